@@ -179,5 +179,21 @@ TEST(PostReadBack, EveryFamilyCutsTheToolpathAsFanucDoes)
     }
 }
 
+// The milling cases of the mill's own tests hold the contour posted for
+// Heidenhain beside its FANUC twin, which LinuxCNC's rs274 reads too: they
+// stay what the post writes.
+TEST(PostReadBack, TheMillsContourCaseIsWhatThePostWrites)
+{
+    const fs::path folder = fs::path(dorvilex::testing::sourceRoot().toStdString())
+                            / "tests/cases/milling/cam_post_contour_klartext";
+    const std::string iso = readAll(toolpathFolder() / "contour_arcs_g41.nc");
+    const auto klartext = postMillingProgram(iso, PostDialectId::heidenhain);
+    const auto fanuc = postMillingProgram(iso, PostDialectId::fanuc);
+    ASSERT_TRUE(klartext.ok() && fanuc.ok());
+    EXPECT_EQ(readAll(folder / "program.nc"), klartext.value());
+    EXPECT_EQ(readAll(folder / "iso_twin.nc"), fanuc.value());
+    EXPECT_EQ(readAll(folder / "setup.json"), readAll(toolpathFolder() / "setup.json"));
+}
+
 }  // namespace
 }  // namespace dorvilex::milling_cam
