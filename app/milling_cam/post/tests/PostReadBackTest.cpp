@@ -121,7 +121,7 @@ struct Toolpath {
 };
 
 // Work zero on the stock's front-left top corner, a 10 mm end mill.
-const std::array<Toolpath, 4> kToolpaths{{
+const std::array<Toolpath, 5> kToolpaths{{
     // Outside a 60 x 40 part with R10 corners, 5 deep: the tool's 10 mm band
     // around it is cut, the part and the plate beyond the band stay.
     {"contour_arcs_g41.nc",
@@ -139,6 +139,18 @@ const std::array<Toolpath, 4> kToolpaths{{
     {"bolt_circle_g81.nc", {{75, 40, 6}, {62.5, 61.651, 6}, {25, 40, 6}, {37.5, 18.349, 6}, {50, 40, 0}}},
     // Two holes 3 deep with a dwell, two pecked 12 deep in 2 mm steps.
     {"holes_g82_g83.nc", {{20, 20, 3}, {80, 20, 3}, {20, 60, 12}, {80, 60, 12}, {50, 40, 0}}},
+    // The sketcher page's own form: whole numbers without points, its peck
+    // Q in millimetres, a path it offset itself; holes 9 deep, the band
+    // 10 mm wide about the path 3 deep.
+    {"sketcher_peck_contour.nc",
+     {{20, 20, 9},
+      {80, 20, 9},
+      {15, 40, 3},
+      {45, 60, 3},
+      {75, 45, 3},
+      {45, 30, 3},
+      {45, 45, 0},
+      {50, 10, 0}}},
 }};
 
 constexpr std::array<PostDialectId, 9> kDialects{
