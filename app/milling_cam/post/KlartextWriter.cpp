@@ -50,6 +50,8 @@ private:
     bool m_cycleActive = false;
     std::optional<std::string> m_spindleWord;
     bool m_coolant = false;
+    // G91 in force: the move's coordinates are IX, IY, IZ, added to where the tool stands.
+    bool m_incremental = false;
     std::string m_compensation = "R0";
     std::optional<std::string> m_error;
 };
@@ -127,14 +129,19 @@ bool KlartextWriter::move(const std::vector<std::string>& words, int line)
                 coordinates += ' ';
             // The value as written, four decimals: the next arc's centre is read from it.
             const std::string plain = formatPlainNumber(*v);
+            if (m_incremental)
+                coordinates += 'I';
             coordinates += letter;
             if (plain.front() != '-')
                 coordinates += '+';
             coordinates += plain;
+            const double written = parseNumberText(plain).value_or(*v);
             if (letter == 'Z')
-                m_lastZ = *v;
+                m_lastZ
+                    = m_incremental ? (m_lastZ ? std::optional<double>(*m_lastZ + *v) : std::nullopt) : *v;
             else
-                (letter == 'X' ? x : y) = parseNumberText(plain).value_or(*v);
+                (letter == 'X' ? x : y)
+                    = m_incremental ? (letter == 'X' ? m_lastX : m_lastY) + written : written;
         } else if (letter == 'I') {
             i = parseNumberText(*n);
         } else if (letter == 'J') {
@@ -275,8 +282,13 @@ core::Result<std::string> KlartextWriter::write(std::string_view toolpath, std::
             m_cycleActive = true;
             continue;
         }
-        // Every G41/G42/G40, also one glued to its D word ("G41D01").
+        // Every G41/G42/G40, also one glued to its D word ("G41D01"); G90
+        // and G91 of the lines that get here (a home return retracts absolutely).
         for (const std::string& w : words) {
+            if (w == "G90")
+                m_incremental = false;
+            else if (w == "G91")
+                m_incremental = true;
             if (w == "G41")
                 m_compensation = "RL";
             else if (w == "G42")

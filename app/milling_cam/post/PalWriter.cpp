@@ -75,6 +75,8 @@ private:
     bool m_cycleActive = false;
     // The spindle speed in force: a tapping cycle's pitch is its feed over it.
     double m_spindle = 0.0;
+    // G91 in force: coordinates are XI, YI, ZI; XA would read them as absolute.
+    bool m_incremental = false;
 };
 
 void PalWriter::emitBlock(std::string_view text, const std::optional<std::string>& comment)
@@ -151,7 +153,8 @@ std::optional<std::string> PalWriter::rewriteWords(const std::vector<std::string
         std::string piece;
         const char letter = w.empty() ? ' ' : w[0];
         if ((letter == 'X' || letter == 'Y' || letter == 'Z') && letterNumber(w, letter)) {
-            piece = std::string(1, letter) + "A" + palNumber(*letterNumber(w, letter));
+            piece
+                = std::string(1, letter) + (m_incremental ? "I" : "A") + palNumber(*letterNumber(w, letter));
         } else if ((letter == 'I' || letter == 'J' || letter == 'K' || letter == 'R' || letter == 'F'
                     || letter == 'S')
                    && letterNumber(w, letter)) {
@@ -263,6 +266,14 @@ core::Result<std::string> PalWriter::write(std::string_view toolpath)
                    && !has([](const std::string& w) { return w[0] == 'G'; })) {
             emitBlock(palCycleCall(values), cc.comment);
         } else {
+            // Only here does a G90 or G91 reach the program; the G91 of a
+            // home return goes with the line, which retracts absolutely.
+            for (const std::string& w : words) {
+                if (w == "G90")
+                    m_incremental = false;
+                else if (w == "G91")
+                    m_incremental = true;
+            }
             if (const auto why = rewriteWords(words, text))
                 return fails(*why);
             emitBlock(text, cc.comment);

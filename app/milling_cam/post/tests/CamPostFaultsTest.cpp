@@ -98,5 +98,21 @@ TEST(CamPostFaults, PalWritesOnlyWordsAndCyclesItsControlRuns)
     }
 }
 
+TEST(CamPostFaults, IncrementalMovesStayIncremental)
+{
+    // G91 moves written as absolute ones would cut somewhere else entirely.
+    const std::string toolpath
+        = "G0 X20. Y20.\nG91\nG1 X10. Y5. F100\nG3 X-10. Y10. I-10. J0.\nG90\nG1 X0. Y0.\n";
+    const auto klartext = writeKlartextProgram(toolpath, "TNC");
+    ASSERT_TRUE(klartext.ok());
+    EXPECT_EQ(klartext.value(), "0 BEGIN PGM CAM MM\n1 ; TARGET CONTROL: TNC\n2 L X+20 Y+20 R0 FMAX\n"
+                                "3 L IX+10 IY+5 R0 F100\n4 CC X+20 Y+25\n5 C IX-10 IY+10 DR+ R0\n"
+                                "6 L X+0 Y+0 R0\n7 END PGM CAM MM\n");
+    const auto pal = writePalProgram(toolpath, "PAL");
+    ASSERT_TRUE(pal.ok());
+    EXPECT_EQ(pal.value(), "(TARGET CONTROL: PAL)\nN1 G0 XA20 YA20\nN2 G91\nN3 G1 XI10 YI5 F100\n"
+                           "N4 G3 XI-10 YI10 I-10 J0\nN5 G90\nN6 G1 XA0 YA0\n");
+}
+
 }  // namespace
 }  // namespace dorvilex::milling_cam

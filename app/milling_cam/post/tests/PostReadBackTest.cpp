@@ -121,7 +121,7 @@ struct Toolpath {
 };
 
 // Work zero on the stock's front-left top corner, a 10 mm end mill.
-const std::array<Toolpath, 5> kToolpaths{{
+const std::array<Toolpath, 6> kToolpaths{{
     // Outside a 60 x 40 part with R10 corners, 5 deep: the tool's 10 mm band
     // around it is cut, the part and the plate beyond the band stay.
     {"contour_arcs_g41.nc",
@@ -151,6 +151,17 @@ const std::array<Toolpath, 5> kToolpaths{{
       {45, 30, 3},
       {45, 45, 0},
       {50, 10, 0}}},
+    // An outline written incrementally (G91), a quarter arc about (70, 60):
+    // the band about it 2 deep, nothing inside or beyond.
+    {"incremental_outline.nc",
+     {{50, 20, 2},
+      {80, 40, 2},
+      {77.07, 67.07, 2},
+      {45, 70, 2},
+      {20, 45, 2},
+      {50, 45, 0},
+      {50, 85, 0},
+      {92, 40, 0}}},
 }};
 
 constexpr std::array<PostDialectId, 9> kDialects{
