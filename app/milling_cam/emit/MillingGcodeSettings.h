@@ -21,4 +21,4 @@ struct MillingGcodeSettings {
     std::string programName;
 };
 
-} // namespace dorvilex::milling_cam
+}  // namespace dorvilex::milling_cam

@@ -128,16 +128,6 @@ std::optional<double> threadLead(const GCodeCommand& block)
     return std::nullopt;
 }
 
-long long ceilStepCount(double total, double step)
-{
-    if (!std::isfinite(total) || !std::isfinite(step) || step <= 0.0)
-        return 1;
-    const double n = std::ceil(total / step);
-    if (!(n < 1e15))
-        return static_cast<long long>(1e15);
-    return std::max(1LL, static_cast<long long>(n));
-}
-
 std::pair<std::optional<double>, std::optional<double>> resolveCycleTarget(const GCodeCommand& block,
                                                                            const CycleOps& ops)
 {

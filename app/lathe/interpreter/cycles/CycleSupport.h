@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/types/StepCount.h"
 #include "app/dialects/iso/GCodeCommand.h"
 #include "app/dialects/iso/WordValue.h"
 #include "app/lathe/interpreter/EngineLog.h"
@@ -67,8 +68,9 @@ std::optional<double> readOptionalImplicitDecimal(char letter, std::string_view 
 std::optional<std::string_view> findG76PWord(std::string_view raw);
 // The lead: F, else the number after E.
 std::optional<double> threadLead(const dialects::GCodeCommand& block);
-// ceil(total / step), 1 when either is not finite or step <= 0.
-long long ceilStepCount(double total, double step);
+// The kernel's step counts (ceil(total / step), 1 when either is not
+// finite or step <= 0) are the cycles' own.
+using cnc::ceilStepCount;
 
 // X target (diameter) and Z target of a cycle block, absolute words first,
 // else the incremental words added to the current tip.

@@ -29,7 +29,8 @@ void buildFacePeckPoints(CycleOps& ops)
     const double peck = g.q.value_or(5.0);
     const double retract = g.retract.value_or(1.0);
     const double depth = std::abs(bottom - z0);
-    const long long n = peck > 0.001 ? ceilStepCount(depth, peck) : 1;
+    // A face already at the bottom still makes its one peck.
+    const long long n = peck > 0.001 ? std::max<long long>(1, ceilStepCount(depth, peck)) : 1;
     {
         EngineLog log(ops.log);
         log << "🔧 G74: " << static_cast<int>(std::min<long long>(n, 2147483647)) << " peck, peckZ=";

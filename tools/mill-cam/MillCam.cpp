@@ -1,0 +1,47 @@
+#include "tools/mill-cam/MillCam.h"
+
+#include "app/milling_cad/drawing/MillingRecords.h"
+#include "app/milling_cam/emit/MillingGcodeEmitter.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace dorvilex::milling_cam {
+
+core::Result<std::string> isoProgramForDrawing(const nlohmann::ordered_json& drawing,
+                                               MillingGcodeSettings settings, QDate date)
+{
+    using R = core::Result<std::string>;
+    const auto record = milling_cad::MillingCadDrawing::fromJson(drawing);
+    if (!record)
+        return R::failure("not a milling drawing: " + record.error());
+    if (!record->cadProfileJson)
+        return R::failure("the drawing has no machining project (\"cadProfileJson\")");
+    // A layer saved without a name is named by its type's key.
+    const milling_cad::Translate keyAsText = [](const std::string& key) { return key; };
+    const auto project = milling_cad::MillingCamProject::fromJson(*record->cadProfileJson, keyAsText,
+                                                                  QDateTime::currentDateTime());
+    if (!project)
+        return R::failure("the machining project cannot be read: " + project.error());
+    settings.programName = QString::fromStdString(project->name).toUpper().toStdString();
+    const MillingGcodeEmitter emitter(*project, settings, date, true);
+    auto program = emitter.generate();
+    if (!program)
+        return R::failure(program.error().message());
+    return std::move(program).value();
+}
+
+core::Result<std::string> programForDialect(std::string_view dialect, const std::string& isoProgram)
+{
+    if (dialect == "fanuc")
+        return isoProgram;
+    static constexpr std::string_view others[]
+        = {"haas", "mitsubishi", "dmgMori", "mazak", "siemens", "heidenhain", "okuma", "pal"};
+    for (const std::string_view other : others)
+        if (dialect == other)
+            return core::Result<std::string>::failure(
+                "dialect " + std::string(dialect) + " not available yet: its post-processor is not built in");
+    return core::Result<std::string>::failure("unknown dialect " + std::string(dialect));
+}
+
+}  // namespace dorvilex::milling_cam
