@@ -2,36 +2,24 @@
 // family: each runs on the simulated mill in its family's dialect to the
 // end without an alarm and leaves the height map of the FANUC program. What
 // the FANUC program cuts is mill-cam's own test.
-#include "app/milling_cam/post/CamPostProcessor.h"
+#include "app/milling_cam/post/tests/PostedRun.h"
 
-#include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/mill-cam/MillCam.h"
-#include "tools/mill-run/MillRun.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace dorvilex::milling_cam {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using readback::PostedRun;
+using readback::readAll;
 
 struct Drawing {
     const char* name;
@@ -51,22 +39,14 @@ constexpr std::array<Drawing, 9> kDrawings{{
     {"bolt_circle", 100, 80},
 }};
 
-struct Cut {
-    milling::MillRunReport report;
-    std::vector<double> heights;
-};
-
-Cut cutOnMill(const std::string& program, const char* engine, const Drawing& d)
+PostedRun cutOnMill(const std::string& program, PostDialectId dialect, const Drawing& d)
 {
-    milling::MillRunOptions options;
-    options.programText = program;
-    options.dialect = milling::millingDialectNamed(engine).value_or(cnc::EngineDialect::fanuc);
-    options.maxSteps = 2'000'000;
-    options.setup.stockX = d.stockX;
-    options.setup.stockY = d.stockY;
-    options.setup.stockZ = 20;
-    options.setup.workZero = milling::MillingWorkZero::frontLeft;
-    options.setup.material = milling::MillingMaterialType::aluminum;
+    milling::MillRunSetup setup;
+    setup.stockX = d.stockX;
+    setup.stockY = d.stockY;
+    setup.stockZ = 20;
+    setup.workZero = milling::MillingWorkZero::frontLeft;
+    setup.material = milling::MillingMaterialType::aluminum;
     milling::MillingTool tool;
     tool.number = 1;
     tool.type = milling::MillingToolType::endMill;
@@ -74,31 +54,8 @@ Cut cutOnMill(const std::string& program, const char* engine, const Drawing& d)
     tool.length = 75;
     tool.flutes = 3;
     tool.fluteLength = 25;
-    options.setup.tools = std::vector<milling::MillingTool>{tool};
-    std::string csv;
-    options.heightMapCsv = &csv;
-    Cut cut;
-    cut.report = milling::runMillProgram(options);
-    std::istringstream rows(csv);
-    for (std::string row; std::getline(rows, row);)
-        cut.heights.push_back(std::strtod(row.substr(row.rfind(',') + 1).c_str(), nullptr));
-    return cut;
-}
-
-const char* engineOf(PostDialectId dialect)
-{
-    switch (dialect) {
-    case PostDialectId::siemens:
-        return "siemens";
-    case PostDialectId::heidenhain:
-        return "heidenhain";
-    case PostDialectId::okuma:
-        return "okuma";
-    case PostDialectId::pal:
-        return "pal";
-    default:
-        return "iso";
-    }
+    setup.tools = std::vector<milling::MillingTool>{tool};
+    return readback::runPosted(program, dialect, setup);
 }
 
 TEST(EmittedProgramReadBack, EveryFamilyCutsTheDrawingAsFanucDoes)
@@ -112,24 +69,20 @@ TEST(EmittedProgramReadBack, EveryFamilyCutsTheDrawingAsFanucDoes)
         ASSERT_TRUE(iso.ok()) << iso.error();
         const auto fanucProgram = postMillingProgram(iso.value(), PostDialectId::fanuc);
         ASSERT_TRUE(fanucProgram.ok());
-        const Cut fanuc = cutOnMill(fanucProgram.value(), "iso", d);
+        const PostedRun fanuc = cutOnMill(fanucProgram.value(), PostDialectId::fanuc, d);
         ASSERT_EQ(fanuc.report.status, "completed");
-        ASSERT_FALSE(fanuc.heights.empty());
+        ASSERT_FALSE(fanuc.cells.empty());
         for (PostDialectId dialect :
              {PostDialectId::haas, PostDialectId::mitsubishi, PostDialectId::dmgMori, PostDialectId::mazak,
               PostDialectId::siemens, PostDialectId::heidenhain, PostDialectId::okuma, PostDialectId::pal}) {
             SCOPED_TRACE(std::string(postDialectName(dialect)));
             const auto program = postMillingProgram(iso.value(), dialect);
             ASSERT_TRUE(program.ok()) << program.error();
-            const Cut cut = cutOnMill(program.value(), engineOf(dialect), d);
+            const PostedRun cut = cutOnMill(program.value(), dialect, d);
             EXPECT_EQ(cut.report.status, "completed");
             for (const auto& alarm : cut.report.alarms)
                 ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
-            ASSERT_EQ(cut.heights.size(), fanuc.heights.size());
-            double worst = 0.0;
-            for (std::size_t i = 0; i < cut.heights.size(); ++i)
-                worst = std::max(worst, std::fabs(cut.heights[i] - fanuc.heights[i]));
-            EXPECT_LE(worst, 0.05);
+            EXPECT_LE(cut.worstDifference(fanuc), 0.05);
         }
     }
 }

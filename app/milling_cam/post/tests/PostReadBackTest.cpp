@@ -2,21 +2,14 @@
 // family runs on the simulated mill in that family's dialect to the end,
 // without an alarm, and cuts the same part as the FANUC program of the same
 // toolpath. The probed depths are the drawing's, worked out by hand.
-#include "app/milling_cam/post/CamPostProcessor.h"
+#include "app/milling_cam/post/tests/PostedRun.h"
 
-#include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 #include "tests/support/SourcePaths.h"
-#include "tools/mill-run/MillRun.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,85 +23,16 @@ fs::path toolpathFolder()
     return fs::path(dorvilex::testing::sourceRoot().toStdString()) / "app/milling_cam/post/tests/toolpaths";
 }
 
-std::string readAll(const fs::path& path)
+using readback::PostedRun;
+using readback::readAll;
+
+PostedRun runOn(const std::string& program, PostDialectId dialect)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-const char* engineOf(PostDialectId dialect)
-{
-    switch (dialect) {
-    case PostDialectId::siemens:
-        return "siemens";
-    case PostDialectId::heidenhain:
-        return "heidenhain";
-    case PostDialectId::okuma:
-        return "okuma";
-    case PostDialectId::pal:
-        return "pal";
-    default:
-        return "iso";
-    }
-}
-
-struct Cell {
-    double x, y, z;
-};
-
-struct MillOutcome {
-    milling::MillRunReport report;
-    std::vector<Cell> cells;
-    double top = -std::numeric_limits<double>::infinity();
-
-    // How deep the cell nearest to (x, y) lies below the untouched top face.
-    double depthAt(double x, double y) const
-    {
-        const Cell* best = nullptr;
-        double bestDistance = std::numeric_limits<double>::infinity();
-        for (const Cell& c : cells) {
-            const double d = std::hypot(c.x - x, c.y - y);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = &c;
-            }
-        }
-        return best ? top - best->z : std::numeric_limits<double>::quiet_NaN();
-    }
-};
-
-MillOutcome runOn(const std::string& program, const char* engine)
-{
-    milling::MillRunOptions options;
-    options.programText = program;
-    const auto dialect = milling::millingDialectNamed(engine);
-    EXPECT_TRUE(dialect) << engine;
-    options.dialect = dialect.value_or(cnc::EngineDialect::fanuc);
-    options.maxSteps = 2'000'000;
     std::string error;
     const auto setup = milling::millRunSetupFromJson(
         nlohmann::ordered_json::parse(readAll(toolpathFolder() / "setup.json")), error);
     EXPECT_TRUE(setup) << error;
-    if (setup)
-        options.setup = *setup;
-    std::string csv;
-    options.heightMapCsv = &csv;
-    MillOutcome run;
-    run.report = milling::runMillProgram(options);
-    std::istringstream rows(csv);
-    rows.imbue(std::locale::classic());
-    for (std::string row; std::getline(rows, row);) {
-        std::istringstream in(row);
-        in.imbue(std::locale::classic());
-        Cell c{};
-        char comma = 0;
-        in >> c.x >> comma >> c.y >> comma >> c.z;
-        run.cells.push_back(c);
-        run.top = std::max(run.top, c.z);
-    }
-    return run;
+    return readback::runPosted(program, dialect, setup.value_or(milling::MillRunSetup{}));
 }
 
 struct Probe {
@@ -177,7 +101,7 @@ TEST(PostReadBack, EveryFamilyCutsTheToolpathAsFanucDoes)
         ASSERT_FALSE(iso.empty());
         const auto fanucProgram = postMillingProgram(iso, PostDialectId::fanuc);
         ASSERT_TRUE(fanucProgram.ok());
-        const MillOutcome fanuc = runOn(fanucProgram.value(), "iso");
+        const PostedRun fanuc = runOn(fanucProgram.value(), PostDialectId::fanuc);
         ASSERT_EQ(fanuc.report.status, "completed");
         ASSERT_TRUE(fanuc.report.alarms.empty());
         for (const Probe& p : toolpath.probes)
@@ -187,15 +111,11 @@ TEST(PostReadBack, EveryFamilyCutsTheToolpathAsFanucDoes)
             SCOPED_TRACE(std::string(postDialectName(dialect)));
             const auto program = postMillingProgram(iso, dialect);
             ASSERT_TRUE(program.ok()) << program.error();
-            const MillOutcome run = runOn(program.value(), engineOf(dialect));
+            const PostedRun run = runOn(program.value(), dialect);
             EXPECT_EQ(run.report.status, "completed") << program.value();
             for (const auto& alarm : run.report.alarms)
                 ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
-            ASSERT_EQ(run.cells.size(), fanuc.cells.size());
-            double worst = 0.0;
-            for (std::size_t i = 0; i < run.cells.size(); ++i)
-                worst = std::max(worst, std::fabs(run.cells[i].z - fanuc.cells[i].z));
-            EXPECT_LE(worst, 0.05);
+            EXPECT_LE(run.worstDifference(fanuc), 0.05);
             for (const Probe& p : toolpath.probes)
                 EXPECT_NEAR(run.depthAt(p.x, p.y), p.depth, 0.05) << "at " << p.x << ", " << p.y;
         }
