@@ -53,6 +53,7 @@
 #include "app/milling/screens/MillingSetupPages.h"
 #include "app/milling/screens/MillingSimulator.h"
 #include "app/milling/session/MillingSession.h"
+#include "app/milling_cam/emit/MillingGcodeEmitter.h"
 #include "app/milling_cam/screens/MillingCamScreens.h"
 #include "app/printer/projects_screens/PrinterProjectsScreen.h"
 #include "app/printer/reference/MarlinCodeReferenceScreen.h"
@@ -399,9 +400,19 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     static const std::unique_ptr<ui::SimulatorRoute> millRoute
         = milling::installMillingSimulator(services, std::move(millEnv));
     launcher.addMachine(cnc::MachineKind::mill, millSimulatorEntry(), millRoute.get());
-    // The milling drawing editor's generation sheet and layer panel. The
-    // program comes from the port; while it is empty, GENERA stays disabled.
-    milling_cam::installMillingCamScreens({});
+    // The milling drawing editor's generation sheet and layer panel; the
+    // program is the layer emitter's, dated by the application's clock and
+    // commented in the application's language.
+    milling_cam::installMillingCamScreens(
+        [&services](const milling_cad::MillingCamProject& project,
+                    const milling_cam::MillingGcodeSettings& settings) -> core::Result<std::string> {
+            const milling_cam::MillingGcodeEmitter emitter(project, settings, services.scheduler.now().date(),
+                                                           core::isItalianLanguage());
+            auto program = emitter.generate();
+            if (!program)
+                return core::Result<std::string>::failure(program.error().message());
+            return std::move(program).value();
+        });
     // The printer's workspace; its projects, code reference and slicer pages plug into its hooks.
     printer::PrinterSimulatorEnv printerEnv;
     printerEnv.hooks = printerWorkspaceHooks(services);

@@ -2,6 +2,7 @@
 
 #include "app/milling_cad/drawing/MillingRecords.h"
 #include "app/milling_cam/emit/MillingGcodeEmitter.h"
+#include "app/milling_cam/post/CamPostProcessor.h"
 
 #include <QDateTime>
 #include <QString>
@@ -33,15 +34,14 @@ core::Result<std::string> isoProgramForDrawing(const nlohmann::ordered_json& dra
 
 core::Result<std::string> programForDialect(std::string_view dialect, const std::string& isoProgram)
 {
+    // The emitter writes FANUC's ISO program itself; every other family goes
+    // through the post-processor.
     if (dialect == "fanuc")
         return isoProgram;
-    static constexpr std::string_view others[]
-        = {"haas", "mitsubishi", "dmgMori", "mazak", "siemens", "heidenhain", "okuma", "pal"};
-    for (const std::string_view other : others)
-        if (dialect == other)
-            return core::Result<std::string>::failure(
-                "dialect " + std::string(dialect) + " not available yet: its post-processor is not built in");
-    return core::Result<std::string>::failure("unknown dialect " + std::string(dialect));
+    const auto id = postDialectNamed(dialect);
+    if (!id)
+        return core::Result<std::string>::failure("unknown dialect " + std::string(dialect));
+    return postMillingProgram(isoProgram, *id);
 }
 
 }  // namespace dorvilex::milling_cam

@@ -63,9 +63,6 @@ TEST(MillCamTool, PrintsTheProgramOrSaysWhyNot)
     } refused[] = {
         {{bad}, 1, "not a milling drawing"},
         {{drawing("rectangular_pocket"), QStringLiteral("--settings"), badSettings}, 1, "toolDiameter"},
-        {{drawing("bolt_circle"), QStringLiteral("--dialect"), QStringLiteral("heidenhain")},
-         1,
-         "not available"},
         {{drawing("bolt_circle"), QStringLiteral("--dialect"), QStringLiteral("cobol")},
          1,
          "unknown dialect"},
@@ -81,14 +78,22 @@ TEST(MillCamTool, PrintsTheProgramOrSaysWhyNot)
     }
 }
 
-TEST(MillCamTool, OnlyTheIsoDialectIsBuiltIn)
+TEST(MillCamTool, EveryFamilyIsPostedForItsOwnControl)
 {
     const auto fanuc = programForDialect("fanuc", "G0 X0\n");
     ASSERT_TRUE(fanuc);
     EXPECT_EQ(*fanuc, "G0 X0\n");
-    for (const char* other :
-         {"haas", "mitsubishi", "dmgMori", "mazak", "siemens", "heidenhain", "okuma", "pal"})
-        EXPECT_FALSE(programForDialect(other, "G0 X0\n")) << other;
+    const Ran heidenhain
+        = millCam({drawing("bolt_circle"), QStringLiteral("--dialect"), QStringLiteral("heidenhain")});
+    EXPECT_EQ(heidenhain.exitCode, 0) << heidenhain.err;
+    EXPECT_NE(heidenhain.out.find("BEGIN PGM"), std::string::npos) << heidenhain.out;
+    EXPECT_EQ(heidenhain.out.find("G81"), std::string::npos) << heidenhain.out;
+    const Ran siemens
+        = millCam({drawing("bolt_circle"), QStringLiteral("--dialect"), QStringLiteral("siemens")});
+    EXPECT_EQ(siemens.exitCode, 0) << siemens.err;
+    EXPECT_NE(siemens.out.find("CYCLE81"), std::string::npos) << siemens.out;
+    for (const char* other : {"haas", "mitsubishi", "dmgMori", "mazak", "okuma", "pal"})
+        EXPECT_TRUE(programForDialect(other, "G0 X0\n")) << other;
 }
 
 }  // namespace
