@@ -362,6 +362,22 @@ std::string generateChannel(const PostContext& context, const CamPostSettings& s
     in.facing = channel == 1 ? job.facing1 : job.facing2;
     in.threads = threadsOf(trace, member(job.exportJson, "threads"));
     in.zReference = context.zReference;
+    // The inner trace goes to the post, which turns it from the bar's bore
+    // with the dialog's boring bars, or drills and bores a solid bar: one
+    // strategy per bore, before the end group.
+    if (const auto& inner = channel == 1 ? job.internal1 : job.internal2) {
+        in.inner = inner->segments;
+        const InternalTurningSettings& i = settings.internal;
+        lathe_cam::InternalTurningOptions turning;
+        turning.passDepth = i.passDepth;
+        turning.roughFeed = i.roughFeed;
+        turning.finishFeed = i.finishFeed;
+        turning.roughSpeed = i.roughSpeed;
+        turning.finishSpeed = i.finishSpeed;
+        turning.roughTool = i.roughTool;
+        turning.finishTool = i.finishTool;
+        in.internalTurning = turning;
+    }
     lathe_cam::LathePostProcessor post(std::move(in));
     auto text = post.generate();
     if (!text)

@@ -193,5 +193,46 @@ TEST(CamPrograms, EachChannelThroughTheLathePost)
     EXPECT_FALSE(one->channel2);
 }
 
+TEST(CamPrograms, TheInnerTraceIsTurnedFromTheBoreOrDrilledNeverBoth)
+{
+    // The page's bore: Ø12 to 25 deep, its bottom down to the bar's Ø8 bore.
+    const auto j = CamExportJob::fromExport(
+        job({{"trace1Int", Json::array({line(pt(0, 6), pt(25, 6)), line(pt(25, 6), pt(25, 4))})}}));
+    ASSERT_TRUE(j && *j);
+    PostContext context;
+    context.dialect = "fanuc";
+    CamPostSettings settings
+        = camPostSettingsFrom(camPostFirstTexts((*j)->dialogInputs()), false, (*j)->dialogInputs());
+    settings.bore1 = 8;
+    const auto turned = generateCamPrograms(context, settings, **j);
+    ASSERT_TRUE(turned) << turned.error();
+    const std::string& text = turned->channel1;
+    const auto has = [&text](const char* part) { return text.find(part) != std::string::npos; };
+    // From Ø8 in steps of 1.5 while 0.2 inside Ø12: 9.5 and 11, each 0.1
+    // short of the bottom at Z-25; the dialog's bars, feeds and speeds.
+    EXPECT_TRUE(has("T1111 (BARENO SGROSSATURA INTERNO)\nG96 S150 M04"));
+    EXPECT_TRUE(has("G01 X9.500 Z-24.900 F0.150"));
+    EXPECT_TRUE(has("G01 X11.000 Z-24.900 F0.150"));
+    EXPECT_FALSE(has("PASSATA 3"));
+    EXPECT_TRUE(has("T1212 (BARENO FINITURA INTERNO)\nG96 S200 M04"));
+    EXPECT_TRUE(has("G01 X12.000 Z-25.000 F0.080\nG01 X8.000 Z-25.000 F0.080\n"));
+    EXPECT_FALSE(has("PILOT DRILLING"));
+    // Before the end group, not after the door opened.
+    EXPECT_LT(text.find("TORNITURA INTERNA"), text.find("TOOL CHANGE POSITION"));
+    EXPECT_LT(text.find("TORNITURA INTERNA"), text.find("M84"));
+    // A solid bar is drilled and bored instead, never both.
+    settings.bore1 = 0;
+    const auto drilled = generateCamPrograms(context, settings, **j);
+    ASSERT_TRUE(drilled) << drilled.error();
+    EXPECT_NE(drilled->channel1.find("PILOT DRILLING"), std::string::npos);
+    EXPECT_EQ(drilled->channel1.find("TORNITURA INTERNA"), std::string::npos);
+    // A pass depth of 0 from the dialog is an error, not a program without end.
+    settings.bore1 = 8;
+    settings.internal.passDepth = 0;
+    const auto endless = generateCamPrograms(context, settings, **j);
+    ASSERT_FALSE(endless);
+    EXPECT_NE(endless.error().find("pass depth"), std::string::npos) << endless.error();
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe::workspace
