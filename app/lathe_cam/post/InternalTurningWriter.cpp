@@ -28,9 +28,11 @@ bool positive(double v) { return std::isfinite(v) && v > 0; }
 }  // namespace
 
 InternalTurningWriter::InternalTurningWriter(std::string_view dialect, std::string_view control,
-                                             std::vector<ContourSegment> profile, InternalTurningOptions options,
-                                             dialects::PostLanguage language)
-    : m_profile(std::move(profile)), m_options(options), m_writer(dialect, control, language),
+                                             std::vector<ContourSegment> profile,
+                                             InternalTurningOptions options, dialects::PostLanguage language)
+    : m_profile(std::move(profile)),
+      m_options(options),
+      m_writer(dialect, control, language),
       m_maxDiameter(m_options.boreDiameter)
 {
     // An arc without its centre is written as the line between its ends,
@@ -53,7 +55,8 @@ InternalTurningWriter::InternalTurningWriter(std::string_view dialect, std::stri
 Text InternalTurningWriter::write() const
 {
     if (m_profile.empty())
-        return m_writer.comment(m_writer.text("NESSUN PROFILO INTERNO DEFINITO", "NO INTERNAL PROFILE DEFINED"))
+        return m_writer.comment(
+                   m_writer.text("NESSUN PROFILO INTERNO DEFINITO", "NO INTERNAL PROFILE DEFINED"))
                + "\n";
     if (auto fault = checkProfile(m_profile, "inner"))
         return Text::failure(*fault);
@@ -108,9 +111,10 @@ std::string InternalTurningWriter::roughing() const
         line(out, "G00 X" + num(x) + " Z" + num(kApproachZ));
     }
     if (written == 0)
-        line(out, m_writer.comment(m_writer.text("ATTENZIONE: nessuna passata sgrossatura \xE2\x80\x94 profilo gia al "
-                                                 "boreDiameter",
-                                                 "WARNING: no roughing pass - profile already at boreDiameter")));
+        line(out, m_writer.comment(
+                      m_writer.text("ATTENZIONE: nessuna passata sgrossatura \xE2\x80\x94 profilo gia al "
+                                    "boreDiameter",
+                                    "WARNING: no roughing pass - profile already at boreDiameter")));
     line(out, m_writer.rapid(o.boreDiameter - 4, kApproachZ, "RITIRO SGROSSATURA"));
     line(out, m_writer.coolantOff());
     return out;

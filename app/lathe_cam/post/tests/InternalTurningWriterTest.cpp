@@ -55,34 +55,39 @@ TEST(InternalTurningWriter, StraightBoreInIsoForms)
     // Ø20 bore opened to Ø30 over 40 mm: passes every 1.5 from Ø21.5 while
     // they stay 0.2 inside Ø30 (29.8): 21.5, 23, 24.5, 26, 27.5, 29. The
     // wall never narrows, so each runs to the drawn end, Z-40, and no further.
-    const std::string expected
-        = "(=== TORNITURA INTERNA \xE2\x80\x94 SGROSSATURA ===)\n"
-          "T1111 (BARENO SGROSSATURA INTERNO)\n"
-          "G96 S150 M04 (CUTTING SPEED 150 m/min)\n"
-          "G50 S3000 (LIMITE GIRI)\n"
-          "M08 (COOLANT ON)\n"
-          "G00 X16.000 Z2.000 (APPROCCIO INIZIALE)\n"
-          "(PASSATA 1 \xE2\x80\x94 X21.500)\nG00 X21.500 Z2.000\nG01 X21.500 Z-40.000 F0.150\nG00 X21.500 Z2.000\n"
-          "(PASSATA 2 \xE2\x80\x94 X23.000)\nG00 X23.000 Z2.000\nG01 X23.000 Z-40.000 F0.150\nG00 X23.000 Z2.000\n"
-          "(PASSATA 3 \xE2\x80\x94 X24.500)\nG00 X24.500 Z2.000\nG01 X24.500 Z-40.000 F0.150\nG00 X24.500 Z2.000\n"
-          "(PASSATA 4 \xE2\x80\x94 X26.000)\nG00 X26.000 Z2.000\nG01 X26.000 Z-40.000 F0.150\nG00 X26.000 Z2.000\n"
-          "(PASSATA 5 \xE2\x80\x94 X27.500)\nG00 X27.500 Z2.000\nG01 X27.500 Z-40.000 F0.150\nG00 X27.500 Z2.000\n"
-          "(PASSATA 6 \xE2\x80\x94 X29.000)\nG00 X29.000 Z2.000\nG01 X29.000 Z-40.000 F0.150\nG00 X29.000 Z2.000\n"
-          "G00 X16.000 Z2.000 (RITIRO SGROSSATURA)\n"
-          "M09 (COOLANT OFF)\n"
-          "\n\n"
-          "(=== TORNITURA INTERNA \xE2\x80\x94 FINITURA ===)\n"
-          "T1212 (BARENO FINITURA INTERNO)\n"
-          "G96 S200 M04 (CUTTING SPEED 200 m/min)\n"
-          "G50 S3000 (LIMITE GIRI)\n"
-          "M08 (COOLANT ON)\n"
-          "G00 X30.000 Z2.000 (APPROCCIO FINITURA)\n"
-          "G00 X30.000 Z2.000\n"
-          "G01 X30.000 Z0.000 F0.080\n"
-          "G01 X30.000 Z-40.000 F0.080\n"
-          "G00 X16.000 Z2.000 (RITIRO FINITURA)\n"
-          "M09 (COOLANT OFF)\n"
-          "\n";
+    const std::string expected = "(=== TORNITURA INTERNA \xE2\x80\x94 SGROSSATURA ===)\n"
+                                 "T1111 (BARENO SGROSSATURA INTERNO)\n"
+                                 "G96 S150 M04 (CUTTING SPEED 150 m/min)\n"
+                                 "G50 S3000 (LIMITE GIRI)\n"
+                                 "M08 (COOLANT ON)\n"
+                                 "G00 X16.000 Z2.000 (APPROCCIO INIZIALE)\n"
+                                 "(PASSATA 1 \xE2\x80\x94 X21.500)\nG00 X21.500 Z2.000\nG01 X21.500 Z-40.000 "
+                                 "F0.150\nG00 X21.500 Z2.000\n"
+                                 "(PASSATA 2 \xE2\x80\x94 X23.000)\nG00 X23.000 Z2.000\nG01 X23.000 Z-40.000 "
+                                 "F0.150\nG00 X23.000 Z2.000\n"
+                                 "(PASSATA 3 \xE2\x80\x94 X24.500)\nG00 X24.500 Z2.000\nG01 X24.500 Z-40.000 "
+                                 "F0.150\nG00 X24.500 Z2.000\n"
+                                 "(PASSATA 4 \xE2\x80\x94 X26.000)\nG00 X26.000 Z2.000\nG01 X26.000 Z-40.000 "
+                                 "F0.150\nG00 X26.000 Z2.000\n"
+                                 "(PASSATA 5 \xE2\x80\x94 X27.500)\nG00 X27.500 Z2.000\nG01 X27.500 Z-40.000 "
+                                 "F0.150\nG00 X27.500 Z2.000\n"
+                                 "(PASSATA 6 \xE2\x80\x94 X29.000)\nG00 X29.000 Z2.000\nG01 X29.000 Z-40.000 "
+                                 "F0.150\nG00 X29.000 Z2.000\n"
+                                 "G00 X16.000 Z2.000 (RITIRO SGROSSATURA)\n"
+                                 "M09 (COOLANT OFF)\n"
+                                 "\n\n"
+                                 "(=== TORNITURA INTERNA \xE2\x80\x94 FINITURA ===)\n"
+                                 "T1212 (BARENO FINITURA INTERNO)\n"
+                                 "G96 S200 M04 (CUTTING SPEED 200 m/min)\n"
+                                 "G50 S3000 (LIMITE GIRI)\n"
+                                 "M08 (COOLANT ON)\n"
+                                 "G00 X30.000 Z2.000 (APPROCCIO FINITURA)\n"
+                                 "G00 X30.000 Z2.000\n"
+                                 "G01 X30.000 Z0.000 F0.080\n"
+                                 "G01 X30.000 Z-40.000 F0.080\n"
+                                 "G00 X16.000 Z2.000 (RITIRO FINITURA)\n"
+                                 "M09 (COOLANT OFF)\n"
+                                 "\n";
     EXPECT_EQ(write("fanuc", {ln(30, 0, 30, -40)}, bore20()), expected);
 }
 
@@ -104,9 +109,8 @@ TEST(InternalTurningWriter, PassesStopTheAllowanceShortOfStepsAndBottom)
     InternalTurningOptions o = bore20();
     o.boreDiameter = 16;
     o.passDepth = 2;
-    const std::string text
-        = write("fanuc", {ln(30, 0, 30, -15), ln(30, -15, 24, -15), ln(24, -15, 24, -35), ln(24, -35, 16, -35)},
-                o);
+    const std::string text = write(
+        "fanuc", {ln(30, 0, 30, -15), ln(30, -15, 24, -15), ln(24, -15, 24, -35), ln(24, -35, 16, -35)}, o);
     for (const char* pass : {"G01 X18.000 Z-34.900", "G01 X20.000 Z-34.900", "G01 X22.000 Z-34.900",
                              "G01 X24.000 Z-14.900", "G01 X26.000 Z-14.900", "G01 X28.000 Z-14.900"})
         EXPECT_TRUE(has(text, pass)) << pass;
