@@ -277,7 +277,8 @@ TEST(PostReadBack, FanucProgramsEndWhereLinuxCncEnds)
     const QString rs274 = QStandardPaths::findExecutable(QStringLiteral("rs274"));
     if (rs274.isEmpty())
         GTEST_SKIP() << "rs274 is not installed (Debian package linuxcnc-uspace, in scripts/setup.sh)";
-    for (const char* file : {"shaft.json", "groove.json", "thread.json", "bore.json"}) {
+    for (const char* file :
+         {"shaft.json", "groove.json", "thread.json", "bore.json", "tube_stepped.json", "golden/part.json"}) {
         SCOPED_TRACE(file);
         const ReadBack ours = postAndRun(readCase(file), "fanuc", lathe::EngineDialect::fanuc);
         ASSERT_EQ(ours.report.status, "completed");
@@ -475,6 +476,7 @@ TEST(PostReadBack, PartWithABore) { runCase("bore.json"); }
 // writer: opened over its length, and stepped with a bottom and a round mouth.
 TEST(PostReadBack, TubeBoreTurnedFromTheBarsBore) { runCase("tube_bore.json"); }
 TEST(PostReadBack, TubeSteppedBlindBoreTurnedFromTheBarsBore) { runCase("tube_stepped.json"); }
+TEST(PostReadBack, GoldenPartRunsBack) { runCase("golden/part.json"); }
 
 TEST(PostReadBack, PartWithRadialHolesAndASlot)
 {
