@@ -91,12 +91,41 @@ TEST(InternalTurningWriter, StraightBoreInIsoForms)
     EXPECT_EQ(write("fanuc", {ln(30, 0, 30, -40)}, bore20()), expected);
 }
 
-TEST(InternalTurningWriter, SinumerikCommentsAndToolCall)
+TEST(InternalTurningWriter, EachDialectsCommentsToolCallAndSpindle)
 {
-    const std::string text = write("siemens", {ln(30, 0, 30, -40)}, bore20());
-    EXPECT_TRUE(has(text, "; PASSATA 1 \xE2\x80\x94 X21.500\nG00 X21.500 Z2.000\n"));
-    EXPECT_TRUE(has(text, "T11 D1 ; BARENO SGROSSATURA INTERNO\n"));
-    EXPECT_TRUE(has(text, "G96 S150 M04 ; CUTTING SPEED 150 m/min\nLIMS=3000\n"));
+    // The moves are the same everywhere; comments, the tool call and the
+    // spindle's speed limit take the dialect's forms.
+    const struct {
+        const char* dialect;
+        const char* head;
+        const char* pass;
+    } cases[] = {
+        {"siemens",
+         "; === TORNITURA INTERNA \xE2\x80\x94 SGROSSATURA ===\nT11 D1 ; BARENO SGROSSATURA INTERNO\n"
+         "G96 S150 M04 ; CUTTING SPEED 150 m/min\nLIMS=3000\nM08 ; COOLANT ON\n"
+         "G00 X16.000 Z2.000 ; APPROCCIO INIZIALE\n",
+         "; PASSATA 1 \xE2\x80\x94 X21.500\nG00 X21.500 Z2.000\n"},
+        {"heidenhain",
+         "[=== TORNITURA INTERNA \xE2\x80\x94 SGROSSATURA ===]\nT11 [BARENO SGROSSATURA INTERNO]\n"
+         "G96 S150 M04 [CUTTING SPEED 150 m/min]\nG26 S3000 [SPEED LIMIT]\nM08 [COOLANT ON]\n"
+         "G00 X16.000 Z2.000 [APPROCCIO INIZIALE]\n",
+         "[PASSATA 1 \xE2\x80\x94 X21.500]\nG00 X21.500 Z2.000\n"},
+        {"pal",
+         "(=== TORNITURA INTERNA \xE2\x80\x94 SGROSSATURA ===)\nG14 H0\nT11 (BARENO SGROSSATURA INTERNO)\n"
+         "G96 S150 M04 (CUTTING SPEED 150 m/min)\nG92 S3000 (SPEED LIMIT)\nM08 (COOLANT ON)\n",
+         "(PASSATA 1 \xE2\x80\x94 X21.500)\nG00 X21.500 Z2.000\n"},
+        {"okuma",
+         "(=== TORNITURA INTERNA \xE2\x80\x94 SGROSSATURA ===)\nT1111 (BARENO SGROSSATURA INTERNO)\n"
+         "G96 S150 M04 (CUTTING SPEED 150 m/min)\nG50 S3000 (LIMITE GIRI)\n",
+         "(PASSATA 1 \xE2\x80\x94 X21.500)\nG00 X21.500 Z2.000\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        const std::string text = write(c.dialect, {ln(30, 0, 30, -40)}, bore20());
+        EXPECT_TRUE(text.starts_with(c.head)) << text;
+        EXPECT_TRUE(has(text, c.pass));
+        EXPECT_TRUE(has(text, "G01 X29.000 Z-40.000 F0.150\n"));
+    }
 }
 
 TEST(InternalTurningWriter, PassesStopTheAllowanceShortOfStepsAndBottom)
