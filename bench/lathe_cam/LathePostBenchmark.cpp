@@ -1,5 +1,7 @@
 // Posting a 200-segment profile (steps, chamfers, arcs and grooves) with a
-// thread and a stepped bore, in each dialect; the target is under 10 ms.
+// thread and a stepped bore, in each dialect; the target is under 10 ms. The
+// bore is drilled and bored in a solid bar, or turned from a tube's bore by
+// the internal turning writer.
 #include "app/lathe_cam/post/LathePostProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -47,9 +49,18 @@ LathePostInput bigPart(const char* dialect)
     return in;
 }
 
-void postDialect(benchmark::State& state, const char* dialect)
+// The same part from a tube with a Ø20 bore: the stepped bore's bottom is
+// the step down to it.
+LathePostInput bigTube(const char* dialect)
 {
-    const LathePostInput input = bigPart(dialect);
+    LathePostInput in = bigPart(dialect);
+    in.rawBore = 20;
+    in.inner.back().endX = 20;
+    return in;
+}
+
+void post(benchmark::State& state, const LathePostInput& input)
+{
     for (auto _ : state) {
         LathePostProcessor post(input);
         auto text = post.generate();
@@ -59,11 +70,20 @@ void postDialect(benchmark::State& state, const char* dialect)
     }
 }
 
+void postDialect(benchmark::State& state, const char* dialect) { post(state, bigPart(dialect)); }
+void postTube(benchmark::State& state, const char* dialect) { post(state, bigTube(dialect)); }
+
 BENCHMARK_CAPTURE(postDialect, fanuc, "fanuc")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(postDialect, haas, "haas")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(postDialect, siemens, "siemens")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(postDialect, heidenhain, "heidenhain")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(postDialect, okuma, "okuma")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(postDialect, pal, "pal")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(postTube, fanuc, "fanuc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(postTube, haas, "haas")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(postTube, siemens, "siemens")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(postTube, heidenhain, "heidenhain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(postTube, okuma, "okuma")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(postTube, pal, "pal")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -230,8 +230,13 @@ std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json&
             return std::nullopt;
         }
         if (!readNumber(*it, "diameter", setup.stockDiameter, error)
-            || !readNumber(*it, "length", setup.stockLength, error))
+            || !readNumber(*it, "length", setup.stockLength, error)
+            || !readNumber(*it, "bore", setup.stockBore, error))
             return std::nullopt;
+        if (setup.stockBore && *setup.stockBore >= setup.stockDiameter.value_or(0.0)) {
+            error = "stock bore must be under the stock diameter";
+            return std::nullopt;
+        }
     }
     if (const auto it = json.find("workFrame"); it != json.end()) {
         if (!it->is_boolean()) {
@@ -299,8 +304,11 @@ LatheRunReport runLatheProgram(const LatheRunOptions& options)
         const LatheRunSetup& setup = options.setup;
         if (setup.stockDiameter || setup.stockLength) {
             const WorkpieceGeometry& current = lathe.rig(1).workpiece();
+            WorkpieceOptions tube;
+            tube.isTubolare = setup.stockBore.has_value();
+            tube.innerDiameter = setup.stockBore.value_or(0.0);
             lathe.mounting.setWorkpiece(setup.stockDiameter.value_or(2.0 * current.firstOuterRadius(50.0)),
-                                        setup.stockLength.value_or(current.length));
+                                        setup.stockLength.value_or(current.length), tube);
         }
         if (setup.workFrame) {
             // As the lathe workspace opens it: the tools' home lies beyond the

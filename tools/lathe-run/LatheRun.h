@@ -19,6 +19,8 @@ struct LatheRunSetup {
     // A new stock (diameter, length in mm); none keeps the lathe's own.
     std::optional<double> stockDiameter;
     std::optional<double> stockLength;
+    // The bore of a tube stock (diameter in mm); none for a solid bar.
+    std::optional<double> stockBore;
     // Program Z0 on the free face, cuts in the work-zero frame.
     bool workFrame = false;
     // With the work frame: program Z0 this far inside the free face, on the
@@ -30,7 +32,7 @@ struct LatheRunSetup {
     std::optional<EngineDialect> dialect;
 };
 
-// {"stock": {"diameter", "length"}, "workFrame", "faceAllowance", "tools": [tool records],
+// {"stock": {"diameter", "length", "bore"}, "workFrame", "faceAllowance", "tools": [tool records],
 // "dialect": name};
 // a clear message in error for anything else.
 std::optional<LatheRunSetup> latheRunSetupFromJson(const nlohmann::ordered_json& json, std::string& error);

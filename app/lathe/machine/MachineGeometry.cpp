@@ -1,6 +1,7 @@
 #include "app/lathe/machine/MachineGeometry.h"
 
 #include "app/cnc/store/JsonRead.h"
+#include "app/core/base/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,6 +169,29 @@ ChannelConfig ChannelConfig::forChannel(int channel)
     if (channel == 2)
         return ChannelConfig{2, 562.0, {230.0, 0.0, 138.0}};
     return ChannelConfig{1, 1591.0, {230.0, 0.0, -891.0}};
+}
+
+std::string MachineGeometry::toText() const
+{
+    using core::formatDouble;
+    return "MachineGeometry(Z: " + formatDouble(zMinTravel) + " to " + formatDouble(zMaxTravel)
+           + ", X: " + formatDouble(xMinTravel) + " to " + formatDouble(xMaxTravel)
+           + ", Y: " + formatDouble(yMinTravel) + " to " + formatDouble(yMaxTravel) + ")";
+}
+
+std::string ChannelConfig::toText() const
+{
+    using core::formatDouble;
+    return "CH" + std::to_string(channel) + " zLongOffset=" + formatDouble(zLongOffset) + " xDisplayOffset="
+           + formatDouble(xDisplayOffset) + " turretIndexSign=" + std::to_string(turretIndexSign) + " cSign="
+           + std::to_string(cSign) + " lateralSpindleDir=M04 home=(" + formatDouble(homePosition.x) + ", "
+           + formatDouble(homePosition.y) + ", " + formatDouble(homePosition.z) + ")";
+}
+
+std::string MachineConfiguration::toText() const
+{
+    return "MachineConfiguration(axes: " + std::to_string(axes) + ", liveTooling: "
+           + (liveTooling ? "true" : "false") + ", tailstock: " + (tailstock ? "true" : "false") + ")";
 }
 
 }  // namespace dorvilex::lathe

@@ -35,6 +35,8 @@ struct MachineGeometry {
     bool isInSubSpindleZone(const Point3& p, double faceZ, double stockRadius) const;
 
     nlohmann::ordered_json toJson() const;
+    // "MachineGeometry(Z: -1600.0 to 1600.0, X: -130.0 to 230.0, Y: -150.0 to 150.0)".
+    std::string toText() const;
 };
 
 // Tip inside the tailstock centre cone of a stock of length L (check frame).
@@ -78,8 +80,25 @@ struct ChannelConfig {
     int channel = 1;
     double zLongOffset = 1591.0;
     Point3 homePosition{230.0, 0.0, -891.0};
+    double xDisplayOffset = 0.0;
+    int turretIndexSign = 1;
+    int cSign = 1;
 
     static ChannelConfig forChannel(int channel);
+    // "CH1 zLongOffset=1591.0 xDisplayOffset=0.0 turretIndexSign=1 cSign=1
+    // lateralSpindleDir=M04 home=(230.0, 0.0, -891.0)": the lateral spindle
+    // turns M04 on both channels.
+    std::string toText() const;
+};
+
+// What the machine is fitted with, as log lines show it.
+struct MachineConfiguration {
+    int axes = 2;
+    bool liveTooling = false;
+    bool tailstock = false;
+
+    // "MachineConfiguration(axes: 5, liveTooling: true, tailstock: false)".
+    std::string toText() const;
 };
 
 }  // namespace dorvilex::lathe

@@ -3,9 +3,15 @@
 #include <exception>
 
 #include "app/core/base/Log.h"
+#include "app/core/base/NumberText.h"
 #include "app/lathe/machine/LatheState.h"
 
 namespace dorvilex::lathe::workspace {
+
+std::string PostDrillTool::toText() const
+{
+    return "T" + std::to_string(toolNumber) + " \xC3\x98" + core::formatDouble(diameter);
+}
 
 std::vector<PostDrillTool> postDrillTools(const Turret& turret)
 {

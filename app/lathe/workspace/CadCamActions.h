@@ -68,6 +68,8 @@ struct PostDrillTool {
     int toolNumber = 0;
     double diameter = 0.0;
     bool operator==(const PostDrillTool&) const = default;
+    // "T3 Ø8.0", as log lines show the tool.
+    std::string toText() const;
 };
 
 struct PostContext {

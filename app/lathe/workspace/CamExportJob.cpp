@@ -147,6 +147,46 @@ auto guarded(F&& f) -> core::Result<decltype(f())>
     }
 }
 
+// The page's radial holes within the trace's Z range, their Z in the
+// trace's frame.
+std::vector<lathe_cam::RadialHole> holesOf(const CamTrace& trace, const Json& holes)
+{
+    std::vector<lathe_cam::RadialHole> out;
+    const auto [zLow, zHigh] = trace.zRange();
+    for (const Json* h : objectsOf(holes)) {
+        auto hole = lathe_cam::RadialHole::fromJson(nlohmann::json(*h));
+        if (!hole)
+            throw BadExport(hole.error());
+        if (!*hole)
+            continue;
+        lathe_cam::RadialHole mapped = **hole;
+        mapped.z = trace.mapZ(mapped.z);
+        if (mapped.z >= zLow - 1e-6 && mapped.z <= zHigh + 1e-6)
+            out.push_back(mapped);
+    }
+    return out;
+}
+
+std::vector<lathe_cam::RadialSlot> slotsOf(const CamTrace& trace, const Json& list)
+{
+    std::vector<lathe_cam::RadialSlot> out;
+    const auto [zLow, zHigh] = trace.zRange();
+    for (const Json* s : objectsOf(list)) {
+        auto slot = lathe_cam::RadialSlot::fromJson(nlohmann::json(*s));
+        if (!slot)
+            throw BadExport(slot.error());
+        if (!*slot)
+            continue;
+        lathe_cam::RadialSlot mapped = **slot;
+        const double a = trace.mapZ(mapped.zLow), b = trace.mapZ(mapped.zHigh);
+        mapped.zLow = std::min(a, b);
+        mapped.zHigh = std::max(a, b);
+        if (mapped.zHigh >= zLow - 1e-6 && mapped.zLow <= zHigh + 1e-6)
+            out.push_back(mapped);
+    }
+    return out;
+}
+
 std::vector<lathe_cam::ThreadFeature> threadsOf(const CamTrace& trace, const Json& threads)
 {
     std::vector<lathe_cam::ThreadFeature> out;
@@ -243,6 +283,16 @@ std::pair<double, double> CamTrace::zRange() const
 core::Result<std::vector<lathe_cam::ThreadFeature>> CamTrace::externalThreads(const Json& threads) const
 {
     return guarded([&] { return threadsOf(*this, threads); });
+}
+
+core::Result<std::vector<lathe_cam::RadialHole>> CamTrace::radialHoles(const Json& holes) const
+{
+    return guarded([&] { return holesOf(*this, holes); });
+}
+
+core::Result<std::vector<lathe_cam::RadialSlot>> CamTrace::radialSlots(const Json& list) const
+{
+    return guarded([&] { return slotsOf(*this, list); });
 }
 
 core::Result<std::optional<lathe_cam::FacingPass>> pickFacing(const CamTrace& trace, const Json& facings)
@@ -361,7 +411,26 @@ std::string generateChannel(const PostContext& context, const CamPostSettings& s
     in.title = "CAD CAM";
     in.facing = channel == 1 ? job.facing1 : job.facing2;
     in.threads = threadsOf(trace, member(job.exportJson, "threads"));
+    // Made by the post with the C axis and the live tool before its end group.
+    in.radialHoles = holesOf(trace, member(job.exportJson, "radialHoles"));
+    in.radialSlots = slotsOf(trace, member(job.exportJson, "radialSlots"));
     in.zReference = context.zReference;
+    // The inner trace goes to the post, which turns it from the bar's bore
+    // with the dialog's boring bars, or drills and bores a solid bar: one
+    // strategy per bore, before the end group.
+    if (const auto& inner = channel == 1 ? job.internal1 : job.internal2) {
+        in.inner = inner->segments;
+        const InternalTurningSettings& i = settings.internal;
+        lathe_cam::InternalTurningOptions turning;
+        turning.passDepth = i.passDepth;
+        turning.roughFeed = i.roughFeed;
+        turning.finishFeed = i.finishFeed;
+        turning.roughSpeed = i.roughSpeed;
+        turning.finishSpeed = i.finishSpeed;
+        turning.roughTool = i.roughTool;
+        turning.finishTool = i.finishTool;
+        in.internalTurning = turning;
+    }
     lathe_cam::LathePostProcessor post(std::move(in));
     auto text = post.generate();
     if (!text)

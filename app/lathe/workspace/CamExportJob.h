@@ -35,6 +35,10 @@ struct CamTrace {
     // The external threads that overlap this trace.
     core::Result<std::vector<lathe_cam::ThreadFeature>>
     externalThreads(const nlohmann::ordered_json& threads) const;
+    // The radial holes and slots that lie within this trace's Z range, their
+    // Z in its frame; an error for a value of the wrong kind.
+    core::Result<std::vector<lathe_cam::RadialHole>> radialHoles(const nlohmann::ordered_json& holes) const;
+    core::Result<std::vector<lathe_cam::RadialSlot>> radialSlots(const nlohmann::ordered_json& list) const;
 };
 
 // The first facing that sits at the trace's start face and removes material.

@@ -1,5 +1,7 @@
 #include "app/lathe_cam/post/LathePostProcessor.h"
 
+#include "app/lathe_cam/post/ProfileWalk.h"
+
 #include "app/cnc/threads/ThreadTable.h"
 #include "app/core/base/NumberText.h"
 
@@ -14,13 +16,9 @@ using dialects::PostBlockWriter;
 using dialects::PostDialectId;
 using Family = PostBlockWriter::Family;
 using Text = core::Result<std::string>;
+using namespace profile_walk;
 
 namespace {
-
-// Bounds on what a page export or a dialog may ask for.
-constexpr std::size_t kMaxSegments = 5000;
-constexpr int kMaxPasses = 200;
-constexpr double kMaxSize = 2000;  // mm, diameter or length
 
 constexpr double kAllowanceX = 0.6;  // on the diameter
 constexpr double kAllowanceZ = 0.3;
@@ -35,128 +33,6 @@ void line(std::string& out, const std::string& text)
         return;
     out += text;
     out += '\n';
-}
-
-bool finite(const ContourSegment& s)
-{
-    return std::isfinite(s.startX) && std::isfinite(s.startZ) && std::isfinite(s.endX)
-           && std::isfinite(s.endZ);
-}
-
-std::optional<std::string> checkProfile(const std::vector<ContourSegment>& segments, const char* which)
-{
-    if (segments.size() > kMaxSegments)
-        return std::string(which) + " profile: more than " + std::to_string(kMaxSegments) + " segments";
-    for (const ContourSegment& s : segments) {
-        if (!finite(s))
-            return std::string(which) + " profile: a coordinate is not a number";
-        if (s.startX < 0 || s.endX < 0 || s.startX > kMaxSize || s.endX > kMaxSize
-            || std::fabs(s.startZ) > kMaxSize || std::fabs(s.endZ) > kMaxSize)
-            return std::string(which) + " profile: a point lies outside the machine's range";
-        if (s.type == ContourSegmentType::arc) {
-            if (!s.centerX || !s.centerZ || !s.clockwise || !std::isfinite(*s.centerX)
-                || !std::isfinite(*s.centerZ))
-                return std::string(which) + " profile: an arc without its centre or direction";
-            const double r1 = std::hypot((s.startX - *s.centerX) / 2, s.startZ - *s.centerZ);
-            const double r2 = std::hypot((s.endX - *s.centerX) / 2, s.endZ - *s.centerZ);
-            if (std::fabs(r1 - r2) > 0.01)
-                return std::string(which) + " profile: an arc whose ends are not on one circle";
-        }
-    }
-    return std::nullopt;
-}
-
-// The profile in path order as points, arcs cut into steps of at most 2°.
-struct Pt {
-    double x, z;
-};
-
-std::vector<Pt> polyline(const std::vector<ContourSegment>& segments)
-{
-    std::vector<Pt> out;
-    for (const ContourSegment& s : segments) {
-        if (out.empty())
-            out.push_back({s.startX, s.startZ});
-        if (s.type != ContourSegmentType::arc) {
-            out.push_back({s.endX, s.endZ});
-            continue;
-        }
-        const double cu = *s.centerZ, cv = *s.centerX / 2;
-        const double a0 = std::atan2(s.startX / 2 - cv, s.startZ - cu);
-        const double a1 = std::atan2(s.endX / 2 - cv, s.endZ - cu);
-        const double r = std::hypot(s.startX / 2 - cv, s.startZ - cu);
-        double sweep = a1 - a0;
-        if (*s.clockwise) {
-            while (sweep > 0)
-                sweep -= 2 * std::numbers::pi;
-        } else {
-            while (sweep < 0)
-                sweep += 2 * std::numbers::pi;
-        }
-        const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 90))));
-        for (int k = 1; k <= n; ++k) {
-            const double a = a0 + sweep * k / n;
-            out.push_back({2 * (cv + r * std::sin(a)), cu + r * std::cos(a)});
-        }
-    }
-    return out;
-}
-
-// Walking the profile from its start, the first Z where its diameter
-// falls below `d` (an inner wall narrowing) or rises above it (an outer
-// shoulder); none when it never does.
-std::optional<double> crossing(const std::vector<Pt>& pts, double d, bool inner)
-{
-    const auto outside = [&](double x) { return inner ? x < d - 1e-9 : x > d + 1e-9; };
-    if (pts.empty())
-        return std::nullopt;
-    if (outside(pts.front().x))
-        return pts.front().z;
-    for (std::size_t i = 1; i < pts.size(); ++i) {
-        const Pt a = pts[i - 1], b = pts[i];
-        if (!outside(b.x))
-            continue;
-        if (std::fabs(b.x - a.x) < 1e-12)
-            return a.z;
-        const double t = (d - a.x) / (b.x - a.x);
-        return a.z + (b.z - a.z) * std::clamp(t, 0.0, 1.0);
-    }
-    return std::nullopt;
-}
-
-double firstCrossing(const std::vector<Pt>& pts, double d, bool inner)
-{
-    return crossing(pts, d, inner).value_or(pts.empty() ? 0.0 : pts.back().z);
-}
-
-// The part of a profile (Z falling along it) between zHigh and zLow.
-std::vector<Pt> clipZ(const std::vector<Pt>& pts, double zHigh, double zLow)
-{
-    std::vector<Pt> out;
-    const auto at = [](Pt a, Pt b, double z) {
-        const double t = std::fabs(b.z - a.z) < 1e-12 ? 0.0 : (z - a.z) / (b.z - a.z);
-        return Pt{a.x + (b.x - a.x) * t, z};
-    };
-    for (std::size_t i = 1; i < pts.size(); ++i) {
-        Pt a = pts[i - 1], b = pts[i];
-        if (std::max(a.z, b.z) < zLow - 1e-9 || std::min(a.z, b.z) > zHigh - 1e-9)
-            continue;  // outside, or a wall on the range's start (the part before it)
-        if (a.z > zHigh)
-            a = at(a, b, zHigh);
-        if (b.z < zLow)
-            b = at(a, b, zLow);
-        if (out.empty() || std::hypot(out.back().x - a.x, out.back().z - a.z) > 1e-9)
-            out.push_back(a);
-        out.push_back(b);
-    }
-    return out;
-}
-
-std::vector<ContourSegment> sortedByStartZ(std::vector<ContourSegment> segments)
-{
-    std::stable_sort(segments.begin(), segments.end(),
-                     [](const ContourSegment& a, const ContourSegment& b) { return a.startZ > b.startZ; });
-    return segments;
 }
 
 }  // namespace
@@ -629,6 +505,8 @@ std::string LathePostProcessor::grooving() const
 
 Text LathePostProcessor::internalMachining() const
 {
+    if (m_input.rawBore > 0)
+        return internalTurning();
     // One strategy per bore: drilled to the drawn depth, bored in passes that
     // stop at every step of the wall with the allowance, then finished along
     // the drawn wall.
@@ -643,10 +521,7 @@ Text LathePostProcessor::internalMachining() const
             }
         bottom = std::min({bottom, s.startZ, s.endZ});
     }
-    const bool bored = m_input.rawBore > 0;
-    const double pilot = bored ? m_input.rawBore : pilotDrillDiameter(narrowest);
-    if (bored && m_input.rawBore > narrowest)
-        return Text::failure("inner profile: the bar's bore is wider than the drawn one");
+    const double pilot = pilotDrillDiameter(narrowest);
     if (!(widest > 0) || pilot < 3)
         return Text::failure("inner profile: the bore is too narrow for a pilot drill (at least 7 mm)");
     if (!(bottom < -0.5))
@@ -677,25 +552,23 @@ Text LathePostProcessor::internalMachining() const
     }
     // The drill's point goes below the bottom so that its full diameter
     // reaches it: the boring bar then faces the bottom in the open.
-    const double drillTip = bottom - (bored ? 0.0 : pilot / 2 / std::tan(59.0 * std::numbers::pi / 180));
+    const double drillTip = bottom - pilot / 2 / std::tan(59.0 * std::numbers::pi / 180);
     if (-drillTip > m_input.geometry.rawLength - 5)
         return Text::failure("inner profile: the pilot drill would run into the chuck");
 
     std::string out;
     const std::string drill = std::string(t("PUNTA", "DRILL")) + " D" + fixed(pilot, 1);
-    if (!bored) {
-        line(out, m_writer.comment(t("--- FASE 1: FORATURA PILOTA ---", "--- STEP 1: PILOT DRILLING ---")));
-        line(out, m_writer.comment(drill + " - T" + std::to_string(o.drillTool)));
-        line(out, m_writer.toolCall(o.drillTool, drill));
-        line(out, m_writer.spindleStart(true, false, static_cast<int>(std::lround(o.boringSpeed * 0.8)), 0));
-        line(out, m_writer.coolantOn());
-        line(out, m_writer.rapid(0, 2, t("POSIZIONAMENTO X0", "POSITIONING X0")));
-        line(out, m_writer.drillCycle(drillTip, o.drillFeed, 0.4 * pilot));
-        line(out, m_writer.drillCycleEnd());
-        line(out, m_writer.rapid(0, 2));
-        line(out, m_writer.coolantOff());
-        out += '\n';
-    }
+    line(out, m_writer.comment(t("--- FASE 1: FORATURA PILOTA ---", "--- STEP 1: PILOT DRILLING ---")));
+    line(out, m_writer.comment(drill + " - T" + std::to_string(o.drillTool)));
+    line(out, m_writer.toolCall(o.drillTool, drill));
+    line(out, m_writer.spindleStart(true, false, static_cast<int>(std::lround(o.boringSpeed * 0.8)), 0));
+    line(out, m_writer.coolantOn());
+    line(out, m_writer.rapid(0, 2, t("POSIZIONAMENTO X0", "POSITIONING X0")));
+    line(out, m_writer.drillCycle(drillTip, o.drillFeed, 0.4 * pilot));
+    line(out, m_writer.drillCycleEnd());
+    line(out, m_writer.rapid(0, 2));
+    line(out, m_writer.coolantOff());
+    out += '\n';
 
     line(out, m_writer.comment(t("--- FASE 2: BARENATURA ---", "--- STEP 2: BORING ---")));
     line(out,
@@ -742,6 +615,40 @@ Text LathePostProcessor::internalMachining() const
     line(out, m_writer.rapidZ(2, t("RITIRO FINALE", "FINAL RETRACT")));
     line(out, m_writer.coolantOff());
     return out;
+}
+
+Text LathePostProcessor::internalTurning() const
+{
+    const LatheCamOptions& o = m_input.options;
+    InternalTurningOptions options;
+    if (m_input.internalTurning) {
+        options = *m_input.internalTurning;
+    } else {
+        options.passDepth = 2 * o.depthOfCut;
+        options.roughFeed = options.finishFeed = o.boringFeed;
+        options.roughSpeed = options.finishSpeed = o.boringSpeed;
+        options.roughTool = o.boringTool;
+        options.finishTool = o.internalFinishTool;
+    }
+    options.boreDiameter = m_input.rawBore;
+    double widest = 0, narrowest = m_input.rawBore;
+    for (const ContourSegment& s : m_input.inner) {
+        widest = std::max({widest, s.startX, s.endX});
+        narrowest = std::min({narrowest, s.startX, s.endX});
+    }
+    if (narrowest < m_input.rawBore - 0.01)
+        return Text::failure("inner profile: the bar's bore is wider than the drawn one");
+    if (widest >= m_input.geometry.rawDiameter - 2)
+        return Text::failure("inner profile: the bore leaves no wall in the raw bar");
+    auto section = InternalTurningWriter(m_input.dialect, m_input.control, sortedByStartZ(m_input.inner),
+                                         options, m_input.language)
+                       .write();
+    if (!section)
+        return section;
+    std::string text = std::move(section).value();
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    return text;
 }
 
 Text LathePostProcessor::threading() const

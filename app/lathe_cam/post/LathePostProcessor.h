@@ -2,6 +2,7 @@
 
 #include "app/core/base/Result.h"
 #include "app/dialects/writers/PostBlockWriter.h"
+#include "app/lathe_cam/post/InternalTurningWriter.h"
 #include "app/lathe_cam/post/LatheCamOptions.h"
 #include "app/lathe_cam/post/PostPartGeometry.h"
 #include "app/lathe_cam/post/RadialWriters.h"
@@ -54,8 +55,13 @@ struct LathePostInput {
     std::vector<RadialSlot> radialSlots;
     RadialHoleOptions holeOptions;
     RadialSlotOptions slotOptions;
-    // The raw bar's own bore (a tube), 0 for a solid bar: no pilot drilling.
+    // The raw bar's own bore (a tube), 0 for a solid bar. A solid bar's
+    // inner profile is pilot drilled and bored; a tube's is turned from its
+    // bore by the internal turning writer, never both.
     double rawBore = 0;
+    // The internal turning's bars and cutting data; none takes the boring
+    // bar, its feed and speed, and twice the depth of cut from the options.
+    std::optional<InternalTurningOptions> internalTurning;
     std::optional<double> pickupZ;
     std::optional<FacingPass> facing;
     std::optional<double> zReference;
@@ -85,6 +91,7 @@ private:
     std::string externalFinishing() const;
     std::string grooving() const;
     core::Result<std::string> internalMachining() const;
+    core::Result<std::string> internalTurning() const;
     core::Result<std::string> threading() const;
     std::string endBlock() const;
     std::vector<std::string> finishContour(const std::vector<ContourSegment>& segments, bool bothWords) const;

@@ -1,5 +1,7 @@
 #include "app/lathe_cam/post/PostPartGeometry.h"
 
+#include "app/core/base/NumberText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +18,13 @@ bool isRadialLine(const ContourSegment& s)
 }
 
 }  // namespace
+
+std::string GrooveFeature::toText() const
+{
+    return "gola \xC3\x98" + core::formatDouble(bottomDiameter) + " larga "
+           + core::formatFixed(std::fabs(zStart - zEnd), 2) + " fra Z" + core::formatDouble(zStart) + " e Z"
+           + core::formatDouble(zEnd);
+}
 
 std::vector<double> GrooveFeature::plungePositions() const
 {

@@ -26,6 +26,9 @@ struct GrooveFeature {
     // to 3 mm wide, else from 1.5 mm inside one wall to 1.5 mm inside the
     // other, steps of at most 2.4 mm.
     std::vector<double> plungePositions() const;
+    // "gola Ø30.0 larga 3.50 fra Z-12.0 e Z-15.5": the width whichever Z
+    // comes first, as log lines show a groove.
+    std::string toText() const;
 };
 
 struct PostPartGeometry {

@@ -113,6 +113,8 @@ lathe::LatheRunSetup setupFor(const nlohmann::json& part)
            "baseGeometryX": 0, "baseGeometryZ": 0},
           {"toolNumber": 11, "name": "BORING BAR", "type": 3, "insertShape": "C", "tip": 2, "noseRadius": 0.05,
            "inscribedDiameter": 6.35, "baseGeometryX": 0, "baseGeometryZ": 0},
+          {"toolNumber": 12, "name": "FINISHING BORING BAR", "type": 3, "insertShape": "D", "tip": 2,
+           "noseRadius": 0.05, "inscribedDiameter": 6.35, "baseGeometryX": 0, "baseGeometryZ": 0},
           {"toolNumber": 7, "name": "RADIAL DRILL 8.5", "type": 7, "holderType": 5, "drillDiameter": 8.5,
            "tipAngle": 118, "baseGeometryX": 0, "baseGeometryZ": 0},
           {"toolNumber": 8, "name": "RADIAL TAP M10", "type": 6, "holderType": 5, "drillDiameter": 10,
@@ -124,6 +126,8 @@ lathe::LatheRunSetup setupFor(const nlohmann::json& part)
     lathe::LatheRunSetup out = setup.value_or(lathe::LatheRunSetup{});
     out.stockDiameter = double(part["stock"]["diameter"]);
     out.stockLength = double(part["stock"]["length"]);
+    if (part["stock"].contains("bore"))
+        out.stockBore = double(part["stock"]["bore"]);
     return out;
 }
 
@@ -273,7 +277,8 @@ TEST(PostReadBack, FanucProgramsEndWhereLinuxCncEnds)
     const QString rs274 = QStandardPaths::findExecutable(QStringLiteral("rs274"));
     if (rs274.isEmpty())
         GTEST_SKIP() << "rs274 is not installed (Debian package linuxcnc-uspace, in scripts/setup.sh)";
-    for (const char* file : {"shaft.json", "groove.json", "thread.json", "bore.json"}) {
+    for (const char* file :
+         {"shaft.json", "groove.json", "thread.json", "bore.json", "tube_stepped.json", "golden/part.json"}) {
         SCOPED_TRACE(file);
         const ReadBack ours = postAndRun(readCase(file), "fanuc", lathe::EngineDialect::fanuc);
         ASSERT_EQ(ours.report.status, "completed");
@@ -467,6 +472,11 @@ TEST(PostReadBack, ShaftWithChamfersAndAConcaveArc) { runCase("shaft.json"); }
 TEST(PostReadBack, GroovedPart) { runCase("groove.json"); }
 TEST(PostReadBack, ThreadM20x15) { runCase("thread.json"); }
 TEST(PostReadBack, PartWithABore) { runCase("bore.json"); }
+// A tube's inner profile is turned from its bore by the internal turning
+// writer: opened over its length, and stepped with a bottom and a round mouth.
+TEST(PostReadBack, TubeBoreTurnedFromTheBarsBore) { runCase("tube_bore.json"); }
+TEST(PostReadBack, TubeSteppedBlindBoreTurnedFromTheBarsBore) { runCase("tube_stepped.json"); }
+TEST(PostReadBack, GoldenPartRunsBack) { runCase("golden/part.json"); }
 
 TEST(PostReadBack, PartWithRadialHolesAndASlot)
 {

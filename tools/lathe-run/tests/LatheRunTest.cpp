@@ -133,16 +133,21 @@ TEST(LatheRunSetup, RefusesWhatItCannotMount)
         const char* json;
         const char* error;
     };
-    for (const Case& c : {Case{"[]", "the set-up must be a JSON object"},
-                          Case{R"({"stock": {"diameter": -5}})",
-                               "stock diameter must be a number of mm above 0 and at most 10000"},
-                          Case{R"({"stock": {"length": 1e9}})",
-                               "stock length must be a number of mm above 0 and at most 10000"},
-                          Case{R"({"stock": 60})", "stock must be an object with diameter and length"},
-                          Case{R"({"workFrame": 1})", "workFrame must be true or false"},
-                          Case{R"({"tools": [1]})", "every tool must be an object"},
-                          Case{R"({"dialect": "klingon"})", "dialect must be the name of a program dialect"},
-                          Case{R"({"dialect": 3})", "dialect must be the name of a program dialect"}}) {
+    for (const Case& c :
+         {Case{"[]", "the set-up must be a JSON object"},
+          Case{R"({"stock": {"diameter": -5}})",
+               "stock diameter must be a number of mm above 0 and at most 10000"},
+          Case{R"({"stock": {"length": 1e9}})",
+               "stock length must be a number of mm above 0 and at most 10000"},
+          Case{R"({"stock": 60})", "stock must be an object with diameter and length"},
+          Case{R"({"stock": {"diameter": 40, "bore": 40}})", "stock bore must be under the stock diameter"},
+          Case{R"({"stock": {"bore": 20}})", "stock bore must be under the stock diameter"},
+          Case{R"({"stock": {"diameter": 40, "bore": 0}})",
+               "stock bore must be a number of mm above 0 and at most 10000"},
+          Case{R"({"workFrame": 1})", "workFrame must be true or false"},
+          Case{R"({"tools": [1]})", "every tool must be an object"},
+          Case{R"({"dialect": "klingon"})", "dialect must be the name of a program dialect"},
+          Case{R"({"dialect": 3})", "dialect must be the name of a program dialect"}}) {
         std::string error;
         EXPECT_FALSE(latheRunSetupFromJson(nlohmann::ordered_json::parse(c.json), error)) << c.json;
         EXPECT_EQ(error, c.error);
@@ -158,6 +163,11 @@ TEST(LatheRunSetup, RefusesWhatItCannotMount)
     ASSERT_EQ(setup->tools.size(), 1u);
     EXPECT_EQ(setup->tools[0].type, ToolType::drilling);
     EXPECT_EQ(setup->dialect, EngineDialect::pal);
+    EXPECT_FALSE(setup->stockBore);
+    const auto tube = latheRunSetupFromJson(
+        nlohmann::ordered_json::parse(R"({"stock": {"diameter": 40, "bore": 16}})"), error);
+    ASSERT_TRUE(tube) << error;
+    EXPECT_EQ(tube->stockBore, 16.0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/lathe/interpreter/cycles/CycleState.h"
 
+#include "app/core/base/NumberText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -57,6 +59,25 @@ double ProfileGeometrySegment::minX() const
         take(xAtZ(lo + span * k / n));
     take(xAtZ(zEnd));
     return best;
+}
+
+std::string ProfileGeometrySegment::toText() const
+{
+    using core::formatDouble;
+    std::string out = std::string(arc ? "arc" : "line") + " Z" + formatDouble(zStart) + " X"
+                      + formatDouble(xStart) + " to Z" + formatDouble(zEnd) + " X" + formatDouble(xEnd);
+    if (arc)
+        out += " about Z" + formatDouble(centreZ) + " X" + formatDouble(centreX) + " R" + formatDouble(radius)
+               + (clockwise ? " G02" : " G03");
+    return out;
+}
+
+std::string ProfileGeometry::toText() const
+{
+    std::string out = "ProfileGeometry(" + std::to_string(segments.size()) + " segments):\n";
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        out += "  [" + std::to_string(i) + "] " + segments[i].toText() + "\n";
+    return out;
 }
 
 double ProfileGeometry::minX() const

@@ -27,6 +27,9 @@ struct ProfileGeometrySegment {
     // X radius at `z`; NaN outside the segment (or off the arc's circle).
     double xAtZ(double z) const;
     double minX() const;
+    // "line Z0.0 X10.0 to Z-5.0 X10.0", an arc with "about Z.. X.. R.. G02"
+    // (G03 counter-clockwise) after its ends; X as a radius.
+    std::string toText() const;
 };
 
 struct ProfileGeometry {
@@ -42,6 +45,9 @@ struct ProfileGeometry {
     // The first segment holding `z` (ends included) decides; none when no
     // segment holds it or its answer is NaN.
     std::optional<double> xAtZ(double z) const;
+    // "ProfileGeometry(2 segments):\n  [0] …\n  [1] …\n", one line per
+    // segment, each ending with a line feed.
+    std::string toText() const;
 };
 
 // A profile block reduced to its end point: X a diameter, the modal motion code 0..3.

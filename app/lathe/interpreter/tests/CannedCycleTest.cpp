@@ -547,5 +547,22 @@ TEST_F(CannedCycles, CycleCancelResetsCyclesOfTheOtherChannel)
     EXPECT_TRUE(logged("✅ G80: Tutti i cicli fissi annullati — modo movimento normale"));
 }
 
+TEST(RecordText, AProfileGivesAHeadAndOneLinePerSegment)
+{
+    ProfileGeometry g;
+    EXPECT_EQ(g.toText(), "ProfileGeometry(0 segments):\n");
+    g.segments.push_back({0.0, -5.0, 10.0, 10.0});
+    ProfileGeometrySegment round{-5.0, -7.5, 10.0, 12.5};
+    round.arc = true;
+    round.centreX = 10.0;
+    round.centreZ = -7.5;
+    round.radius = 2.5;
+    round.clockwise = true;
+    g.segments.push_back(round);
+    EXPECT_EQ(g.toText(), "ProfileGeometry(2 segments):\n"
+                          "  [0] line Z0.0 X10.0 to Z-5.0 X10.0\n"
+                          "  [1] arc Z-5.0 X10.0 to Z-7.5 X12.5 about Z-7.5 X10.0 R2.5 G02\n");
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe::testing

@@ -40,5 +40,28 @@ TEST(TolerantJson, WrongTypesKeepDefaultsAndWholeNumbersAreBounded)
               JawConfiguration().jawKitIndex);
 }
 
+TEST(RecordText, ChannelGeometryAndConfigurationReadAsLogLinesShowThem)
+{
+    EXPECT_EQ(ChannelConfig::forChannel(1).toText(),
+              "CH1 zLongOffset=1591.0 xDisplayOffset=0.0 turretIndexSign=1 "
+              "cSign=1 lateralSpindleDir=M04 home=(230.0, 0.0, -891.0)");
+    EXPECT_EQ(ChannelConfig::forChannel(2).toText(),
+              "CH2 zLongOffset=562.0 xDisplayOffset=0.0 turretIndexSign=1 "
+              "cSign=1 lateralSpindleDir=M04 home=(230.0, 0.0, 138.0)");
+    ChannelConfig odd;
+    odd.zLongOffset = 0.25;
+    odd.turretIndexSign = -1;
+    odd.cSign = -1;
+    odd.xDisplayOffset = -12.5;
+    EXPECT_EQ(odd.toText(), "CH1 zLongOffset=0.25 xDisplayOffset=-12.5 turretIndexSign=-1 cSign=-1 "
+                            "lateralSpindleDir=M04 home=(230.0, 0.0, -891.0)");
+    EXPECT_EQ(MachineGeometry().toText(),
+              "MachineGeometry(Z: -1600.0 to 1600.0, X: -130.0 to 230.0, Y: -150.0 to 150.0)");
+    EXPECT_EQ(MachineConfiguration().toText(),
+              "MachineConfiguration(axes: 2, liveTooling: false, tailstock: false)");
+    EXPECT_EQ((MachineConfiguration{5, true, true}).toText(),
+              "MachineConfiguration(axes: 5, liveTooling: true, tailstock: true)");
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe

@@ -158,4 +158,12 @@ TEST(DrawingOutput, PdfNamesEndingsAndFolder)
         EXPECT_EQ(withPdfEnding(kept), kept);
 }
 
+TEST(RecordText, ADrillToolReadsItsNumberAndDiameter)
+{
+    EXPECT_EQ((PostDrillTool{3, 8.0}).toText(), "T3 \xC3\x98"
+                                                "8.0");
+    EXPECT_EQ((PostDrillTool{12, 10.2}).toText(), "T12 \xC3\x98"
+                                                  "10.2");
+}
+
 }  // namespace

@@ -193,5 +193,95 @@ TEST(CamPrograms, EachChannelThroughTheLathePost)
     EXPECT_FALSE(one->channel2);
 }
 
+TEST(CamPrograms, TheInnerTraceIsTurnedFromTheBoreOrDrilledNeverBoth)
+{
+    // The page's bore: Ø12 to 25 deep, its bottom down to the bar's Ø8 bore.
+    const auto j = CamExportJob::fromExport(
+        job({{"trace1Int", Json::array({line(pt(0, 6), pt(25, 6)), line(pt(25, 6), pt(25, 4))})}}));
+    ASSERT_TRUE(j && *j);
+    PostContext context;
+    context.dialect = "fanuc";
+    CamPostSettings settings
+        = camPostSettingsFrom(camPostFirstTexts((*j)->dialogInputs()), false, (*j)->dialogInputs());
+    settings.bore1 = 8;
+    const auto turned = generateCamPrograms(context, settings, **j);
+    ASSERT_TRUE(turned) << turned.error();
+    const std::string& text = turned->channel1;
+    const auto has = [&text](const char* part) { return text.find(part) != std::string::npos; };
+    // From Ø8 in steps of 1.5 while 0.2 inside Ø12: 9.5 and 11, each 0.1
+    // short of the bottom at Z-25; the dialog's bars, feeds and speeds.
+    EXPECT_TRUE(has("T1111 (BARENO SGROSSATURA INTERNO)\nG96 S150 M04"));
+    EXPECT_TRUE(has("G01 X9.500 Z-24.900 F0.150"));
+    EXPECT_TRUE(has("G01 X11.000 Z-24.900 F0.150"));
+    EXPECT_FALSE(has("PASSATA 3"));
+    EXPECT_TRUE(has("T1212 (BARENO FINITURA INTERNO)\nG96 S200 M04"));
+    EXPECT_TRUE(has("G01 X12.000 Z-25.000 F0.080\nG01 X8.000 Z-25.000 F0.080\n"));
+    EXPECT_FALSE(has("PILOT DRILLING"));
+    // Before the end group, not after the door opened.
+    EXPECT_LT(text.find("TORNITURA INTERNA"), text.find("TOOL CHANGE POSITION"));
+    EXPECT_LT(text.find("TORNITURA INTERNA"), text.find("M84"));
+    // A solid bar is drilled and bored instead, never both.
+    settings.bore1 = 0;
+    const auto drilled = generateCamPrograms(context, settings, **j);
+    ASSERT_TRUE(drilled) << drilled.error();
+    EXPECT_NE(drilled->channel1.find("PILOT DRILLING"), std::string::npos);
+    EXPECT_EQ(drilled->channel1.find("TORNITURA INTERNA"), std::string::npos);
+    // A pass depth of 0 from the dialog is an error, not a program without end.
+    settings.bore1 = 8;
+    settings.internal.passDepth = 0;
+    const auto endless = generateCamPrograms(context, settings, **j);
+    ASSERT_FALSE(endless);
+    EXPECT_NE(endless.error().find("pass depth"), std::string::npos) << endless.error();
+}
+
+TEST(CamPrograms, RadialHolesAndSlotsOfTheTraceBeforeTheEndGroup)
+{
+    // The trace runs from page x 0 to 40, lathe Z 0 to -40: a hole at x 20
+    // is at Z-20; one at x 60 lies on no trace and is left out.
+    const Json hole
+        = {{"angles", Json::array({0, 90, "x"})}, {"d", 6}, {"z", 20}, {"surfDiameter", 30}, {"depth", 5}};
+    const Json outside
+        = {{"angles", Json::array({0})}, {"d", 6}, {"z", 60}, {"surfDiameter", 30}, {"depth", 5}};
+    const Json slot = {{"angles", Json::array({180})}, {"z1", 10},  {"z2", 20}, {"w", 6},
+                       {"surfDiameter", 30},           {"depth", 2}};
+    const auto j = CamExportJob::fromExport(
+        job({{"radialHoles", Json::array({hole, outside})}, {"radialSlots", Json::array({slot})}}));
+    ASSERT_TRUE(j && *j);
+    const auto holes = (*j)->trace1.radialHoles((*j)->exportJson["radialHoles"]);
+    ASSERT_TRUE(holes) << holes.error();
+    ASSERT_EQ(holes->size(), 1u);
+    EXPECT_DOUBLE_EQ((*holes)[0].z, -20.0);
+    EXPECT_EQ((*holes)[0].angles, (std::vector<double>{0, 90}));
+    const auto cut = (*j)->trace1.radialSlots((*j)->exportJson["radialSlots"]);
+    ASSERT_TRUE(cut) << cut.error();
+    ASSERT_EQ(cut->size(), 1u);
+    EXPECT_DOUBLE_EQ((*cut)[0].zLow, -20.0);
+    EXPECT_DOUBLE_EQ((*cut)[0].zHigh, -10.0);
+
+    PostContext context;
+    context.dialect = "fanuc";
+    const CamPostSettings settings
+        = camPostSettingsFrom(camPostFirstTexts((*j)->dialogInputs()), false, (*j)->dialogInputs());
+    const auto programs = generateCamPrograms(context, settings, **j);
+    ASSERT_TRUE(programs) << programs.error();
+    const std::string& text = programs->channel1;
+    // Ø6 drilled 5 deep from Ø30, the 118° point adding 3 x 0.6009 = 1.803:
+    // down to Ø30 - 2 x 6.803 = 16.395, at the dialog's 60 mm/min.
+    EXPECT_NE(text.find("(RADIAL HOLE 1: D6 DEPTH 5 Z-20 x2)"), std::string::npos) << text;
+    EXPECT_NE(text.find("G00 X34.000 Z-20.000\nG01 X16.395 F60.000\n"), std::string::npos);
+    EXPECT_EQ(text.find("Z-60"), std::string::npos);
+    const auto holesAt = text.find("(=== RADIAL HOLES [LIVE TOOL] ===)");
+    const auto slotsAt = text.find("(=== RADIAL SLOTS [LIVE MILL] ===)");
+    ASSERT_NE(holesAt, std::string::npos);
+    ASSERT_NE(slotsAt, std::string::npos);
+    EXPECT_LT(holesAt, slotsAt);
+    EXPECT_LT(slotsAt, text.find("TOOL CHANGE POSITION"));
+    // A hole whose diameter is no number fails the generation.
+    const auto bad
+        = CamExportJob::fromExport(job({{"radialHoles", Json::array({{{"angles", {0}}, {"d", "6"}}})}}));
+    ASSERT_TRUE(bad && *bad);
+    EXPECT_FALSE(generateCamPrograms(context, settings, **bad));
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe::workspace

@@ -191,6 +191,50 @@ TEST(LathePostProcessor, BoreStopsAtTheDrawnStepAndDepth)
     EXPECT_LT(text.find("INTERNAL ROUGHING"), text.find("TOOL CHANGE POSITION"));
 }
 
+TEST(LathePostProcessor, ATubesBoreIsTurnedFromItNeverDrilled)
+{
+    // A Ø16 tube: Ø30 to Z-15, then the step down to the bar's bore. The
+    // options' boring bar roughs in steps of twice the depth of cut (4 on
+    // the diameter): Ø20, 24 and 28, each 0.1 short of the step at Z-15;
+    // the internal finishing bar follows the wall.
+    LathePostInput in = shaft("fanuc");
+    in.rawBore = 16;
+    in.inner = {ln(30, 0, 30, -15), ln(30, -15, 16, -15)};
+    const std::string text = post(in);
+    EXPECT_FALSE(has(text, "PILOT DRILLING"));
+    EXPECT_FALSE(has(text, "T1010"));
+    EXPECT_TRUE(has(text, "T1111 (BARENO SGROSSATURA INTERNO)\nG96 S150 M04"));
+    for (const char* pass :
+         {"G01 X20.000 Z-14.900 F0.080", "G01 X24.000 Z-14.900 F0.080", "G01 X28.000 Z-14.900 F0.080"})
+        EXPECT_TRUE(has(text, pass)) << pass;
+    EXPECT_FALSE(has(text, "PASSATA 4"));
+    EXPECT_TRUE(has(text, "T1212 (BARENO FINITURA INTERNO)"));
+    EXPECT_TRUE(has(text, "G01 X30.000 Z-15.000 F0.080\nG01 X16.000 Z-15.000 F0.080\n"));
+    EXPECT_LT(text.find("TORNITURA INTERNA"), text.find("TOOL CHANGE POSITION"));
+
+    const struct {
+        const char* name;
+        std::vector<ContourSegment> inner;
+        double depthOfCut;
+        const char* message;
+    } refused[] = {
+        {"drawn under the bar's bore", {ln(30, 0, 30, -15), ln(30, -15, 10, -15)}, 2, "bore is wider"},
+        {"no wall left", {ln(49, 0, 49, -15), ln(49, -15, 16, -15)}, 2, "no wall"},
+        {"no pass depth", {ln(30, 0, 30, -15), ln(30, -15, 16, -15)}, 0, "pass depth"},
+        // (29.8 - 16) / 2e-3 = 6900 passes.
+        {"a tiny pass depth", {ln(30, 0, 30, -15), ln(30, -15, 16, -15)}, 1e-3, "more than 200"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        LathePostInput bad = in;
+        bad.inner = c.inner;
+        bad.options.depthOfCut = c.depthOfCut;
+        auto r = LathePostProcessor(bad).generate();
+        ASSERT_FALSE(r);
+        EXPECT_TRUE(has(r.error(), c.message)) << r.error();
+    }
+}
+
 TEST(LathePostProcessor, SlidingHeadstockSectionsFollowTheProfile)
 {
     // Ø30 to Z-100, Ø40 to Z-150 from a Ø44 bar: three sections of 50.

@@ -68,5 +68,26 @@ TEST(PostPartGeometry, PlungePositions)
     }
 }
 
+TEST(PostPartGeometry, AGroovesTextGivesItsWidthWhicheverZComesFirst)
+{
+    const struct {
+        GrooveFeature groove;
+        const char* text;
+    } cases[] = {
+        {{-12, -15.5, 30},
+         "gola \xC3\x98"
+         "30.0 larga 3.50 fra Z-12.0 e Z-15.5"},
+        {{-15.5, -12, 30},
+         "gola \xC3\x98"
+         "30.0 larga 3.50 fra Z-15.5 e Z-12.0"},
+        // No width, a negative zero among them, is 0.00.
+        {{-0.0, 0.0, 24.25},
+         "gola \xC3\x98"
+         "24.25 larga 0.00 fra Z-0.0 e Z0.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.groove.toText(), c.text);
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe_cam

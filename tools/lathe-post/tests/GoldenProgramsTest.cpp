@@ -1,0 +1,46 @@
+// The whole program of one drawn part in each dialect, against the text
+// kept beside the part: a shaft with a face chamfer, a shoulder with a
+// rounded corner and an M20x1.5 thread, from a Ø44 x 80 bar. Each kept
+// program was read line by line against the dialect's blocks: the head,
+// the set-up, the turning cycle and its contour, the thread cycle and the
+// end group.
+#include "app/lathe_cam/post/LatheProfilePost.h"
+#include "tests/support/SourcePaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace dorvilex::lathe_cam {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(GoldenPrograms, EveryDialectWritesTheKeptProgram)
+{
+    const fs::path dir = fs::path(testing::sourceRoot().toStdString()) / "tests/cases/lathe_post/golden";
+    const nlohmann::json part = nlohmann::json::parse(readText(dir / "part.json"));
+    for (const char* dialect : {"fanuc", "haas", "siemens", "heidenhain", "okuma", "pal"}) {
+        SCOPED_TRACE(dialect);
+        const auto posted
+            = postLatheProfile(part, nullptr, dialect, {2026, 1, 2}, dialects::PostLanguage::english);
+        ASSERT_TRUE(posted) << posted.error();
+        EXPECT_TRUE(posted->warnings.empty());
+        const std::string kept = readText(dir / (std::string(dialect) + ".nc"));
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(posted->text, kept);
+    }
+}
+
+}  // namespace
+}  // namespace dorvilex::lathe_cam
