@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/lathe/panel/files/ProjectViews.h"
+#include "app/projects/cloud_screens/CloudProjectsPanel.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -13,6 +14,8 @@
 
 class QLabel;
 class QPushButton;
+class QStackedWidget;
+class QTabBar;
 class QVBoxLayout;
 
 namespace dorvilex::lathe {
@@ -22,9 +25,19 @@ namespace dorvilex::lathe::project {
 class LatheProjectManager;
 }
 
+namespace dorvilex::projects {
+class ExamplesTab;
+}
+
 namespace dorvilex::lathe::panel {
 
 class SavedProjectCard;
+
+// What the examples and cloud tabs of the screen take from the application.
+struct LatheProjectsTabs {
+    projects::CloudPanelServices cloud;
+    QString assetRoot;  // the folder that holds "gcode_examples"
+};
 
 // The lathe's "My Projects" side panel: the saved projects browsed by
 // folder, brand then control ("tornio_standard" holds projects directly),
@@ -34,6 +47,15 @@ class LatheProjectsScreen : public QWidget {
 public:
     LatheProjectsScreen(std::shared_ptr<project::LatheProjectManager> store, LatheState& state,
                         QWidget* parent = nullptr);
+
+    // Adds the examples and cloud tabs beside the saved projects; each is
+    // made when it is first opened.
+    void enableTabs(LatheProjectsTabs tabs);
+    // 0 projects, 1 examples, 2 cloud.
+    void openTab(int index);
+    QTabBar* tabBar() const { return m_tabBar; }
+    projects::ExamplesTab* examplesTab() const { return m_examples; }
+    projects::CloudProjectsPanel* cloudPanel() const { return m_cloud; }
 
     // Seeds and migrates the folders, then shows the root.
     void prepare();
@@ -74,6 +96,11 @@ private:
     QVBoxLayout* m_list = nullptr;
     QList<QPushButton*> m_folderButtons;
     QList<SavedProjectCard*> m_cards;
+    std::optional<LatheProjectsTabs> m_tabs;
+    QTabBar* m_tabBar = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    projects::ExamplesTab* m_examples = nullptr;
+    projects::CloudProjectsPanel* m_cloud = nullptr;
 };
 
 }  // namespace dorvilex::lathe::panel
