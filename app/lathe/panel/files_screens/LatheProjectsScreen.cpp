@@ -7,6 +7,7 @@
 #include "app/lathe/panel/files_screens/ProjectListDialogs.h"
 #include "app/lathe/project/LatheProjectManager.h"
 #include "app/projects/cloud_screens/ExamplesTab.h"
+#include "app/projects/cloud_screens/ProjectsTabs.h"
 #include "app/ui/framework/StillShown.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace dorvilex::lathe::panel {
@@ -36,12 +36,6 @@ LatheProjectsScreen::LatheProjectsScreen(std::shared_ptr<project::LatheProjectMa
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    m_tabBar = new QTabBar(this);
-    m_tabBar->setObjectName(QStringLiteral("projectsTabs"));
-    m_tabBar->setExpanding(true);
-    m_tabBar->setDrawBase(false);
-    m_tabBar->hide();
-    outer->addWidget(m_tabBar);
     m_stack = new QStackedWidget(this);
     outer->addWidget(m_stack, 1);
     auto* local = new QWidget(m_stack);
@@ -108,32 +102,15 @@ void LatheProjectsScreen::enableTabs(LatheProjectsTabs tabs)
 {
     if (m_tabs)
         return;
-    m_tabs = std::move(tabs);
-    m_tabBar->addTab(t("ui.projects_tab"));
-    m_tabBar->addTab(t("ui.examples_tab"));
-    m_tabBar->addTab(t("ui.cloud_tab"));
-    m_tabBar->show();
-    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) { openTab(index); });
-}
-
-void LatheProjectsScreen::openTab(int index)
-{
-    if (!m_tabs || index < 0 || index > 2)
-        return;
-    if (m_tabBar->currentIndex() != index) {
-        m_tabBar->setCurrentIndex(index);  // comes back here through currentChanged
-        return;
-    }
-    if (index == 1 && !m_examples) {
-        m_examples = new projects::ExamplesTab(
-            QStringLiteral("lathe"), m_state.programDialect().value_or(cnc::EngineDialect::fanuc),
-            m_tabs->assetRoot, [this](const QString& text, const QString& path) {
+    auto makeExamples = [this, assetRoot = tabs.assetRoot] {
+        return new projects::ExamplesTab(
+            QStringLiteral("lathe"), m_state.programDialect().value_or(cnc::EngineDialect::fanuc), assetRoot,
+            [this](const QString& text, const QString& path) {
                 applyLatheExample(text, path, m_state);
                 toast(t("lathe.projects_projectLoaded", {{QStringLiteral("name"), QString()}}), 0xFF4CAF50);
             });
-        m_stack->addWidget(m_examples);
-    }
-    if (index == 2 && !m_cloud) {
+    };
+    auto makeCloud = [this, services = tabs.cloud](projects::ProjectsTabs::ListChanged listChanged) {
         projects::CloudPanelHost host;
         host.machineType = QStringLiteral("lathe");
         host.brand = [this]() -> std::optional<QString> {
@@ -151,20 +128,30 @@ void LatheProjectsScreen::openTab(int index)
                              std::function<void(bool)> done) {
             done(applyLatheCloudItem(item, text, m_state, *m_store));
         };
-        host.onListChanged = [this](const std::optional<projects::CloudProjectList>& list) {
-            QString label = t("ui.cloud_tab");
-            if (list)
-                label += QStringLiteral(" · ")
-                         + t("ui.cloud_count",
-                             {{QStringLiteral("used"), list->used}, {QStringLiteral("limit"), list->limit}});
-            m_tabBar->setTabText(2, label);
-        };
-        m_cloud = new projects::CloudProjectsPanel(m_tabs->cloud, std::move(host));
-        m_stack->addWidget(m_cloud);
-    }
-    m_stack->setCurrentWidget(index == 0   ? m_stack->widget(0)
-                              : index == 1 ? static_cast<QWidget*>(m_examples)
-                                           : static_cast<QWidget*>(m_cloud));
+        host.onListChanged = std::move(listChanged);
+        return new projects::CloudProjectsPanel(services, std::move(host));
+    };
+    QWidget* saved = m_stack->widget(0);
+    m_stack->removeWidget(saved);
+    m_tabs = new projects::ProjectsTabs(saved, t("ui.projects_tab"), std::move(makeExamples),
+                                        std::move(makeCloud));
+    m_stack->addWidget(m_tabs);
+}
+
+void LatheProjectsScreen::openTab(int index)
+{
+    if (m_tabs)
+        m_tabs->openTab(index);
+}
+
+QTabBar* LatheProjectsScreen::tabBar() const { return m_tabs ? m_tabs->tabBar() : nullptr; }
+projects::ExamplesTab* LatheProjectsScreen::examplesTab() const
+{
+    return m_tabs ? m_tabs->examplesTab() : nullptr;
+}
+projects::CloudProjectsPanel* LatheProjectsScreen::cloudPanel() const
+{
+    return m_tabs ? m_tabs->cloudPanel() : nullptr;
 }
 
 void LatheProjectsScreen::prepare()

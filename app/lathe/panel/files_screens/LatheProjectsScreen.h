@@ -27,7 +27,8 @@ class LatheProjectManager;
 
 namespace dorvilex::projects {
 class ExamplesTab;
-}
+class ProjectsTabs;
+}  // namespace dorvilex::projects
 
 namespace dorvilex::lathe::panel {
 
@@ -53,9 +54,9 @@ public:
     void enableTabs(LatheProjectsTabs tabs);
     // 0 projects, 1 examples, 2 cloud.
     void openTab(int index);
-    QTabBar* tabBar() const { return m_tabBar; }
-    projects::ExamplesTab* examplesTab() const { return m_examples; }
-    projects::CloudProjectsPanel* cloudPanel() const { return m_cloud; }
+    QTabBar* tabBar() const;
+    projects::ExamplesTab* examplesTab() const;
+    projects::CloudProjectsPanel* cloudPanel() const;
 
     // Seeds and migrates the folders, then shows the root.
     void prepare();
@@ -96,11 +97,8 @@ private:
     QVBoxLayout* m_list = nullptr;
     QList<QPushButton*> m_folderButtons;
     QList<SavedProjectCard*> m_cards;
-    std::optional<LatheProjectsTabs> m_tabs;
-    QTabBar* m_tabBar = nullptr;
     QStackedWidget* m_stack = nullptr;
-    projects::ExamplesTab* m_examples = nullptr;
-    projects::CloudProjectsPanel* m_cloud = nullptr;
+    projects::ProjectsTabs* m_tabs = nullptr;
 };
 
 }  // namespace dorvilex::lathe::panel

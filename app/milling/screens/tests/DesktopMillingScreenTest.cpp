@@ -26,6 +26,8 @@
 #include "app/milling/setup_screens/MillingAxesDialog.h"
 #include "app/milling/setup_screens/MillingSettingsDialog.h"
 #include "app/milling_cad/screens/MillingCadScreen.h"
+#include "app/projects/cloud_screens/ExamplesTab.h"
+#include "app/projects/cloud_screens/ProjectsTabs.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
@@ -657,6 +659,31 @@ TEST(MillingReadout, RowsOfAThreeAndAFiveAxisMachine)
     EXPECT_EQ(rows[3].letter, QString::fromStdString(c.axis4Letter));
     EXPECT_EQ(rows[6].letter, QStringLiteral("S"));
     EXPECT_EQ(rows[6].value, QStringLiteral("0"));
+}
+
+// "My Projects" of the mill has the examples of its control beside the saved
+// programs: a SINUMERIK mill lists its own programs, and one loads into the editor.
+TEST_F(MillScreenInNavigator, TheProjectsExamplesTabLoadsAnExampleOfTheControlIntoTheEditor)
+{
+    registerMillingSetupPages();
+    start({QStringLiteral("SIEMENS"), QStringLiteral("SIEMENS 840D sl")});
+    ASSERT_NE(projects(), nullptr);
+    auto* tabs = visible<projects::ProjectsTabs>("projectsTabsHost");
+    ASSERT_NE(tabs, nullptr);
+    tabs->openTab(1);
+    QTest::qWait(10);
+    projects::ExamplesTab* examples = tabs->examplesTab();
+    ASSERT_NE(examples, nullptr);
+    ASSERT_FALSE(examples->programs().empty());
+    for (const projects::ExampleProgram& p : examples->programs())
+        EXPECT_TRUE(p.assetPath.endsWith(QLatin1String(".mpf"))) << p.assetPath.toStdString();
+    EXPECT_EQ(examples->programs()[0].title, QStringLiteral("PLATE FACE CONTOUR"));
+    emit examples->loadButton(0)->clicked();
+    QTest::qWait(10);
+    EXPECT_TRUE(
+        screen->programEditor()->toPlainText().startsWith(QStringLiteral("%_N_PLATE_FACE_CONTOUR_MPF")));
+    EXPECT_EQ(screen->session()->state().programCode().rfind("%_N_PLATE_FACE_CONTOUR_MPF", 0), 0u);
+    stop();
 }
 
 }  // namespace
