@@ -53,7 +53,7 @@ bool CloudDialog::showOver(QWidget* over, bool dismissible)
         deleteLater();
         return false;
     }
-    nav->pushModal(this, objectName(), ui::ModalOptions{0, false, dismissible, objectName()});
+    nav->pushModal(this, objectName(), ui::ModalOptions{0.92, false, dismissible, objectName()});
     return true;
 }
 

@@ -590,6 +590,7 @@ void CloudProjectsPanel::rebuild()
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("cloudGround"));
     auto* list = new QVBoxLayout(holder);

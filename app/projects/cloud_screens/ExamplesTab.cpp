@@ -53,6 +53,7 @@ ExamplesTab::ExamplesTab(QString machineKind, cnc::EngineDialect dialect, QStrin
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("examplesGround"));
     m_list = new QVBoxLayout(holder);
@@ -149,6 +150,9 @@ void ExamplesTab::rebuild()
         // Program lines read left to right in every language.
         preview->setLayoutDirection(Qt::LeftToRight);
         preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // Long blocks are cut at the card's edge rather than widening the list.
+        preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        preview->setMinimumWidth(60);
         box->addWidget(preview);
         auto* load = new QPushButton(
             QIcon(ui::assetIconPixmap(QStringLiteral("assets/icons/projects/play_arrow.svg"),
