@@ -441,4 +441,49 @@ TEST_F(CloudPanelStandInTest, ThePrinterSavesProgramsWithoutAChooser)
     EXPECT_EQ(askedKinds, QStringList{QStringLiteral("program")});
 }
 
+// An upload the server took but answered without a readable item is saved:
+// the user is told so, never asked to try again, and the list is reloaded.
+TEST_F(CloudPanelStandInTest, AnAcceptedUploadWithAnIncompleteAnswerIsReportedAsSaved)
+{
+    int posts = 0;
+    standIn.route("POST", QStringLiteral("/api/v1/cloud/projects"), [&](const tools::StandInRequest&) {
+        ++posts;
+        return tools::StandInReply::json(201, Json{{"data", {{"id", "non un numero"}}}});
+    });
+    int lists = 0;
+    standIn.route("GET", QStringLiteral("/api/v1/cloud/projects"), [&](const tools::StandInRequest&) {
+        ++lists;
+        return tools::StandInReply::json(200, Json{{"data", {{"projects", Json::array({item(7)})}}}});
+    });
+    auto* panel = openPanel();
+    ASSERT_TRUE(settled(panel));
+    emit panel->saveButton()->clicked();
+    emit top<CloudChoiceDialog>()->choiceButtons()[0]->clicked();
+    auto* dialog = top<CloudSaveDialog>();
+    ASSERT_TRUE(dialog);
+    emit dialog->saveButton()->clicked();
+    ASSERT_TRUE(waitUntil([&] { return toast().contains(QStringLiteral("cloud_saveUnconfirmed")); }, 20'000));
+    ASSERT_TRUE(waitUntil([&] { return lists == 2 && !panel->loading(); }, 20'000));
+    EXPECT_EQ(posts, 1);
+    EXPECT_FALSE(toast().contains(QStringLiteral("cloud_error")));
+}
+
+// A downloaded item the screen does not apply is an error, not "loaded".
+TEST_F(CloudPanelStandInTest, AnItemTheScreenRefusesIsReportedAsNotOpened)
+{
+    standIn.route("GET", QStringLiteral("/api/v1/cloud/projects"), [](const tools::StandInRequest&) {
+        return tools::StandInReply::json(200, Json{{"data", {{"projects", Json::array({item(4)})}}}});
+    });
+    standIn.route("GET", QStringLiteral("/api/v1/cloud/projects/4/gcode"), [](const tools::StandInRequest&) {
+        return tools::StandInReply::json(200, Json{{"data", {{"content", "G0 X0"}}}});
+    });
+    acceptLoad = false;
+    auto* panel = openPanel();
+    ASSERT_TRUE(settled(panel));
+    ASSERT_EQ(panel->items().size(), 1u);
+    panel->loadItem(panel->items().front());
+    ASSERT_TRUE(waitUntil([&] { return toast().contains(QStringLiteral("cloud_saveError")); }, 20'000));
+    ASSERT_EQ(loaded.size(), 1u);
+}
+
 }  // namespace
