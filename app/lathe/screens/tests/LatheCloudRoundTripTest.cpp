@@ -1,15 +1,20 @@
 // A lathe program saved to the cloud from "My Projects" on one home and
 // opened from the same tab on another, over the application's own backend.
 #include "app/account/session/AuthService.h"
+#include "app/cnc/panel_screens/PanelKeys.h"
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/LatheProjectsScreen.h"
+#include "app/lathe/panel/files_screens/PanelTiles.h"
+#include "app/lathe/panel/files_screens/ProgramDialogs.h"
+#include "app/lathe/panel/screens/LatheControlPanel.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheSimulator.h"
 #include "app/projects/cloud_screens/CloudDialogs.h"
 #include "app/projects/cloud_screens/CloudProjectsPanel.h"
+#include "app/projects/file_picking/FilePicking.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
@@ -19,6 +24,7 @@
 #include "tools/local_backend/LocalBackend.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -211,6 +217,34 @@ TEST_F(LatheCloudFixture, BothChannelsTravelToTheOtherHomeAndAOneChannelProgramC
     panel->loadItem(*one);
     ASSERT_TRUE(waitUntil([&] { return b.state().programText(1) == "O1002\nG0 X10\nM30"; }, 20'000));
     EXPECT_EQ(b.state().programText(2), "");
+}
+
+// The panel's import key opens the application's one file picker, asking
+// for program files, and the picked file lands in the active channel.
+TEST_F(LatheCloudFixture, ThePanelImportPicksThroughTheFilePicker)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ALBERO.NC"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("O4321 (IMPORTATO)\nG0 X20 Z2\nM30\n");
+    file.close();
+    QStringList asked;
+    projects::ScopedOpenFileDialog dialog([&](const projects::OpenFileRequest& r) {
+        asked = r.extensions;
+        return projects::OpenFileAnswer{QStringList{path}, std::nullopt};
+    });
+    Home a(*this);
+    auto* panel
+        = a.screen->findChild<lathe::panel_screens::LatheControlPanel*>(QStringLiteral("latheControlPanel"));
+    ASSERT_TRUE(panel);
+    panel->key(lathe::panel_screens::LatheControlPanel::toolbarRow, 1)->click();
+    auto* menu = topDialog<lathe::panel::ImportMenu>(panel);
+    ASSERT_TRUE(menu);
+    emit menu->tiles()[1]->clicked();
+    ASSERT_TRUE(waitUntil([&] { return a.state().programText(1).rfind("O4321 (IMPORTATO)", 0) == 0; }, 5'000))
+        << a.state().programText(1);
+    EXPECT_EQ(asked, (QStringList{"nc", "txt", "cnc", "prg", "min", "tap", "mpf"}));
 }
 
 }  // namespace
