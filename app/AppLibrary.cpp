@@ -5,6 +5,7 @@
 #include "app/account/screens/LoginGate.h"
 #include "app/account/screens/LoginPage.h"
 #include "app/account/session/AuthService.h"
+#include "app/cad/documents/DrawingFolders.h"
 #include "app/cad/sketcher_view/CadCamSketchScreen.h"
 #include "app/cad/step/StepUploadClient.h"
 #include "app/calculators/hub_screens/CalculatorsHub.h"
@@ -390,6 +391,16 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     millEnv.track = shared.track;
     millEnv.codeList = millingCodeList;
     milling::registerMillingSetupPages();
+    // The mill's cloud tab over the same sign-in and cloud space as the lathe's.
+    milling::setMillingCloudServices([panelServices = shared.panelServices] {
+        const lathe::screens::LathePanelServices lathe = panelServices();
+        projects::CloudPanelServices cloud;
+        cloud.readToken = lathe.cloud.readToken;
+        cloud.showLoginDialog = lathe.cloud.showLoginDialog;
+        cloud.cloud = lathe.cloud.cloud;
+        cloud.drawingsFolder = [] { return cad::cadDrawingsFolder(); };
+        return cloud;
+    });
     // The code list and the support form live outside the mill's own libraries.
     milling::registerMillingSetupPage("gm_codes", [](milling::MillingScreenContext& c) -> QWidget* {
         return millingCodeList(c.session.state());

@@ -1,5 +1,6 @@
 #include "app/lathe/screens/DesktopLatheScreen.h"
 
+#include "app/cad/documents/DrawingFolders.h"
 #include "app/cad/sketcher_view/CadCamSketchScreen.h"
 #include "app/cad/sketcher_view/CadCamViewer.h"
 #include "app/lathe/panel/files_screens/LatheProjectsScreen.h"
@@ -875,6 +876,15 @@ void DesktopLatheScreen::refresh()
     if (projectsOpen && !m_projects) {
         m_projects = new panel::LatheProjectsScreen(m_session->keeper()->projects(), s,
                                                     m_sidePageTitle->parentWidget());
+        // The examples and the cloud beside the saved projects; the cloud
+        // goes through the same sign-in and space as the panel's.
+        panel::LatheProjectsTabs tabs;
+        tabs.assetRoot = ui::assetRoot();
+        tabs.cloud.readToken = m_panelServices.cloud.readToken;
+        tabs.cloud.showLoginDialog = m_panelServices.cloud.showLoginDialog;
+        tabs.cloud.cloud = m_panelServices.cloud.cloud;
+        tabs.cloud.drawingsFolder = [] { return cad::cadDrawingsFolder(); };
+        m_projects->enableTabs(std::move(tabs));
         static_cast<QVBoxLayout*>(m_sidePageTitle->parentWidget()->layout())
             ->insertWidget(1, m_projects, 100);
     } else if (!projectsOpen && m_projects) {

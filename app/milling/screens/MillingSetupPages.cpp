@@ -1,10 +1,17 @@
 #include "app/milling/screens/MillingSetupPages.h"
 
+#include "app/cnc/panel/ProgramText.h"
+
 #include "app/milling/programs_screens/MillingProjectsScreen.h"
 
+#include "app/controllers/catalogue/ControlSupport.h"
+#include "app/core/base/Log.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/milling/fixture_screens/FixturePanels.h"
+#include "app/milling/machine/MillingState.h"
 #include "app/milling/panel/controller/MillingPanelController.h"
+#include "app/milling/programs/MillingProgramStorage.h"
 #include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/milling/screens/MillingScreenSlots.h"
@@ -14,6 +21,9 @@
 #include "app/milling/setup_screens/MillingAxesDialog.h"
 #include "app/milling/setup_screens/MillingSettingsDialog.h"
 #include "app/milling/workspace/MillingWorkspace.h"
+#include "app/projects/cloud_screens/ExamplesTab.h"
+#include "app/projects/cloud_screens/ProjectsTabs.h"
+#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 
@@ -43,7 +53,62 @@ private:
     MillingSoundSettings& m_sound;
 };
 
+std::function<projects::CloudPanelServices()>& cloudServices()
+{
+    static std::function<projects::CloudPanelServices()> services;
+    return services;
+}
+
+// What the mill's cloud tab uploads: none for a blank program; a project is
+// the program file with the machine's state, a program its text as it is.
+std::optional<QString> millingCloudContent(const QString& kind, const MillingState& state)
+{
+    const std::string& code = state.programCode();
+    if (QString::fromStdString(code).trimmed().isEmpty())
+        return std::nullopt;
+    if (kind != QLatin1String("project"))
+        return QString::fromStdString(code);
+    const nlohmann::ordered_json machine = state.toJson();
+    const std::string name
+        = cnc::programNumberOf(QString::fromStdString(code)).value_or(QStringLiteral("PROG")).toStdString();
+    return QString::fromStdString(MillingProgramStorage::encodeProgramFile(name, code, &machine, nullptr,
+                                                                           QDateTime::currentDateTime()));
+}
+
+// A downloaded item on the mill: only the mill's own; a project's state is
+// applied before its program is handed to the workspace.
+bool applyMillingCloudItem(const projects::CloudProject& item, const QString& text, MillingState& state,
+                           MillingWorkspace& workspace)
+{
+    if (item.machineType != QLatin1String("milling"))
+        return false;
+    std::string code = text.toStdString();
+    if (item.kind == QLatin1String("project")) {
+        const auto file = nlohmann::ordered_json::parse(code, nullptr, false);
+        if (!file.is_object() || !file.contains("code") || !file["code"].is_string())
+            return false;
+        code = file["code"].get<std::string>();
+        if (file.contains("state") && file["state"].is_object()) {
+            try {
+                state.restoreFromJson(file["state"]);
+            } catch (const std::exception& e) {
+                core::debugLog(std::string("MillingProjectsScreen: progetto dal cloud non applicabile — ")
+                               + e.what());
+            }
+        }
+    } else if (item.kind != QLatin1String("program")) {
+        return false;
+    }
+    workspace.onProgramLoaded(code);
+    return true;
+}
+
 }  // namespace
+
+void setMillingCloudServices(std::function<projects::CloudPanelServices()> services)
+{
+    cloudServices() = std::move(services);
+}
 
 void registerMillingSetupPages()
 {
@@ -66,16 +131,54 @@ void registerMillingSetupPages()
     // leaves them for the control, on the program page.
     registerMillingSetupPage("projects", [](MillingScreenContext& c) -> QWidget* {
         QPointer<DesktopMillingScreen> screen(&c.screen);
-        return new MillingProjectsScreen(c.screen.programStorage(), [screen]() -> MillingSavedProgramsList* {
-            if (!screen)
-                return nullptr;
-            return screen->buildSavedProgramsList([screen] {
-                if (!screen || !screen->session())
-                    return;
-                screen->session()->workspace().onMenuEntry("home_fresa");
-                screen->selectPanelPage(panel::programPage);
+        auto backToProgram = [screen] {
+            if (!screen || !screen->session())
+                return;
+            screen->session()->workspace().onMenuEntry("home_fresa");
+            screen->selectPanelPage(panel::programPage);
+        };
+        auto* saved = new MillingProjectsScreen(
+            c.screen.programStorage(), [screen, backToProgram]() -> MillingSavedProgramsList* {
+                return screen ? screen->buildSavedProgramsList(backToProgram) : nullptr;
             });
-        });
+        MillingState* state = &c.session.state();
+        MillingWorkspace* workspace = &c.session.workspace();
+        auto makeExamples = [state, workspace, backToProgram] {
+            const MillingMachineConfig& config = state->machineConfig();
+            const cnc::EngineDialect dialect = controllers::controlEngineDialect(
+                QString::fromStdString(state->brandName().value_or(std::string())),
+                QString::fromStdString(config.controlName), true);
+            return new projects::ExamplesTab(QStringLiteral("milling"), dialect, ui::assetRoot(),
+                                             [workspace, backToProgram](const QString& text, const QString&) {
+                                                 workspace->onProgramLoaded(text.toStdString());
+                                                 backToProgram();
+                                             });
+        };
+        auto makeCloud = [state, workspace](projects::ProjectsTabs::ListChanged listChanged) {
+            projects::CloudPanelHost host;
+            host.machineType = QStringLiteral("milling");
+            host.brand = [state]() -> std::optional<QString> {
+                const auto& brand = state->brandName();
+                return brand ? std::optional<QString>(QString::fromStdString(*brand)) : std::nullopt;
+            };
+            host.allowProject = true;
+            host.allowDrawing = true;
+            host.defaultName = [state] {
+                return cnc::programNumberOf(QString::fromStdString(state->programCode())).value_or(QString());
+            };
+            host.getContent = [state](const QString& kind, std::function<void(std::optional<QString>)> done) {
+                done(millingCloudContent(kind, *state));
+            };
+            host.onLoad = [state, workspace](const projects::CloudProject& item, const QString& text,
+                                             std::function<void(bool)> done) {
+                done(applyMillingCloudItem(item, text, *state, *workspace));
+            };
+            host.onListChanged = std::move(listChanged);
+            return new projects::CloudProjectsPanel(
+                cloudServices() ? cloudServices()() : projects::CloudPanelServices{}, std::move(host));
+        };
+        return new projects::ProjectsTabs(saved, core::tr(QStringLiteral("fresa.pj_myProjects")),
+                                          std::move(makeExamples), std::move(makeCloud));
     });
     registerMillingSetupPage("settings", [](MillingScreenContext& c) -> QWidget* {
         auto* sound = new WorkspaceSound(c.session.workspace().sound());

@@ -4,6 +4,7 @@
 #include "app/core/base/Folders.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/services/Services.h"
+#include "app/projects/file_picking/FilePicking.h"
 #include "app/ui/framework/StillShown.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AssetIcon.h"
@@ -68,7 +69,11 @@ bool defaultConfirmRestore(QWidget* card)
 QString defaultPickBackupFile(QWidget* card)
 {
     // Any extension: a backup renamed on the way is still restored.
-    return QFileDialog::getOpenFileName(card, t("ui.svc_chooseBackup"), core::folders().documents);
+    projects::PickFilesOptions options;
+    options.title = t("ui.svc_chooseBackup");
+    options.startFolder = core::folders().documents;
+    const auto picked = projects::pickFiles(card, options);
+    return picked && !picked->empty() ? picked->front().path : QString();
 }
 
 void defaultShowCreated(QWidget* card, const BackupResult& result, std::function<void()> share)

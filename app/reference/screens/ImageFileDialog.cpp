@@ -1,6 +1,6 @@
 #include "app/reference/screens/ImageFileDialog.h"
 
-#include "app/core/crash/CrashReporting.h"
+#include "app/projects/file_picking/FilePicking.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -34,11 +34,7 @@ void setOpenDialog(OpenDialog dialog) { dialogSlot() = std::move(dialog); }
 void logFilePickerCall(core::CrashReporting* reporter, const QString& operation, const QString& result,
                        const QStringList& extensions)
 {
-    const QString text = QStringLiteral("selettore file (") + operation + QStringLiteral(", ")
-                         + (extensions.isEmpty() ? QStringLiteral("qualunque") : extensions.join(u','))
-                         + QStringLiteral("): ") + result;
-    if (reporter)
-        reporter->reportWarning(text);
+    projects::logFilePickerCall(reporter, operation, result, extensions);
 }
 
 std::optional<PickedFiles> pickImageFiles(QWidget* parent, bool multiple, const std::optional<QString>& title,

@@ -3,8 +3,11 @@
 #include "app/controllers/catalogue/ControlSupport.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel/files_screens/LatheProjectsContent.h"
 #include "app/lathe/panel/files_screens/ProjectListDialogs.h"
 #include "app/lathe/project/LatheProjectManager.h"
+#include "app/projects/cloud_screens/ExamplesTab.h"
+#include "app/projects/cloud_screens/ProjectsTabs.h"
 #include "app/ui/framework/StillShown.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace dorvilex::lathe::panel {
@@ -29,7 +33,15 @@ LatheProjectsScreen::LatheProjectsScreen(std::shared_ptr<project::LatheProjectMa
     : QWidget(parent), m_store(std::move(store)), m_state(state)
 {
     setObjectName(QStringLiteral("latheProjectsScreen"));
-    auto* column = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack, 1);
+    auto* local = new QWidget(m_stack);
+    local->setObjectName(QStringLiteral("projectsLocal"));
+    m_stack->addWidget(local);
+    auto* column = new QVBoxLayout(local);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
@@ -67,13 +79,16 @@ LatheProjectsScreen::LatheProjectsScreen(std::shared_ptr<project::LatheProjectMa
     // The panel in the theme's colours, turning with it.
     new ui::ThemeFollower(this, [this] {
         const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
-        setStyleSheet(
-            QStringLiteral("QWidget#latheProjectsScreen, QWidget#projectsGround { background: %1; }"
-                           " QLabel#projectsTitle, QLabel#projectsCount, QLabel#emptyTitle, QLabel#emptyText,"
-                           " dorvilex--lathe--panel--SavedProjectCard QLabel"
-                           " { color: %2; background: transparent; }"
-                           " QPushButton#projectsBack, QPushButton#projectsRefresh { color: %2; }")
-                .arg(colors.pageBackground.name(), colors.onSurface.name()));
+        setStyleSheet(QStringLiteral(
+                          "QWidget#latheProjectsScreen, QWidget#projectsGround { background: %1; }"
+                          " QLabel#projectsTitle, QLabel#projectsCount, QLabel#emptyTitle, QLabel#emptyText,"
+                          " dorvilex--lathe--panel--SavedProjectCard QLabel"
+                          " { color: %2; background: transparent; }"
+                          " QPushButton#projectsBack, QPushButton#projectsRefresh { color: %2; }"
+                          " QTabBar#projectsTabs::tab { color: %2; background: transparent; padding: 8px 6px;"
+                          " border-bottom: 2px solid transparent; }"
+                          " QTabBar#projectsTabs::tab:selected { color: %3; border-bottom: 2px solid %3; }")
+                          .arg(colors.pageBackground.name(), colors.onSurface.name(), colors.primary.name()));
     });
     m_list = new QVBoxLayout(holder);
     m_list->setContentsMargins(0, 0, 0, 0);
@@ -81,6 +96,62 @@ LatheProjectsScreen::LatheProjectsScreen(std::shared_ptr<project::LatheProjectMa
     scroll->setWidget(holder);
     column->addWidget(scroll, 1);
     prepare();
+}
+
+void LatheProjectsScreen::enableTabs(LatheProjectsTabs tabs)
+{
+    if (m_tabs)
+        return;
+    auto makeExamples = [this, assetRoot = tabs.assetRoot] {
+        return new projects::ExamplesTab(
+            QStringLiteral("lathe"), m_state.programDialect().value_or(cnc::EngineDialect::fanuc), assetRoot,
+            [this](const QString& text, const QString& path) {
+                applyLatheExample(text, path, m_state);
+                toast(t("lathe.projects_projectLoaded", {{QStringLiteral("name"), QString()}}), 0xFF4CAF50);
+            });
+    };
+    auto makeCloud = [this, services = tabs.cloud](projects::ProjectsTabs::ListChanged listChanged) {
+        projects::CloudPanelHost host;
+        host.machineType = QStringLiteral("lathe");
+        host.brand = [this]() -> std::optional<QString> {
+            const auto& brand = m_state.brandName();
+            return brand ? std::optional<QString>(QString::fromStdString(*brand)) : m_store->brand();
+        };
+        host.allowProject = true;
+        host.allowDrawing = true;
+        host.defaultName
+            = [this] { return QString::fromStdString(m_state.setupName().value_or(std::string())); };
+        host.getContent = [this](const QString& kind, std::function<void(std::optional<QString>)> done) {
+            done(latheCloudContent(kind, m_state, *m_store));
+        };
+        host.onLoad = [this](const projects::CloudProject& item, const QString& text,
+                             std::function<void(bool)> done) {
+            done(applyLatheCloudItem(item, text, m_state, *m_store));
+        };
+        host.onListChanged = std::move(listChanged);
+        return new projects::CloudProjectsPanel(services, std::move(host));
+    };
+    QWidget* saved = m_stack->widget(0);
+    m_stack->removeWidget(saved);
+    m_tabs = new projects::ProjectsTabs(saved, t("ui.projects_tab"), std::move(makeExamples),
+                                        std::move(makeCloud));
+    m_stack->addWidget(m_tabs);
+}
+
+void LatheProjectsScreen::openTab(int index)
+{
+    if (m_tabs)
+        m_tabs->openTab(index);
+}
+
+QTabBar* LatheProjectsScreen::tabBar() const { return m_tabs ? m_tabs->tabBar() : nullptr; }
+projects::ExamplesTab* LatheProjectsScreen::examplesTab() const
+{
+    return m_tabs ? m_tabs->examplesTab() : nullptr;
+}
+projects::CloudProjectsPanel* LatheProjectsScreen::cloudPanel() const
+{
+    return m_tabs ? m_tabs->cloudPanel() : nullptr;
 }
 
 void LatheProjectsScreen::prepare()

@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/lathe/panel/files/ProjectViews.h"
+#include "app/projects/cloud_screens/CloudProjectsPanel.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -13,6 +14,8 @@
 
 class QLabel;
 class QPushButton;
+class QStackedWidget;
+class QTabBar;
 class QVBoxLayout;
 
 namespace dorvilex::lathe {
@@ -22,9 +25,20 @@ namespace dorvilex::lathe::project {
 class LatheProjectManager;
 }
 
+namespace dorvilex::projects {
+class ExamplesTab;
+class ProjectsTabs;
+}  // namespace dorvilex::projects
+
 namespace dorvilex::lathe::panel {
 
 class SavedProjectCard;
+
+// What the examples and cloud tabs of the screen take from the application.
+struct LatheProjectsTabs {
+    projects::CloudPanelServices cloud;
+    QString assetRoot;  // the folder that holds "gcode_examples"
+};
 
 // The lathe's "My Projects" side panel: the saved projects browsed by
 // folder, brand then control ("tornio_standard" holds projects directly),
@@ -34,6 +48,15 @@ class LatheProjectsScreen : public QWidget {
 public:
     LatheProjectsScreen(std::shared_ptr<project::LatheProjectManager> store, LatheState& state,
                         QWidget* parent = nullptr);
+
+    // Adds the examples and cloud tabs beside the saved projects; each is
+    // made when it is first opened.
+    void enableTabs(LatheProjectsTabs tabs);
+    // 0 projects, 1 examples, 2 cloud.
+    void openTab(int index);
+    QTabBar* tabBar() const;
+    projects::ExamplesTab* examplesTab() const;
+    projects::CloudProjectsPanel* cloudPanel() const;
 
     // Seeds and migrates the folders, then shows the root.
     void prepare();
@@ -74,6 +97,8 @@ private:
     QVBoxLayout* m_list = nullptr;
     QList<QPushButton*> m_folderButtons;
     QList<SavedProjectCard*> m_cards;
+    QStackedWidget* m_stack = nullptr;
+    projects::ProjectsTabs* m_tabs = nullptr;
 };
 
 }  // namespace dorvilex::lathe::panel

@@ -12,6 +12,7 @@
 #include "app/lathe/panel/files_screens/TouchDialogs.h"
 #include "app/lathe/panel/screens/LatheControlPanel.h"
 #include "app/lathe/project/LatheProjectManager.h"
+#include "app/projects/file_picking/FilePicking.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/share/ShareFile.h"
 #include "app/ui/widgets/AppTheme.h"
@@ -36,17 +37,18 @@ public:
     PanelFilesContext context;
 };
 
-std::optional<QByteArray> pickProgramFile(QWidget* parent, const QString& title,
-                                          const QStringList& extensions)
+// The program file through the application's one open dialog, its bytes read
+// from the chosen path.
+std::optional<QByteArray> pickProgramFile(core::CrashReporting& reporter, QWidget* parent,
+                                          const QString& title, const QStringList& extensions)
 {
-    QStringList patterns;
-    for (const QString& e : extensions)
-        patterns << QStringLiteral("*.") + e;
-    const QString path = QFileDialog::getOpenFileName(
-        parent, title, QString(), title + QStringLiteral(" (") + patterns.join(' ') + ')');
-    if (path.isEmpty())
+    projects::PickFilesOptions options;
+    options.title = title;
+    options.extensions = extensions;
+    const auto picked = projects::pickFiles(parent, options, &reporter);
+    if (!picked || picked->empty())
         return std::nullopt;
-    QFile file(path);
+    QFile file(picked->front().path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
@@ -92,7 +94,10 @@ void installPanelFileKeys(LatheControlPanel& panel, LatheState& state, const cor
     const core::Folders folders = services.folders;
     context.folders = [folders] { return folders; };
     context.assetRoot = ui::assetRoot();
-    context.pickFile = pickProgramFile;
+    context.pickFile = [reporter = &services.crashReporter](QWidget* parent, const QString& title,
+                                                            const QStringList& extensions) {
+        return pickProgramFile(*reporter, parent, title, extensions);
+    };
     context.shareFiles = [folders](QWidget* parent, const QStringList& files, const QString&) {
         // The files are already in the Documents folder; the desktop offers
         // a copy elsewhere for each, as its share sheet.

@@ -4,8 +4,11 @@
 // run with the screen's own widgets.
 
 #include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/account/session/AuthService.h"
 #include "app/cad/sketcher_view/CadCamSketchScreen.h"
 #include "app/cad/sketcher_view/CadSketchToolbar.h"
+#include "app/core/backend/HttpClient.h"
+#include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/fixture_screens/MillingViseDialog.h"
@@ -26,6 +29,9 @@
 #include "app/milling/setup_screens/MillingAxesDialog.h"
 #include "app/milling/setup_screens/MillingSettingsDialog.h"
 #include "app/milling_cad/screens/MillingCadScreen.h"
+#include "app/projects/cloud_screens/CloudProjectsPanel.h"
+#include "app/projects/cloud_screens/ExamplesTab.h"
+#include "app/projects/cloud_screens/ProjectsTabs.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
@@ -36,6 +42,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 #include "tests/support/TextFits.h"
+#include "tools/backend_standin/BackendStandIn.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -657,6 +664,101 @@ TEST(MillingReadout, RowsOfAThreeAndAFiveAxisMachine)
     EXPECT_EQ(rows[3].letter, QString::fromStdString(c.axis4Letter));
     EXPECT_EQ(rows[6].letter, QStringLiteral("S"));
     EXPECT_EQ(rows[6].value, QStringLiteral("0"));
+}
+
+// "My Projects" of the mill has the examples of its control beside the saved
+// programs: a SINUMERIK mill lists its own programs, and one loads into the editor.
+TEST_F(MillScreenInNavigator, TheProjectsExamplesTabLoadsAnExampleOfTheControlIntoTheEditor)
+{
+    registerMillingSetupPages();
+    start({QStringLiteral("SIEMENS"), QStringLiteral("SIEMENS 840D sl")});
+    ASSERT_NE(projects(), nullptr);
+    auto* tabs = visible<projects::ProjectsTabs>("projectsTabsHost");
+    ASSERT_NE(tabs, nullptr);
+    tabs->openTab(1);
+    QTest::qWait(10);
+    projects::ExamplesTab* examples = tabs->examplesTab();
+    ASSERT_NE(examples, nullptr);
+    ASSERT_FALSE(examples->programs().empty());
+    for (const projects::ExampleProgram& p : examples->programs())
+        EXPECT_TRUE(p.assetPath.endsWith(QLatin1String(".mpf"))) << p.assetPath.toStdString();
+    EXPECT_EQ(examples->programs()[0].title, QStringLiteral("PLATE FACE CONTOUR"));
+    emit examples->loadButton(0)->clicked();
+    QTest::qWait(10);
+    EXPECT_TRUE(
+        screen->programEditor()->toPlainText().startsWith(QStringLiteral("%_N_PLATE_FACE_CONTOUR_MPF")));
+    EXPECT_EQ(screen->session()->state().programCode().rfind("%_N_PLATE_FACE_CONTOUR_MPF", 0), 0u);
+    stop();
+}
+
+// The mill's cloud tab opens the mill's own programs and refuses a lathe's,
+// whatever the list holds; a refused item leaves the editor as it was.
+TEST_F(MillScreenInNavigator, TheProjectsCloudTabLoadsOnlyTheMillsItems)
+{
+    using Json = nlohmann::ordered_json;
+    tools::BackendStandIn standIn;
+    ASSERT_TRUE(standIn.start());
+    dorvilex::testing::ScopedEnv backendUrl("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
+    const auto item = [](int id, const char* machine) {
+        return Json{{"id", id},
+                    {"name", std::string("P") + std::to_string(id)},
+                    {"machine_type", machine},
+                    {"created_at", "2026-01-02T10:00:00Z"},
+                    {"updated_at", "2026-01-02T10:00:00Z"}};
+    };
+    standIn.route("GET", QStringLiteral("/api/v1/cloud/projects"), [&](const tools::StandInRequest&) {
+        return tools::StandInReply::json(
+            200, Json{{"data", {{"projects", Json::array({item(1, "lathe"), item(2, "milling")})}}}});
+    });
+    standIn.route("GET", QStringLiteral("/api/v1/cloud/projects/1/gcode"), [](const tools::StandInRequest&) {
+        tools::StandInReply r;
+        r.contentType = "text/plain";
+        r.body = "O0001 (TORNIO)\nG0 X20 Z2\nM30\n";
+        return r;
+    });
+    standIn.route("GET", QStringLiteral("/api/v1/cloud/projects/2/gcode"), [](const tools::StandInRequest&) {
+        tools::StandInReply r;
+        r.contentType = "text/plain";
+        r.body = "O0002 (FRESA)\nG0 X10 Y10\nM30\n";
+        return r;
+    });
+    core::HttpClient http{core::defaultScheduler()};
+    account::MemoryTokenStore tokens;
+    tokens.set(QStringLiteral("tok-mill"));
+    account::AuthService::Dependencies deps;
+    deps.http = &http;
+    deps.tokens = &tokens;
+    deps.prefs = &store;
+    account::AuthService auth(core::defaultScheduler(), reporter, deps);
+    projects::CloudProjectService cloud(http, auth, services);
+    setMillingCloudServices([&] {
+        projects::CloudPanelServices s;
+        s.readToken
+            = [&](std::function<void(std::optional<QString>)> done) { auth.getToken(std::move(done)); };
+        s.cloud = &cloud;
+        return s;
+    });
+    registerMillingSetupPages();
+    start({QStringLiteral("FANUC"), QStringLiteral("FANUC 0i-MF")});
+    ASSERT_NE(projects(), nullptr);
+    auto* tabs = visible<projects::ProjectsTabs>("projectsTabsHost");
+    ASSERT_NE(tabs, nullptr);
+    tabs->openTab(2);
+    projects::CloudProjectsPanel* panel = tabs->cloudPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->list().has_value() && !panel->loading(); }, 10000));
+    ASSERT_EQ(panel->items().size(), 2u);
+    const QString before = screen->programEditor()->toPlainText();
+    panel->loadItem(panel->items()[0]);
+    ASSERT_TRUE(standIn.waitForRequests(QStringLiteral("/api/v1/cloud/projects/1/gcode"), 1));
+    QTest::qWait(200);  // the answer arrives and is refused
+    EXPECT_EQ(screen->programEditor()->toPlainText(), before) << "a lathe program stays off the mill";
+    panel->loadItem(panel->items()[1]);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return screen->programEditor()->toPlainText().startsWith(QStringLiteral("O0002 (FRESA)")); },
+        10000));
+    setMillingCloudServices({});
+    stop();
 }
 
 }  // namespace

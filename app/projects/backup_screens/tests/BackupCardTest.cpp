@@ -1,6 +1,7 @@
 // The account page's backup card: what it offers, what a backup says it
 // holds, and the restore's warning, file choice and outcome.
 #include "app/projects/backup_screens/BackupCard.h"
+#include "app/projects/file_picking/FilePicking.h"
 
 #include "app/account/screens/AccountPage.h"
 #include "app/account/screens/tests/ScreensTestSupport.h"
@@ -151,6 +152,25 @@ TEST_F(BackupCardTest, TheAccountPageBacksUpTheUsersProgramsAndOffersTheFile)
     QFile copy(shareTarget);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_TRUE(copy.readAll().contains("O0007"));
+}
+
+// The restore's file comes from the application's one file picker: any
+// type of file, from the Documents folder; a cancel is no file.
+TEST_F(BackupCardTest, TheRestoreFileIsPickedThroughTheFilePicker)
+{
+    std::optional<projects::OpenFileRequest> asked;
+    std::optional<QStringList> answer = QStringList{QStringLiteral("/tmp/renamed.bak")};
+    projects::ScopedOpenFileDialog dialog([&](const projects::OpenFileRequest& r) {
+        asked = r;
+        return projects::OpenFileAnswer{answer, std::nullopt};
+    });
+    EXPECT_EQ(saved.pickBackupFile(nullptr), QStringLiteral("/tmp/renamed.bak"));
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(asked->extensions.isEmpty());
+    EXPECT_FALSE(asked->multiple);
+    EXPECT_EQ(asked->startFolder, core::folders().documents);
+    answer.reset();
+    EXPECT_TRUE(saved.pickBackupFile(nullptr).isEmpty());
 }
 
 TEST_F(BackupCardTest, CancellingTheWarningStartsNothing)

@@ -1,0 +1,17 @@
+%
+O2002 (DRILLING G81)
+(Four holes drilled with the canned cycle G81)
+G17 G21 G40 G49 G80 G90
+G54
+T3 M6
+S1500 M3
+G0 X20. Y20. Z5.
+G43 H3 Z5.
+G98 G81 X20. Y20. Z-15. R2. F150.
+X80.
+Y60.
+X20.
+G80
+G0 Z50.
+M30
+%
