@@ -97,6 +97,68 @@ INSTANTIATE_TEST_SUITE_P(EveryCode, TaperThread,
                                     + (std::get<1>(info.param) ? "_animated" : "_at_once");
                          });
 
+// The same cone and taper thread in the SINUMERIK and OSP dialects: their
+// G33 passes (K, or F, the lead along Z) cut what FANUC's G32 cuts.
+struct DialectTaperJob {
+    const char* name;
+    EngineDialect dialect;
+    const char* program;
+};
+
+const DialectTaperJob kDialectTaperJobs[] = {
+    {"sinumerik", EngineDialect::siemens,
+     "G71 G18 G40 G95\nT1 D1\nG97 S1000 M4\nG0 X32 Z1\nG1 Z0 F0.2\nG1 X-1 F0.15\nG0 X20 Z1\nG1 Z0 F0.2\n"
+     "G1 X24 Z-20\nG1 X32\nG0 X60 Z50\nT2 D1\nG97 S600 M4\nG0 X26 Z5\nX18\nG33 X23 Z-20 K1.5\n"
+     "G0 X26\nZ5\nX17.16\nG33 X=IC(5) Z=IC(-25) K1.5\nG0 X26\nZ5\nG0 X60 Z50\nM30\n"},
+    {"osp", EngineDialect::okuma,
+     "G95\nT0101\nG97 S1000 M04\nG0 X32 Z1\nG1 Z0 F0.2\nG1 X-1 F0.15\nG0 X20 Z1\nG1 Z0 F0.2\n"
+     "G1 X24 Z-20\nG1 X32\nG0 X60 Z50\nT0202\nG97 S600 M04\nG0 X26 Z5\nX18\nG33 X23 Z-20 F1.5\n"
+     "G0 X26\nZ5\nX17.16\nG33 X22.16 Z-20 F1.5\nG0 X26\nZ5\nG0 X60 Z50\nM02\n"},
+};
+
+class DialectTaperThread : public ::testing::TestWithParam<DialectTaperJob> {
+protected:
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+};
+
+TEST_P(DialectTaperThread, G33CutsTheThreadFanucsG32Cuts)
+{
+    const DialectTaperJob& job = GetParam();
+    LatheRunOptions options;
+    options.setup = coneSetup();
+    options.dialect = job.dialect;
+    options.channel1Text = job.program;
+    WorkpieceGeometry stock;
+    double zero = 0.0;
+    options.inspect = [&](const LatheState& lathe) {
+        const ChannelRig& rig = lathe.rig(1);
+        stock = rig.workpiece().copy();
+        zero = rig.stockZ(rig.activeWorkOffset().offset.z);
+    };
+    const LatheRunReport report = runLatheProgram(options);
+    EXPECT_EQ(report.status, "completed");
+    for (const auto& alarm : report.alarms)
+        ADD_FAILURE() << alarm.code << " " << alarm.text;
+    for (double z = -1.0; z >= -19.0; z -= 1.5) {
+        EXPECT_NEAR(stock.outerRadiusAt(zero + z), 10.0 - 0.1 * z, 0.01) << "crest at Z" << z;
+        const double root = z - 0.75;
+        EXPECT_NEAR(stock.outerRadiusAt(zero + root), 9.08 - 0.1 * root, 0.01) << "root at Z" << root;
+    }
+    EXPECT_NEAR(stock.outerRadiusAt(zero - 21.0), 15.0, 1e-6);
+    ASSERT_EQ(stock.threads.size(), 1u);
+    EXPECT_NEAR(stock.threads[0].pitch, 1.5, 1e-9);
+    // The tool ends each pass at the thread's end, as G32 leaves it, and
+    // retracts from there: no stroke out of the cone nor back along it.
+    ASSERT_EQ(report.channels.size(), 1u);
+    ASSERT_TRUE(report.channels[0].min);
+    EXPECT_NEAR(report.channels[0].min->z, -20.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDialects, DialectTaperThread, ::testing::ValuesIn(kDialectTaperJobs),
+                         [](const ::testing::TestParamInfo<DialectTaperJob>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The two-channel demo hands its part to the sub-spindle; channel 2 then
 // faces the second face at Z-1 (its own G54) and threads M50 x 2 by G32
 // with a threading tool of its own turret, the sub-spindle turning.
