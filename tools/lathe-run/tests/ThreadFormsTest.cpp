@@ -6,10 +6,20 @@
 #include "app/lathe/machine/LatheState.h"
 #include "tools/lathe-run/LatheRun.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <locale>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace dorvilex::lathe {
 namespace {
@@ -158,6 +168,106 @@ INSTANTIATE_TEST_SUITE_P(BothDialects, DialectTaperThread, ::testing::ValuesIn(k
                          [](const ::testing::TestParamInfo<DialectTaperJob>& info) {
                              return std::string(info.param.name);
                          });
+
+// Where each synchronised pass of channel 1 ended, in program
+// coordinates (X a diameter): the thread moves of the drawn tool path.
+std::vector<LatheRunPosition> threadingEnds(const LatheState& lathe)
+{
+    const ChannelRig& rig = lathe.rig(1);
+    const Point3 zero = rig.activeWorkOffset().offset;
+    std::vector<LatheRunPosition> ends;
+    for (std::size_t i = 0; i < rig.toolPathTrace.size(); ++i) {
+        const TraceEntry& e = rig.toolPathTrace.at(i);
+        if (e.kind == ToolPathType::threading)
+            ends.push_back({2.0 * (e.to.x - zero.x), e.to.z - zero.z});
+    }
+    return ends;
+}
+
+// The ends of the spindle-synchronised feeds LinuxCNC's rs274 makes of a
+// lathe program (G7: X a diameter); none when rs274 is not installed.
+std::optional<std::vector<LatheRunPosition>> rs274ThreadEnds(const std::string& program)
+{
+    const QString rs274 = QStandardPaths::findExecutable(QStringLiteral("rs274"));
+    if (rs274.isEmpty())
+        return std::nullopt;
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    std::ofstream(folder + "/lathe.ini") << "[RS274NGC]\n";
+    std::ofstream(folder + "/thread.ngc") << program;
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    // rs274 keeps its tool table under $HOME: each run gets its own.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    process.setProcessEnvironment(env);
+    process.start(rs274, {QStringLiteral("-i"), QStringLiteral("lathe.ini"), QStringLiteral("-g"),
+                          QString::fromStdString(folder + "/thread.ngc")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    const std::string output = process.readAllStandardOutput().toStdString();
+    EXPECT_NE(output.find("PROGRAM_END()"), std::string::npos) << output;
+    std::vector<LatheRunPosition> ends;
+    std::istringstream lines(output);
+    bool synchronised = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("START_SPEED_FEED_SYNC(") != std::string::npos)
+            synchronised = true;
+        if (line.find("STOP_SPEED_FEED_SYNCH(") != std::string::npos)
+            synchronised = false;
+        if (!synchronised || line.find("STRAIGHT_FEED(") == std::string::npos)
+            continue;
+        std::istringstream values(line.substr(line.find('(') + 1));
+        values.imbue(std::locale::classic());
+        double x = 0.0;
+        double y = 0.0;
+        double z = 0.0;
+        char comma = 0;
+        values >> x >> comma >> y >> comma >> z;
+        // The canonical calls give X as a radius.
+        ends.push_back({2.0 * x, z});
+    }
+    return ends;
+}
+
+// The taper passes end where LinuxCNC's G33 (FANUC's G32, K the lead)
+// ends them, by G32 and by the SINUMERIK and OSP G33.
+TEST(TaperThreadTwin, ThePassesEndWhereRs274EndsThem)
+{
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    const auto twin
+        = rs274ThreadEnds("G7 G18 G21 G90 G95\nS600 M4\nG0 X26 Z5\nX18\nG33 X23 Z-20 K1.5\nG0 X26\n"
+                          "Z5\nX17.16\nG33 X22.16 Z-20 K1.5\nG0 X26\nZ5\nM30\n");
+    if (!twin)
+        GTEST_SKIP() << "rs274 is not installed (Debian package linuxcnc-uspace, in scripts/setup.sh)";
+    ASSERT_EQ(twin->size(), 2u);
+    const struct {
+        const char* name;
+        std::optional<EngineDialect> dialect;
+        std::string program;
+    } runs[] = {
+        {"fanuc", std::nullopt,
+         std::string(kCone) + "T0202\nG97 S600 M04\nG0 X26 Z5\n" + kTaperJobs[0].threading
+             + "G0 X60 Z50\nM30\n"},
+        {"sinumerik", kDialectTaperJobs[0].dialect, kDialectTaperJobs[0].program},
+        {"osp", kDialectTaperJobs[1].dialect, kDialectTaperJobs[1].program},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        LatheRunOptions options;
+        options.setup = coneSetup();
+        options.dialect = run.dialect;
+        options.channel1Text = run.program;
+        std::vector<LatheRunPosition> ends;
+        options.inspect = [&ends](const LatheState& lathe) { ends = threadingEnds(lathe); };
+        EXPECT_EQ(runLatheProgram(options).status, "completed");
+        ASSERT_EQ(ends.size(), twin->size());
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            EXPECT_NEAR(ends[i].x, (*twin)[i].x, 0.001) << "pass " << i + 1;
+            EXPECT_NEAR(ends[i].z, (*twin)[i].z, 0.001) << "pass " << i + 1;
+        }
+    }
+}
 
 // The two-channel demo hands its part to the sub-spindle; channel 2 then
 // faces the second face at Z-1 (its own G54) and threads M50 x 2 by G32
