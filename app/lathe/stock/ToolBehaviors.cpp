@@ -113,7 +113,7 @@ public:
     void cut(const Point3& to, const Point3& from, const CutContext& ctx) const override
     {
         if (modelOutlineFor(ctx).fromModels) {
-            ToolBehavior::cut(to, from, ctx);
+            cutWithModelOutline(to, from, ctx);
             return;
         }
         const Silhouette& s = outlineFor(ctx.tool);
@@ -154,6 +154,28 @@ public:
     }
 
 private:
+    // The catalogue's or the measured outline, stamped every 0.5 mm; where
+    // its road allows, each sample after the first also removes the band
+    // swept since the one before, so no cusps stand between the samples.
+    void cutWithModelOutline(const Point3& to, const Point3& from, const CutContext& ctx) const
+    {
+        const Point3 d = to - from;
+        const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        double steps = std::ceil(len / 0.5);
+        if (!std::isfinite(steps))
+            steps = 1.0;
+        const int n = static_cast<int>(std::clamp(steps, 1.0, 200.0));
+        Point3 previous;
+        for (int j = 0; j <= n; ++j) {
+            const double f = static_cast<double>(j) / n;
+            const Point3 tip = tipOf({from.x + d.x * f, from.y + d.y * f, from.z + d.z * f}, ctx.tool);
+            cutAt(tip, ctx);
+            if (j > 0)
+                sweepTurningOutline(modelOutlineFor(ctx), previous, tip, ctx);
+            previous = tip;
+        }
+    }
+
     // Chosen once per tool, channel and model revision, so the per-sample
     // cut allocates nothing.
     const TurningOutline& modelOutlineFor(const CutContext& ctx) const
