@@ -17,6 +17,7 @@ public:
     void perform(MachineAction action, double value) override;
 
     bool mainSpindleRotating() const override { return m_inner.mainSpindleRotating(); }
+    bool spindleRotating(int channel) const override { return m_inner.spindleRotating(channel); }
     double mainSpindleCAngle() const override { return m_inner.mainSpindleCAngle(); }
     double subSpindleCAngle() const override { return m_inner.subSpindleCAngle(); }
     double subSpindleSpeed() const override { return m_inner.subSpindleSpeed(); }
@@ -38,9 +39,9 @@ public:
         return m_inner.stockRadiusAt(stockZ, inner);
     }
     double stockZ(double tipZ) const override { return m_inner.stockZ(tipZ); }
-    double stockCrestRadius(double stockZa, double stockZb, bool inner) const override
+    double stockCrestRadius(double stockZa, double stockZb, bool inner, double slope = 0.0) const override
     {
-        return m_inner.stockCrestRadius(stockZa, stockZb, inner);
+        return m_inner.stockCrestRadius(stockZa, stockZb, inner, slope);
     }
     double workpieceLength() const override { return m_inner.workpieceLength(); }
     double workpieceRadius() const override { return m_inner.workpieceRadius(); }

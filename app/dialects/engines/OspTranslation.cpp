@@ -187,8 +187,10 @@ std::optional<FormatError> translateOspBlock(const OspBlock& block, OspModalStat
     }
 
     const bool arc = holds(block.gCodes, 2) || holds(block.gCodes, 3);
-    // The first Z (or W) and F words, the end and the lead of a G33 pass.
+    // The first Z (or W), X (or U) and F words: the end, the taper and the
+    // lead of a G33 pass.
     std::string threadEnd;
+    std::string threadX;
     std::string threadFeed;
     for (char letter : block.wordOrder) {
         if (letter == 'T')
@@ -234,6 +236,8 @@ std::optional<FormatError> translateOspBlock(const OspBlock& block, OspModalStat
         const std::string_view written = std::string_view(line).substr(start);
         if (threadEnd.empty() && (written.front() == 'Z' || written.front() == 'W'))
             threadEnd = written;
+        if (threadX.empty() && (written.front() == 'X' || written.front() == 'U'))
+            threadX = written;
         if (threadFeed.empty() && written.front() == 'F')
             threadFeed = written;
     }
@@ -241,8 +245,12 @@ std::optional<FormatError> translateOspBlock(const OspBlock& block, OspModalStat
     if (thread) {
         if (threadEnd.empty() || threadFeed.empty())
             return problem("G33 vuole Z e F (passo)");
-        line.assign("G00 U4");
-        out.push("G92 U-4 " + threadEnd + " " + threadFeed);
+        // The pass itself, as FANUC's G32 cuts it: from where the tool
+        // stands to the end (a taper with X), F the lead.
+        line.assign("G32 ");
+        if (!threadX.empty())
+            line.append(threadX).append(" ");
+        line.append(threadEnd).append(" ").append(threadFeed);
         out.finish();
         return std::nullopt;
     }

@@ -199,6 +199,7 @@ std::optional<FormatError> translateSinumerikBlock(const SinumerikBlock& block, 
 
     std::string suffix;
     std::string threadEnd;  // the first Z or W word, the end of a G33 pass
+    std::string threadX;  // the first X or U word: a taper pass
     std::optional<double> lead;
     const bool threading = holds(block.gCodes, 33);
     // The words stand in the order written.
@@ -231,6 +232,8 @@ std::optional<FormatError> translateSinumerikBlock(const SinumerikBlock& block, 
             if (modal.diameter == DiameterMode::off || (modal.diameter == DiameterMode::d90 && incremental))
                 value *= 2;
             appendWord(line, incremental ? "U" : "X", value);
+            if (threadX.empty())
+                threadX = (incremental ? "U" : "X") + fmt(value);
             break;
         case Address::z:
             appendWord(line, incremental ? "W" : "Z", value);
@@ -244,6 +247,8 @@ std::optional<FormatError> translateSinumerikBlock(const SinumerikBlock& block, 
             if (modal.diameter != DiameterMode::on)
                 value *= 2;
             appendWord(line, "U", value);
+            if (threadX.empty())
+                threadX = "U" + fmt(value);
             break;
         case Address::w:
             appendWord(line, "W", value);
@@ -318,8 +323,12 @@ std::optional<FormatError> translateSinumerikBlock(const SinumerikBlock& block, 
     if (thread) {
         if (threadEnd.empty() || !lead)
             return problem("G33 vuole Z e K (filetto assiale)");
-        line.assign("G00 U4");
-        out.push("G92 U-4 " + threadEnd + " F" + fmt(*lead));
+        // The pass itself, as FANUC's G32 cuts it: from where the tool
+        // stands to the end (a taper with X), K the lead along Z.
+        line.assign("G32 ");
+        if (!threadX.empty())
+            line += threadX + " ";
+        line += threadEnd + " F" + fmt(*lead);
         out.finish();
         return std::nullopt;
     }

@@ -387,13 +387,18 @@ CallResult threading(const SinumerikCall& call, VariableMap& variables)
     const double endDiameter = dm2.value_or(*dm1);
     const double root = internal ? endDiameter + 2 * *tdep : endDiameter - 2 * *tdep;
     const double divisor = constantSection ? std::sqrt(static_cast<double>(roughCuts)) : roughCuts;
+    const double start = *spl + runIn.value_or(0.0);
     SinumerikCallTranslation out;
-    out.isoLines.push_back("G00 Z" + fmt(*spl + runIn.value_or(0.0)));
+    out.isoLines.push_back("G00 Z" + fmt(start));
     const std::string idleText = (idlePasses < 10 ? "0" : "") + std::to_string(idlePasses);
     out.isoLines.push_back("G76 P" + idleText + "1060 Q50 R" + fmt(allowance.value_or(0.0)));
     std::string line = "G76 X" + fmt(root) + " Z" + fmt(*fpl) + " P" + whole(*tdep * 1000) + " Q"
                        + whole(*tdep / divisor * 1000) + " F" + fmt(*pitch);
-    const double taper = (*dm1 - endDiameter) / 2;
+    // G76's R counts from where the cycle starts, the run-in point before
+    // SPL: the cone through DM1 at SPL and DM2 at FPL, carried there.
+    double taper = (*dm1 - endDiameter) / 2;
+    if (std::abs(*spl - *fpl) > 1e-9)
+        taper *= (start - *fpl) / (*spl - *fpl);
     if (std::abs(taper) > 1e-6)
         line += " R" + fmt(taper);
     out.isoLines.push_back(line);

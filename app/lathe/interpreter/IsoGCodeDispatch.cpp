@@ -171,6 +171,9 @@ void IsoLatheInterpreter::startThreadCycleG92(LatheMachine& machine, LatheChanne
     const bool internal = machine.currentTool().threadingInternal;
     const double endZ = offset.z + z * machine.axisSign(state.channel, 'Z') + machine.slide();
 
+    // R: the pass's radius at its start less the one at its end, so the
+    // crests and roots follow the cone; measured crests are those at the end.
+    const double taper = std::isfinite(r) ? r : 0.0;
     double crest = 0.0;
     if (state.threadCrestCache) {
         crest = *state.threadCrestCache;
@@ -179,18 +182,18 @@ void IsoLatheInterpreter::startThreadCycleG92(LatheMachine& machine, LatheChanne
         // at its end a relief groove may lie, and the last half millimetre
         // may reach a shoulder's face.
         const double from = machine.stockZ(tip.z);
-        double to = machine.stockZ(endZ);
+        const double end = machine.stockZ(endZ);
+        double to = end;
         if (std::abs(to - from) > 1.0)
             to += to < from ? 0.5 : -0.5;
-        crest = machine.stockCrestRadius(from, to, internal);
+        const double slope = taper != 0.0 && std::abs(end - from) > 1e-9 ? -taper / (end - from) : 0.0;
+        crest = machine.stockCrestRadius(from, to, internal, slope) - (slope != 0.0 ? taper : 0.0);
         // All passes of one modal G92 are measured from the first crest.
         state.threadCrestCache = crest;
     }
     const double fullDepth = 0.6134 * f;
     const double passDepth
         = std::clamp(internal ? x / 2.0 - crest : crest - x / 2.0, 0.001, std::max(fullDepth, 0.001));
-    if (r != 0.0)
-        (EngineLog(m_log) << "⚠️ G92: conicità R=").real(r) << " letta ma non simulata";
 
     state.threadPassDepths = std::vector<double>{passDepth};
     state.threadPassIndex = 0;
@@ -207,6 +210,7 @@ void IsoLatheInterpreter::startThreadCycleG92(LatheMachine& machine, LatheChanne
     state.threadCycleHeight = fullDepth;
     state.threadCycleLead = f;
     state.threadMajorDiameter = 2.0 * state.threadCrestRadius;
+    state.threadTaper = taper;
     state.threadInternal = internal;
 
     EngineLog log(m_log);
@@ -420,7 +424,7 @@ bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine
         consumed = true;
     }
     if (has(32)) {
-        threadG32(block, machine);
+        threadG32(block, machine, state);
         consumed = true;
     }
     // The canned cycles, in the fixed order; each reports its block check.

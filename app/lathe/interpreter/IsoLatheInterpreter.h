@@ -102,9 +102,10 @@ private:
                                 LatheChannelState& state);
     void applyConstantSurfaceSpeed(LatheMachine& machine, const LatheChannelState& state, int channel,
                                    double targetX);
-    void threadG32(const dialects::GCodeCommand& block, LatheMachine& machine);
+    void threadG32(const dialects::GCodeCommand& block, LatheMachine& machine,
+                   const LatheChannelState& state);
     static void cutG32Pass(LatheMachine& machine, const EngineTool& tool, const EnginePoint& tip,
-                           double endTipZ, double lead);
+                           const EnginePoint& endTip, double lead);
     void startSinglePassCycle(const dialects::GCodeCommand& block, LatheMachine& machine,
                               LatheChannelState& state, int gNumber);
     void startThreadCycleG92(LatheMachine& machine, LatheChannelState& state, double x, double z, double r,

@@ -287,39 +287,58 @@ std::vector<EngineAlarm> IsoLatheInterpreter::checkG1Feed(const GCodeCommand& bl
     return alarms;
 }
 
-void IsoLatheInterpreter::threadG32(const GCodeCommand& block, LatheMachine& machine)
+void IsoLatheInterpreter::threadG32(const GCodeCommand& block, LatheMachine& machine,
+                                    const LatheChannelState& state)
 {
-    if (!(block.z || block.w) || !block.f)
+    // On channel 2 W drives the sub-spindle: the thread's end is its Z.
+    const int channel = state.channel == 2 ? 2 : 1;
+    const bool incrementalZ = block.w && channel == 1;
+    if (!(block.z || incrementalZ) || !block.f)
         return;
     const EnginePoint carrier = machine.carrierPosition();
     const EnginePoint tip = machine.toolTip();
     const EngineTool tool = machine.currentTool();
     const EnginePoint offset = machine.activeWorkOffset();
+    const double sX = machine.axisSign(channel, 'X');
+    const double sZ = channel == 2 ? machine.axisSign(2, 'Z') : 1.0;
     // W is incremental, as on every other move.
-    const double endTipZ = block.w ? tip.z + *block.w : offset.z + *block.z;
-    machine.moveActiveTool({carrier.x, carrier.y, endTipZ - (tool.baseGeometryZ + tool.offsetZ)},
-                           ToolPathType::threading);
+    const double endTipZ = incrementalZ ? tip.z + *block.w : offset.z + *block.z * sZ;
+    // An X (or U) in the block makes the pass a taper.
+    double endTipX = tip.x;
+    if (block.u)
+        endTipX = tip.x + *block.u * sX / 2.0;
+    else if (block.x)
+        endTipX = state.absoluteMode ? offset.x + *block.x * sX / 2.0 : tip.x + *block.x * sX / 2.0;
+    machine.moveActiveTool(
+        {carrier.x + (endTipX - tip.x), carrier.y, endTipZ - (tool.baseGeometryZ + tool.offsetZ)},
+        ToolPathType::threading);
     EngineLog log(m_log);
     log << "🔩 G32: Filettatura Z=";
-    log.real(block.w ? endTipZ - offset.z : *block.z) << " passo=";
+    log.real(incrementalZ ? endTipZ - offset.z : *block.z) << " passo=";
     log.real(*block.f) << " mm";
-    if (tool.threading && machine.mainSpindleRotating())
-        cutG32Pass(machine, tool, tip, endTipZ, *block.f);
+    // The thread turns with the spindle of its own channel.
+    if (tool.threading && machine.spindleRotating(channel))
+        cutG32Pass(machine, tool, tip, {endTipX, tip.y, endTipZ}, *block.f);
 }
 
 // A synchronised pass of a threading tool cuts the thread form as a G92 or
-// G76 pass does, from the crest found along it down to where the tip runs.
+// G76 pass does, from the crest found along it down to where the tip runs;
+// a taper pass on the cone its tip runs along.
 void IsoLatheInterpreter::cutG32Pass(LatheMachine& machine, const EngineTool& tool, const EnginePoint& tip,
-                                     double endTipZ, double lead)
+                                     const EnginePoint& endTip, double lead)
 {
     const bool internal = tool.threadingInternal;
     const double from = machine.stockZ(tip.z);
-    double to = machine.stockZ(endTipZ);
+    const double end = machine.stockZ(endTip.z);
+    double to = end;
     // Its end may reach a shoulder's face or a relief groove.
     if (std::abs(to - from) > 1.0)
         to += to < from ? 0.5 : -0.5;
-    const double crest = machine.stockCrestRadius(from, to, internal);
-    const double radius = std::abs(tip.x - machine.activeWorkOffset().x);
+    const double centre = machine.activeWorkOffset().x;
+    const double radius = std::abs(tip.x - centre);
+    const double endRadius = std::abs(endTip.x - centre);
+    const double slope = std::abs(end - from) > 1e-9 ? (endRadius - radius) / (end - from) : 0.0;
+    const double crest = machine.stockCrestRadius(from, to, internal, slope);
     const double depth = internal ? radius - crest : crest - radius;
     if (!(crest > 0.0) || !(depth > 0.0))
         return;
@@ -327,10 +346,11 @@ void IsoLatheInterpreter::cutG32Pass(LatheMachine& machine, const EngineTool& to
     pass.angle = 60.0;
     pass.depth = depth;
     pass.startZ = from;
-    pass.endZ = machine.stockZ(endTipZ);
+    pass.endZ = end;
     pass.diameter = 2.0 * crest;
     pass.lead = lead;
     pass.height = 0.6134 * lead;
+    pass.taper = slope != 0.0 ? radius - endRadius : 0.0;
     machine.cutThreadPass(pass, internal);
 }
 

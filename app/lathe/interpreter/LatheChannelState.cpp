@@ -11,6 +11,7 @@ void LatheChannelState::resetThreadCycle()
     threadPassIndex = 0;
     threadPhase = 0;
     threadAppliedTurns = 0;
+    threadTaper = 0.0;
 }
 
 void LatheChannelState::resetArc()

@@ -61,6 +61,9 @@ struct LatheChannelState {
     double threadCycleHeight = 0.0;
     double threadCycleLead = 0.0;
     double threadMajorDiameter = 0.0;
+    // A tapered thread: the pass's radius at threadStartZ less the one at
+    // threadEndZ (the R of G92 and G76).
+    double threadTaper = 0.0;
     bool threadInternal = false;
     int threadAppliedTurns = 0;
 

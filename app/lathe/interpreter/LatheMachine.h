@@ -148,6 +148,8 @@ public:
     virtual void perform(MachineAction action, double value = 0.0) = 0;
 
     virtual bool mainSpindleRotating() const = 0;
+    // The spindle of the channel turns (channel 2: the sub-spindle).
+    virtual bool spindleRotating(int channel) const = 0;
     virtual double mainSpindleCAngle() const = 0;
     virtual double subSpindleCAngle() const = 0;
     virtual double subSpindleSpeed() const = 0;
@@ -180,8 +182,9 @@ public:
     virtual double stockZ(double tipZ) const = 0;
     // The crest the active stock offers a thread between two profile z: its
     // largest outer radius there, or for a bore its smallest radius above 0
-    // (0 when there is no bore).
-    virtual double stockCrestRadius(double stockZa, double stockZb, bool inner) const = 0;
+    // (0 when there is no bore). A tapered thread's crest is a cone whose
+    // radius changes by `slope` per mm of profile z: its radius at stockZa.
+    virtual double stockCrestRadius(double stockZa, double stockZb, bool inner, double slope = 0.0) const = 0;
     virtual double workpieceLength() const = 0;
     // The raw radius of the active channel's stock as it was set up.
     virtual double workpieceRadius() const = 0;

@@ -55,10 +55,14 @@ struct ThreadPassRequest {
     double angle = 60.0;
     double depth = 0.0;
     double endZ = 0.0;
-    double diameter = 0.0;  // major (external) or minor (internal); 0: from the stock
+    // Major (external) or minor (internal) at startZ; 0: from the stock.
+    double diameter = 0.0;
     double lead = 0.0;
     double startZ = 0.0;
     double height = 0.0;
+    // A tapered thread: the crest's radius at startZ less the one at endZ
+    // (the R of G92 and G76); 0 for a straight thread.
+    double taper = 0.0;
 };
 
 }  // namespace dorvilex::lathe

@@ -5,6 +5,7 @@
 #include "app/lathe/machine/LatheState.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace dorvilex::lathe {
 
@@ -205,6 +206,11 @@ void LatheStateMachine::perform(MachineAction action, double value)
 }
 
 bool LatheStateMachine::mainSpindleRotating() const { return m_state.spindle.isRotating; }
+
+bool LatheStateMachine::spindleRotating(int channel) const
+{
+    return m_state.rig(channel == 2 ? 2 : 1).spindleRotating();
+}
 double LatheStateMachine::mainSpindleCAngle() const { return m_state.spindle.cAxisAngle; }
 double LatheStateMachine::subSpindleCAngle() const { return m_state.subSpindle.c2AxisAngle; }
 double LatheStateMachine::subSpindleSpeed() const { return m_state.subSpindle.speed; }
@@ -315,28 +321,32 @@ double LatheStateMachine::stockRadiusAt(double stockZ, bool inner) const
 
 double LatheStateMachine::stockZ(double tipZ) const { return m_state.activeRig().stockZ(tipZ); }
 
-double LatheStateMachine::stockCrestRadius(double stockZa, double stockZb, bool inner) const
+double LatheStateMachine::stockCrestRadius(double stockZa, double stockZb, bool inner, double slope) const
 {
     const WorkpieceGeometry& stock = m_state.activeWorkpiece();
     const double lo = std::clamp(std::min(stockZa, stockZb), 0.0, std::max(stock.length, 0.0));
     const double hi = std::clamp(std::max(stockZa, stockZb), 0.0, std::max(stock.length, 0.0));
+    if (!std::isfinite(slope))
+        slope = 0.0;
+    // A radius at z carried along the cone to stockZa.
+    const auto atA = [&](double z, double r) { return r - slope * (z - stockZa); };
     if (!inner) {
-        double crest = std::max(stock.outerRadiusAt(lo), stock.outerRadiusAt(hi));
+        double crest = std::max(atA(lo, stock.outerRadiusAt(lo)), atA(hi, stock.outerRadiusAt(hi)));
         for (const ProfilePoint& p : stock.outerProfile)
             if (p.z >= lo && p.z <= hi)
-                crest = std::max(crest, p.r);
+                crest = std::max(crest, atA(p.z, p.r));
         return crest;
     }
     double crest = 0.0;
-    const auto take = [&crest](double r) {
-        if (r > 0.0 && (crest == 0.0 || r < crest))
-            crest = r;
+    const auto take = [&](double z, double r) {
+        if (r > 0.0 && (crest == 0.0 || atA(z, r) < crest))
+            crest = atA(z, r);
     };
-    take(stock.innerRadiusAt(lo));
-    take(stock.innerRadiusAt(hi));
+    take(lo, stock.innerRadiusAt(lo));
+    take(hi, stock.innerRadiusAt(hi));
     for (const ProfilePoint& p : stock.innerProfile)
         if (p.z >= lo && p.z <= hi)
-            take(p.r);
+            take(p.z, p.r);
     return crest;
 }
 

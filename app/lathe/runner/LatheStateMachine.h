@@ -17,6 +17,7 @@ public:
     void perform(MachineAction action, double value = 0.0) override;
 
     bool mainSpindleRotating() const override;
+    bool spindleRotating(int channel) const override;
     double mainSpindleCAngle() const override;
     double subSpindleCAngle() const override;
     double subSpindleSpeed() const override;
@@ -39,7 +40,7 @@ public:
     void registerGroove(double stockZ, double radius) override;
     double stockRadiusAt(double stockZ, bool inner) const override;
     double stockZ(double tipZ) const override;
-    double stockCrestRadius(double stockZa, double stockZb, bool inner) const override;
+    double stockCrestRadius(double stockZa, double stockZb, bool inner, double slope = 0.0) const override;
     double workpieceLength() const override;
     double workpieceRadius() const override;
     double liveToolSpeed(int channel) const override;

@@ -305,6 +305,60 @@ bool lowerOuterProfile(WorkpieceGeometry& g, const Placed& pl, bool solidAbove)
 
 }  // namespace
 
+namespace {
+
+// The bore at z once the outline's spans are taken from it: the bar stands
+// below its insert, so nothing is left between the bore and a span, and a
+// move cut in ticks opens what it opens cut at once.
+double boreAfterCut(std::span<const SilPoint> placed, double z, double r)
+{
+    double radii[kMaxCrossings];
+    const int n = silhouetteRadiiAt(placed, z, radii);
+    double bore = r;
+    for (int i = 0; i + 1 < n; i += 2)
+        if (radii[i + 1] - radii[i] >= 0.02)
+            bore = std::max(bore, radii[i + 1]);
+    return bore;
+}
+
+// An insert that lies between two stations changes none, yet cuts: under
+// the face the last station is the face's own, emptied by the facing, and
+// a mouth chamfer cut there would stay where the station below left it.
+// The profile's points under the insert rise to its outline, as does the
+// tip's own z; true when the profile moved.
+bool raiseInnerBetweenStations(WorkpieceGeometry& g, const Placed& pl, double zc, double rTip)
+{
+    auto& prof = g.innerProfile;
+    const double zLo = std::clamp(pl.zMin, 0.0, g.length);
+    const double zHi = std::clamp(pl.zMax, 0.0, g.length);
+    bool moved = false;
+    const auto [b, e] = pointRange(prof, zLo - 0.001, zHi + 0.001);
+    for (std::size_t i = b; i < e; ++i) {
+        if (!(prof[i].z > pl.zMin + 0.01 && prof[i].z < pl.zMax - 0.01))
+            continue;
+        const double R = boreAfterCut(pl.span(), prof[i].z, prof[i].r);
+        if (R > prof[i].r + 0.005) {
+            prof[i].r = R;
+            moved = true;
+        }
+    }
+    if (zc > pl.zMin + 0.01 && zc < pl.zMax - 0.01) {
+        const double before = g.innerRadiusAt(zc);
+        const double R = boreAfterCut(pl.span(), zc, before);
+        const std::size_t count = prof.size();
+        if (before > 0.0 && R > before + 0.005)
+            addInnerProfilePointIfFree(g, zc, R, 0.12);
+        moved = moved || prof.size() != count;
+    }
+    if (!moved)
+        return false;
+    g.boreRadiusMax = std::max(g.boreRadiusMax, rTip);
+    finish(g);
+    return true;
+}
+
+}  // namespace
+
 int silhouetteRadiiAt(std::span<const SilPoint> placed, double z, double* radii)
 {
     int n = 0;
@@ -383,7 +437,7 @@ bool cutInnerSilhouette(WorkpieceGeometry& g, std::span<const SilPoint> silhouet
     double boreBefore[kMaxStations];
     const CutCore c = carve(g, pl, false, boreBefore);
     if (!c.changed)
-        return false;
+        return raiseInnerBetweenStations(g, pl, zc, rTip);
 
     const double zLo = std::clamp(pl.zMin, 0.0, g.length);
     const double zHi = std::clamp(pl.zMax, 0.0, g.length);

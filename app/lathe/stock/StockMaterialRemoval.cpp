@@ -26,7 +26,8 @@ ThreadPass toPass(const ThreadPassRequest& r)
             .diameter = r.diameter,
             .pitch = r.lead,
             .startZ = r.startZ,
-            .fullDepth = r.height};
+            .fullDepth = r.height,
+            .taper = r.taper};
 }
 
 bool isTurningType(ToolType t)

@@ -29,17 +29,20 @@ void logPass(double startZ, double endZ)
 // The thread's saw-tooth: crests a whole number of pitches from its start,
 // roots halfway between. Every pass of a thread shares that phase, so a
 // deeper pass lies under the one before it everywhere and its crests stay.
+// On a taper the crests and roots follow the cone.
 struct ThreadForm {
     double phase = 0.0;  // stock z of the thread's start
     double pitch = 1.0;
-    double crest = 0.0;
+    double crest = 0.0;  // at the phase
     double depth = 0.0;  // signed: roots inward (external) or outward (internal)
+    double slope = 0.0;  // the crest's change of radius per mm of stock z
 
+    double crestAt(double z) const { return crest + slope * (z - phase); }
     double at(double z) const
     {
         const double u = (z - phase) / pitch;
         const double f = u - std::floor(u);
-        return crest + depth * (1.0 - std::abs(1.0 - 2.0 * f));
+        return crestAt(z) + depth * (1.0 - std::abs(1.0 - 2.0 * f));
     }
 };
 
@@ -154,6 +157,11 @@ void applyPass(WorkpieceGeometry& g, const ThreadPass& pass, bool external)
     // Bounded: a pitch far below any thread would build millions of points.
     if (!(span >= 1.0) || span > 100000.0)
         return;
+    const double slope = std::isfinite(pass.taper) && std::abs(pass.endZ - pass.startZ) > kSameZ
+                             ? -pass.taper / (pass.endZ - pass.startZ)
+                             : 0.0;
+    // The crest line's radius at the thread's start from the radius r at z.
+    const auto toStart = [&](double z, double r) { return r - slope * (z - pass.startZ); };
     double c = pass.diameter / 2.0;
     if (!(pass.diameter > 0.0)) {
         bool found = false;
@@ -162,16 +170,16 @@ void applyPass(WorkpieceGeometry& g, const ThreadPass& pass, bool external)
             if (p.z < zLo || p.z > zHi)
                 continue;
             if (external) {
-                c = std::max(c, p.r);
-            } else if (p.r > 0.0 && (!found || p.r < c)) {
-                c = p.r;
+                c = std::max(c, toStart(p.z, p.r));
+            } else if (p.r > 0.0 && (!found || toStart(p.z, p.r) < c)) {
+                c = toStart(p.z, p.r);
                 found = true;
             }
         }
         if (!external && !found)
             return;
     }
-    const ThreadForm form{pass.startZ, pass.pitch, c, (external ? -1.0 : 1.0) * pass.passDepth};
+    const ThreadForm form{pass.startZ, pass.pitch, c, (external ? -1.0 : 1.0) * pass.passDepth, slope};
     const auto valueAt = [&](double z) { return external ? g.outerRadiusAt(z) : g.innerRadiusAt(z); };
     const auto cut = [&](double r, double f) { return external ? std::min(r, f) : std::max(r, f); };
 
@@ -232,7 +240,7 @@ void applyPass(WorkpieceGeometry& g, const ThreadPass& pass, bool external)
         double top = 0.0;
         for (std::size_t i = 0; i < threadEnd; ++i)
             if (out[i].z >= zLo && out[i].z <= zHi)
-                top = std::max(top, out[i].r);
+                top = std::max(top, toStart(out[i].z, out[i].r));
         crest = std::min(c, top);
     }
     prof = std::move(out);
@@ -246,15 +254,19 @@ void applyPass(WorkpieceGeometry& g, const ThreadPass& pass, bool external)
     // pass's root, where the tool first meets the bar.
     double zEnd = zHi;
     if (external) {
+        // Above the pass's root, measured on the crest line's start.
         const double material = c - pass.passDepth - 1e-9;
         for (std::size_t i = threadEnd; i-- > 1;) {
             const ProfilePoint& q = prof[i];
             if (q.z > zHi)
                 continue;
-            if (q.r >= material) {
+            const double rq = toStart(q.z, q.r);
+            if (rq >= material) {
                 zEnd = q.z;
-                if (i + 1 < threadEnd && prof[i + 1].r < material && prof[i + 1].z > q.z)
-                    zEnd = q.z + (prof[i + 1].z - q.z) * (q.r - material) / (q.r - prof[i + 1].r);
+                const ProfilePoint& n = prof[std::min(i + 1, prof.size() - 1)];
+                const double rn = toStart(n.z, n.r);
+                if (i + 1 < threadEnd && rn < material && n.z > q.z)
+                    zEnd = q.z + (n.z - q.z) * (rq - material) / (rq - rn);
                 break;
             }
         }

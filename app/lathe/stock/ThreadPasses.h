@@ -13,6 +13,9 @@ struct ThreadPass {
     double pitch = 0.0;
     double startZ = 0.0;
     double fullDepth = 0.0;
+    // The crest's radius at startZ less the one at endZ: the thread runs on a
+    // cone, crests and roots alike; 0 for a straight thread.
+    double taper = 0.0;
 };
 
 // Cuts the pass's saw-tooth into the stretch of the outer (inner) profile

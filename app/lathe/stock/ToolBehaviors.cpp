@@ -21,6 +21,16 @@ constexpr std::size_t kMaxTurningOutline = 19;
 
 std::string fixed(double v, int decimals) { return core::formatFixed(v, decimals); }
 
+// The steps a move of d is sampled in: one per 0.5 mm begun, 1 to 200.
+int sampleSteps(const Point3& d)
+{
+    const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    double steps = std::ceil(len / 0.5);
+    if (!std::isfinite(steps))
+        steps = 1.0;
+    return static_cast<int>(std::clamp(steps, 1.0, 200.0));
+}
+
 Point3 tipOf(const Point3& p, const LatheTool& t)
 {
     return {p.x + t.baseGeometryX + t.offsetX, p.y + t.offsetY, p.z + t.baseGeometryZ + t.offsetZ};
@@ -113,16 +123,12 @@ public:
     void cut(const Point3& to, const Point3& from, const CutContext& ctx) const override
     {
         if (modelOutlineFor(ctx).fromModels) {
-            ToolBehavior::cut(to, from, ctx);
+            cutWithModelOutline(to, from, ctx);
             return;
         }
         const Silhouette& s = outlineFor(ctx.tool);
         const Point3 d = to - from;
-        const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-        double steps = std::ceil(len / 0.5);
-        if (!std::isfinite(steps))
-            steps = 1.0;
-        const int n = static_cast<int>(std::clamp(steps, 1.0, 200.0));
+        const int n = sampleSteps(d);
         std::array<SilPoint, 2 * kMaxTurningOutline + 1> hull;
         Point3 previous;
         for (int j = 0; j <= n; ++j) {
@@ -154,6 +160,24 @@ public:
     }
 
 private:
+    // The catalogue's or the measured outline, stamped every 0.5 mm; where
+    // its road allows, each sample after the first also removes the band
+    // swept since the one before, so no cusps stand between the samples.
+    void cutWithModelOutline(const Point3& to, const Point3& from, const CutContext& ctx) const
+    {
+        const Point3 d = to - from;
+        const int n = sampleSteps(d);
+        Point3 previous;
+        for (int j = 0; j <= n; ++j) {
+            const double f = static_cast<double>(j) / n;
+            const Point3 tip = tipOf({from.x + d.x * f, from.y + d.y * f, from.z + d.z * f}, ctx.tool);
+            cutAt(tip, ctx);
+            if (j > 0)
+                sweepTurningOutline(modelOutlineFor(ctx), previous, tip, ctx);
+            previous = tip;
+        }
+    }
+
     // Chosen once per tool, channel and model revision, so the per-sample
     // cut allocates nothing.
     const TurningOutline& modelOutlineFor(const CutContext& ctx) const
@@ -231,11 +255,7 @@ public:
     void cut(const Point3& to, const Point3& from, const CutContext& ctx) const override
     {
         const Point3 d = to - from;
-        const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-        double steps = std::ceil(len / 0.5);
-        if (!std::isfinite(steps))
-            steps = 1.0;
-        const int n = static_cast<int>(std::clamp(steps, 1.0, 200.0));
+        const int n = sampleSteps(d);
         Point3 previous;
         for (int j = 0; j <= n; ++j) {
             const double f = static_cast<double>(j) / n;
@@ -489,11 +509,7 @@ public:
 void ToolBehavior::cut(const Point3& to, const Point3& from, const CutContext& ctx) const
 {
     const Point3 d = to - from;
-    const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    double steps = std::ceil(len / 0.5);
-    if (!std::isfinite(steps))
-        steps = 1.0;
-    const int n = static_cast<int>(std::clamp(steps, 1.0, 200.0));
+    const int n = sampleSteps(d);
     for (int j = 0; j <= n; ++j) {
         const double f = static_cast<double>(j) / n;
         const Point3 p{from.x + d.x * f, from.y + d.y * f, from.z + d.z * f};

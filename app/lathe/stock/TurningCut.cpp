@@ -1,6 +1,7 @@
 #include "app/lathe/stock/TurningCut.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -191,6 +192,35 @@ void checkAxialShankCollision(const WorkpieceGeometry& g, const Point3& tip, std
                    + fixed(reach, 2) + "mm (silhouette ±" + fixed(halfWidth, 1) + "mm)");
     if (hooks.onShankCollision)
         hooks.onShankCollision(plunge, reach);
+}
+
+bool sweepTurningOutline(const TurningOutline& o, const Point3& previous, const Point3& tip,
+                         const CutContext& ctx)
+{
+    if (o.road != TurningRoad::declaredPolygon && o.road != TurningRoad::measured)
+        return false;
+    const std::span<const SilPoint> s = o.silhouette;
+    // Offsets of the previous tip: z runs opposite to profile z.
+    const double dz = -(previous.z - tip.z);
+    const double dr = previous.x - tip.x;
+    if (s.size() < 3 || !(std::abs(dz) > 1e-9) || !std::isfinite(dz) || !std::isfinite(dr))
+        return false;
+    // The stamps at both tips leave the outline's lowest points (across the
+    // move) behind them: their traces from the previous tip to this one
+    // close the band. Every trace lies inside the band, so none cuts more.
+    const double slope = dr / dz;
+    const auto across = [&](const SilPoint& p) { return p.dr - slope * p.dz; };
+    bool cut = false;
+    for (std::size_t i = 1; i + 1 < s.size(); ++i) {
+        const double here = across(s[i]);
+        if (here > across(s[i - 1]) || here > across(s[i + 1]))
+            continue;
+        const SilPoint from = s[i];
+        const SilPoint to{s[i].dz + dz, s[i].dr + dr};
+        const std::array<SilPoint, 2> trace = dz > 0.0 ? std::array{from, to} : std::array{to, from};
+        cut = stampPolygonSilhouette(ctx.stock, trace, tip) || cut;
+    }
+    return cut;
 }
 
 bool stampTurningOutline(const TurningOutline& o, const Point3& tip, const CutContext& ctx, bool log)

@@ -39,6 +39,14 @@ TurningOutline chooseTurningOutline(const LatheTool& tool, int channel, const To
 // One tip of the turning cut: stamp, then the shank checks; true when
 // material went. With log, a cut is reported with the road's words.
 bool stampTurningOutline(const TurningOutline& o, const Point3& tip, const CutContext& ctx, bool log = true);
+// After the stamp at a move's sample, the band the stamped outline swept
+// since the previous sample, exactly: the traces of its lowest points.
+// Only the stamped (polygon and measured) roads; the closed outlines
+// carve the section cache one placement at a time, and a band swept as
+// their hull would fill the undercuts an axial holder leaves. True when
+// material went.
+bool sweepTurningOutline(const TurningOutline& o, const Point3& previous, const Point3& tip,
+                         const CutContext& ctx);
 
 void checkTrappedBladeForPolygon(const WorkpieceGeometry& g, const Point3& tip, std::span<const SilPoint> s,
                                  bool cut, const StockHooks& hooks);

@@ -145,9 +145,9 @@ TEST(BoringBar, AChamferAtTheMouthOfAFacedBarFollowsTheLine)
             << (r.report.alarms.empty() ? "" : r.report.alarms.front().text);
         EXPECT_NEAR(r.stock.outerRadiusAt(r.stock.length), 27.0, 0.01);
         // The first half millimetre, between the face's section and the one
-        // under it, never opens past the line.
-        for (double z = -0.05; z > -0.5; z -= 0.05)
-            EXPECT_LE(r.boreAt(z), 17.0 + z + 0.05) << "the mouth at Z" << z;
+        // under it, follows the line too: neither open past it nor left inside.
+        for (double z = 0.0; z > -0.5; z -= 0.05)
+            EXPECT_NEAR(r.boreAt(z), 17.0 + z, 0.05) << "the mouth at Z" << z;
         for (double z = -0.5; z >= -1.95; z -= 0.05)
             EXPECT_NEAR(r.boreAt(z), 17.0 + z, 0.05) << "the chamfer at Z" << z;
         for (double z = -3.0; z >= -9.5; z -= 0.5)

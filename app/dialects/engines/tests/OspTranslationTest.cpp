@@ -38,7 +38,10 @@ TEST(OspTranslation, PlainBlocksBecomeTheirIsoLines)
         {"M03 S800", "S800.0 M03"},
         {"M33", ""},
         {"G04 F1.5", "G04 P1500"},
-        {"G33 Z-30 F1.5", "G00 U4 | G92 U-4 Z-30.0 F1.5"},
+        // A G33 pass is FANUC's G32 from where the tool stands, a taper with X.
+        {"G33 Z-30 F1.5", "G32 Z-30.0 F1.5"},
+        {"G33 X24 Z-30 F1.5", "G32 X24.0 Z-30.0 F1.5"},
+        {"G33 F2 W-25 U3 S600", "G32 U3.0 W-25.0 F2.0"},
         {"G74 Z-25 D5 F0.1", "G83 Z-25.0 Q5000 F0.1"},
         {"G74 Z-25", "G83 Z-25.0 Q25000"},
         {"G71 X27.4 Z-30 F1.5 H0.92", "G76 P011060 Q50 R0.0 | G76 X27.4 Z-30.0 P920 Q230 F1.5"},
@@ -62,6 +65,7 @@ TEST(OspTranslation, IncrementalModeAndExpressionsCarryFromLineToLine)
     EXPECT_EQ(joined(*translate("G1 X2 Z-1")), "G01 U2.0 W-1.0");
     // The indexing axis goes on incrementally too, so the bolt-circle step moves it.
     EXPECT_EQ(joined(*translate("C90")), "H90.0");
+    EXPECT_EQ(joined(*translate("G33 X1 Z-25 F1.5")), "G32 U1.0 W-25.0 F1.5");
     EXPECT_EQ(joined(*translate("G90 G1 X2")), "G01 X2.0");
     EXPECT_FALSE(translate.modal.incremental);
 

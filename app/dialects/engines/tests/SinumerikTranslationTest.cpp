@@ -43,7 +43,11 @@ TEST(SinumerikTranslation, BlocksBecomeTheirIsoLines)
         {"G96 S180 LIMS=2500", "G50 S2500.0 | G96 S180.0"},
         {"G4 F1.5", "G04 P1500"},
         {"G4 S10", "G04 P1000"},
-        {"G33 Z-30 K1.5", "G00 U4 | G92 U-4 Z-30.0 F1.5"},
+        // A G33 pass is FANUC's G32 from where the tool stands, K the lead
+        // along Z, a taper with X.
+        {"G33 Z-30 K1.5", "G32 Z-30.0 F1.5"},
+        {"G33 X24 Z-30 K1.5", "G32 X24.0 Z-30.0 F1.5"},
+        {"G33 Z=IC(-25) X=IC(3) K2", "G32 U3.0 W-25.0 F2.0"},
         {"G75 X0 Z0 M5", "G28 U0 W0 M05"},
         {"G74", "G28 U0 W0"},
         {"G500", "G54"},

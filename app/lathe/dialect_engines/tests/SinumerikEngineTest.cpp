@@ -75,6 +75,10 @@ TEST(SinumerikCycles, DrillingGroovingAndThreadingCalls)
          {"G00 Z0.0", "G76 P011060 Q50 R0.0", "G76 X10.0 Z-30.0 P1000 Q1000 F1.75"}},
         {"CYCLE97(1.5, , 0, -30, 30, 28, , , 1.0)",
          {"G00 Z0.0", "G76 P011060 Q50 R0.0", "G76 X26.0 Z-30.0 P1000 Q1000 F1.5 R1.0"}},
+        // The taper from the run-in point Z3: the cone through Ø30 at Z0 and
+        // Ø28 at Z-30 is 1 x 33 / 30 wider in radius there than at its end.
+        {"CYCLE97(1.5, , 0, -30, 30, 28, 3, , 1.0)",
+         {"G00 Z3.0", "G76 P011060 Q50 R0.0", "G76 X26.0 Z-30.0 P1000 Q1000 F1.5 R1.1"}},
         {"CYCLE97(1.5, , 0, -30, 30, , , , 1.0, , , , 4, 1, 2)",
          {"G00 Z0.0", "G76 P011060 Q50 R0.0", "G76 X32.0 Z-30.0 P1000 Q250 F1.5"}},
         {"CYCLE97(, 7, 0, -30, 12)", {}, "CYCLE97: manca il passo (PIT/MPIT)"},

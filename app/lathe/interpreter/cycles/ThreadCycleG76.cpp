@@ -110,9 +110,6 @@ bool startThreadCycleG76(const GCodeCommand& block, CycleOps& ops)
     const double endZ = block.z ? *block.z : (tip.z - offset.z) + block.w.value_or(0.0);
     if (second->angle && !s.threadAngle)
         s.threadAngle = second->angle;
-    if (second->taper != 0.0)
-        (EngineLog(ops.log) << "⚠️ G76: conicità R/I=").real(second->taper)
-            << " letta ma non simulata (filetto cilindrico)";
     const bool internal = ops.machine.currentTool().threadingInternal;
     const double k = second->height;
     if (!internal)
@@ -153,18 +150,24 @@ bool startThreadCycleG76(const GCodeCommand& block, CycleOps& ops)
     (EngineLog(ops.log) << "🔩 G76: ") << static_cast<int>(depths.size()) << " passate (" << roughing
                                       << " sgrossatura + " << finishing - 1 << " finitura)";
     const double crest = d / 2.0;
+    // R: the thread's radius at the cycle's start less the one at its end;
+    // the retract clears the larger (a bore's smaller) end.
+    const double taper = std::isfinite(second->taper) ? second->taper : 0.0;
+    const double outer = std::max(crest, crest + taper);
+    const double inner = std::min(crest, crest + taper);
     s.threadPassDepths = std::move(depths);
     s.threadPassIndex = 0;
     s.threadPhase = 0;
     s.cycleChannel = s.channel;
     s.threadStartZ = tip.z;
     s.threadEndZ = offset.z + endZ;
-    s.threadRetractX = internal ? offset.x + crest - k - 1.0 : offset.x + crest + 1.0;
+    s.threadRetractX = internal ? offset.x + inner - k - 1.0 : offset.x + outer + 1.0;
     s.threadWorkOffsetX = offset.x;
     s.threadCrestRadius = crest;
     s.threadCycleHeight = k;
     s.threadCycleLead = second->lead;
     s.threadMajorDiameter = d;
+    s.threadTaper = taper;
     s.threadInternal = internal;
     return true;
 }
@@ -189,7 +192,7 @@ bool continueThreadPasses(CycleOps& ops)
         s.threadPhase = 1;
         return true;
     case 1:
-        ops.moveTo({passX, 0.0, s.threadStartZ}, ToolPathType::rapid);
+        ops.moveTo({passX + s.threadTaper, 0.0, s.threadStartZ}, ToolPathType::rapid);
         s.threadPhase = 2;
         return true;
     case 2: {
@@ -214,10 +217,12 @@ bool continueThreadPasses(CycleOps& ops)
         // Where the program put it: the stock under the tip's Z, whatever
         // facing allowance lies between the work offset and the bar's end.
         pass.endZ = ops.machine.stockZ(s.threadEndZ);
-        pass.diameter = s.threadInternal ? s.threadMajorDiameter - 2.0 * k : s.threadMajorDiameter;
+        pass.diameter = (s.threadInternal ? s.threadMajorDiameter - 2.0 * k : s.threadMajorDiameter)
+                        + 2.0 * s.threadTaper;
         pass.lead = s.threadCycleLead;
         pass.startZ = ops.machine.stockZ(s.threadStartZ);
         pass.height = k;
+        pass.taper = s.threadTaper;
         ops.machine.cutThreadPass(pass, s.threadInternal);
         {
             EngineLog log(ops.log);

@@ -38,6 +38,7 @@ public:
     int signZ = 1;
     double slideValue = 0.0;
     bool rotating = false;
+    bool subRotating = false;
     double cAngle = 0.0;
     double subCAngle = 0.0;
     double subSpeed = 0.0;
@@ -93,6 +94,7 @@ public:
     }
 
     bool mainSpindleRotating() const override { return rotating; }
+    bool spindleRotating(int channel) const override { return channel == 2 ? subRotating : rotating; }
     double mainSpindleCAngle() const override { return cAngle; }
     double subSpindleCAngle() const override { return subCAngle; }
     double subSpindleSpeed() const override { return subSpeed; }
@@ -122,7 +124,7 @@ public:
     double stockRadiusAt(double, bool) const override { return stockRadius; }
     // The fake's stock ends on the work offset's Z.
     double stockZ(double tipZ) const override { return tipZ - offset.z + stockLength; }
-    double stockCrestRadius(double, double, bool) const override { return stockRadius; }
+    double stockCrestRadius(double, double, bool, double = 0.0) const override { return stockRadius; }
     double workpieceLength() const override { return stockLength; }
     double workpieceRadius() const override { return rawStockRadius; }
     double liveToolSpeed(int) const override { return liveSpeed; }

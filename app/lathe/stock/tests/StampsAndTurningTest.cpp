@@ -291,5 +291,45 @@ TEST(DeclaredInsert, RoughingPassAndSteadyTicks)
         EXPECT_LE(g.outerProfile[i - 1].z, g.outerProfile[i].z);
 }
 
+// A tool the catalogue declares (or the screen measured) sweeps its
+// stamped outline along the move: a pass of any length leaves the tip's
+// radius with no cusps between the 0.5 mm samples (0.8 - sqrt(0.64 -
+// 0.245^2) = 0.038 for a 0.8 nose at samples 10.3 / 21 = 0.49 mm apart),
+// only the sag of the outline's own 0.15 mm chords, 0.8 - sqrt(0.64 -
+// 0.075^2) = 0.0035.
+TEST(DeclaredInsert, APassOfAnyLengthLeavesNoCusps)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    for (const bool measured : {false, true}) {
+        SCOPED_TRACE(measured ? "measured outline" : "declared flanks");
+        ToolBehaviorSet set;
+        const StockHooks hooks;
+        const WorkOffset wo;
+        LatheTool tool = insert(InsertShape::C, HolderType::esternoRadiale);
+        tool.noseRadius = 0.8;
+        tool.glbToolId = "PCLNR2525M12";
+        ToolModels models;
+        models.holderCatalog[tool.glbToolId] = {.angleA1 = 85, .angleA2 = 5, .angleA3 = 0};
+        if (measured) {
+            models.holderCatalog.clear();
+            models.measuredSilhouettes[channelHolderKey(tool, 1)]
+                = declaredSilhouette(85, 5, cuttingEdgeLength(tool), 0.8);
+        }
+        const TurningOutline o = chooseTurningOutline(tool, 1, &models);
+        ASSERT_TRUE(o.fromModels);
+        ASSERT_EQ(o.road, measured ? TurningRoad::measured : TurningRoad::declaredPolygon);
+        WorkpieceGeometry g = flat(30, 200);
+        CutContext ctx{g, tool, wo, hooks};
+        ctx.models = &models;
+        // From beyond the free end (profile z 200) in to z 189.7.
+        set.byName("turning")->cut({28, 0, -189.7}, {28, 0, -200}, ctx);
+        for (double z = 190.5; z <= 199.5; z += 0.05) {
+            EXPECT_GE(g.outerRadiusAt(z), 28.0 - 1e-9) << z;
+            EXPECT_LE(g.outerRadiusAt(z), 28.0045) << z;
+        }
+        EXPECT_NEAR(g.outerRadiusAt(185), 30, 1e-9);
+    }
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe::stock

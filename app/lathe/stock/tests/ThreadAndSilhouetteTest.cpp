@@ -284,6 +284,47 @@ TEST(ThreadPassOnTheTurnedPart, InternalCrestsFromTheStartToo)
     EXPECT_NEAR(g.innerRadiusAt(39), 8, 1e-9);
 }
 
+// A tapered pass on a turned cone, its crest read from the stock: the
+// crests stay on the cone a whole pitch apart from the start, the roots lie
+// 0.5 mm inside it (outside it, in a bore) halfway between.
+TEST(ThreadPassOnACone, CrestsAndRootsFollowTheTaper)
+{
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    const struct {
+        const char* name;
+        bool external;
+        std::vector<ProfilePoint> cone;  // r 9 at the face to 12 at z 70; a bore 10 to 8
+        double taper;  // radius at the start (z 100) less the one at the end (z 70)
+        double slope;  // the cone's radius per mm of z, by hand
+        double rootOffset;
+    } cases[] = {
+        {"external", true, {{0, 12}, {70, 12}, {100, 9}}, -3.0, -0.1, -0.5},
+        {"internal", false, {{60, 8}, {70, 8}, {100, 10}}, 2.0, 2.0 / 30.0, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkpieceGeometry g = bar(30, 100);
+        (c.external ? g.outerProfile : g.innerProfile) = c.cone;
+        ThreadPass p{
+            .passDepth = 0.5, .endZ = 70, .diameter = 0, .pitch = 1.5, .startZ = 100, .fullDepth = 0.92};
+        p.taper = c.taper;
+        if (c.external)
+            applyThreadPass(g, p);
+        else
+            applyInternalThreadPass(g, p);
+        const auto at = [&](double z) { return c.external ? g.outerRadiusAt(z) : g.innerRadiusAt(z); };
+        const double start = c.external ? 9.0 : 10.0;
+        for (double z = 98.5; z >= 73; z -= 1.5) {
+            EXPECT_NEAR(at(z), start + c.slope * (z - 100), 1e-9) << "crest at z " << z;
+            const double root = z - 0.75;
+            EXPECT_NEAR(at(root), start + c.slope * (root - 100) + c.rootOffset, 1e-9)
+                << "root at z " << root;
+        }
+        ASSERT_EQ(g.threads.size(), 1u);
+        EXPECT_EQ(g.threads[0].isExternal, c.external);
+    }
+}
+
 Silhouette rect(double z0, double z1, double h) { return {{z0, 0}, {z1, 0}, {z1, h}, {z0, h}}; }
 
 TEST(SilhouetteCut, RejectsDegenerateInput)
