@@ -347,12 +347,19 @@ printer::PrinterWorkspaceHooks printerWorkspaceHooks(const core::Services& servi
     hooks.openReference = [&services](const printer::PrinterWorkspaceAccess&) -> QWidget* {
         return printer::createMarlinCodeReferenceScreen(nullptr, services);
     };
-    hooks.openSlicer = [&services, storage](QWidget* over, const printer::PrinterWorkspaceAccess& access) {
+    hooks.openSlicer = [&services, storage](QWidget* over, const printer::PrinterWorkspaceAccess& access,
+                                            printer::Mesh mesh, QString name,
+                                            std::function<void()> finished) {
         printer::SlicerDialogArgs args;
+        args.mesh = std::move(mesh);
+        args.modelName = std::move(name);
         args.onProgram = [load = access.loadProgram](QString gcode, QString name) { load(gcode, name); };
         args.storage = storage.get();
         args.notify = access.notify;
-        printer::openSlicerDialog(over, services, std::move(args));
+        printer::openSlicerDialog(over, services, std::move(args), [finished = std::move(finished)](bool) {
+            if (finished)
+                finished();
+        });
     };
     hooks.saveProgram = [storage](const QString& name, const QString& text) -> std::optional<QString> {
         storage->save(name, text);

@@ -12,14 +12,21 @@
 // (pictures of each page and of the slicer), saved under a name from the
 // control panel and found in the projects' list; DORVILEX_PRINTER_LANG and
 // DORVILEX_PRINTER_THEME ("light" or "dark") set the language and theme the
-// user picks on the home screen first.
+// user picks on the home screen first. Last the user opens the info sheet,
+// switches to the CAD view with the pill, sets a 6 mm plate, opens a DXF
+// rectangle from the sketch panel in the file dialog, extrudes it into the
+// mini-slicer, loads and prints it to the end, and leaves for the home
+// screen through the menu's question.
 #include "app/account/screens/LoginPage.h"
+#include "app/cad/sketcher_view/CadCamSketcher.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/manuals/examples_screens/ExamplesGalleryDialog.h"
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/projects_screens/PrinterProjectsScreen.h"
 #include "app/printer/reference/MarlinCodeReferenceScreen.h"
 #include "app/printer/runner/PrinterProgram.h"
+#include "app/printer/screens/PrinterCadView.h"
+#include "app/printer/screens/PrinterInfoSheet.h"
 #include "app/printer/screens/PrinterWorkspace.h"
 #include "app/printer/screens/SavePrinterProgramDialog.h"
 #include "app/printer/slicer_screens/MiniSlicerDialog.h"
@@ -36,14 +43,19 @@
 #include "tests/support/FatalSignals.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -61,6 +73,10 @@ namespace {
 constexpr int kPollMs = 100;
 constexpr int kStepTimeoutMs = 300'000;
 constexpr char kSavedName[] = "Staffa stampata";
+// A closed 30 × 20 mm rectangle, one LWPOLYLINE, as a CAD program writes it.
+constexpr char kRectangleDxf[] = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n"
+                                 "10\n0\n20\n0\n10\n30\n20\n0\n10\n30\n20\n20\n10\n0\n20\n20\n"
+                                 "0\nENDSEC\n0\nEOF\n";
 
 using testing::findVisible;
 
@@ -88,6 +104,13 @@ public:
             {"sliced_program_runs", [this] { return slicedProgramRuns(); }},
             {"program_saved", [this] { return saveProgram(); }},
             {"saved_program_listed", [this] { return savedProgramListed(); }},
+            {"info_shown", [this] { return infoShown(); }},
+            {"cad_shown", [this] { return cadShown(); }},
+            {"dxf_imported", [this] { return dxfImported(); }},
+            {"extruded_into_slicer", [this] { return extrudedIntoSlicer(); }},
+            {"extrusion_loaded", [this] { return extrusionLoaded(); }},
+            {"extrusion_printed", [this] { return extrusionPrinted(); }},
+            {"left_for_home", [this] { return leftForHome(); }},
         };
         m_total.start();
         m_inStep.start();
@@ -362,17 +385,27 @@ private:
         if (!dialog)
             return false;
         m_slicer = dialog;
-        if (!m_slicerAsked) {
-            m_slicerAsked = true;
-            QTimer::singleShot(800, this, [this] {
-                if (m_slicer && !m_shots.isEmpty()) {
+        return pictureThenSlice(m_slicer, QStringLiteral("slicer"), m_slicerAsked, m_slicerShot);
+    }
+
+    // The slicer pictured once (over the whole screen, the workspace behind
+    // it), then its Slice pressed.
+    bool pictureThenSlice(const QPointer<printer::MiniSlicerDialog>& dialog, const QString& picture,
+                          bool& asked, bool& taken)
+    {
+        if (!asked) {
+            asked = true;
+            QTimer::singleShot(800, this, [this, dialog, picture, &taken] {
+                if (dialog && !m_shots.isEmpty()) {
                     QDir().mkpath(m_shots);
-                    m_slicer->grab().save(m_shots + QStringLiteral("/slicer.png"));
+                    dialog->grab().save(m_shots + QLatin1Char('/') + picture + QStringLiteral(".png"));
+                    dialog->screen()->grabWindow(0).save(m_shots + QLatin1Char('/') + picture
+                                                         + QStringLiteral("_screen.png"));
                 }
-                m_slicerShot = true;
+                taken = true;
             });
         }
-        if (!m_slicerShot)
+        if (!taken || !dialog)
             return false;
         auto* slice = dialog->findChild<QPushButton*>(QStringLiteral("slicer_slice"));
         if (!slice || !slice->isEnabled())
@@ -445,6 +478,184 @@ private:
         return m_savedListed;
     }
 
+    bool infoShown()
+    {
+        if (m_ws->openPage() != QLatin1String("info"))
+            click("printer_menu_info");
+        return pageShown<printer::PrinterInfoSheet>("info", QStringLiteral("info_sheet"), m_infoAsked,
+                                                    m_infoShot);
+    }
+
+    // The pill to the CAD view; the page loaded, a 6 mm plate set.
+    bool cadShown()
+    {
+        if (m_ws->openPage())
+            click("printer_menu_home_printer");
+        if (!m_ws->sketchMode()) {
+            click("printer_pill_cad");
+            return false;
+        }
+        auto* cad = m_ws->cadView();
+        if (!cad || !cad->sketcher()->viewer()->pageLoaded())
+            return false;
+        if (!m_plateSet) {
+            m_plateSet = true;
+            cad->sketcher()->viewer()->callPage("setPlateThickness",
+                                                nlohmann::ordered_json::array({6, false}));
+        }
+        return m_ws->plateThickness() == 6.0;
+    }
+
+    // The panel's DXF button opens the file dialog, where the user picks the rectangle.
+    bool dxfImported()
+    {
+        auto* cad = m_ws->cadView();
+        if (!cad)
+            return false;
+        if (auto* dialog = findVisible<QFileDialog>()) {
+            const QString path = QDir(m_dxfDir).filePath(QStringLiteral("rettangolo.dxf"));
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(kRectangleDxf) < 0) {
+                finish(false, "cannot write the DXF file");
+                return false;
+            }
+            f.close();
+            if (!m_dxfChosen) {
+                m_dxfChosen = true;
+                // The file's path typed into the dialog's name field, then Open.
+                QTimer::singleShot(300, dialog, [dialog, path] {
+                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                    QPushButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
+                    std::fprintf(stderr, "[e2e] dxf dialog: name field %d, open %d\n", name != nullptr,
+                                 open != nullptr);
+                    if (!name || !open)
+                        return;
+                    name->setText(path);
+                    open->click();
+                });
+            }
+            return false;
+        }
+        if (!cad->sketcher()->report().entities.empty()) {
+            if (!m_drawingAsked) {
+                m_drawingAsked = true;
+                QTimer::singleShot(1200, this, [this] {
+                    shot(QStringLiteral("cad_drawing"));
+                    m_drawingShot = true;
+                });
+            }
+            return m_drawingShot;
+        }
+        if (m_dxfAsked)
+            return false;
+        auto* open = cad->findChild<QPushButton*>(QStringLiteral("cadCamOpen"));
+        if (!open || !open->isVisible())
+            return false;
+        m_dxfAsked = true;
+        m_dxfDir = QDir::tempPath() + QStringLiteral("/printer-e2e-")
+                   + QString::number(QCoreApplication::applicationPid());
+        QDir().mkpath(m_dxfDir);
+        // The dialog waits in a loop of its own: the click must not run inside this poll.
+        QTimer::singleShot(0, open, [open] { open->click(); });
+        return false;
+    }
+
+    bool extrudedIntoSlicer()
+    {
+        if (auto* dialog = findVisible<printer::MiniSlicerDialog>(); dialog && dialog != m_slicer) {
+            m_cadSlicer = dialog;
+            return pictureThenSlice(m_cadSlicer, QStringLiteral("cad_slicer"), m_cadSlicerAsked,
+                                    m_cadSlicerShot);
+        }
+        if (!m_extrudeAsked && m_ws->cadView()) {
+            auto* extrude = m_ws->cadView()->findChild<QPushButton*>(QStringLiteral("cadCamGenerate"));
+            if (extrude && extrude->isVisible() && extrude->isEnabled()) {
+                m_extrudeAsked = true;
+                extrude->click();
+            }
+        }
+        return false;
+    }
+
+    bool extrusionLoaded()
+    {
+        if (m_cadSlicer && !m_cadSlicer->slicing() && m_cadSlicer->result()) {
+            m_cadLayers = m_cadSlicer->result()->layers;
+            const auto& b = m_cadSlicer->result()->bounds;
+            m_cadSize = {b[3] - b[0], b[4] - b[1], b[5] - b[2]};
+            m_cadName = m_cadSlicer->modelName().toStdString();
+            if (auto* ok = m_cadSlicer->findChild<QPushButton*>(QStringLiteral("slicer_ok"));
+                ok && ok->isEnabled())
+                ok->click();
+        } else if (m_cadSlicer && !m_cadSlicer->slicing() && !m_cadSlicer->errorText().isEmpty()) {
+            finish(false, "the slicer failed on the extrusion: " + m_cadSlicer->errorText().toStdString());
+            return false;
+        }
+        return !m_cadSlicer && m_cadLayers > 0 && !m_ws->sketchMode() && m_ws->program().lineCount() > 50
+               && m_ws->program().state() == printer::PrinterExecState::loaded;
+    }
+
+    bool extrusionPrinted()
+    {
+        const auto state = m_ws->program().state();
+        if (state == printer::PrinterExecState::loaded)
+            click("printer_key_CYCLE_START");
+        if (state == printer::PrinterExecState::completed && !m_cadPrinted) {
+            m_cadPrinted = true;
+            m_ws->viewer3d()->viewer().runJs(
+                QStringLiteral("window.framePrintBed && window.framePrintBed()"));
+            QTimer::singleShot(1500, this, [this] {
+                shot(QStringLiteral("extrusion_printed"));
+                m_cadPrintedShot = true;
+            });
+        }
+        return m_cadPrinted && m_cadPrintedShot;
+    }
+
+    // The menu's way home asks first; the picture of the question, then Leave.
+    bool leftForHome()
+    {
+        if (findVisible<shell::HomeScreen>() && !findVisible<printer::PrinterWorkspace>())
+            return m_leaveShot;
+        QWidget* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("printerLeaveDialog") && w->isVisible())
+                dialog = w;
+        if (dialog) {
+            if (!m_leaveAsked) {
+                m_leaveAsked = true;
+                QTimer::singleShot(600, this, [this, guard = QPointer<QWidget>(dialog)] {
+                    if (guard && !m_shots.isEmpty()) {
+                        QDir().mkpath(m_shots);
+                        guard->screen()->grabWindow(0).save(m_shots + QStringLiteral("/leave_dialog.png"));
+                    }
+                    m_leaveShot = true;
+                    if (auto* leave
+                        = guard ? guard->findChild<QPushButton*>(QStringLiteral("printerLeaveYes")) : nullptr)
+                        leave->click();
+                });
+            }
+            return false;
+        }
+        if (!m_leaveClicked && m_ws) {
+            // What the printer did, read before the screen goes.
+            m_lines = static_cast<int>(m_ws->program().lineCount());
+            m_currentLine = static_cast<int>(m_ws->program().currentLine());
+            m_filamentUsed = m_ws->machine().filamentUsed();
+        }
+        if (!m_leaveClicked) {
+            auto* b = m_ws
+                          ? m_ws->findChild<QAbstractButton*>(QStringLiteral("printer_menu_back_to_dorvilex"))
+                          : nullptr;
+            if (!b || !b->isVisible())
+                return false;
+            m_leaveClicked = true;
+            QTimer::singleShot(0, b, [b] { b->click(); });
+        }
+        return false;
+    }
+
     void shot(const QString& name)
     {
         if (m_shots.isEmpty() || !m_ws)
@@ -470,11 +681,19 @@ private:
         report["slicedLines"] = m_slicedLines;
         report["slicedName"] = m_picked.toStdString();
         report["savedListed"] = m_savedListed;
+        report["cadLayers"] = m_cadLayers;
+        report["cadName"] = m_cadName;
+        report["cadSize"] = m_cadSize;
+        report["leftHome"] = m_leaveShot && !m_ws;
+        report["cadPrinted"] = m_cadPrinted;
         if (m_ws) {
-            report["lines"] = m_ws->program().lineCount();
-            report["currentLine"] = m_ws->program().currentLine();
-            report["filamentUsed"] = m_ws->machine().filamentUsed();
+            m_lines = static_cast<int>(m_ws->program().lineCount());
+            m_currentLine = static_cast<int>(m_ws->program().currentLine());
+            m_filamentUsed = m_ws->machine().filamentUsed();
         }
+        report["lines"] = m_lines;
+        report["currentLine"] = m_currentLine;
+        report["filamentUsed"] = m_filamentUsed;
         QFile file(m_reportPath);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(QByteArray::fromStdString(report.dump(2)));
@@ -509,6 +728,19 @@ private:
     int m_slicedLines = 0;
     bool m_saveAsked = false, m_savedListed = false;
     QElapsedTimer m_settleHome;
+    bool m_infoAsked = false, m_infoShot = false, m_plateSet = false;
+    bool m_dxfAsked = false, m_drawingAsked = false, m_drawingShot = false;
+    QString m_dxfDir;
+    bool m_dxfChosen = false;
+    bool m_extrudeAsked = false, m_cadSlicerAsked = false, m_cadSlicerShot = false;
+    QPointer<printer::MiniSlicerDialog> m_cadSlicer;
+    int m_cadLayers = 0;
+    std::string m_cadName;
+    std::vector<double> m_cadSize;
+    int m_lines = 0, m_currentLine = 0;
+    double m_filamentUsed = 0;
+    bool m_cadPrinted = false, m_cadPrintedShot = false;
+    bool m_leaveAsked = false, m_leaveShot = false, m_leaveClicked = false;
 };
 
 [[maybe_unused]] const bool kArmed = [] {

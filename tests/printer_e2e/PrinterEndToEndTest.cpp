@@ -5,13 +5,16 @@
 // after layer, from the extrusion segments the application sends it; then
 // the menu's projects and code reference open, an example part from the
 // projects' gallery is sliced and loaded, the printer runs it, and the
-// program saved from the control panel is listed in the projects.
+// program saved from the control panel is listed in the projects; then a
+// DXF outline opened in the printer's CAD view is extruded, sliced and
+// printed to the end, and the menu's question leads back home.
 #include "tests/support/EndToEndApp.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,15 @@ TEST_F(EndToEnd, FromHomeThroughSignInToAGrowingPrint)
     EXPECT_GT(report.value("slicedLines", 0), 100);
     EXPECT_EQ(report.value("savedListed", false), true)
         << "saved from the control panel, listed in the projects";
+    // The DXF rectangle on a 6 mm plate: a 30 × 20 × 6 mm part, 20 layers of 0.3 mm, printed to the end.
+    EXPECT_EQ(report.value("cadLayers", 0), 20);
+    const std::vector<double> size = report.value("cadSize", std::vector<double>{});
+    ASSERT_EQ(size.size(), 3u) << report.dump(2);
+    EXPECT_NEAR(size[0], 30.0, 1e-6);
+    EXPECT_NEAR(size[1], 20.0, 1e-6);
+    EXPECT_NEAR(size[2], 6.0, 1e-6);
+    EXPECT_EQ(report.value("cadPrinted", false), true);
+    EXPECT_EQ(report.value("leftHome", false), true) << "the menu's question, answered Leave, returns home";
     std::cout << "home to a growing print in " << app.ms << " ms: " << report["steps"].dump() << "\n"
               << "page samples: " << samples.dump() << "\n";
 }

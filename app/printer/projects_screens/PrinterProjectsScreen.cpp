@@ -329,10 +329,15 @@ QWidget* PrinterProjectsScreen::card(std::size_t index, const SavedPrinterProgra
         preview->setMaximumHeight(2 * preview->fontMetrics().lineSpacing() + 2);
         texts->addWidget(preview);
     }
+    // In a right-to-left page the date and the time keep their order: the
+    // blank between them would otherwise put the time first.
+    const QString savedAt = frame->isRightToLeft()
+                                ? QChar(0x2066) + printerCardSavedAt(program.modified) + QChar(0x2069)
+                                : printerCardSavedAt(program.modified);
     auto* info = new QLabel(QString::number(printerCardLineCount(program.code)) + QLatin1Char(' ')
-                                + tr(QStringLiteral("stampante.linesWord")) + QStringLiteral(" • ")
-                                + printerCardSavedAt(program.modified),
+                                + tr(QStringLiteral("stampante.linesWord")) + QStringLiteral(" • ") + savedAt,
                             frame);
+    info->setTextFormat(Qt::PlainText);
     info->setObjectName(QStringLiteral("info"));
     info->setStyleSheet(QStringLiteral("color: #90A4AE;"));
     yieldWidth(info);

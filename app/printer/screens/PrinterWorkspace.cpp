@@ -6,7 +6,12 @@
 #include "app/printer/machine/PrinterCounters.h"
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/runner/PrinterProgram.h"
+#include "app/printer/screens/LeaveToHomeDialog.h"
+#include "app/printer/screens/PrinterCadView.h"
+#include "app/printer/screens/PrinterDroOverlay.h"
+#include "app/printer/screens/PrinterInfoSheet.h"
 #include "app/printer/screens/PrinterSettingsScreen.h"
+#include "app/printer/screens/PrinterViewPills.h"
 #include "app/printer/storage/PrinterSessionStore.h"
 #include "app/printer/view_sync/PrinterHmiPanel.h"
 #include "app/printer/view_sync/PrinterSettingsModel.h"
@@ -21,8 +26,6 @@
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/WindowLifecycle.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QEasingCurve>
 #include <QFile>
 #include <QHBoxLayout>
@@ -76,7 +79,7 @@ const MenuItem kMenu[] = {
     {"home_printer", "stampante.menu_home", "assets/icons/navbar/print3d.svg", ""},
     {"tornio", "appheader.tornioAbl", "assets/icons/navbar/lathe.svg", ""},
     {"fresa", "appheader.fresatrice", "assets/icons/navbar/mill.svg", ""},
-    {"cad_cam", "CAD CAM", "", "📐"},
+    {"cad_cam", "CAD CAM", "assets/icons/navbar/stampante/cad.svg", ""},
     {"projects", "stampante.menu_projects", "assets/icons/navbar/fresa/projects.svg", ""},
     {"codes", "stampante.menu_codes", "assets/icons/navbar/fresa/gm_codes.svg", ""},
     {"settings", "stampante.menu_settings", "assets/icons/navbar/fresa/settings.svg", ""},
@@ -139,8 +142,6 @@ private:
     QElapsedTimer m_clock;
     bool m_dragging = false;
 };
-
-QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
 }  // namespace
 
@@ -214,27 +215,15 @@ PrinterWorkspace::PrinterWorkspace(const core::Services& services, viewer::Viewe
         self->m_hmi->onPageAction(name.toStdString(), p);
     };
 
-    m_dro = new QLabel(m_viewArea);
-    m_dro->setObjectName(QStringLiteral("printerDro"));
-    m_dro->setTextFormat(Qt::PlainText);
-    m_dro->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_dro->setStyleSheet(QStringLiteral("background: rgba(10,22,40,0.82); color: #e2e8f0; border-radius: 8px;"
-                                        "padding: 6px 10px; font-family: monospace; font-size: 12px;"));
-    m_viewSwitch = new QWidget(m_viewArea);
-    auto* pills = new QHBoxLayout(m_viewSwitch);
-    pills->setContentsMargins(0, 0, 0, 0);
-    for (const auto& [key, label] : {std::pair{"printer_pill_3d", "stampante.view3d"},
-                                     std::pair{"printer_pill_cad", "stampante.viewCad"}}) {
-        auto* pill = new QPushButton(tr(QString::fromLatin1(label)), m_viewSwitch);
-        pill->setObjectName(QString::fromLatin1(key));
-        pill->setCheckable(true);
-        pills->addWidget(pill);
-    }
-    auto* pill3d = m_viewSwitch->findChild<QPushButton*>(QStringLiteral("printer_pill_3d"));
-    pill3d->setChecked(true);
-    connect(pill3d, &QPushButton::clicked, pill3d, [pill3d] { pill3d->setChecked(true); });
-    // The CAD view needs the sketcher.
-    m_viewSwitch->findChild<QPushButton*>(QStringLiteral("printer_pill_cad"))->setEnabled(false);
+    const auto translate = [this](const QString& k) { return tr(k); };
+    m_dro = new PrinterDroOverlay(m_machine, translate, m_viewArea);
+    m_viewSwitch = new PrinterViewPills(
+        translate,
+        [self](bool cad) {
+            if (self)
+                self->setViewMode(cad);
+        },
+        m_viewArea);
     body->addWidget(m_viewArea, 1);
 
     auto* tab = new PanelTab(this);
@@ -277,20 +266,24 @@ PrinterWorkspace::PrinterWorkspace(const core::Services& services, viewer::Viewe
     new ui::ThemeFollower(this, [this] { applyThemeColors(); });
     applyThemeColors();
 
-    m_machineSub = core::Subscription(m_machine, [this] { refreshDro(); });
+    m_machineSub = core::Subscription(m_machine, [this] { placeOverlays(); });
     m_programSub = core::Subscription(*m_program, [this] { refreshControlPanel(); });
     m_settingsSub = core::Subscription(m_settings, [this] { m_program->setSpeedFactor(m_settings.speed()); });
     refreshMenu();
-    refreshDro();
     refreshControlPanel();
     updateRightWidth(false);
 }
 
 PrinterWorkspace::~PrinterWorkspace()
 {
+    // Released in this order: the window's life cycle, the speed listener,
+    // the counters (saved at once), the page sync, the program with its run
+    // timer, and the viewer's place in the focus stack. A homing move goes on
+    // in the machine and ends on its own.
+    m_windowLifecycle.reset();
+    m_settingsSub.reset();
     m_machineSub.reset();
     m_programSub.reset();
-    m_settingsSub.reset();
     if (m_counters)
         m_counters->save();
     m_counters.reset();
@@ -436,7 +429,6 @@ void PrinterWorkspace::refreshMenu()
     };
     enable("tornio", bool(m_hooks.openLathe));
     enable("fresa", bool(m_hooks.openMill));
-    enable("cad_cam", bool(m_hooks.openSketch));
     enable("projects", bool(m_hooks.openProjects));
     enable("codes", bool(m_hooks.openReference));
     enable("support", bool(m_hooks.openSupport));
@@ -465,35 +457,14 @@ void PrinterWorkspace::tapMenu(const QString& key)
         m_hooks.openLathe(this);
     } else if (key == QLatin1String("fresa") && m_hooks.openMill) {
         m_hooks.openMill(this);
-    } else if (key == QLatin1String("cad_cam") && m_hooks.openSketch) {
-        if (QWidget* sketch = m_hooks.openSketch(access()))
-            ui::Navigator::rootOf(this)
-                ? ui::Navigator::rootOf(this)->push(sketch, QStringLiteral("printer_cad"))
-                : sketch->show();
+    } else if (key == QLatin1String("cad_cam")) {
+        setViewMode(true);
     } else if (key == QLatin1String("user_manual") && m_hooks.openManual) {
         m_hooks.openManual(this);
     } else if (key == QLatin1String("tutorial") && m_hooks.openTutorials) {
         m_hooks.openTutorials(this);
     } else if (key == QLatin1String("back_to_dorvilex")) {
-        QDialog ask(this);
-        ask.setObjectName(QStringLiteral("printerLeaveDialog"));
-        ask.setWindowTitle(tr(QStringLiteral("ui.sx_title")));
-        auto* column = new QVBoxLayout(&ask);
-        auto* text = new QLabel(tr(QStringLiteral("ui.sx_body")), &ask);
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        column->addWidget(text);
-        auto* buttons = new QDialogButtonBox(&ask);
-        buttons->addButton(tr(QStringLiteral("ui.sw_stay")), QDialogButtonBox::RejectRole);
-        auto* leave = buttons->addButton(tr(QStringLiteral("ui.sx_leave")), QDialogButtonBox::AcceptRole);
-        leave->setObjectName(QStringLiteral("printerLeaveYes"));
-        connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
-        column->addWidget(buttons);
-        QPointer<PrinterWorkspace> self = this;
-        if (ask.exec() == QDialog::Accepted && self)
-            if (auto* nav = ui::Navigator::rootOf(this))
-                nav->popToFirst();
+        confirmLeaveToHome(this, [this](const QString& k) { return tr(k); });
     }
 }
 
@@ -538,14 +509,7 @@ void PrinterWorkspace::showPage(const std::optional<QString>& key)
             m_settings.load();
             page = new PrinterSettingsScreen(m_settings, [this](const QString& k) { return tr(k); });
         } else if (*key == QLatin1String("info")) {
-            auto* info = new QLabel;
-            info->setObjectName(QStringLiteral("printerInfoSheet"));
-            info->setTextFormat(Qt::PlainText);
-            info->setWordWrap(true);
-            info->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-            info->setMargin(8);
-            info->setText(tr(QStringLiteral("stampante.info_text")));
-            page = info;
+            page = new PrinterInfoSheet([this](const QString& k) { return tr(k); });
         } else if (*key == QLatin1String("projects") && m_hooks.openProjects) {
             page = m_hooks.openProjects(a);
         } else if (*key == QLatin1String("codes") && m_hooks.openReference) {
@@ -608,6 +572,14 @@ void PrinterWorkspace::resizeEvent(QResizeEvent* event)
         updateRightWidth(false);
     const int full = std::max(260, width() / 4);
     m_rightContent->setGeometry(m_shownWidth - full, 0, full, m_rightPanel->height());
+    placeOverlays();
+}
+
+void PrinterWorkspace::placeOverlays()
+{
+    // The readout at the lower left above the pills, only in the 3D view; the
+    // pills centred near the bottom in both.
+    m_dro->setVisible(!m_sketchMode);
     m_dro->adjustSize();
     m_dro->move(11, m_viewArea->height() - m_dro->height() - 87);
     m_viewSwitch->adjustSize();
@@ -617,12 +589,64 @@ void PrinterWorkspace::resizeEvent(QResizeEvent* event)
     m_viewSwitch->raise();
 }
 
+void PrinterWorkspace::setViewMode(bool sketch)
+{
+    if (sketch == m_sketchMode)
+        return;
+    m_sketchMode = sketch;
+    m_viewSwitch->setCad(sketch);
+    QPointer<PrinterWorkspace> self = this;
+    if (sketch) {
+        PrinterCadHost host;
+        host.plateThickness = [self] { return self ? self->m_plateThickness : 0.0; };
+        host.onPlateThickness = [self](double mm) {
+            if (self)
+                self->m_plateThickness = mm;
+        };
+        host.showSnack = [self](const QString& text) {
+            if (self)
+                self->showSnack(text);
+        };
+        host.slice = [self](Mesh mesh, QString name) {
+            if (self)
+                self->sliceIntoMachine(std::move(mesh), name);
+        };
+        host.pickDxf = m_hooks.pickDxf;
+        m_cadView = new PrinterCadView(m_services, m_viewerContext, std::move(host), m_viewArea);
+        m_viewArea->layout()->addWidget(m_cadView);
+        // The 3D page stays loaded off stage, paused.
+        m_viewer->hide();
+        m_cadView->show();
+    } else {
+        // The sketch page goes with the CAD view; its summary stays here.
+        delete m_cadView;
+        m_cadView = nullptr;
+        m_viewer->show();
+    }
+    if (m_pause)
+        m_pause->setShowing3d(!sketch);
+    placeOverlays();
+}
+
+void PrinterWorkspace::sliceIntoMachine(Mesh mesh, const QString& name)
+{
+    if (!m_hooks.openSlicer)
+        return;
+    QPointer<PrinterWorkspace> self = this;
+    m_hooks.openSlicer(this, access(), std::move(mesh), name, [self] {
+        // Back to the 3D view once the printer holds a program, whatever the slicer's outcome.
+        if (self && self->m_program->lineCount() > 0)
+            self->setViewMode(false);
+    });
+}
+
 QWidget* PrinterWorkspace::buildControlPanel()
 {
     m_controlPanel = new QWidget(m_rightStack);
     m_controlPanel->setObjectName(QStringLiteral("printerControlPanel"));
     auto* column = new QVBoxLayout(m_controlPanel);
     column->setContentsMargins(8, 0, 0, 0);
+    column->addWidget(new PrinterMachineBadge([this](const QString& k) { return tr(k); }, m_controlPanel));
     m_programLabel = new QLabel(m_controlPanel);
     m_programLabel->setObjectName(QStringLiteral("printerProgramName"));
     m_programLabel->setTextFormat(Qt::PlainText);
@@ -711,28 +735,6 @@ void PrinterWorkspace::refreshControlPanel()
     if (m_program->error())
         state += QStringLiteral("\n") + QString::fromStdString(*m_program->error());
     m_stateLabel->setText(state);
-}
-
-void PrinterWorkspace::refreshDro()
-{
-    const PrinterMachine& m = m_machine;
-    const int t = m.activeTool();
-    const QString text
-        = QStringLiteral("X %1  Y %2  Z %3\nE %4  F %5  T%6\n")
-              .arg(fixed(m.x(), 2), fixed(m.y(), 2), fixed(m.z(), 2), fixed(m.e(), 2), fixed(m.feed(), 0))
-              .arg(t)
-          + QStringLiteral("T%1 %2/%3 °C  ▭ %4/%5 °C\n")
-                .arg(t)
-                .arg(fixed(m.nozzleTemperature(t), 0), fixed(m.nozzleTarget(t), 0),
-                     fixed(m.bedTemperature(), 0), fixed(m.bedTarget(), 0))
-          + QStringLiteral("# %1  ⏱ %2 s  Σ %3 s")
-                .arg(m.parts())
-                .arg(fixed(m.cycleSeconds(), 0), fixed(m.totalSeconds(), 0));
-    if (m_dro->text() == text)
-        return;
-    m_dro->setText(text);
-    m_dro->adjustSize();
-    m_dro->move(11, m_viewArea->height() - m_dro->height() - 87);
 }
 
 void PrinterWorkspace::restoreSession()

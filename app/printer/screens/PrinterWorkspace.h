@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/core/base/ChangeNotifier.h"
+#include "app/printer/mesh/MeshImport.h"
 #include "app/printer/screens/SavePrinterProgramDialog.h"
 
 #include <QPointer>
@@ -33,7 +34,10 @@ class WorkViewerView;
 
 namespace dorvilex::printer {
 
+class PrinterCadView;
 class PrinterCounters;
+class PrinterDroOverlay;
+class PrinterViewPills;
 class PrinterHmiPanel;
 class PrinterMachine;
 class PrinterProgram;
@@ -62,10 +66,15 @@ struct PrinterWorkspaceHooks {
     std::function<QWidget*(const PrinterWorkspaceAccess& access)> openProjects;
     std::function<QWidget*(const PrinterWorkspaceAccess& access)> openReference;
     std::function<QWidget*(const PrinterWorkspaceAccess& access)> openSupport;
-    // The mini-slicer over the workspace (a mesh chosen there becomes the program).
-    std::function<void(QWidget* over, const PrinterWorkspaceAccess& access)> openSlicer;
-    // The sketcher's CAD view, the other simulators and the manuals.
-    std::function<QWidget*(const PrinterWorkspaceAccess& access)> openSketch;
+    // The mini-slicer over the workspace for a mesh and its name (an empty
+    // mesh: the user picks a file there); the sliced program becomes the
+    // printer's. `finished` runs when it closes, unless the workspace is gone.
+    std::function<void(QWidget* over, const PrinterWorkspaceAccess& access, Mesh mesh, QString name,
+                       std::function<void()> finished)>
+        openSlicer;
+    // The DXF file the CAD view imports (empty: none). Unset: the open-file dialog.
+    std::function<QString(QWidget* parent)> pickDxf;
+    // The other simulators and the manuals.
     std::function<void(QWidget*from)> openLathe, openMill, openManual, openTutorials;
     // Stores the editor's program under a name.
     PrinterProgramSaver saveProgram;
@@ -112,6 +121,16 @@ public:
     void saveProgramFromDialog();
     void showSnack(const QString& text);
 
+    // The CAD view (the sketcher) or the 3D view; the same mode again does nothing.
+    void setViewMode(bool sketch);
+    bool sketchMode() const { return m_sketchMode; }
+    // The sketcher of the CAD view; none in the 3D view.
+    PrinterCadView* cadView() const { return m_cadView; }
+    PrinterDroOverlay* droOverlay() const { return m_dro; }
+    PrinterViewPills* viewPills() const { return m_viewSwitch; }
+    // The extrusion height when the sketch names none.
+    double plateThickness() const { return m_plateThickness; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -123,7 +142,8 @@ private:
     void restoreSession();
     void refreshMenu();
     void refreshControlPanel();
-    void refreshDro();
+    void placeOverlays();
+    void sliceIntoMachine(Mesh mesh, const QString& name);
     void updateRightWidth(bool animate);
     PrinterWorkspaceAccess access();
     QString tr(const QString& key) const;
@@ -152,8 +172,11 @@ private:
     QWidget* m_menuBar = nullptr;
     QWidget* m_viewArea = nullptr;
     viewer::WorkViewerView* m_viewer = nullptr;
-    QLabel* m_dro = nullptr;
-    QWidget* m_viewSwitch = nullptr;
+    PrinterDroOverlay* m_dro = nullptr;
+    PrinterViewPills* m_viewSwitch = nullptr;
+    PrinterCadView* m_cadView = nullptr;
+    bool m_sketchMode = false;
+    double m_plateThickness = 20.0;
     QWidget* m_tab = nullptr;
     QToolButton* m_tabButton = nullptr;
     QWidget* m_rightPanel = nullptr;

@@ -98,10 +98,12 @@ QString MiniSlicerDialog::tr(const QString& key) const { return m_services.tr(ke
 
 QString MiniSlicerDialog::isolated(const QString& text) const
 {
-    // "2 h 15 min" and "20.0 × 10.0 mm" read left to right inside Arabic text.
+    // "2 h 15 min" and "20.0 × 10.0 mm" read left to right inside Arabic text:
+    // isolated, so the neutral blanks and signs around them keep their place too
+    // (an embedding lets "×" and the unit swap sides with the Arabic words).
     if (layoutDirection() != Qt::RightToLeft)
         return text;
-    return QChar(0x202A) + text + QChar(0x202C);
+    return QChar(0x2066) + text + QChar(0x2069);
 }
 
 void MiniSlicerDialog::build()

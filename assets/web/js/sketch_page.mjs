@@ -882,7 +882,9 @@ Object.assign(window, {
     // The closed outlines as rings (mm), with the plate thickness to push them up by.
     const outlines = G.chains(state.entities.filter((e) => !e.opId && visible(e))).closed.map((c) => G.ringOf(c, 0.05));
     if (!outlines.length) return null;
-    return {thickness: state.plate.thickness, outlines: outlines.map((r) => r.map((p) => [p.x, p.z]))};
+    const rings = outlines.map((r) => r.map((p) => [p.x, p.z]));
+    // The printer's extrusion reads rings, height and name; the older members stay for other readers.
+    return {rings, height: state.plate.thickness, name: state.docName, thickness: state.plate.thickness, outlines: rings};
   },
   exportForPost() {
     return state.entities.length ? G.latheExport(state.entities) : null;

@@ -153,6 +153,18 @@ TEST(PrinterProgramCard, LinesFirstLineAndSavedAt)
     EXPECT_EQ(printerCardSavedAt(QDateTime(QDate(2025, 12, 24), QTime(18, 45))), "24/12/2025 18:45");
 }
 
+// In a right-to-left page the card's date and time stay in their order.
+TEST_F(PrinterProjectsFixture, InARightToLeftPageTheSavedTimeIsOneIsolatedRun)
+{
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    auto s = screen();
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    QWidget* card = s->findChild<QWidget*>("printer_proj_1");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->findChild<QLabel*>("info")->text(),
+              QStringLiteral("3 stampante.linesWord • \u206601/01/2026 12:00\u2069"));
+}
+
 TEST_F(PrinterProjectsFixture, APressOnACardOpensItsProgram)
 {
     auto s = screen();

@@ -110,7 +110,7 @@ TEST_F(PrinterScreen, PageItemsOpenAndCloseAndUnsetHooksAreDisabled)
     open();
     EXPECT_FALSE(ws->menuButton("projects")->isEnabled());
     EXPECT_FALSE(ws->menuButton("codes")->isEnabled());
-    EXPECT_FALSE(ws->menuButton("cad_cam")->isEnabled());
+    EXPECT_TRUE(ws->menuButton("cad_cam")->isEnabled()) << "the CAD view is the printer's own";
     EXPECT_EQ(ws->menuButton("cad_cam")->toolTip(), "CAD CAM");
 
     tap("settings");

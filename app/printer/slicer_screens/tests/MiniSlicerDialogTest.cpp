@@ -295,5 +295,26 @@ TEST_F(SlicerDialogFixture, TheWaitingEntryAnswersWhetherAProgramWasLoaded)
     EXPECT_EQ(programs.size(), 1u);
 }
 
+// In Arabic the model's size is one left-to-right run, isolated from the words
+// around it, so its figures, "×" and the unit keep their order.
+TEST_F(SlicerDialogFixture, InARightToLeftPageTheSizeIsAnIsolatedLeftToRightRun)
+{
+    // A dialog is a window of its own: it takes the application's direction.
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    auto* d = openSlicerDialog(&caller, t, args(box(0, 0, 0, 20, 10, 6), "cubo"));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    QString info;
+    for (auto* l : d->findChildren<QLabel*>())
+        if (l->text().contains(QStringLiteral("stampante.slicer_size")))
+            info = l->text();
+    ASSERT_FALSE(info.isEmpty());
+    const qsizetype open = info.indexOf(QChar(0x2066));
+    ASSERT_GT(open, 0) << info.toStdString();
+    EXPECT_TRUE(info.endsWith(QChar(0x2069))) << info.toStdString();
+    EXPECT_FALSE(info.contains(QChar(0x202A))) << "an embedding lets the neutrals move";
+    EXPECT_TRUE(info.mid(open + 1).startsWith(QStringLiteral("20"))) << info.toStdString();
+    d->reject();
+}
+
 }  // namespace
 }  // namespace dorvilex::printer
