@@ -190,24 +190,28 @@ public:
         : QWidget(parent), m_stickOut(std::move(stickOut)), m_dark(dark)
     {
         setObjectName(QStringLiteral("stickOutPicture"));
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setFixedHeight(heightFor(400));
     }
     static QRectF box(double width)
     {
         const double w = width * 0.5625;
         return {(width - w) / 2, 0, w, w * 560 / 1240};
     }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override { return static_cast<int>(std::ceil(box(w).height())); }
-    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
+    static int heightFor(int width) { return static_cast<int>(std::ceil(box(width).height())); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         paintStickOut(p, box(width()), m_stickOut(), m_dark);
+    }
+    // The height follows the width it is given; a new height never changes the width.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (const int h = heightFor(width()); h != height())
+            setFixedHeight(h);
     }
 
 private:
@@ -530,8 +534,12 @@ QWidget* LatheToolEditor::buildToolPicker(bool dark)
         auto* picture = new QLabel(carousel);
         picture->setAlignment(Qt::AlignCenter);
         picture->setObjectName(QStringLiteral("toolPicture"));
-        picture->setPixmap(
-            toolPicture(sample, kCarouselHeight - 8, latheText(), devicePixelRatioF(), 2.4, dark));
+        // A catalogue row's drawing takes the page's width; another tool its square picture.
+        QPixmap drawn = toolingPicture(toolPictureName(entry->id), QSize(230, kCarouselHeight - 12), dark,
+                                       devicePixelRatioF());
+        picture->setPixmap(drawn.isNull() ? toolPicture(sample, kCarouselHeight - 8, latheText(),
+                                                        devicePixelRatioF(), 2.4, dark)
+                                          : drawn);
         picture->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; margin: 0 2px; }")
                                    .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#F1F5F9")));
         pictures.push_back(picture);

@@ -490,8 +490,9 @@ void stickOutHolder(Sketch& s)
 
 void stickOutTool(Sketch& s)
 {
+    // At no stick-out the insert's corner is at the holder's front face.
     s.p.save();
-    s.p.translate(0, 250);
+    s.p.translate(-210, 250);
     s.p.setTransform(slide(), true);
     s.steel(QRectF(150, 0, 540, 92), false, 4);
     QPolygonF head;
@@ -506,12 +507,12 @@ void stickOutTool(Sketch& s)
 
 void stickOutWedge(Sketch& s)
 {
-    // The clamping wedge over the seat, with its two screws.
+    // The clamping wedge pressing on the shank's top along its slope, with its two screws.
     QPolygonF wedge;
-    wedge << QPointF(180, 150) << QPointF(600, 150) << QPointF(600, 236) << QPointF(180, 250);
-    s.polygon(wedge, lit(QRectF(180, 150, 420, 100), s.ink.steelDark, s.ink.steelLight));
-    s.screw(QPointF(300, 195), 22);
-    s.screw(QPointF(480, 193), 22);
+    wedge << QPointF(180, 190) << QPointF(600, 190) << QPointF(600, 300) << QPointF(180, 270);
+    s.polygon(wedge, lit(QRectF(180, 190, 420, 110), s.ink.steelDark, s.ink.steelLight));
+    s.screw(QPointF(300, 232), 22);
+    s.screw(QPointF(480, 240), 22);
 }
 
 // ---- The touch-off steps, in the 400 × 260 frame: chuck left, bar on Z ----

@@ -139,6 +139,8 @@ TEST_F(LatheToolPicturesReachFixture, EveryHolderToolAndTouchOffStepShowsItsDraw
         ASSERT_NE(stickOut, nullptr) << where;
         ASSERT_TRUE(stickOut->isVisible()) << where;
         ASSERT_GT(stickOut->height(), 40) << where;
+        // The whole composition shows: a box 0.5625 of the width, 560 high for 1240 wide.
+        EXPECT_NEAR(stickOut->height(), stickOut->width() * 0.5625 * 560.0 / 1240.0, 1.0) << where;
         auto* slider = editor->findChild<QSlider*>(QStringLiteral("stickOutSlider"));
         slider->setValue(0);
         const QImage in = stickOut->grab().toImage();
