@@ -44,9 +44,11 @@ QColor brandBadgeColour(const QString& name)
         hash *= 16777619u;
     }
     const int hue = static_cast<int>(hash % 360u);
-    // Yellows and greens read lighter at the same lightness: those are taken darker.
+    // Three depths of each hue keep neighbouring hues apart; yellows and
+    // greens read lighter at the same lightness, so theirs are darker.
+    const int depth = static_cast<int>((hash / 360u) % 3u);
     const bool bright = hue >= 40 && hue <= 200;
-    return QColor::fromHsl(hue, 150, bright ? 70 : 92);
+    return QColor::fromHsl(hue, 150, (bright ? 52 : 70) + 12 * depth);
 }
 
 QPixmap brandBadge(const QString& name, int size, qreal devicePixelRatio)
@@ -70,22 +72,31 @@ QPixmap brandBadge(const QString& name, int size, qreal devicePixelRatio)
     const double inner = size * 0.84;
     QFont font;
     font.setBold(true);
-    // The largest size at which the name fits two lines; at the smallest, the last line is cut.
+    // The largest size at which the name fits two lines and still reads; then
+    // a long single word split in two halves; at the smallest, the last line is cut.
     QStringList lines;
-    double px = std::floor(size * 0.42);
+    double px = 0;
     const double least = std::max(6.0, size * 0.14);
-    for (; px >= least; px -= 1) {
-        font.setPixelSize(static_cast<int>(px));
-        const QStringList at = linesAt(shown, font, inner);
-        const double height = QFontMetricsF(font).height() * at.size();
-        bool fits = !at.isEmpty() && at.size() <= 2 && height <= inner;
-        for (const QString& l : at)
-            fits = fits && QFontMetricsF(font).horizontalAdvance(l) <= inner;
-        if (fits) {
-            lines = at;
-            break;
+    const double readable = std::max(7.0, size * 0.2);
+    auto largest = [&](const QString& text, double smallest) {
+        for (px = std::floor(size * 0.42); px >= smallest; px -= 1) {
+            font.setPixelSize(static_cast<int>(px));
+            const QStringList at = linesAt(text, font, inner);
+            const double height = QFontMetricsF(font).height() * at.size();
+            bool fits = !at.isEmpty() && at.size() <= 2 && height <= inner;
+            for (const QString& l : at)
+                fits = fits && QFontMetricsF(font).horizontalAdvance(l) <= inner;
+            if (fits)
+                return at;
         }
-    }
+        return QStringList();
+    };
+    lines = largest(shown, readable);
+    if (lines.isEmpty() && !shown.contains(QLatin1Char(' ')) && shown.size() >= 6)
+        lines = largest(shown.left(shown.size() / 2) + QLatin1Char(' ') + shown.mid(shown.size() / 2),
+                        readable);
+    if (lines.isEmpty())
+        lines = largest(shown, least);
     if (lines.isEmpty()) {
         px = least;
         font.setPixelSize(static_cast<int>(px));

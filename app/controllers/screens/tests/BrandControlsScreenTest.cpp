@@ -347,7 +347,8 @@ TEST(BrandBadges, EachNameHasAColourOfItsOwnThatWhiteTextReadsOn)
 TEST(BrandBadges, TheNameIsWrittenInsideTheBadgeInLatinAndRightToLeftScripts)
 {
     for (const QString& name : {QStringLiteral("Vexmor"), QStringLiteral("Kronwald Werkzeugmaschinen"),
-                                QStringLiteral("شركة النور للآلات"), QStringLiteral("精密机床")}) {
+                                QStringLiteral("شركة النور للآلات"), QStringLiteral("精密机床"),
+                                QStringLiteral("Zerspanungstechnik")}) {
         const QImage badge = brandBadge(name, 60).toImage();
         ASSERT_EQ(badge.size(), QSize(60, 60));
         // The badge's own colour at its edge, the name in white within it.
