@@ -2,6 +2,9 @@
 
 #include "app/core/http_server/HttpRequestParser.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace dorvilex::tools {
 
 WireParse takeWireRequest(QByteArray& buffer, qsizetype maxBody, WireRequest& out)
@@ -44,6 +47,8 @@ QByteArray reasonPhrase(int status)
         return "Created";
     case 204:
         return "No Content";
+    case 206:
+        return "Partial Content";
     case 302:
         return "Found";
     case 400:
@@ -60,6 +65,8 @@ QByteArray reasonPhrase(int status)
         return "Request Timeout";
     case 409:
         return "Conflict";
+    case 416:
+        return "Range Not Satisfiable";
     case 413:
         return "Payload Too Large";
     case 422:
@@ -80,7 +87,7 @@ QByteArray reasonPhrase(int status)
 }
 
 QByteArray frameReply(int status, const QByteArray& contentType, const QByteArray& body,
-                      const QList<QPair<QByteArray, QByteArray>>& headers)
+                      const QList<QPair<QByteArray, QByteArray>>& headers, bool withBody)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     if (!contentType.isEmpty())
@@ -88,8 +95,52 @@ QByteArray frameReply(int status, const QByteArray& contentType, const QByteArra
     for (const auto& [name, value] : headers)
         out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
-    out += body;
+    if (withBody)
+        out += body;
     return out;
+}
+
+ByteRangeAsk parseByteRange(const QByteArray& header, qint64 size)
+{
+    using Kind = ByteRangeAsk::Kind;
+    const QByteArray value = header.trimmed();
+    if (!value.toLower().startsWith("bytes="))
+        return {};
+    const QByteArray spec = value.mid(6).trimmed();
+    const qsizetype dash = spec.indexOf('-');
+    if (spec.contains(',') || dash < 0)
+        return {};
+    auto number = [](const QByteArray& digits) -> std::optional<qint64> {
+        if (digits.isEmpty() || digits.size() > 18)
+            return std::nullopt;
+        for (const char c : digits)
+            if (c < '0' || c > '9')
+                return std::nullopt;
+        return digits.toLongLong();
+    };
+    const QByteArray from = spec.left(dash).trimmed();
+    const QByteArray to = spec.mid(dash + 1).trimmed();
+    if (from.isEmpty()) {
+        // "-n": the last n bytes.
+        const auto n = number(to);
+        if (!n)
+            return {};
+        if (*n == 0 || size <= 0)
+            return {Kind::unsatisfiable};
+        return {Kind::span, std::max<qint64>(0, size - *n), size - 1};
+    }
+    const auto first = number(from);
+    if (!first)
+        return {};
+    std::optional<qint64> last;
+    if (!to.isEmpty()) {
+        last = number(to);
+        if (!last || *last < *first)
+            return {};
+    }
+    if (*first >= size)
+        return {Kind::unsatisfiable};
+    return {Kind::span, *first, last ? std::min(*last, size - 1) : size - 1};
 }
 
 bool isOwnLoopbackHost(const QByteArray& host, quint16 port) { return core::isOwnLoopbackHost(host, port); }

@@ -40,9 +40,24 @@ WireRequest wireRequestOf(core::HttpRequestHead head);
 
 QByteArray reasonPhrase(int status);
 
-// A whole "Connection: close" answer.
+// A whole "Connection: close" answer. Without `withBody` (the answer to a
+// HEAD) the head still gives the body's length, and the body is left out.
 QByteArray frameReply(int status, const QByteArray& contentType, const QByteArray& body,
-                      const QList<QPair<QByteArray, QByteArray>>& headers = {});
+                      const QList<QPair<QByteArray, QByteArray>>& headers = {}, bool withBody = true);
+
+// What a request's "Range" header asks of a file of `size` bytes. A missing
+// header, another unit, a malformed one or several ranges get the whole file
+// (a server may always answer 200); one range inside the file gets its bytes
+// `first` to `last`, inclusive, cut to the file's end; a range wholly past
+// the end (or a suffix of 0 bytes, or any range of an empty file) cannot be
+// satisfied (416).
+struct ByteRangeAsk {
+    enum class Kind { whole, span, unsatisfiable };
+    Kind kind = Kind::whole;
+    qint64 first = 0;
+    qint64 last = -1;
+};
+ByteRangeAsk parseByteRange(const QByteArray& header, qint64 size);
 
 // Whether a Host header names this loopback server: 127.0.0.1, [::1] or
 // localhost with its port.

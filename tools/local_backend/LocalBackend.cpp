@@ -408,7 +408,7 @@ void LocalBackend::answerStillSending(QTcpSocket* socket, const Reply& reply)
 
 void LocalBackend::answer(QTcpSocket* socket, const Reply& reply)
 {
-    socket->write(frameReply(reply.status, reply.contentType, reply.body, reply.headers));
+    socket->write(frameReply(reply.status, reply.contentType, reply.body, reply.headers, reply.withBody));
     socket->disconnectFromHost();
 }
 

@@ -124,6 +124,8 @@ public:
         QByteArray contentType = "application/json";
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
+        // False for the answer to a HEAD: the head gives the body's length, the body stays out.
+        bool withBody = true;
         // Set when the answer needs a password hash first: the hashing runs on
         // the pool and the answer follows from its result.
         std::shared_ptr<Deferred> later;

@@ -97,6 +97,43 @@ QByteArray mimeOf(const QString& path)
     return "image/jpeg";
 }
 
+// A file's answer with byte ranges, so that a player can seek and a broken
+// download resume: 206 with the asked bytes, 416 for bytes past the end.
+LocalBackend::Reply fileReply(QFile& file, const QByteArray& mime, const WireRequest& request)
+{
+    using Kind = ByteRangeAsk::Kind;
+    const qint64 size = file.size();
+    const ByteRangeAsk ask = parseByteRange(request.header("range"), size);
+    LocalBackend::Reply reply;
+    reply.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
+    reply.withBody = request.method != "HEAD";
+    if (ask.kind == Kind::unsatisfiable) {
+        reply.status = 416;
+        reply.contentType.clear();
+        reply.headers.append(qMakePair(QByteArray("Content-Range"), "bytes */" + QByteArray::number(size)));
+        return reply;
+    }
+    reply.contentType = mime;
+    if (ask.kind == Kind::whole) {
+        reply.body = file.readAll();
+        return reply;
+    }
+    const qint64 length = ask.last - ask.first + 1;
+    if (file.seek(ask.first))
+        reply.body = file.read(length);
+    if (reply.body.size() != length) {
+        // The file changed under us: no part of it passes for the asked one.
+        reply.status = 500;
+        reply.body.clear();
+        return reply;
+    }
+    reply.status = 206;
+    reply.headers.append(qMakePair(QByteArray("Content-Range"), "bytes " + QByteArray::number(ask.first) + '-'
+                                                                    + QByteArray::number(ask.last) + '/'
+                                                                    + QByteArray::number(size)));
+    return reply;
+}
+
 }  // namespace
 
 void LocalBackend::ensureTutorialTables()
@@ -162,10 +199,7 @@ LocalBackend::Reply LocalBackend::tutorials(Call& call, const QString& rest)
         QFile file(path);
         if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
             return failure(call, 404, "not_found", QStringLiteral("srv_notFound"));
-        Reply reply;
-        reply.contentType = mimeOf(path);
-        reply.body = file.readAll();
-        return reply;
+        return fileReply(file, mimeOf(path), call.request);
     }
     if (m == "GET" && op == QLatin1String("comments")) {
         Json list = Json::array();

@@ -2,6 +2,7 @@
 
 #include "app/controllers/catalogue/CompanyLogos.h"
 #include "app/controllers/catalogue/ControlSupport.h"
+#include "app/controllers/screens/BrandBadge.h"
 #include "app/controllers/screens/ControlDialogs.h"
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/Log.h"
@@ -101,14 +102,16 @@ QWidget* brandLogoBox(const codes::Brand& brand, int size, QWidget* parent)
         QStringLiteral("#brandLogoBox { background: rgba(127,127,127,0.12); border-radius: 6px; }"));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(3, 3, 3, 3);
-    // The building stands in for a logo that is absent or does not load.
-    auto fallback = [size](QWidget* host) -> QWidget* {
-        auto* icon = new QLabel(QStringLiteral("🏢"), host);
-        icon->setObjectName(QStringLiteral("brandLogoFallback"));
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(
-            QStringLiteral("background: transparent; color: #90A4AE; font-size: %1px;").arg(size / 2));
-        return icon;
+    // The brand's own badge stands in for a picture that is absent or does not load.
+    const QString name = q(brand.name);
+    auto fallback = [size, name](QWidget* host) -> QWidget* {
+        auto* badge = new QLabel(host);
+        badge->setObjectName(QStringLiteral("brandLogoFallback"));
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setStyleSheet(QStringLiteral("background: transparent;"));
+        badge->setPixmap(brandBadge(name, size - 6, badge->devicePixelRatioF()));
+        badge->setAccessibleName(name);
+        return badge;
     };
     const QString path = q(brand.logoPath.value_or(std::string()));
     if (!path.isEmpty() && !path.startsWith(QLatin1String("assets/")))

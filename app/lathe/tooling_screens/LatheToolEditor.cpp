@@ -8,6 +8,7 @@
 #include "app/lathe/tooling_screens/PageCarousel.h"
 #include "app/lathe/tooling_screens/ToolShapePainters.h"
 #include "app/lathe/tooling_screens/ToolSketch.h"
+#include "app/lathe/tooling_screens/ToolingPictures.h"
 #include "app/ui/widgets/AppTheme.h"
 
 #include <QBoxLayout>
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace dorvilex::lathe::tooling_screens {
 namespace {
@@ -177,6 +180,44 @@ std::pair<QString, QColor> holderIcon(HolderType holder)
         return {QStringLiteral("⊘"), QColor(0x75, 0x75, 0x75)};
     }
 }
+
+// The stick-out panel's composed picture: the tool slides out of its holder
+// as the stick-out grows. Its box is 0.5625 of the width it is given, with
+// the drawing's proportions.
+class StickOutPicture : public QWidget {
+public:
+    StickOutPicture(std::function<double()> stickOut, bool dark, QWidget* parent)
+        : QWidget(parent), m_stickOut(std::move(stickOut)), m_dark(dark)
+    {
+        setObjectName(QStringLiteral("stickOutPicture"));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setFixedHeight(heightFor(400));
+    }
+    static QRectF box(double width)
+    {
+        const double w = width * 0.5625;
+        return {(width - w) / 2, 0, w, w * 560 / 1240};
+    }
+    static int heightFor(int width) { return static_cast<int>(std::ceil(box(width).height())); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        paintStickOut(p, box(width()), m_stickOut(), m_dark);
+    }
+    // The height follows the width it is given; a new height never changes the width.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (const int h = heightFor(width()); h != height())
+            setFixedHeight(h);
+    }
+
+private:
+    std::function<double()> m_stickOut;
+    bool m_dark;
+};
 
 std::optional<double> readNumber(QString s)
 {
@@ -373,21 +414,30 @@ QWidget* LatheToolEditor::buildHolderPicker(bool dark)
     row->addLayout(titles, 1);
     row->addWidget(next);
     v->addLayout(row);
-    // No holder has a photo: each page is its icon tile.
+    // Each page is the holder's drawing; a holder without one shows its icon tile.
     auto* carousel = new PageCarousel(m_state.scheduler(), box);
     carousel->setObjectName(QStringLiteral("holderCarousel"));
     carousel->setFixedHeight(kCarouselHeight);
+    const QString tileStyle = QStringLiteral("QLabel { background: %1; border-radius: 8px; margin: 0 2px; }")
+                                  .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#F1F5F9"));
     std::vector<QWidget*> tiles;
     for (HolderType holder : tooling::editorHolderTypes()) {
-        const auto [glyph, colour] = holderIcon(holder);
         auto* tile = new QLabel(carousel);
-        tile->setTextFormat(Qt::RichText);
         tile->setAlignment(Qt::AlignCenter);
-        tile->setText(QStringLiteral("<p align='center' style='font-size:40px; color:%1; margin:0;'>%2</p>"
-                                     "<p align='center' style='margin:0;'>%3</p>")
-                          .arg(colour.name(), glyph, text("lathe.ts_noPhoto").toHtmlEscaped()));
-        tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; margin: 0 2px; }")
-                                .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#F1F5F9")));
+        tile->setStyleSheet(tileStyle);
+        const QPixmap picture = toolingPicture(holderPictureName(holder), QSize(200, kCarouselHeight - 10),
+                                               dark, devicePixelRatioF());
+        if (!picture.isNull()) {
+            tile->setObjectName(QStringLiteral("holderPicture"));
+            tile->setPixmap(picture);
+        } else {
+            const auto [glyph, colour] = holderIcon(holder);
+            tile->setTextFormat(Qt::RichText);
+            tile->setText(
+                QStringLiteral("<p align='center' style='font-size:40px; color:%1; margin:0;'>%2</p>"
+                               "<p align='center' style='margin:0;'>%3</p>")
+                    .arg(colour.name(), glyph, text("lathe.ts_noPhoto").toHtmlEscaped()));
+        }
         tiles.push_back(tile);
     }
     carousel->setPages(std::move(tiles), m_model.holderPage());
@@ -483,7 +533,13 @@ QWidget* LatheToolEditor::buildToolPicker(bool dark)
         sample.glbToolId = entry->id;
         auto* picture = new QLabel(carousel);
         picture->setAlignment(Qt::AlignCenter);
-        picture->setPixmap(toolPicture(sample, kCarouselHeight - 8, latheText(), devicePixelRatioF(), 2.4));
+        picture->setObjectName(QStringLiteral("toolPicture"));
+        // A catalogue row's drawing takes the page's width; another tool its square picture.
+        QPixmap drawn = toolingPicture(toolPictureName(entry->id), QSize(230, kCarouselHeight - 12), dark,
+                                       devicePixelRatioF());
+        picture->setPixmap(drawn.isNull() ? toolPicture(sample, kCarouselHeight - 8, latheText(),
+                                                        devicePixelRatioF(), 2.4, dark)
+                                          : drawn);
         picture->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; margin: 0 2px; }")
                                    .arg(dark ? QStringLiteral("#1E293B") : QStringLiteral("#F1F5F9")));
         pictures.push_back(picture);
@@ -545,6 +601,10 @@ QWidget* LatheToolEditor::buildStickOut()
     value->setObjectName(QStringLiteral("stickOutValue"));
     top->addWidget(value);
     v->addLayout(top);
+    QPointer<LatheToolEditor> self = this;
+    auto* picture = new StickOutPicture([self] { return self ? self->m_model.stickOut() : 0.0; },
+                                        ui::isDarkView(this), box);
+    v->addWidget(picture);
     auto* slider = new QSlider(Qt::Horizontal, box);
     slider->setObjectName(QStringLiteral("stickOutSlider"));
     slider->setRange(0, 200);
@@ -555,13 +615,13 @@ QWidget* LatheToolEditor::buildStickOut()
     ends->addStretch(1);
     ends->addWidget(label(QStringLiteral("100 mm"), 11, false, box));
     v->addLayout(ends);
-    QPointer<LatheToolEditor> self = this;
-    connect(slider, &QSlider::valueChanged, this, [self, value](int v2) {
+    connect(slider, &QSlider::valueChanged, this, [self, value, picture](int v2) {
         if (!self)
             return;
         self->m_model.setStickOutFromSlider(v2 / 2.0);
         value->setText(QString::fromStdString(core::formatFixed(self->m_model.stickOut(), 1))
                        + QStringLiteral(" mm"));
+        picture->update();
     });
     return box;
 }

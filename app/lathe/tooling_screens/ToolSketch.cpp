@@ -1,5 +1,6 @@
 #include "app/lathe/tooling_screens/ToolSketch.h"
 
+#include "app/lathe/tooling_screens/ToolingPictures.h"
 #include "app/projects/files/SafeNames.h"
 #include "app/ui/framework/Assets.h"
 
@@ -235,7 +236,7 @@ void ToolPreview::paintEvent(QPaintEvent*)
 }
 
 QPixmap toolPicture(const LatheTool& tool, int size, const LatheText& text, qreal devicePixelRatio,
-                    double sketchZoom)
+                    double sketchZoom, bool dark)
 {
     QPixmap out(QSize(size, size) * devicePixelRatio);
     out.setDevicePixelRatio(devicePixelRatio);
@@ -243,11 +244,13 @@ QPixmap toolPicture(const LatheTool& tool, int size, const LatheText& text, qrea
     QPainter p(&out);
     const QString id = QString::fromStdString(tool.glbToolId);
     if (!id.isEmpty() && projects::isSafeName(id)) {
+        const double margin = size * 0.06;
+        const QRectF box(margin, margin, size - 2 * margin, size - 2 * margin);
+        if (paintToolingPicture(p, box, toolPictureName(tool.glbToolId), dark))
+            return out;
         const QString file = ui::assetFile(QStringLiteral("assets/tornio_images/utensile_") + id + ".png");
         QPixmap picture;
         if (!file.isEmpty() && QFileInfo::exists(file) && picture.load(file)) {
-            const double margin = size * 0.06;
-            const QRectF box(margin, margin, size - 2 * margin, size - 2 * margin);
             const QSizeF fitted = QSizeF(picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawPixmap(QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),

@@ -46,11 +46,12 @@ private:
 };
 
 // A tool's square picture: "tornio_images/utensile_<id>.png" fitted with a 6 %
-// margin, or the sketch of its type's template, magnified by `sketchZoom`
-// where the picture is a page of its own. The id comes from file data, so it
-// is used only when it is one safe file-name component.
+// margin (drawn in the theme's colours for a built-in catalogue row, else
+// read from the assets), or the sketch of its type's template, magnified by
+// `sketchZoom` where the picture is a page of its own. The id comes from file
+// data, so it is used only when it is one safe file-name component.
 QPixmap toolPicture(const LatheTool& tool, int size, const LatheText& text, qreal devicePixelRatio = 1.0,
-                    double sketchZoom = 1.0);
+                    double sketchZoom = 1.0, bool dark = false);
 
 // "T" and the position with at least two digits ("T01").
 QString positionLabel(int position);

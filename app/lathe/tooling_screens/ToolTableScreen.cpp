@@ -7,6 +7,7 @@
 #include "app/lathe/tooling_screens/LatheToolEditor.h"
 #include "app/lathe/tooling_screens/ToolListPdf.h"
 #include "app/lathe/tooling_screens/ToolSketch.h"
+#include "app/lathe/tooling_screens/ToolingPictures.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 
@@ -282,7 +283,8 @@ QWidget* ToolTableScreen::buildRow(int position, const LatheTool* tool, bool dar
     picture->setFixedSize(42, 42);
     picture->setAlignment(Qt::AlignCenter);
     if (tool) {
-        picture->setPixmap(toolPicture(*tool, 42, latheText(), devicePixelRatioF()));
+        picture->setPixmap(
+            toolPicture(*tool, 42, latheText(), devicePixelRatioF(), 1.0, ui::isDarkView(this)));
     } else {
         // The empty station's mark: a dash reads the same in every language.
         picture->setText(kEmptyStationMark);
@@ -373,7 +375,7 @@ QWidget* ToolTableScreen::buildTouchOff(const LatheTool& rowTool, bool)
 
     auto* head = new QHBoxLayout;
     auto* picture = new QLabel(box);
-    picture->setPixmap(toolPicture(tool, 60, latheText(), devicePixelRatioF()));
+    picture->setPixmap(toolPicture(tool, 60, latheText(), devicePixelRatioF(), 1.0, ui::isDarkView(this)));
     head->addWidget(picture);
     auto* names = new QVBoxLayout;
     auto* big = label(positionLabel(number), 22, true, box);
@@ -408,7 +410,16 @@ QWidget* ToolTableScreen::buildTouchOff(const LatheTool& rowTool, bool)
                                         : (reference ? knownSteps : droSteps);
         auto* how = label(text(steps), 11, false, s);
         how->setWordWrap(true);
-        sv->addWidget(how);
+        // The step's picture beside its instructions.
+        auto* beside = new QHBoxLayout;
+        auto* picture = new QLabel(s);
+        picture->setObjectName(QStringLiteral("touchOffPicture"));
+        picture->setPixmap(toolingPicture(QStringLiteral("origine%1.png").arg(QChar(axis)), QSize(96, 62),
+                                          ui::isDarkView(this), devicePixelRatioF()));
+        picture->setAlignment(Qt::AlignTop);
+        beside->addWidget(picture, 0, Qt::AlignTop);
+        beside->addWidget(how, 1);
+        sv->addLayout(beside);
         v->addWidget(s);
         return sv;
     };

@@ -1,5 +1,6 @@
 #include "app/manuals/tutorials/TutorialsClient.h"
 
+#include "app/core/backend/BackendConfig.h"
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/JsonBody.h"
 
@@ -111,6 +112,30 @@ void TutorialsClient::registerTutorialView(std::int64_t id,
             }
             done(wholeNumber(core::decodeJsonMap(resp, m_reporter).value_or(Json::object()), "views_count"));
         });
+}
+
+void TutorialsClient::fetchThumbnail(const QString& url, std::function<void(std::optional<QByteArray>)> done)
+{
+    // The address comes from the backend's answer: nothing but its own kind of address is fetched.
+    const QUrl address(url);
+    const bool secure = address.scheme() == QLatin1String("https");
+    const bool local = address.scheme() == QLatin1String("http") && core::isLoopbackHost(address.host());
+    if (!address.isValid() || !(secure || local)) {
+        done(std::nullopt);
+        return;
+    }
+    core::HttpRequest r;
+    r.url = address.toString();
+    r.timeout = kListTimeout;
+    m_http.send(std::move(r), [alive = m_alive, done = std::move(done)](const core::HttpResponse& resp) {
+        if (!*alive)
+            return;
+        if (resp.status != 200 || !resp.hasAnswer() || resp.body.size() > kMaxThumbnailBytes) {
+            done(std::nullopt);
+            return;
+        }
+        done(resp.body);
+    });
 }
 
 void TutorialsClient::fetchTutorialComments(

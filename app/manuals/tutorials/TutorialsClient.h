@@ -2,6 +2,7 @@
 
 #include "app/manuals/tutorials/Tutorial.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -49,6 +50,11 @@ public:
     void registerTutorialView(std::int64_t id, std::function<void(std::optional<std::int64_t>)> done);
     // The comments in the answer's order; empty for a status other than 200;
     // none for a connection failure, a time-out or an entry of the wrong shape.
+    // The bytes of a tutorial's preview picture from its address (https, or
+    // plain http on this machine only); none for another address, a failure,
+    // a status other than 200 or a body over kMaxThumbnailBytes.
+    static constexpr qsizetype kMaxThumbnailBytes = 4 * 1024 * 1024;
+    void fetchThumbnail(const QString& url, std::function<void(std::optional<QByteArray>)> done);
     void fetchTutorialComments(std::int64_t id,
                                std::function<void(std::optional<std::vector<TutorialComment>>)> done);
     // True only when the backend took it (201); an empty text is refused without a request.

@@ -6,10 +6,14 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/AppTheme.h"
 
+#include <QBuffer>
 #include <QEasingCurve>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -55,15 +59,34 @@ void setAction(QPushButton* b, const QString& icon, const QColor& colour, const 
             .arg(colour.name()));
 }
 
-// The thumbnail's place: a dark frame with the play mark, the number, the
-// host badge and, for a watched video, the progress.
+// The thumbnail: the video's preview picture (a dark frame until it has
+// come, or when it cannot be had) with the play mark, the number, the host
+// badge and, for a watched video, the progress.
 class Thumbnail : public QWidget {
 public:
+    // Pictures larger than this are refused unread.
+    static constexpr int kMaxSide = 4096;
+
     Thumbnail(int number, std::optional<TutorialProgress> progress) : m_number(number), m_progress(progress)
     {
         setFixedHeight(180);
         setObjectName(QStringLiteral("tutorialThumbnail"));
     }
+    // Decodes the preview's bytes; what does not decode leaves the dark frame.
+    void setPicture(const QByteArray& bytes)
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide)
+            return;
+        m_picture = reader.read();
+        setProperty("pictureSize", m_picture.size());
+        update();
+    }
+    const QImage& picture() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -71,6 +94,15 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(rect(), QColor(0x1F, 0x2A, 0x3C));
+        if (!m_picture.isNull()) {
+            // As wide as the card, cut to its height around the middle.
+            const QSizeF cover
+                = QSizeF(m_picture.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+            const QRectF target(QPointF((width() - cover.width()) / 2, (height() - cover.height()) / 2),
+                                cover);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(target, m_picture);
+        }
         // Drawn for left-to-right and mirrored for a right-to-left language.
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         auto at = [&](const QRectF& r) {
@@ -124,6 +156,7 @@ protected:
 private:
     int m_number;
     std::optional<TutorialProgress> m_progress;
+    QImage m_picture;
 };
 
 }  // namespace
@@ -427,7 +460,13 @@ TutorialCard::TutorialCard(TutorialsScreen& screen, int index, std::optional<Tut
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 4);
     col->setSpacing(6);
-    col->addWidget(new Thumbnail(index + 1, progress));
+    auto* thumbnail = new Thumbnail(index + 1, progress);
+    col->addWidget(thumbnail);
+    QPointer<Thumbnail> shown = thumbnail;
+    screen.context().client.fetchThumbnail(m_tutorial.thumbnailUrl, [shown](std::optional<QByteArray> bytes) {
+        if (shown && bytes)
+            shown->setPicture(*bytes);
+    });
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(12, 0, 12, 0);
     auto* title = plainLabel(m_tutorial.title, 15, 700, titleColour(dark), false);

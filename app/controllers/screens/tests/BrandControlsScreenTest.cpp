@@ -1,4 +1,5 @@
 #include "app/controllers/screens/BrandControlsScreen.h"
+#include "app/controllers/screens/BrandBadge.h"
 #include "app/controllers/screens/CompanyDialogs.h"
 #include "app/controllers/screens/ControlDialogs.h"
 
@@ -24,6 +25,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace dorvilex;
 using namespace dorvilex::controllers;
@@ -251,7 +254,7 @@ TEST_F(ScreenTest, TheEnterWithLabelIsNeverCut)
     pump();
 }
 
-// A logo is a picture that fits its box; the building stands in when there is
+// A logo is a picture that fits its box; the brand's badge stands in when there is
 // none or it cannot be read, and a company's logo box shows the broken-picture mark.
 TEST_F(ScreenTest, LogosAreShownAsPicturesWithTheirStandIns)
 {
@@ -302,6 +305,94 @@ TEST_F(ScreenTest, LogosAreShownAsPicturesWithTheirStandIns)
     EXPECT_NE(qobject_cast<ui::BrokenImagePlaceholder*>(dialog.logoPicture()->errorView()), nullptr);
     dialog.removeLogo();
     EXPECT_EQ(dialog.logoPicture(), nullptr);
+}
+
+// WCAG contrast of white on a colour, worked from the colour's sRGB channels.
+double contrastWithWhite(const QColor& c)
+{
+    auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const double l = 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    return 1.05 / (l + 0.05);
+}
+
+// The white text's extent in a badge, in pixels: left, right, top, bottom.
+QRect whiteExtent(const QImage& image)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 235 && c.green() > 235 && c.blue() > 235)
+                r = r.united(QRect(x, y, 1, 1));
+        }
+    return r;
+}
+
+TEST(BrandBadges, EachNameHasAColourOfItsOwnThatWhiteTextReadsOn)
+{
+    const QStringList names = {"Vexmor", "Ardelis", "Kronwald", "Tessaro", "Miyabe",  "Orvant",
+                               "Balder", "Quenta",  "Lumaris",  "Sorbek",  "Haldane", "Zefiro"};
+    QStringList colours;
+    for (const QString& n : names) {
+        const QColor c = brandBadgeColour(n);
+        colours << c.name();
+        EXPECT_GE(contrastWithWhite(c), 4.5) << n.toStdString() << " " << c.name().toStdString();
+    }
+    colours.removeDuplicates();
+    EXPECT_EQ(colours.size(), names.size());
+    // The same brand typed differently keeps its colour.
+    EXPECT_EQ(brandBadgeColour("Vexmor"), brandBadgeColour("  VEXMOR "));
+}
+
+TEST(BrandBadges, TheNameIsWrittenInsideTheBadgeInLatinAndRightToLeftScripts)
+{
+    for (const QString& name : {QStringLiteral("Vexmor"), QStringLiteral("Kronwald Werkzeugmaschinen"),
+                                QStringLiteral("شركة النور للآلات"), QStringLiteral("精密机床"),
+                                QStringLiteral("Zerspanungstechnik")}) {
+        const QImage badge = brandBadge(name, 60).toImage();
+        ASSERT_EQ(badge.size(), QSize(60, 60));
+        // The badge's own colour at its edge, the name in white within it.
+        const QColor edge = badge.pixelColor(30, 2);
+        EXPECT_EQ(edge.rgb(), brandBadgeColour(name).rgb()) << name.toStdString();
+        const QRect text = whiteExtent(badge);
+        ASSERT_FALSE(text.isEmpty()) << name.toStdString();
+        EXPECT_GE(text.left(), 3) << name.toStdString();
+        EXPECT_LE(text.right(), 56) << name.toStdString();
+        EXPECT_GE(text.width(), 20) << name.toStdString() << " written large enough to read";
+    }
+    // A name too long for the badge still stays inside it.
+    const QRect longName = whiteExtent(
+        brandBadge(QStringLiteral("Fabbrica Italiana Macchine Utensili di Precisione Lombarda"), 44)
+            .toImage());
+    EXPECT_GE(longName.left(), 2);
+    EXPECT_LE(longName.right(), 41);
+}
+
+TEST_F(ScreenTest, AUsersOwnPictureIsKeptAndOtherBrandsGetTheirBadges)
+{
+    ASSERT_TRUE(QDir().mkpath(CompanyLogos::folder()));
+    const QString own = QDir(CompanyLogos::folder()).filePath("own.png");
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(QColor(0x12, 0x34, 0x56));
+    ASSERT_TRUE(image.save(own));
+    codes::Brand mine;
+    mine.name = "Officina Rossi";
+    mine.logoPath = own.toStdString();
+    codes::Brand other;
+    other.name = "Vexmor";
+    QWidget host;
+    QWidget* withPicture = brandLogoBox(mine, 44, &host);
+    auto* view = withPicture->findChild<ui::AssetImageView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->failed());
+    EXPECT_EQ(withPicture->findChild<QLabel*>("brandLogoFallback"), nullptr);
+    QWidget* withBadge = brandLogoBox(other, 44, &host);
+    auto* badge = withBadge->findChild<QLabel*>("brandLogoFallback");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->text().isEmpty()) << "no emoji stands in";
+    const QImage drawn = badge->pixmap().toImage();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, 1).rgb(), brandBadgeColour("Vexmor").rgb());
 }
 
 TEST(PickerErrors, TheUsersOwnRefusalsAreNotReported)

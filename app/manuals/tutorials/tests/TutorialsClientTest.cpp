@@ -60,6 +60,38 @@ TEST_F(StandInFixture, OneMalformedEntryIsLeftOutAndTheListKept)
     EXPECT_EQ(standIn.requestsTo("/api/v1/tutorials")[0].query, "");
 }
 
+TEST_F(StandInFixture, APreviewPictureComesOnlyFromHttpsOrThisMachine)
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + "picture";
+    int status = 200;
+    QByteArray body = png;
+    standIn.route("GET", "/api/v1/tutorials/1/thumbnail", [&](const tools::StandInRequest&) {
+        tools::StandInReply r;
+        r.status = status;
+        r.contentType = "image/png";
+        r.body = body;
+        return r;
+    });
+    using Bytes = std::optional<QByteArray>;
+    auto fetch = [&](const QString& url) {
+        std::optional<Bytes> out;
+        client.fetchThumbnail(url, [&](Bytes b) { out = std::move(b); });
+        waitUntil([&] { return out.has_value(); }, 20'000);
+        return out.value_or(Bytes{});
+    };
+    const QString local = standIn.baseUrl() + "/api/v1/tutorials/1/thumbnail";
+    EXPECT_EQ(fetch(local), Bytes(png));
+    // Plain http elsewhere, another scheme or no address: nothing is asked for.
+    for (const char* url : {"http://example.com/t.png", "file:///etc/passwd", "ftp://127.0.0.1/t.png", ""})
+        EXPECT_EQ(fetch(QString::fromLatin1(url)), Bytes()) << url;
+    EXPECT_EQ(standIn.requestsTo("/api/v1/tutorials/1/thumbnail").size(), 1u);
+    status = 404;
+    EXPECT_EQ(fetch(local), Bytes());
+    status = 200;
+    body = QByteArray(TutorialsClient::kMaxThumbnailBytes + 1, 'x');
+    EXPECT_EQ(fetch(local), Bytes()) << "a picture over the bound is dropped";
+}
+
 TEST_F(StandInFixture, ListOutcomes)
 {
     int status = 503;

@@ -12,6 +12,7 @@
 #include "tools/backend_standin/BackendStandIn.h"
 #include "tools/local_backend/LocalBackend.h"
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -25,6 +26,9 @@
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace dorvilex::manuals {
 namespace {
@@ -237,6 +241,19 @@ TEST(TutorialPlayerOnTheLocalBackend, PlaysAServedVideoAndSavesItsProgress)
     waitUntil([&] { return !screen->loading(); }, 20'000);
     ASSERT_FALSE(screen->error());
     ASSERT_FALSE(screen->cards().empty());
+    // Each card shows its video's preview picture, fetched from the backend.
+    const QImage preview(dorvilex::testing::sourceAssets() + "/tutorials/dvx-lathe-first-program.png");
+    ASSERT_FALSE(preview.isNull());
+    const auto thumbnails = screen->findChildren<QWidget*>("tutorialThumbnail");
+    ASSERT_EQ(thumbnails.size(), static_cast<qsizetype>(screen->cards().size()));
+    waitUntil(
+        [&] {
+            return std::all_of(thumbnails.begin(), thumbnails.end(),
+                               [](QWidget* t) { return t->property("pictureSize").toSize().isValid(); });
+        },
+        10'000);
+    for (QWidget* t : thumbnails)
+        EXPECT_EQ(t->property("pictureSize").toSize(), preview.size());
     screen->openPlayer(0);
     auto* player = qobject_cast<TutorialPlayerScreen*>(nav.topPage());
     ASSERT_NE(player, nullptr);
@@ -284,6 +301,26 @@ TEST(TutorialPlayerOnTheLocalBackend, PlaysAServedVideoAndSavesItsProgress)
         },
         20'000);
     EXPECT_GT(later.value("t").toDouble(), first.value("t").toDouble() + 3.5);
+    // A seek far ahead lands there: the backend answers the player's byte
+    // ranges, so the whole length is seekable and playing goes on from there.
+    const double length = later.value("d").toDouble();
+    const double seekable
+        = eval("(() => { const v = document.getElementById('v'); return v.seekable.length ? "
+               "v.seekable.end(v.seekable.length - 1) - v.seekable.start(0) : 0; })()")
+              .toDouble();
+    EXPECT_NEAR(seekable, length, 0.5);
+    const double target = std::floor(length * 0.75);
+    eval(QStringLiteral("document.getElementById('v').currentTime = %1; 0").arg(target));
+    QJsonObject sought;
+    waitUntil(
+        [&] {
+            sought = readPlayer();
+            return sought.value("t").toDouble() >= target + 0.3;
+        },
+        20'000);
+    EXPECT_GE(sought.value("t").toDouble(), target + 0.3);
+    EXPECT_LT(sought.value("t").toDouble(), target + 6.0);
+    EXPECT_EQ(sought.value("e").toInt(), 0) << "media error after the seek";
     // Saved every 3 s while it plays: the position and the real length.
     const std::optional<TutorialProgress> saved = readTutorialProgress(prefs, "dvx-lathe-first-program");
     ASSERT_TRUE(saved);

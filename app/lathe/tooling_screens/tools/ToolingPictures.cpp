@@ -1,0 +1,35 @@
+// Writes every picture the tool editor and the touch-off panel draw, under
+// the names the pages ask for, in both themes' colours:
+//   tooling_pictures <out-dir>
+// giving <out-dir>/light/<name> and <out-dir>/dark/<name>.
+#include "app/lathe/tooling_screens/ToolingPictures.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace dorvilex::lathe::tooling_screens;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tooling_pictures <out-dir>\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    for (const bool dark : {false, true}) {
+        const QString folder = out.filePath(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        QDir().mkpath(folder);
+        for (const QString& name : toolingPictureNames()) {
+            const QSizeF frame = toolingPictureSize(name);
+            const QSize size(static_cast<int>(std::lround(frame.width())),
+                             static_cast<int>(std::lround(frame.height())));
+            if (!toolingPicture(name, size, dark).save(QDir(folder).filePath(name)))
+                return 1;
+        }
+    }
+    return 0;
+}
