@@ -114,7 +114,8 @@ void WebViewEnvironmentService::init(const VersionProbe& probe, const ProfileFac
         debugLog("⚠️ Runtime WebView2 assente: WebView disattivate");
         return;
     }
-    drawWebViewsInSoftwareWithoutOpenGl();
+    if (!drawWebViewsInSoftwareWithoutOpenGl())
+        composeWebViewsOnTheCpuWithSoftwareOpenGl();
     const QString folder = userDataFolder();
     QString error;
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {

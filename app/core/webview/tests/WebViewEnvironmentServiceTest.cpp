@@ -159,3 +159,65 @@ TEST(WebEngineSwitches, WithoutOpenGlTheWebViewsAreDrawnInSoftwareOnce)
                        "⚠️ OpenGL non disponibile: le WebView disegnano senza GPU (Qt Quick software)"}));
     QQuickWindow::setSceneGraphBackend(before);
 }
+
+// The renderer strings Mesa, SwiftShader and the hardware drivers really report.
+TEST(WebEngineSwitches, SoftwareRenderersAreToldFromHardwareOnes)
+{
+    struct Case {
+        const char* renderer;
+        bool software;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Google SwiftShader", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"SVGA3D; build: RELEASE;  LLVM;", false},
+        {"virgl (Intel(R) UHD Graphics 630)", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isSoftwareOpenGlRenderer(c.renderer), c.software) << c.renderer;
+
+    EXPECT_EQ(withGpuCompositingDisabled(""), "--disable-gpu-compositing");
+    EXPECT_EQ(withGpuCompositingDisabled(" --ignore-gpu-blocklist "),
+              "--ignore-gpu-blocklist --disable-gpu-compositing");
+    EXPECT_EQ(withGpuCompositingDisabled("--disable-gpu-compositing --foo"), "--disable-gpu-compositing --foo");
+}
+
+// Only a software driver makes the engine composite on the CPU; once, with one log line, WebGL kept.
+TEST(WebEngineSwitches, OnASoftwareDriverTheEngineCompositesOnTheCpu)
+{
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    std::vector<std::string> log;
+    ScopedLogSink sink([&](std::string_view l) { log.emplace_back(l); });
+    struct Case {
+        std::optional<QByteArray> renderer;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {std::nullopt, "--ignore-gpu-blocklist"},
+        {QByteArray("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"), "--ignore-gpu-blocklist"},
+        {QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)"), "--ignore-gpu-blocklist --disable-gpu-compositing"},
+    };
+    for (const Case& c : cases) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-gpu-blocklist");
+        const bool changed = composeWebViewsOnTheCpuWithSoftwareOpenGl([&] { return c.renderer; });
+        EXPECT_EQ(changed, c.after != "--ignore-gpu-blocklist");
+        EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), c.after);
+    }
+    // Already there: nothing asked, nothing added.
+    int asked = 0;
+    EXPECT_FALSE(composeWebViewsOnTheCpuWithSoftwareOpenGl([&] {
+        ++asked;
+        return std::optional<QByteArray>("llvmpipe");
+    }));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--ignore-gpu-blocklist --disable-gpu-compositing");
+    EXPECT_EQ(log, (std::vector<std::string>{"⚠️ OpenGL software (llvmpipe (LLVM 15.0.6, 256 bits)): le WebView "
+                                             "compongono le pagine senza GPU, WebGL resta attivo"}));
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
