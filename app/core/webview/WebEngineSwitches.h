@@ -5,7 +5,6 @@
 #include <QByteArray>
 
 #include <functional>
-#include <optional>
 
 namespace dorvilex::core {
 
@@ -37,29 +36,5 @@ bool openGlAvailable();
 // answers true when it switched. Runs after the QGuiApplication exists and
 // before the first web view; `openGl` stands in for the probe in tests.
 bool drawWebViewsInSoftwareWithoutOpenGl(const std::function<bool()>& openGl = openGlAvailable);
-
-// Pure: whether an OpenGL renderer's name is a driver that draws on the CPU
-// (Mesa's llvmpipe, softpipe and classic swrast; SwiftShader).
-bool isSoftwareOpenGlRenderer(const QByteArray& renderer);
-
-// Pure: `flags` with "--disable-gpu-compositing" added when missing.
-QByteArray withGpuCompositingDisabled(const QByteArray& flags);
-
-// The GL_RENDERER of a context of this display, or nothing when none can be
-// made. Needs the QGuiApplication.
-std::optional<QByteArray> openGlRenderer();
-
-// Qt WebEngine always runs Chromium's GPU thread inside this process, and its
-// compositor hands its frames to Qt Quick as textures shared between the two
-// threads' contexts. Mesa's software drivers fault now and then on that
-// sharing (a general protection fault in swrast_dri.so, taking the whole
-// application down). On such a driver the engine composites its pages on the
-// CPU instead: WebGL still draws through OpenGL on the GPU thread, only the
-// cross-thread sharing goes. Adds "--disable-gpu-compositing" to
-// QTWEBENGINE_CHROMIUM_FLAGS, logs one line and answers true when it did.
-// Runs after the QGuiApplication exists and before the engine starts (the
-// first profile or web view); `renderer` stands in for the probe in tests.
-bool composeWebViewsOnTheCpuWithSoftwareOpenGl(
-    const std::function<std::optional<QByteArray>()>& renderer = openGlRenderer);
 
 }  // namespace dorvilex::core

@@ -114,8 +114,7 @@ void WebViewEnvironmentService::init(const VersionProbe& probe, const ProfileFac
         debugLog("⚠️ Runtime WebView2 assente: WebView disattivate");
         return;
     }
-    if (!drawWebViewsInSoftwareWithoutOpenGl())
-        composeWebViewsOnTheCpuWithSoftwareOpenGl();
+    drawWebViewsInSoftwareWithoutOpenGl();
     const QString folder = userDataFolder();
     QString error;
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {

@@ -3,8 +3,6 @@
 
 #include <QCoreApplication>
 
-#include <gtest/gtest.h>
-
 namespace {
 // What the host does before its application object exists.
 const bool kPrepared = [] {
@@ -13,11 +11,4 @@ const bool kPrepared = [] {
     dorvilex::core::applyWebEngineSwitches();
     return true;
 }();
-
-// What the host does once its application object exists, before the first web view.
-struct SoftwareGlCompositing : ::testing::Environment {
-    void SetUp() override { dorvilex::core::composeWebViewsOnTheCpuWithSoftwareOpenGl(); }
-};
-[[maybe_unused]] ::testing::Environment* const kCompositing
-    = ::testing::AddGlobalTestEnvironment(new SoftwareGlCompositing);
 }  // namespace
