@@ -103,7 +103,8 @@ TEST(WebEngineStarts, TenStartsInARowDrawWithWebGlAndNoneFaults)
         SCOPED_TRACE("start " + std::to_string(finished));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << output.right(4000).toStdString();
         EXPECT_EQ(p.exitCode(), 0) << output.right(4000).toStdString();
-        if (output.contains(QStringLiteral("[start] webgl,")) && output.contains(QStringLiteral("[  PASSED  ] 1")))
+        if (output.contains(QStringLiteral("[start] webgl,"))
+            && output.contains(QStringLiteral("[  PASSED  ] 1")))
             ++drew;
         for (const QString& line : output.split(QLatin1Char('\n')))
             if (line.startsWith(QStringLiteral("[start]")))
