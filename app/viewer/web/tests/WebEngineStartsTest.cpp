@@ -6,11 +6,11 @@
 
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
+#include "tests/support/Pump.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 
 #include <cstdio>
@@ -19,6 +19,7 @@
 
 using namespace dorvilex;
 using namespace dorvilex::viewer;
+using dorvilex::testing::waitUntil;
 
 namespace {
 
@@ -26,18 +27,6 @@ constexpr char kChildVariable[] = "DORVILEX_WEB_START_CHILD";
 constexpr int kStarts = 10;
 // Two at once: the starts also load each other, as CI does.
 constexpr int kAtOnce = 2;
-
-bool waitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 QString ask(ShowcaseViewerHandle& handle, const QString& script)
 {
