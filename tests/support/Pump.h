@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
 
+#include <functional>
+
 namespace dorvilex::testing {
 
 // Runs the event loop for `ms` milliseconds of wall time, deleting the
@@ -17,6 +19,20 @@ inline void pumpEvents(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Runs the event loop until `done` answers true or `ms` milliseconds of wall
+// time went by; answers whether it was done.
+inline bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 }  // namespace dorvilex::testing

@@ -10,6 +10,7 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace dorvilex::core {
@@ -46,6 +47,13 @@ void onFatalSignal(int sig)
     if (fd >= 0) {
         put(fd, "Dorvilex terminato dal segnale ");
         put(fd, signalName(sig));
+        // Which thread faulted tells a driver's (the web engine's GPU thread, Qt's
+        // render thread) from ours.
+        char thread[17] = {};
+        if (::prctl(PR_GET_NAME, thread, 0, 0, 0) == 0 && thread[0] != '\0') {
+            put(fd, " nel thread ");
+            put(fd, thread);
+        }
         put(fd, "\n");
         void* frames[64];
         const int count = ::backtrace(frames, 64);

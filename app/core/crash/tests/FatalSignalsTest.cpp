@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,4 +39,30 @@ TEST(FatalSignals, AFaultLeavesItsRecordAndStillEndsTheProcess)
         EXPECT_GT(record->count(QLatin1Char('\n')), 1) << "with its stack";
         EXPECT_FALSE(takeRecordedCrash(file).has_value()) << "read once";
     }
+}
+
+// A fault on another thread (a graphics driver's, say) names that thread on the first line.
+TEST(FatalSignals, TheRecordNamesTheThreadThatFaulted)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("crash/last_crash.txt"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        installFatalSignalRecorder(file);
+        std::thread driver([] {
+            ::prctl(PR_SET_NAME, "FakeGpuMain", 0, 0, 0);
+            ::raise(SIGSEGV);
+        });
+        driver.join();
+        ::_exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const auto record = takeRecordedCrash(file);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("Dorvilex terminato dal segnale SIGSEGV nel thread FakeGpuMain"));
 }
