@@ -247,6 +247,8 @@ Json readDxfReport(std::string_view bytes) { return Json::parse(readDxfReportTex
 
 Json recordsFromReport(const Json& report, std::string& error)
 {
+    if (report.is_array())
+        return report;
     Json records = Json::array();
     const auto fail = [&](std::size_t i, const std::string& why) {
         error = "entity " + std::to_string(i) + ": " + why;

@@ -2,6 +2,8 @@
 
 #include "app/cad/dxf/DxfArc.h"
 #include "app/cad/dxf/DxfCodePage.h"
+#include "app/cad/dxf/DxfFeatureKeys.h"
+#include "app/cad/dxf/DxfFeatures.h"
 #include "app/cad/dxf/DxfPoint.h"
 
 #include <algorithm>
@@ -18,10 +20,6 @@ constexpr double kPi = 3.141592653589793;
 
 using Json = nlohmann::ordered_json;
 
-struct RecordError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 struct Layer {
     const char* name;
     int colour;
@@ -34,6 +32,14 @@ constexpr Layer kLayers[] = {
 };
 
 double distance(DxfPoint a, DxfPoint b) { return std::hypot(b.x - a.x, b.z - a.z); }
+
+std::string trimmed(const std::string& s)
+{
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
 
 // Groups go to one buffer; a dimension's picture goes to its block as well.
 class Out {
@@ -117,41 +123,36 @@ public:
     {
     }
 
-    void entity(const Json& e, std::size_t index);
+    void entity(const Json& e);
 
 private:
-    static std::vector<DxfPoint> points(const Json& e, std::size_t index)
+    static std::vector<DxfPoint> points(const Json& e)
     {
         std::vector<DxfPoint> pts;
         const auto it = e.find("pts");
         if (it == e.end() || it->is_null())
             return pts;
         if (!it->is_array())
-            throw RecordError("entity " + std::to_string(index) + ": \"pts\" is not a list");
+            throw DxfRecordError("\"pts\" is not a list");
         pts.reserve(it->size());
         for (const Json& p : *it) {
             const auto x = p.is_object() ? p.find("x") : p.end();
             const auto z = p.is_object() ? p.find("z") : p.end();
             if (!p.is_object() || x == p.end() || z == p.end() || !x->is_number() || !z->is_number())
-                throw RecordError("entity " + std::to_string(index)
-                                  + ": a point is not {\"x\", \"z\"} numbers");
+                throw DxfRecordError("a point is not {\"x\", \"z\"} numbers");
             pts.push_back({x->get<double>(), z->get<double>()});
         }
         return pts;
     }
 
-    static std::string label(const Json& e, std::size_t index)
+    static std::string label(const Json& e)
     {
         const auto it = e.find("label");
         if (it == e.end() || it->is_null())
             return {};
         if (!it->is_string())
-            throw RecordError("entity " + std::to_string(index) + ": \"label\" is not a text");
-        std::string s = it->get<std::string>();
-        const auto first = s.find_first_not_of(" \t\r\n");
-        if (first == std::string::npos)
-            return {};
-        return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+            throw DxfRecordError("\"label\" is not a text");
+        return trimmed(it->get<std::string>());
     }
 
     static std::string tolOf(const Json& e)
@@ -184,7 +185,22 @@ private:
         draw(m_blocks);
     }
 
-    void dimLinear(const Json& e, std::size_t index, const std::vector<DxfPoint>& pts);
+    void dimLinear(const Json& e, const std::vector<DxfPoint>& pts);
+    void hole(const Json& e, const std::vector<DxfPoint>& pts);
+    void radialHole(const Json& e, const std::vector<DxfPoint>& pts);
+    void radialSlot(const Json& e, const std::vector<DxfPoint>& pts);
+    void thread(const Json& e, const std::vector<DxfPoint>& pts);
+    void multiLineText(const Json& e, DxfPoint at);
+    void balloon(const Json& e, const std::vector<DxfPoint>& pts);
+    void frame(const Json& e, const std::vector<DxfPoint>& pts);
+    void roughness(const Json& e, const std::vector<DxfPoint>& pts);
+    void datum(const Json& e, const std::vector<DxfPoint>& pts);
+    void section(const Json& e, const std::vector<DxfPoint>& pts);
+    void segments(const std::vector<DxfSegment2>& walls)
+    {
+        for (const auto& [a, b] : walls)
+            m_entities.line(a, b, "INTERNO");
+    }
     void dimAngle(const Json& e, const std::vector<DxfPoint>& pts);
 
     Out m_entities;
@@ -193,15 +209,15 @@ private:
     int m_dimensions = 0;
 };
 
-void Writer::entity(const Json& e, std::size_t index)
+void Writer::entity(const Json& e)
 {
     if (!e.is_object())
-        throw RecordError("entity " + std::to_string(index) + " is not an object");
+        throw DxfRecordError("not an object");
     const auto typeIt = e.find("type");
     if (typeIt == e.end() || !typeIt->is_string())
         return;
     const std::string& type = typeIt->get_ref<const std::string&>();
-    const std::vector<DxfPoint> pts = points(e, index);
+    const std::vector<DxfPoint> pts = points(e);
     const auto layerIt = e.find("layer");
     const std::string_view layer
         = layerIt != e.end() && layerIt->is_string() && *layerIt == "int" ? "INTERNO" : "PROFILO";
@@ -226,7 +242,7 @@ void Writer::entity(const Json& e, std::size_t index)
         else
             m_entities.line(pts[0], pts[2], layer);
     } else if (type == "dim_linear" && n >= 3) {
-        dimLinear(e, index, pts);
+        dimLinear(e, pts);
     } else if (type == "dim_diam" && n >= 2) {
         const DxfPoint p = pts[0];
         const DxfPoint t = pts[1];
@@ -263,18 +279,36 @@ void Writer::entity(const Json& e, std::size_t index)
         const DxfPoint b = pts[1];
         const double l = std::abs(b.x - a.x);
         const double w = std::abs(b.z - a.z);
-        char buf[64];
-        const auto res = std::to_chars(buf, buf + sizeof buf, l, std::chars_format::fixed, 2);
-        const double rounded = std::stod(std::string(buf, res.ptr));
         m_entities.line({(a.x + b.x) / 2, (a.z + b.z) / 2}, pts[2], "QUOTE");
-        m_entities.text(formatDxfNumber(rounded) + "x" + formatDegreesMinutes(std::atan2(w, l) * 180.0 / kPi),
+        m_entities.text(formatDxfNumberRounded(l, 2) + "x"
+                            + formatDegreesMinutes(std::atan2(w, l) * 180.0 / kPi),
                         pts[2], m_h, "QUOTE");
     } else if (type == "dim_angle" && n >= 4) {
         dimAngle(e, pts);
+    } else if (type == "hole" && n >= 1) {
+        hole(e, pts);
+    } else if (type == "rhole" && n >= 1) {
+        radialHole(e, pts);
+    } else if (type == "rslot" && n >= 2) {
+        radialSlot(e, pts);
+    } else if (type == "thread" && n >= 2) {
+        thread(e, pts);
+    } else if (type == "text" && n >= 1) {
+        multiLineText(e, pts[0]);
+    } else if (type == "balloon" && n >= 2) {
+        balloon(e, pts);
+    } else if (type == "gdt" && n >= 2) {
+        frame(e, pts);
+    } else if (type == "rough" && n >= 2) {
+        roughness(e, pts);
+    } else if (type == "datum" && n >= 2) {
+        datum(e, pts);
+    } else if (type == "section" && n >= 3) {
+        section(e, pts);
     }
 }
 
-void Writer::dimLinear(const Json& e, std::size_t index, const std::vector<DxfPoint>& pts)
+void Writer::dimLinear(const Json& e, const std::vector<DxfPoint>& pts)
 {
     const DxfPoint p1 = pts[0];
     const DxfPoint p2 = pts[1];
@@ -287,7 +321,7 @@ void Writer::dimLinear(const Json& e, std::size_t index, const std::vector<DxfPo
     const DxfPoint textAt = vertical ? DxfPoint{at.x + 0.3 * m_h, (p1.z + p2.z) / 2}
                                      : DxfPoint{(p1.x + p2.x) / 2, at.z + 0.3 * m_h};
     const std::string tol = tolOf(e);
-    std::string text = label(e, index);
+    std::string text = label(e);
     if (text.empty() && !tol.empty())
         text = "<>" + tol;
     beginDimension(160);
@@ -341,6 +375,261 @@ void Writer::dimAngle(const Json& e, const std::vector<DxfPoint>& pts)
         o.text(shown, m, m_h, "QUOTE");
     });
     endDimension();
+}
+
+// "THRU", or "DEPTH " and the depth, then " x" and the count from 2 on: the
+// tail of a radial feature's label.
+std::string depthAndCount(const Json& feature)
+{
+    std::string out = featureFlag(feature, "through")
+                          ? std::string("THRU")
+                          : "DEPTH " + formatDxfNumberRounded(featureNumber(feature, "depth", 0.0), 3);
+    const double count = featureNumber(feature, "count", 1.0);
+    if (count >= 2)
+        out += " x" + formatDxfNumber(std::floor(count));
+    return out;
+}
+
+// The label of a radial feature needs its object; one of another kind is
+// refused rather than labelled with made-up sizes.
+const Json& labelObject(const Json& e, const char* key)
+{
+    static const Json kEmpty = Json::object();
+    const Json* object = featureObject(e, key, true);
+    return object != nullptr ? *object : kEmpty;
+}
+
+std::size_t characterCount(std::string_view utf8)
+{
+    return static_cast<std::size_t>(std::count_if(
+        utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string frameSymbol(const std::string& sym)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kCells[] = {
+        {"straightness", "RETT"}, {"flatness", "PLAN"},         {"circularity", "CIRC"},
+        {"cylindricity", "CIL"},  {"profile_line", "PROF-L"},   {"profile_surface", "PROF-S"},
+        {"parallelism", "PAR"},   {"perpendicularity", "PERP"}, {"angularity", "INCL"},
+        {"position", "POS"},      {"concentricity", "CONC"},    {"symmetry", "SIMM"},
+        {"runout", "OSC"},        {"total_runout", "OSC-TOT"},
+    };
+    for (const auto& [name, cell] : kCells)
+        if (sym == name)
+            return std::string(cell);
+    return asciiUpper(sym);
+}
+
+void Writer::hole(const Json& e, const std::vector<DxfPoint>& pts)
+{
+    const Json* object = featureObject(e, "hole", true);
+    if (object == nullptr || !featureFlag(*object, "plate")) {
+        segments(axialHoleSegments(e));
+        return;
+    }
+    const Json& h = *object;
+    const DxfPoint c = pts[0];
+    const bool drilled = h.contains("drillD") && !h["drillD"].is_null();
+    const double r = (drilled ? featureNumber(h, "drillD", 0.0) : featureNumber(h, "d", 0.0)) / 2;
+    if (r <= 0)
+        return;
+    m_entities.circle(c, r, "PROFILO");
+    const std::string designation = trimmed(featureText(h, "designation"));
+    const double n = featureNumber(h, "nominal", 0.0) / 2;
+    if (designation.empty() || n <= r)
+        return;
+    // The three-quarter circle of a tapped hole seen in plan.
+    m_entities.arc(c, n, 0, 270, "QUOTE");
+    const double depth = featureNumber(h, "depth", 0.0);
+    const std::string reach
+        = !featureFlag(h, "through") && depth > 0 ? "DEPTH " + formatDxfNumber(depth) : std::string("THRU");
+    m_entities.text(designation + " " + reach, {c.x + n + 0.3 * m_h, c.z + n}, m_h, "QUOTE");
+}
+
+void Writer::radialHole(const Json& e, const std::vector<DxfPoint>& pts)
+{
+    segments(radialHoleSegments(e));
+    if (pts.size() < 2)
+        return;
+    const Json& h = labelObject(e, "rhole");
+    std::string label = featureText(h, "designation");
+    if (label.empty())
+        label = "%%c" + formatDxfNumberRounded(featureNumber(h, "d", 0.0), 3);
+    m_entities.text(label + " " + depthAndCount(h), pts[1], m_h, "QUOTE");
+}
+
+void Writer::radialSlot(const Json& e, const std::vector<DxfPoint>& pts)
+{
+    segments(radialSlotSegments(e));
+    if (pts.size() < 3)
+        return;
+    const Json& s = labelObject(e, "rslot");
+    const std::string length = formatDxfNumberRounded(std::abs(pts[1].x - pts[0].x), 3);
+    const std::string label
+        = featureTextOrEmpty(s, "kind") == "across"
+              ? "CROSS SLOT " + length
+              : "SLOT " + formatDxfNumberRounded(featureNumber(s, "w", 0.0), 3) + "x" + length;
+    m_entities.text(label + " " + depthAndCount(s), pts[2], m_h, "QUOTE");
+}
+
+void Writer::thread(const Json& e, const std::vector<DxfPoint>& pts)
+{
+    static const Json kEmpty = Json::object();
+    const Json* object = featureObject(e, "thread", false);
+    const Json& t = object != nullptr ? *object : kEmpty;
+    const auto pitchIt = t.find("pitch");
+    const double pitch = pitchIt != t.end() && pitchIt->is_number() ? pitchIt->get<double>() : 1.5;
+    const bool internal = featureFlag(t, "internal");
+    // The thread depths of ISO metric threads: the root lies toward the axis
+    // outside, away from it inside.
+    const double k = internal ? -0.5413 * pitch : 0.6134 * pitch;
+    const DxfPoint a = pts[0];
+    const DxfPoint b = pts[1];
+    const DxfPoint ra{a.x, a.z - (a.z >= 0 ? 1.0 : -1.0) * k};
+    const DxfPoint rb{b.x, b.z - (b.z >= 0 ? 1.0 : -1.0) * k};
+    m_entities.line(ra, rb, "PROFILO");
+    m_entities.line(a, ra, "PROFILO");
+    m_entities.line(b, rb, "PROFILO");
+    std::string label = featureTextOrEmpty(t, "designation");
+    if (label.empty())
+        label = "M" + formatDxfNumber(std::abs(a.z + b.z));
+    const std::string cls = trimmed(featureTextOrEmpty(t, "cls"));
+    if (!cls.empty() && label.find("-" + cls) == std::string::npos)
+        label += "-" + cls;
+    const double z = std::max(a.z, b.z) + 0.5 * m_h + (internal ? 0.5413 * pitch : 0.0);
+    m_entities.text(label, {(a.x + b.x) / 2, z}, m_h, "QUOTE");
+}
+
+void Writer::multiLineText(const Json& e, DxfPoint at)
+{
+    const std::string text = featureText(e, "text");
+    std::size_t line = 0;
+    for (std::size_t from = 0;; ++line) {
+        const std::size_t to = text.find('\n', from);
+        const std::string_view part
+            = std::string_view(text).substr(from, to == std::string::npos ? to : to - from);
+        m_entities.text(part, {at.x, at.z - 1.25 * m_h * static_cast<double>(line)}, m_h, "QUOTE");
+        if (to == std::string::npos)
+            break;
+        from = to + 1;
+    }
+}
+
+void Writer::balloon(const Json& e, const std::vector<DxfPoint>& pts)
+{
+    const DxfPoint p = pts[1];
+    const double b = 1.1 * m_h;
+    m_entities.line(pts[0], p, "QUOTE");
+    const std::string kind = featureTextOrEmpty(e, "kind");
+    if (kind == "critical") {
+        const double d = 1.15 * b;
+        const DxfPoint corners[] = {{p.x, p.z + d}, {p.x + d, p.z}, {p.x, p.z - d}, {p.x - d, p.z}};
+        for (std::size_t k = 0; k < 4; ++k)
+            m_entities.line(corners[k], corners[(k + 1) % 4], "QUOTE");
+    } else if (kind == "note") {
+        const DxfPoint apex{p.x, p.z + 1.2 * b};
+        const DxfPoint right{p.x + 1.1 * b, p.z - 0.8 * b};
+        const DxfPoint left{p.x - 1.1 * b, p.z - 0.8 * b};
+        m_entities.line(apex, right, "QUOTE");
+        m_entities.line(right, left, "QUOTE");
+        m_entities.line(left, apex, "QUOTE");
+    } else {
+        m_entities.circle(p, b, "QUOTE");
+    }
+    m_entities.text(featureValueText(e, "n", ""), {p.x - 0.3 * m_h, p.z - 0.35 * m_h}, m_h, "QUOTE");
+}
+
+void Writer::frame(const Json& e, const std::vector<DxfPoint>& pts)
+{
+    const DxfPoint p = pts[1];
+    const double f = 1.8 * m_h;
+    std::vector<std::string> cells;
+    cells.push_back(frameSymbol(featureText(e, "sym")));
+    cells.push_back((featureFlag(e, "dia") ? "%%c" : "") + featureValueText(e, "val", ""));
+    const std::string datums = featureText(e, "datum");
+    std::string piece;
+    for (const char c : datums + " ") {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',') {
+            if (!piece.empty())
+                cells.push_back(std::move(piece));
+            piece.clear();
+        } else {
+            piece.push_back(c);
+        }
+    }
+    m_entities.line(p, pts[0], "QUOTE");
+    double x = p.x;
+    for (const std::string& cell : cells) {
+        const double w = std::max(f, static_cast<double>(characterCount(cell)) * 0.75 * m_h + 0.4 * f);
+        m_entities.line({x, p.z - f / 2}, {x, p.z + f / 2}, "QUOTE");
+        m_entities.text(cell, {x + 0.2 * f, p.z - 0.35 * m_h}, m_h, "QUOTE");
+        x += w;
+    }
+    m_entities.line({x, p.z - f / 2}, {x, p.z + f / 2}, "QUOTE");
+    m_entities.line({p.x, p.z - f / 2}, {x, p.z - f / 2}, "QUOTE");
+    m_entities.line({p.x, p.z + f / 2}, {x, p.z + f / 2}, "QUOTE");
+}
+
+void Writer::roughness(const Json& e, const std::vector<DxfPoint>& pts)
+{
+    constexpr double kSin60 = 0.8660254;
+    const DxfPoint t = pts[1];
+    const double s = 1.4 * m_h;
+    if (distance(pts[0], t) > 0.5)
+        m_entities.line(t, pts[0], "RUGOSITA");
+    const DxfPoint a{t.x - 0.5 * s, t.z + kSin60 * s};
+    const DxfPoint b{t.x + s, t.z + 2 * kSin60 * s};
+    m_entities.line(a, t, "RUGOSITA");
+    m_entities.line(t, b, "RUGOSITA");
+    m_entities.line(b, {b.x + 2.2 * s, b.z}, "RUGOSITA");
+    const std::string kind = featureTextOrEmpty(e, "kind");
+    if (kind == "removal")
+        m_entities.line(a, {t.x + 0.5 * s, t.z + kSin60 * s}, "RUGOSITA");
+    else if (kind == "noremoval")
+        m_entities.circle({t.x + 0.15 * s, t.z + 0.5 * s}, 0.3 * s, "RUGOSITA");
+    m_entities.text(featureValueText(e, "ra", ""), {b.x + 0.2 * m_h, b.z + 0.2 * m_h}, m_h, "RUGOSITA");
+}
+
+void Writer::datum(const Json& e, const std::vector<DxfPoint>& pts)
+{
+    const DxfPoint p0 = pts[0];
+    const DxfPoint p1 = pts[1];
+    const double theta = std::atan2(p1.z - p0.z, p1.x - p0.x);
+    const DxfPoint dir{std::cos(theta), std::sin(theta)};
+    const DxfPoint normal{-std::sin(theta), std::cos(theta)};
+    const DxfPoint m{p0.x + 0.6 * m_h * dir.x, p0.z + 0.6 * m_h * dir.z};
+    const DxfPoint c1{m.x + 0.4 * m_h * normal.x, m.z + 0.4 * m_h * normal.z};
+    const DxfPoint c2{m.x - 0.4 * m_h * normal.x, m.z - 0.4 * m_h * normal.z};
+    m_entities.line(p0, c1, "QUOTE");
+    m_entities.line(c1, c2, "QUOTE");
+    m_entities.line(c2, p0, "QUOTE");
+    m_entities.line(m, p1, "QUOTE");
+    const double h = 0.8 * m_h;
+    const DxfPoint box[]
+        = {{p1.x - h, p1.z - h}, {p1.x + h, p1.z - h}, {p1.x + h, p1.z + h}, {p1.x - h, p1.z + h}};
+    for (std::size_t k = 0; k < 4; ++k)
+        m_entities.line(box[k], box[(k + 1) % 4], "QUOTE");
+    m_entities.text(featureValueText(e, "letter", "A"), {p1.x - 0.35 * m_h, p1.z - 0.35 * m_h}, m_h, "QUOTE");
+}
+
+void Writer::section(const Json& e, const std::vector<DxfPoint>& pts)
+{
+    const DxfPoint a = pts[0];
+    const DxfPoint b = pts[1];
+    const DxfPoint v = pts[2];
+    const double l = distance(a, b);
+    if (l < 1e-9)
+        return;
+    DxfPoint n{-(b.z - a.z) / l, (b.x - a.x) / l};
+    if ((v.x - a.x) * n.x + (v.z - a.z) * n.z < 0)
+        n = {-n.x, -n.z};
+    m_entities.line(a, b, "ASSE");
+    const std::string letter = featureValueText(e, "letter", "A");
+    for (const DxfPoint end : {a, b}) {
+        m_entities.line({end.x - 1.8 * m_h * n.x, end.z - 1.8 * m_h * n.z}, end, "QUOTE");
+        m_entities.text(letter, {end.x - 2.8 * m_h * n.x - 0.35 * m_h, end.z - 2.8 * m_h * n.z - 0.35 * m_h},
+                        m_h, "QUOTE");
+    }
 }
 
 }  // namespace
@@ -490,12 +779,13 @@ DxfWriteResult writeDxfR12(const Json& entities)
     Out b(body);
     if (anyPoint)
         b.line({minX - 5, 0}, {maxX + 5, 0}, "ASSE");
+    std::size_t failedAt = 0;
     try {
         Writer writer(body, blocks, height);
-        for (std::size_t i = 0; i < entities.size(); ++i)
-            writer.entity(entities[i], i);
-    } catch (const RecordError& error) {
-        result.error = error.what();
+        for (; failedAt < entities.size(); ++failedAt)
+            writer.entity(entities[failedAt]);
+    } catch (const DxfRecordError& error) {
+        result.error = "entity " + std::to_string(failedAt) + ": " + error.what();
         return result;
     } catch (const nlohmann::json::exception& error) {
         result.error = error.what();
