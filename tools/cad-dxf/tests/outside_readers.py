@@ -211,6 +211,46 @@ def check_reading(tool, folder):
     return failures
 
 
+# Texts ezdxf writes in older files' code pages; cad-dxf gives them in UTF-8.
+# (ezdxf names no DOS page in a header; the reader's tests cover those.)
+CODE_PAGES = [
+    ("cp1251.dxf", "ANSI_1251", "cp1251", "\u0414\u043b\u0438\u043d\u0430 \u00b1"),
+    ("cp1250.dxf", "ANSI_1250", "cp1250", "\u0158ez \u0160 \u0105"),
+    ("cp1253.dxf", "ANSI_1253", "cp1253", "\u0394\u03c0"),
+    ("cp1254.dxf", "ANSI_1254", "cp1254", "\u00c7ap \u015e\u0131"),
+]
+
+
+def check_code_pages(tool, folder):
+    failures = []
+    for name, page, codec, text in CODE_PAGES:
+        doc = ezdxf.new("R12")
+        # ezdxf names the page in the header from the encoding it writes.
+        doc.encoding = codec
+        doc.modelspace().add_text(text, dxfattribs={"insert": (1, 2), "layer": "0"})
+        file = os.path.join(folder, name)
+        doc.saveas(file)
+        with open(file, "rb") as f:
+            raw = f.read()
+        if f"\n{page}\n".encode() not in raw.replace(b"\r\n", b"\n"):
+            failures.append(f"{name}: ezdxf did not name {page} in the header")
+        try:
+            raw.decode("utf-8")
+            failures.append(f"{name}: ezdxf wrote UTF-8, not {page}")
+        except UnicodeDecodeError:
+            pass
+        result = run(tool, "read", file)
+        if result.returncode != 0:
+            failures.append(f"{name}: cad-dxf read failed: {result.stderr.strip()}")
+            continue
+        texts = [t.get("text") for t in json.loads(result.stdout)["texts"]]
+        if texts != [text]:
+            failures.append(f"{name}: cad-dxf reads {texts!r}, ezdxf wrote {text!r}")
+        else:
+            print(f"read {name}: {page} text as ezdxf wrote it")
+    return failures
+
+
 WRITTEN = {"entities": [
     {"type": "line", "layer": "PROFILO", "start": [0, 10], "end": [30, 10]},
     {"type": "line", "layer": "INTERNO", "start": [0, 4], "end": [30, 4]},
@@ -465,7 +505,8 @@ def main():
         return 2
     tool = sys.argv[1]
     with tempfile.TemporaryDirectory() as folder:
-        failures = (check_reading(tool, folder) + check_writing(tool, folder) + check_features(tool, folder)
+        failures = (check_reading(tool, folder) + check_code_pages(tool, folder) + check_writing(tool, folder)
+                    + check_features(tool, folder)
                     + check_dimensions(tool, folder))
     for failure in failures:
         print("FAIL", failure)
