@@ -148,8 +148,10 @@ void sortUnique(std::vector<std::uint32_t>& v)
 class Rebuild {
 public:
     Rebuild(std::span<const DxfSegment> segments, std::span<const DxfAnnotationText> texts,
-            std::optional<DxfPoint> centre, std::span<const DxfCircle> circles)
-        : m_segments(segments),
+            std::optional<DxfPoint> centre, std::span<const DxfCircle> circles,
+            const std::function<bool()>& cancelled)
+        : m_cancelled(cancelled),
+          m_segments(segments),
           m_texts(texts),
           m_centre(centre),
           m_circles(circles),
@@ -171,10 +173,21 @@ public:
         withExtensionLines();
         inTwoHalves();
         singleSegments();
+        if (m_stopped)
+            return {};
         return std::move(m_out);
     }
 
 private:
+    // Asked every so many items of each phase's outer loop, so a cancelled
+    // read stops in bounded time; once true, every phase ends at once.
+    bool stopping(std::size_t i)
+    {
+        if (!m_stopped && (i & 1023u) == 0 && m_cancelled && m_cancelled())
+            m_stopped = true;
+        return m_stopped;
+    }
+
     void signedTexts();
     void withExtensionLines();
     void inTwoHalves();
@@ -190,6 +203,8 @@ private:
         m_out.push_back(std::move(d));
     }
 
+    const std::function<bool()>& m_cancelled;
+    bool m_stopped = false;
     std::span<const DxfSegment> m_segments;
     std::span<const DxfAnnotationText> m_texts;
     std::optional<DxfPoint> m_centre;
@@ -205,7 +220,7 @@ private:
 
 void Rebuild::signedTexts()
 {
-    for (std::size_t ti = 0; ti < m_texts.size(); ++ti) {
+    for (std::size_t ti = 0; ti < m_texts.size() && !stopping(ti); ++ti) {
         if (m_textUsed[ti])
             continue;
         double value = 0.0;
@@ -291,7 +306,7 @@ void Rebuild::withExtensionLines()
         std::sort(textsByX.begin(), textsByX.end(), [&](std::uint32_t l, std::uint32_t r) {
             return m_texts[l].position.x < m_texts[r].position.x;
         });
-    for (std::size_t di = 0; di < m_segments.size(); ++di) {
+    for (std::size_t di = 0; di < m_segments.size() && !stopping(di); ++di) {
         if (m_segmentUsed[di] || m_lengths[di] < kCoincide)
             continue;
         const DxfPoint a = m_segments[di].start;
@@ -378,7 +393,7 @@ void Rebuild::inTwoHalves()
         DxfPoint e2;
     };
     std::vector<Joined> joined;
-    for (std::size_t i = 0; i < m_segments.size(); ++i) {
+    for (std::size_t i = 0; i < m_segments.size() && !stopping(i); ++i) {
         if (m_segmentUsed[i])
             continue;
         const DxfSegment& s1 = m_segments[i];
@@ -412,7 +427,7 @@ void Rebuild::inTwoHalves()
     std::sort(joined.begin(), joined.end(), [](const Joined& l, const Joined& r) {
         return l.span < r.span || (l.span == r.span && l.order < r.order);
     });
-    for (std::size_t ti = 0; ti < m_texts.size(); ++ti) {
+    for (std::size_t ti = 0; ti < m_texts.size() && !stopping(ti); ++ti) {
         if (m_textUsed[ti] || !m_numbers[ti] || !(*m_numbers[ti] > 0.0))
             continue;
         const double v = *m_numbers[ti];
@@ -449,7 +464,7 @@ void Rebuild::singleSegments()
     };
     std::stable_sort(byLength.begin(), byLength.end(),
                      [&](std::uint32_t l, std::uint32_t r) { return key(l) < key(r); });
-    for (std::size_t ti = 0; ti < m_texts.size(); ++ti) {
+    for (std::size_t ti = 0; ti < m_texts.size() && !stopping(ti); ++ti) {
         if (m_textUsed[ti] || !m_numbers[ti] || !(*m_numbers[ti] > 0.0))
             continue;
         const double v = *m_numbers[ti];
@@ -496,9 +511,10 @@ DxfPoint dimensionLabelPosition(DxfPoint a, DxfPoint b, DxfPoint t, std::optiona
 std::vector<DxfRebuiltDimension> parseDxfDimensionText(std::span<const DxfSegment> segments,
                                                        std::span<const DxfAnnotationText> texts,
                                                        std::optional<DxfPoint> centre,
-                                                       std::span<const DxfCircle> circles)
+                                                       std::span<const DxfCircle> circles,
+                                                       const std::function<bool()>& cancelled)
 {
-    return Rebuild(segments, texts, centre, circles).run();
+    return Rebuild(segments, texts, centre, circles, cancelled).run();
 }
 
 }  // namespace dorvilex::cad

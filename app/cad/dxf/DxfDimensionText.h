@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,11 +43,13 @@ struct DxfRebuiltDimension {
 // texts: radius and diameter texts first, then dimension lines with two
 // extension lines, then lines drawn in two halves, then single measured
 // lines. A line or text taken by one rule is seen by no later one, so the
-// order of the rules and of the items decides. Never fails.
+// order of the rules and of the items decides. Never fails; gives nothing
+// once `cancelled` says true (asked now and then from the calling thread).
 std::vector<DxfRebuiltDimension> parseDxfDimensionText(std::span<const DxfSegment> segments,
                                                        std::span<const DxfAnnotationText> texts,
                                                        std::optional<DxfPoint> centre,
-                                                       std::span<const DxfCircle> circles);
+                                                       std::span<const DxfCircle> circles,
+                                                       const std::function<bool()>& cancelled = {});
 
 // Where a rebuilt linear dimension from a to b puts its dimension line for a
 // text at t: at the text when the text lies 3 or more off the line, else 12

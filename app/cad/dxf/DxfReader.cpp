@@ -37,6 +37,32 @@ struct ReadStop : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Shares of the whole read: splitting the text into pairs, the entities
+// pass, then the roughness symbols and the rebuilt dimensions.
+constexpr double kPairsEnd = 0.35;
+constexpr double kEntitiesEnd = 0.9;
+
+// Stops a cancelled read and reports progress every kEvery lines, group
+// visits or copies: often enough to stop within milliseconds, rarely enough
+// to cost nothing. A small file is never asked.
+struct ReadTicker {
+    static constexpr std::size_t kEvery = std::size_t{1} << 16;
+    const DxfReadControl& control;
+
+    bool cancelled() const { return control.cancelled && control.cancelled(); }
+    void check(double fraction) const
+    {
+        if (cancelled())
+            throw ReadStop(std::string(kDxfReadCancelled));
+        report(fraction);
+    }
+    void report(double fraction) const
+    {
+        if (control.progress)
+            control.progress(fraction);
+    }
+};
+
 std::string_view trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
@@ -149,8 +175,8 @@ struct RoughText {
 
 class Reader {
 public:
-    Reader(std::vector<Pair> pairs, DxfCodePage page, const DxfReadLimits& limits)
-        : m_pairs(std::move(pairs)), m_page(page), m_limits(limits)
+    Reader(std::vector<Pair> pairs, DxfCodePage page, const DxfReadLimits& limits, const ReadTicker& ticker)
+        : m_pairs(std::move(pairs)), m_page(page), m_limits(limits), m_ticker(ticker)
     {
     }
 
@@ -158,8 +184,11 @@ public:
     {
         readHeader();
         readBlocks();
+        m_start = start;
+        m_end = std::max(end, start + 1);
         std::vector<DxfRecord> records = entities(start, end, 0);
         m_drawing.records = std::move(records);
+        m_ticker.report(kEntitiesEnd);
         addRoughness();
         // Dimensions another program exploded into lines and texts: only
         // when the file has no dimension of its own.
@@ -377,6 +406,23 @@ private:
     std::string_view m_lastLayerRaw;
     std::size_t m_recordCount = 0;
     std::size_t m_visits = 0;
+    // Progress: where the top-level pass is in [m_start, m_end).
+    const ReadTicker& m_ticker;
+    std::size_t m_start = 0;
+    std::size_t m_end = 1;
+    std::size_t m_topAt = 0;
+    std::size_t m_nextTick = ReadTicker::kEvery;
+    std::size_t m_copies = 0;
+    bool m_rebuildCancelled = false;
+
+    // Nested INSERTs visit and copy many groups per top-level one: asked by
+    // visits and copies, placed by the top-level position.
+    void tick() const
+    {
+        m_ticker.check(kPairsEnd
+                       + (kEntitiesEnd - kPairsEnd) * static_cast<double>(m_topAt - m_start)
+                             / static_cast<double>(m_end - m_start));
+    }
     std::vector<std::pair<DxfPoint, DxfPoint>> m_roughSegments;
     std::vector<DxfPoint> m_roughCircles;
     std::vector<RoughText> m_roughTexts;
@@ -405,6 +451,12 @@ std::vector<DxfRecord> Reader::entities(std::size_t start, std::size_t end, int 
         if (m_visits > m_limits.maxPairVisits)
             throw ReadStop("the drawing's blocks are read more than " + std::to_string(m_limits.maxPairVisits)
                            + " times over");
+        if (depth == 0)
+            m_topAt = i;
+        if (m_visits >= m_nextTick) {
+            m_nextTick = m_visits + ReadTicker::kEvery;
+            tick();
+        }
         const Entity e{m_pairs.data() + i, m_pairs.data() + j};
         std::size_t next = j;
 
@@ -744,6 +796,8 @@ void Reader::insert(std::vector<DxfRecord>& out, const Entity& e, int depth)
                     rec.pts[k] = place(rec.pts[k]);
                 ++m_recordCount;
                 out.push_back(rec);
+                if (++m_copies % ReadTicker::kEvery == 0)
+                    tick();
             }
         }
     }
@@ -881,7 +935,8 @@ void Reader::addRebuiltDimensions()
         && std::isfinite(hi[1]))
         centre = DxfPoint{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2};
     for (DxfRebuiltDimension& d :
-         parseDxfDimensionText(m_annotationSegments, m_annotationTexts, centre, circles)) {
+         parseDxfDimensionText(m_annotationSegments, m_annotationTexts, centre, circles,
+                               [this] { return m_rebuildCancelled = m_ticker.cancelled(); })) {
         DxfRecord r;
         r.type = d.type;
         r.pointCount = d.pointCount;
@@ -892,21 +947,30 @@ void Reader::addRebuiltDimensions()
         }
         m_drawing.records.push_back(r);
     }
+    // Stopped part way, the rebuilt dimensions are refused whole rather
+    // than handed on short.
+    if (m_rebuildCancelled)
+        throw ReadStop(std::string(kDxfReadCancelled));
 }
 
 // Lines of the buffer two at a time into pairs, without copying any text.
-bool splitPairs(std::string_view text, std::vector<Pair>& pairs, std::size_t maxPairs, std::size_t& lines)
+bool splitPairs(std::string_view text, std::vector<Pair>& pairs, std::size_t maxPairs, std::size_t& lines,
+                const ReadTicker& ticker)
 {
     const char* p = text.data();
     const char* const end = p + text.size();
     lines = 0;
+    std::size_t nextTick = ReadTicker::kEvery;
     std::string_view pending;
     bool havePending = false;
     while (p < end) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         const char* lineEnd = nl ? nl : end;
         const std::string_view line = trim({p, static_cast<std::size_t>(lineEnd - p)});
-        ++lines;
+        if (++lines == nextTick) {
+            nextTick += ReadTicker::kEvery;
+            ticker.check(kPairsEnd * static_cast<double>(p - text.data()) / static_cast<double>(text.size()));
+        }
         if (!havePending) {
             pending = line;
             havePending = true;
@@ -988,8 +1052,9 @@ bool isAnnotationLayer(std::string_view name)
                        [&](std::string_view w) { return kept.find(w) != std::string::npos; });
 }
 
-DxfReadResult parseDxf(std::string_view text, const DxfReadLimits& limits)
+DxfReadResult parseDxf(std::string_view text, const DxfReadLimits& limits, const DxfReadControl& control)
 {
+    const ReadTicker ticker{control};
     DxfReadResult result;
     if (text.size() > limits.maxBytes) {
         result.error = "the file is larger than " + std::to_string(limits.maxBytes / (1024 * 1024)) + " MB";
@@ -1003,7 +1068,7 @@ DxfReadResult parseDxf(std::string_view text, const DxfReadLimits& limits)
         std::vector<Pair> pairs;
         pairs.reserve(std::min<std::size_t>(text.size() / 12, limits.maxPairs));
         std::size_t lines = 0;
-        if (!splitPairs(text, pairs, limits.maxPairs, lines)) {
+        if (!splitPairs(text, pairs, limits.maxPairs, lines, ticker)) {
             result.error = "not a DXF file: a group code is not an integer";
             return result;
         }
@@ -1026,8 +1091,9 @@ DxfReadResult parseDxf(std::string_view text, const DxfReadLimits& limits)
         while (end < pairs.size() && !(pairs[end].code == 0 && pairs[end].value() == "ENDSEC"))
             ++end;
         const DxfCodePage page = codePageOf(text, pairs);
-        Reader reader(std::move(pairs), page, limits);
+        Reader reader(std::move(pairs), page, limits, ticker);
         result.drawing = reader.read(start, end);
+        ticker.report(1.0);
     } catch (const ReadStop& stop) {
         result.drawing.reset();
         result.error = stop.what();

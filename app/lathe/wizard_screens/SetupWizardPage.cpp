@@ -1398,9 +1398,12 @@ void SetupWizardPage::importDxfFile(const QString& path)
             if (control.cancelled())
                 return out;
             control.report(0.4, doing);
-            out->result
-                = parseDxfProfile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                  [&control] { return control.cancelled(); });
+            // The reader stops within milliseconds of a cancel and moves the
+            // bar from 0.4 on as it goes.
+            out->result = parseDxfProfile(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                [&control] { return control.cancelled(); },
+                [&control, &doing](double f) { control.report(0.4 + 0.55 * f, doing); });
             control.report(1.0, doing);
             return out;
         },

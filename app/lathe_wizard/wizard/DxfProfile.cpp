@@ -155,7 +155,8 @@ std::optional<DxfBounds> dxfBounds(const cad::DxfDrawing& drawing)
     return b;
 }
 
-DxfImportResult parseDxfProfile(std::string_view text, const std::function<bool()>& cancelled)
+DxfImportResult parseDxfProfile(std::string_view text, const std::function<bool()>& cancelled,
+                                const std::function<void(double)>& progress)
 {
     DxfImportResult out;
     const auto stop = [&cancelled, &out] {
@@ -165,7 +166,11 @@ DxfImportResult parseDxfProfile(std::string_view text, const std::function<bool(
         out.message = "cancelled";
         return true;
     };
-    cad::DxfReadResult read = cad::parseDxf(text);
+    cad::DxfReadResult read = cad::parseDxf(text, {}, cad::DxfReadControl{progress, cancelled});
+    if (!read.drawing && read.error == cad::kDxfReadCancelled) {
+        out.message = "cancelled";
+        return out;
+    }
     if (!read.drawing) {
         out.message = read.error.empty() ? std::string("not a DXF file") : read.error;
         return out;

@@ -642,3 +642,15 @@ TEST(DxfDimensionText, TheReaderBoundsTheAnnotationsItCollects)
     EXPECT_NE(bounded.error.find("more than 5 annotation lines and texts"), std::string::npos)
         << bounded.error;
 }
+
+TEST(DxfDimensionText, GivesNothingOnceCancelled)
+{
+    // The classic linear dimension: lines and its text.
+    const std::vector<DxfSegment> segments = {{{0, 10}, {30, 10}}, {{0, 10}, {0, 0}}, {{30, 10}, {30, 0}}};
+    const std::vector<DxfAnnotationText> texts = {{{15, 11}, "30"}};
+    int asked = 0;
+    const auto kept = parseDxfDimensionText(segments, texts, std::nullopt, {}, [&] { return ++asked < 0; });
+    EXPECT_EQ(kept.size(), 1u);
+    EXPECT_GT(asked, 0);
+    EXPECT_TRUE(parseDxfDimensionText(segments, texts, std::nullopt, {}, [] { return true; }).empty());
+}
