@@ -16,9 +16,9 @@ using Json = nlohmann::ordered_json;
 // The length of a 118° drill point is this share of the hole's radius.
 constexpr double kDrillPoint = 0.6009;
 
-std::vector<DxfPoint> recordPoints(const Json& record)
+std::vector<PlanePoint> recordPoints(const Json& record)
 {
-    std::vector<DxfPoint> pts;
+    std::vector<PlanePoint> pts;
     const auto it = record.find("pts");
     if (it == record.end() || !it->is_array())
         return pts;
@@ -68,14 +68,14 @@ std::vector<DxfSegment2> axialHoleSegments(const Json& record)
 {
     std::vector<DxfSegment2> out;
     const Json* hole = featureObject(record, "hole", true);
-    const std::vector<DxfPoint> pts = recordPoints(record);
+    const std::vector<PlanePoint> pts = recordPoints(record);
     if (hole == nullptr || pts.empty())
         return out;
     const double r = featureNumber(*hole, "d", 0.0) / 2;
     const double depth = featureNumber(*hole, "depth", 0.0);
     if (r <= 0 || depth <= 0)
         return out;
-    const double x0 = pts[0].x;
+    const double x0 = pts[0].u;
     const auto dir = hole->find("dir");
     const double s = dir != hole->end() && dir->is_number() && dir->get<double>() == -1.0 ? -1.0 : 1.0;
     if (featureFlag(*hole, "through")) {
@@ -93,22 +93,22 @@ std::vector<DxfSegment2> radialHoleSegments(const Json& record)
 {
     std::vector<DxfSegment2> out;
     const Json* hole = featureObject(record, "rhole", false);
-    const std::vector<DxfPoint> pts = recordPoints(record);
+    const std::vector<PlanePoint> pts = recordPoints(record);
     if (hole == nullptr || pts.empty())
         return out;
     const double r = featureNumber(*hole, "d", 0.0) / 2;
-    const double big = std::abs(pts[0].z);
+    const double big = std::abs(pts[0].v);
     if (r <= 0 || big <= 0)
         return out;
     const bool through = featureFlag(*hole, "through");
     const double reach = through ? 2 * big : std::min(featureNumber(*hole, "depth", 0.0), 2 * big);
-    const double xc = pts[0].x;
+    const double xc = pts[0].u;
     for (const double s : visibleSides(*hole)) {
         const double bottom = s * (big - reach);
         out.push_back({{xc - r, s * big}, {xc - r, bottom}});
         out.push_back({{xc + r, s * big}, {xc + r, bottom}});
         if (!through) {
-            const DxfPoint tip{xc, s * (big - reach - kDrillPoint * r)};
+            const PlanePoint tip{xc, s * (big - reach - kDrillPoint * r)};
             out.push_back({{xc - r, bottom}, tip});
             out.push_back({{xc + r, bottom}, tip});
         }
@@ -120,12 +120,12 @@ std::vector<DxfSegment2> radialSlotSegments(const Json& record)
 {
     std::vector<DxfSegment2> out;
     const Json* slot = featureObject(record, "rslot", false);
-    const std::vector<DxfPoint> pts = recordPoints(record);
+    const std::vector<PlanePoint> pts = recordPoints(record);
     if (slot == nullptr || pts.size() < 2)
         return out;
-    const double x1 = std::min(pts[0].x, pts[1].x);
-    const double x2 = std::max(pts[0].x, pts[1].x);
-    const double big = std::abs(pts[0].z);
+    const double x1 = std::min(pts[0].u, pts[1].u);
+    const double x2 = std::max(pts[0].u, pts[1].u);
+    const double big = std::abs(pts[0].v);
     if (!(x1 < x2) || big <= 0)
         return out;
     const bool through = featureFlag(*slot, "through");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cad/dxf/DxfPoint.h"
+#include "app/cnc/geometry/PlanePoint.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,13 +11,15 @@
 
 namespace dorvilex::cad {
 
+using cnc::PlanePoint;
+
 // A record whose value has the wrong kind: the write stops and the caller
 // is told which record and key.
 struct DxfRecordError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-using DxfSegment2 = std::pair<DxfPoint, DxfPoint>;
+using DxfSegment2 = std::pair<PlanePoint, PlanePoint>;
 
 // The walls of a drilled feature, in the record's coordinates. Empty when
 // the feature's object is missing or its sizes are not positive; a value of
