@@ -638,6 +638,41 @@ std::string formatDxfNumber(double value)
 {
     if (!std::isfinite(value))
         return "0";
+    // Drawing sizes take the short way: below a million the product with
+    // 1e6 is off by less than 1e-4, so the micrometre count k is the one six
+    // correctly rounded decimals give unless the product lies that close to
+    // a half (then the long way). k / 1e6 is the double those decimals read
+    // back as, and its shortest text is those decimals without trailing
+    // zeros: apart by more than two of its steps, no shorter text reads as it.
+    if (std::abs(value) < 1e6) {
+        const double scaled = value * 1e6;
+        const double below = std::floor(scaled);
+        const double fraction = scaled - below;
+        if (std::abs(fraction - 0.5) > 1e-3) {
+            const auto k = static_cast<long long>(fraction > 0.5 ? below + 1 : below);
+            const unsigned long long size = static_cast<unsigned long long>(k < 0 ? -k : k);
+            const unsigned long long whole = size / 1'000'000;
+            unsigned long long micro = size % 1'000'000;
+            char out[32];
+            char* at = out;
+            if (k < 0)
+                *at++ = '-';
+            at = std::to_chars(at, out + sizeof out, whole).ptr;
+            if (micro != 0) {
+                int digits = 6;
+                while (micro % 10 == 0) {
+                    micro /= 10;
+                    --digits;
+                }
+                *at++ = '.';
+                char* end = at + digits;
+                for (char* d = end; d != at; micro /= 10)
+                    *--d = static_cast<char>('0' + micro % 10);
+                at = end;
+            }
+            return std::string(out, at);
+        }
+    }
     char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
     double r = 0;
