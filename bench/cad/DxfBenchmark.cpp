@@ -90,4 +90,65 @@ void BM_WriteMixedDrawing(benchmark::State& state)
 }
 BENCHMARK(BM_WriteMixedDrawing)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
+// The features and symbols, each drawn as several lines, arcs and texts.
+void BM_WriteFeaturesAndSymbols(benchmark::State& state)
+{
+    using Json = nlohmann::ordered_json;
+    const auto pt = [](double x, double z) { return Json{{"x", x}, {"z", z}}; };
+    Json drawing = Json::array();
+    for (int i = 0; i < state.range(0); ++i) {
+        const double x = i * 0.5;
+        switch (i % 10) {
+        case 0:
+            drawing.push_back({{"type", "hole"}, {"pts", {pt(x, 0)}}, {"hole", {{"d", 10}, {"depth", 20}}}});
+            break;
+        case 1:
+            drawing.push_back({{"type", "rhole"},
+                               {"pts", {pt(x, 20), pt(x, 28)}},
+                               {"rhole", {{"d", 6}, {"depth", 4}, {"count", 4}, {"angles", {0, 180}}}}});
+            break;
+        case 2:
+            drawing.push_back({{"type", "rslot"},
+                               {"pts", {pt(x, 20), pt(x + 5, 20), pt(x, 28)}},
+                               {"rslot", {{"w", 6}, {"depth", 3}}}});
+            break;
+        case 3:
+            drawing.push_back({{"type", "thread"},
+                               {"pts", {pt(x, 20), pt(x + 15, 20)}},
+                               {"thread", {{"pitch", 2.5}, {"cls", "6g"}}}});
+            break;
+        case 4:
+            drawing.push_back({{"type", "text"}, {"pts", {pt(x, 35)}}, {"text", "NOTE\nSECOND"}});
+            break;
+        case 5:
+            drawing.push_back(
+                {{"type", "balloon"}, {"pts", {pt(x, 20), pt(x, 30)}}, {"n", i}, {"kind", "critical"}});
+            break;
+        case 6:
+            drawing.push_back({{"type", "gdt"},
+                               {"pts", {pt(x, 20), pt(x, 30)}},
+                               {"sym", "position"},
+                               {"dia", true},
+                               {"val", 0.05},
+                               {"datum", "A B"}});
+            break;
+        case 7:
+            drawing.push_back(
+                {{"type", "rough"}, {"pts", {pt(x, 20), pt(x, 24)}}, {"kind", "removal"}, {"ra", 1.6}});
+            break;
+        case 8:
+            drawing.push_back({{"type", "datum"}, {"pts", {pt(x, 10), pt(x + 6, 10)}}, {"letter", "B"}});
+            break;
+        default:
+            drawing.push_back({{"type", "section"}, {"pts", {pt(x, -25), pt(x, 25), pt(x + 5, 0)}}});
+            break;
+        }
+    }
+    for (auto _ : state) {
+        const cad::DxfWriteResult r = cad::writeDxfR12(drawing);
+        benchmark::DoNotOptimize(r.bytes->data());
+    }
+}
+BENCHMARK(BM_WriteFeaturesAndSymbols)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -63,7 +63,7 @@ void BM_RebuildExplodedDimensions(benchmark::State& state)
     const Scene s = explodedDrawing(static_cast<int>(state.range(0)), 35'000, 10'000);
     std::size_t rebuilt = 0;
     for (auto _ : state) {
-        const auto out = parseDxfDimensionText(s.segments, s.texts, DxfPoint{0, 0}, {});
+        const auto out = parseDxfDimensionText(s.segments, s.texts, PlanePoint{0, 0}, {});
         rebuilt = out.size();
         benchmark::DoNotOptimize(out.data());
     }
@@ -77,7 +77,7 @@ void BM_RebuildMeasuredLines(benchmark::State& state)
     const Scene s = measuredLines(static_cast<int>(state.range(0)), 500);
     std::size_t rebuilt = 0;
     for (auto _ : state) {
-        const auto out = parseDxfDimensionText(s.segments, s.texts, DxfPoint{0, 0}, {});
+        const auto out = parseDxfDimensionText(s.segments, s.texts, PlanePoint{0, 0}, {});
         rebuilt = out.size();
         benchmark::DoNotOptimize(out.data());
     }

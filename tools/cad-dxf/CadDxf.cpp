@@ -11,9 +11,9 @@ namespace dorvilex::tools {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using cad::DxfPoint;
 using cad::DxfRecord;
 using cad::DxfRecordType;
+using cnc::PlanePoint;
 
 constexpr double kPi = 3.141592653589793;
 
@@ -53,12 +53,12 @@ public:
         }
         out.push_back('"');
     }
-    void point(DxfPoint p)
+    void point(PlanePoint p)
     {
         out.push_back('[');
-        number(p.x);
+        number(p.u);
         out.push_back(',');
-        number(p.z);
+        number(p.v);
         out.push_back(']');
     }
     void key(std::string_view k)
@@ -97,14 +97,14 @@ const char* dimensionKind(DxfRecordType t)
     }
 }
 
-std::optional<DxfPoint> pointOf(const Json& v)
+std::optional<PlanePoint> pointOf(const Json& v)
 {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         return std::nullopt;
-    return DxfPoint{v[0].get<double>(), v[1].get<double>()};
+    return PlanePoint{v[0].get<double>(), v[1].get<double>()};
 }
 
-Json recordPoint(DxfPoint p) { return Json{{"x", p.x}, {"z", p.z}}; }
+Json recordPoint(PlanePoint p) { return Json{{"x", p.u}, {"z", p.v}}; }
 
 }  // namespace
 
@@ -183,7 +183,7 @@ std::string readDxfReportText(std::string_view bytes)
             to.key("center");
             to.point(r.pts[0]);
             to.key("radius");
-            to.number(std::hypot(r.pts[1].x - r.pts[0].x, r.pts[1].z - r.pts[0].z));
+            to.number(std::hypot(r.pts[1].u - r.pts[0].u, r.pts[1].v - r.pts[0].v));
             break;
         case DxfRecordType::Text:
             to.key("text");
@@ -247,6 +247,8 @@ Json readDxfReport(std::string_view bytes) { return Json::parse(readDxfReportTex
 
 Json recordsFromReport(const Json& report, std::string& error)
 {
+    if (report.is_array())
+        return report;
     Json records = Json::array();
     const auto fail = [&](std::size_t i, const std::string& why) {
         error = "entity " + std::to_string(i) + ": " + why;
@@ -290,7 +292,7 @@ Json recordsFromReport(const Json& report, std::string& error)
                 return fail(i, "a " + type + " needs \"center\" and \"radius\"");
             if (type == "circle") {
                 records.push_back(withLayer(
-                    {{"type", "circle"}, {"pts", {recordPoint(*c), recordPoint({c->x + *r, c->z})}}}));
+                    {{"type", "circle"}, {"pts", {recordPoint(*c), recordPoint({c->u + *r, c->v})}}}));
                 continue;
             }
             const auto a0 = number("start_angle");
@@ -302,14 +304,14 @@ Json recordsFromReport(const Json& report, std::string& error)
                 end += 360.0;
             const auto at = [&](double deg) {
                 return recordPoint(
-                    {c->x + *r * std::cos(deg * kPi / 180.0), c->z + *r * std::sin(deg * kPi / 180.0)});
+                    {c->u + *r * std::cos(deg * kPi / 180.0), c->v + *r * std::sin(deg * kPi / 180.0)});
             };
             records.push_back(withLayer({{"type", "arc"}, {"pts", {at(*a0), at((*a0 + end) / 2), at(end)}}}));
         } else if (type == "polyline") {
             const auto pts = e.find("points");
             if (pts == e.end() || !pts->is_array())
                 return fail(i, "a polyline needs \"points\"");
-            std::vector<DxfPoint> p;
+            std::vector<PlanePoint> p;
             for (const Json& v : *pts) {
                 const auto q = pointOf(v);
                 if (!q)

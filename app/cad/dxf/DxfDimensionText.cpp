@@ -27,16 +27,16 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
-bool coincide(DxfPoint a, DxfPoint b)
+bool coincide(PlanePoint a, PlanePoint b)
 {
-    return std::abs(a.x - b.x) <= kCoincide && std::abs(a.z - b.z) <= kCoincide;
+    return std::abs(a.u - b.u) <= kCoincide && std::abs(a.v - b.v) <= kCoincide;
 }
 
-double dist(DxfPoint a, DxfPoint b) { return std::hypot(a.x - b.x, a.z - b.z); }
+double dist(PlanePoint a, PlanePoint b) { return std::hypot(a.u - b.u, a.v - b.v); }
 
 double length(const DxfSegment& s) { return dist(s.start, s.end); }
 
-DxfPoint middle(DxfPoint a, DxfPoint b) { return {(a.x + b.x) / 2, (a.z + b.z) / 2}; }
+PlanePoint middle(PlanePoint a, PlanePoint b) { return {(a.u + b.u) / 2, (a.v + b.v) / 2}; }
 
 // A text's number: commas read as decimal points, the whole text a number.
 std::optional<double> numberOf(std::string_view text)
@@ -100,20 +100,20 @@ public:
     {
         m_cells.reserve(segments.size() * 2);
         for (std::size_t i = 0; i < segments.size(); ++i)
-            for (DxfPoint p : {segments[i].start, segments[i].end})
-                if (std::isfinite(p.x) && std::isfinite(p.z))
-                    m_cells.emplace_back(key(cell(p.x), cell(p.z)), static_cast<std::uint32_t>(i));
+            for (PlanePoint p : {segments[i].start, segments[i].end})
+                if (std::isfinite(p.u) && std::isfinite(p.v))
+                    m_cells.emplace_back(key(cell(p.u), cell(p.v)), static_cast<std::uint32_t>(i));
         std::sort(m_cells.begin(), m_cells.end());
     }
 
     // Appends the segments with an end in the cells around p (more than
     // coincide with it; the caller tests).
-    void near(DxfPoint p, std::vector<std::uint32_t>& out) const
+    void near(PlanePoint p, std::vector<std::uint32_t>& out) const
     {
-        if (!std::isfinite(p.x) || !std::isfinite(p.z))
+        if (!std::isfinite(p.u) || !std::isfinite(p.v))
             return;
-        const std::int64_t cx = cell(p.x);
-        const std::int64_t cz = cell(p.z);
+        const std::int64_t cx = cell(p.u);
+        const std::int64_t cz = cell(p.v);
         for (std::int64_t dx = -1; dx <= 1; ++dx)
             for (std::int64_t dz = -1; dz <= 1; ++dz) {
                 const std::uint64_t k = key(cx + dx, cz + dz);
@@ -148,8 +148,10 @@ void sortUnique(std::vector<std::uint32_t>& v)
 class Rebuild {
 public:
     Rebuild(std::span<const DxfSegment> segments, std::span<const DxfAnnotationText> texts,
-            std::optional<DxfPoint> centre, std::span<const DxfCircle> circles)
-        : m_segments(segments),
+            std::optional<PlanePoint> centre, std::span<const DxfCircle> circles,
+            const std::function<bool()>& cancelled)
+        : m_cancelled(cancelled),
+          m_segments(segments),
           m_texts(texts),
           m_centre(centre),
           m_circles(circles),
@@ -171,16 +173,27 @@ public:
         withExtensionLines();
         inTwoHalves();
         singleSegments();
+        if (m_stopped)
+            return {};
         return std::move(m_out);
     }
 
 private:
+    // Asked every so many items of each phase's outer loop, so a cancelled
+    // read stops in bounded time; once true, every phase ends at once.
+    bool stopping(std::size_t i)
+    {
+        if (!m_stopped && (i & 1023u) == 0 && m_cancelled && m_cancelled())
+            m_stopped = true;
+        return m_stopped;
+    }
+
     void signedTexts();
     void withExtensionLines();
     void inTwoHalves();
     void singleSegments();
 
-    void linear(DxfPoint a, DxfPoint b, DxfPoint third, std::optional<std::string> label = std::nullopt)
+    void linear(PlanePoint a, PlanePoint b, PlanePoint third, std::optional<std::string> label = std::nullopt)
     {
         DxfRebuiltDimension d;
         d.type = DxfRecordType::DimLinear;
@@ -190,9 +203,11 @@ private:
         m_out.push_back(std::move(d));
     }
 
+    const std::function<bool()>& m_cancelled;
+    bool m_stopped = false;
     std::span<const DxfSegment> m_segments;
     std::span<const DxfAnnotationText> m_texts;
-    std::optional<DxfPoint> m_centre;
+    std::optional<PlanePoint> m_centre;
     std::span<const DxfCircle> m_circles;
     std::vector<bool> m_segmentUsed;
     std::vector<bool> m_textUsed;
@@ -205,14 +220,14 @@ private:
 
 void Rebuild::signedTexts()
 {
-    for (std::size_t ti = 0; ti < m_texts.size(); ++ti) {
+    for (std::size_t ti = 0; ti < m_texts.size() && !stopping(ti); ++ti) {
         if (m_textUsed[ti])
             continue;
         double value = 0.0;
         const SignedText kind = signedText(trim(m_texts[ti].text), value);
         if (kind == SignedText::None)
             continue;
-        const DxfPoint t = m_texts[ti].position;
+        const PlanePoint t = m_texts[ti].position;
         std::size_t best = m_segments.size();
         double bestDist = std::numeric_limits<double>::infinity();
         for (std::size_t si = 0; si < m_segments.size(); ++si) {
@@ -221,8 +236,8 @@ void Rebuild::signedTexts()
             const DxfSegment& s = m_segments[si];
             // A segment whose ends are both farther than the best in one
             // coordinate cannot win.
-            const double bound = std::min(std::max(std::abs(s.start.x - t.x), std::abs(s.start.z - t.z)),
-                                          std::max(std::abs(s.end.x - t.x), std::abs(s.end.z - t.z)));
+            const double bound = std::min(std::max(std::abs(s.start.u - t.u), std::abs(s.start.v - t.v)),
+                                          std::max(std::abs(s.end.u - t.u), std::abs(s.end.v - t.v)));
             if (best != m_segments.size() && bound > bestDist)
                 continue;
             const double d = std::min(dist(s.start, t), dist(s.end, t));
@@ -237,8 +252,8 @@ void Rebuild::signedTexts()
         m_segmentUsed[best] = true;
         const DxfSegment& s = m_segments[best];
         const bool startNear = dist(s.start, t) <= dist(s.end, t);
-        const DxfPoint n = startNear ? s.start : s.end;
-        const DxfPoint f = startNear ? s.end : s.start;
+        const PlanePoint n = startNear ? s.start : s.end;
+        const PlanePoint f = startNear ? s.end : s.start;
         DxfRebuiltDimension d;
         if (kind == SignedText::Diameter) {
             d.type = DxfRecordType::DimDiam;
@@ -251,15 +266,15 @@ void Rebuild::signedTexts()
         if (!(r > 0.0) || m_lengths[best] < kCoincide)
             continue;
         const double l = m_lengths[best];
-        const DxfPoint u{(f.x - n.x) / l, (f.z - n.z) / l};
-        const DxfPoint c1{f.x + r * u.x, f.z + r * u.z};
-        const DxfPoint c2{f.x - r * u.x, f.z - r * u.z};
-        DxfPoint centre = c1;
+        const PlanePoint u{(f.u - n.u) / l, (f.v - n.v) / l};
+        const PlanePoint c1{f.u + r * u.u, f.v + r * u.v};
+        const PlanePoint c2{f.u - r * u.u, f.v - r * u.v};
+        PlanePoint centre = c1;
         double taken = std::numeric_limits<double>::infinity();
         for (const DxfCircle& c : m_circles) {
             if (!(std::abs(c.radius - r) <= 0.5))
                 continue;
-            for (DxfPoint candidate : {c1, c2}) {
+            for (PlanePoint candidate : {c1, c2}) {
                 const double dc = dist(candidate, c.centre);
                 if (dc <= 0.5 && dc < taken) {
                     centre = candidate;
@@ -277,7 +292,7 @@ void Rebuild::signedTexts()
 void Rebuild::withExtensionLines()
 {
     const auto otherEnd
-        = [](const DxfSegment& s, DxfPoint p) { return coincide(s.start, p) ? s.end : s.start; };
+        = [](const DxfSegment& s, PlanePoint p) { return coincide(s.start, p) ? s.end : s.start; };
     // The texts by x, for the label search; a text at no finite point
     // could change every later choice, so then every text is scanned.
     std::vector<std::uint32_t> textsByX(m_texts.size());
@@ -285,17 +300,17 @@ void Rebuild::withExtensionLines()
     for (std::size_t i = 0; i < m_texts.size(); ++i) {
         textsByX[i] = static_cast<std::uint32_t>(i);
         textsFinite
-            = textsFinite && std::isfinite(m_texts[i].position.x) && std::isfinite(m_texts[i].position.z);
+            = textsFinite && std::isfinite(m_texts[i].position.u) && std::isfinite(m_texts[i].position.v);
     }
     if (textsFinite)
         std::sort(textsByX.begin(), textsByX.end(), [&](std::uint32_t l, std::uint32_t r) {
-            return m_texts[l].position.x < m_texts[r].position.x;
+            return m_texts[l].position.u < m_texts[r].position.u;
         });
-    for (std::size_t di = 0; di < m_segments.size(); ++di) {
+    for (std::size_t di = 0; di < m_segments.size() && !stopping(di); ++di) {
         if (m_segmentUsed[di] || m_lengths[di] < kCoincide)
             continue;
-        const DxfPoint a = m_segments[di].start;
-        const DxfPoint b = m_segments[di].end;
+        const PlanePoint a = m_segments[di].start;
+        const PlanePoint b = m_segments[di].end;
         // Only segments with an end by A or B can be extension lines; in
         // file order they decide as a scan of every segment would.
         m_near.clear();
@@ -315,20 +330,20 @@ void Rebuild::withExtensionLines()
         }
         if (extA == m_segments.size() || extB == m_segments.size())
             continue;
-        const DxfPoint p = otherEnd(m_segments[extA], a);
-        const DxfPoint q = otherEnd(m_segments[extB], b);
+        const PlanePoint p = otherEnd(m_segments[extA], a);
+        const PlanePoint q = otherEnd(m_segments[extB], b);
         const double m = dist(p, q);
         if (m < kCoincide)
             continue;
-        const DxfPoint mid = middle(a, b);
+        const PlanePoint mid = middle(a, b);
         double radius = m_lengths[di];
         std::size_t chosen = m_texts.size();
         const auto consider = [&](std::size_t ti) {
             if (m_textUsed[ti])
                 return;
             // Cheap bound first: the distance is at least each coordinate's.
-            const DxfPoint tp = m_texts[ti].position;
-            if (std::abs(tp.x - mid.x) > radius || std::abs(tp.z - mid.z) > radius)
+            const PlanePoint tp = m_texts[ti].position;
+            if (std::abs(tp.u - mid.u) > radius || std::abs(tp.v - mid.v) > radius)
                 return;
             const double d = dist(tp, mid);
             if (d > radius || (m_numbers[ti] && std::abs(*m_numbers[ti] - m) > kCoincide))
@@ -339,10 +354,10 @@ void Rebuild::withExtensionLines()
         if (textsFinite && std::isfinite(radius)) {
             // Texts outside the band of x around the middle are passed over
             // whatever the order; those inside are taken in file order.
-            const double margin = 1e-9 * (1.0 + radius + std::abs(mid.x));
-            const auto byX = [&](std::uint32_t i, double x) { return m_texts[i].position.x < x; };
-            const auto lo = std::lower_bound(textsByX.begin(), textsByX.end(), mid.x - radius - margin, byX);
-            const auto hi = std::lower_bound(lo, textsByX.end(), mid.x + radius + margin, byX);
+            const double margin = 1e-9 * (1.0 + radius + std::abs(mid.u));
+            const auto byX = [&](std::uint32_t i, double x) { return m_texts[i].position.u < x; };
+            const auto lo = std::lower_bound(textsByX.begin(), textsByX.end(), mid.u - radius - margin, byX);
+            const auto hi = std::lower_bound(lo, textsByX.end(), mid.u + radius + margin, byX);
             m_near.assign(lo, hi);
             std::sort(m_near.begin(), m_near.end());
             for (const std::uint32_t ti : m_near)
@@ -374,11 +389,11 @@ void Rebuild::inTwoHalves()
         std::uint32_t order;
         std::uint32_t s1;
         std::uint32_t s2;
-        DxfPoint e1;
-        DxfPoint e2;
+        PlanePoint e1;
+        PlanePoint e2;
     };
     std::vector<Joined> joined;
-    for (std::size_t i = 0; i < m_segments.size(); ++i) {
+    for (std::size_t i = 0; i < m_segments.size() && !stopping(i); ++i) {
         if (m_segmentUsed[i])
             continue;
         const DxfSegment& s1 = m_segments[i];
@@ -390,8 +405,8 @@ void Rebuild::inTwoHalves()
             if (j == i || m_segmentUsed[j])
                 continue;
             const DxfSegment& s2 = m_segments[j];
-            DxfPoint e1;
-            DxfPoint e2;
+            PlanePoint e1;
+            PlanePoint e2;
             if (coincide(s1.end, s2.start))
                 e1 = s1.start, e2 = s2.end;
             else if (coincide(s1.end, s2.end))
@@ -412,11 +427,11 @@ void Rebuild::inTwoHalves()
     std::sort(joined.begin(), joined.end(), [](const Joined& l, const Joined& r) {
         return l.span < r.span || (l.span == r.span && l.order < r.order);
     });
-    for (std::size_t ti = 0; ti < m_texts.size(); ++ti) {
+    for (std::size_t ti = 0; ti < m_texts.size() && !stopping(ti); ++ti) {
         if (m_textUsed[ti] || !m_numbers[ti] || !(*m_numbers[ti] > 0.0))
             continue;
         const double v = *m_numbers[ti];
-        const DxfPoint t = m_texts[ti].position;
+        const PlanePoint t = m_texts[ti].position;
         auto it = std::lower_bound(joined.begin(), joined.end(), v - 2 * kCoincide,
                                    [](const Joined& j, double s) { return j.span < s; });
         const Joined* best = nullptr;
@@ -449,11 +464,11 @@ void Rebuild::singleSegments()
     };
     std::stable_sort(byLength.begin(), byLength.end(),
                      [&](std::uint32_t l, std::uint32_t r) { return key(l) < key(r); });
-    for (std::size_t ti = 0; ti < m_texts.size(); ++ti) {
+    for (std::size_t ti = 0; ti < m_texts.size() && !stopping(ti); ++ti) {
         if (m_textUsed[ti] || !m_numbers[ti] || !(*m_numbers[ti] > 0.0))
             continue;
         const double v = *m_numbers[ti];
-        const DxfPoint t = m_texts[ti].position;
+        const PlanePoint t = m_texts[ti].position;
         auto it = std::lower_bound(byLength.begin(), byLength.end(), v - 2 * kCoincide,
                                    [&](std::uint32_t i, double s) { return key(i) < s; });
         std::size_t best = m_segments.size();
@@ -478,27 +493,28 @@ void Rebuild::singleSegments()
 
 }  // namespace
 
-DxfPoint dimensionLabelPosition(DxfPoint a, DxfPoint b, DxfPoint t, std::optional<DxfPoint> centre)
+PlanePoint dimensionLabelPosition(PlanePoint a, PlanePoint b, PlanePoint t, std::optional<PlanePoint> centre)
 {
-    const DxfPoint d{b.x - a.x, b.z - a.z};
-    const double l = std::hypot(d.x, d.z);
+    const PlanePoint d{b.u - a.u, b.v - a.v};
+    const double l = std::hypot(d.u, d.v);
     if (l < kCoincide)
         return t;
-    if (std::abs((t.x - a.x) * d.z - (t.z - a.z) * d.x) / l >= 3.0)
+    if (std::abs((t.u - a.u) * d.v - (t.v - a.v) * d.u) / l >= 3.0)
         return t;
-    const DxfPoint mid = middle(a, b);
-    DxfPoint n{-d.z / l, d.x / l};
-    if (centre && (mid.x - centre->x) * n.x + (mid.z - centre->z) * n.z < 0)
-        n = {-n.x, -n.z};
-    return {mid.x + 12 * n.x, mid.z + 12 * n.z};
+    const PlanePoint mid = middle(a, b);
+    PlanePoint n{-d.v / l, d.u / l};
+    if (centre && (mid.u - centre->u) * n.u + (mid.v - centre->v) * n.v < 0)
+        n = {-n.u, -n.v};
+    return {mid.u + 12 * n.u, mid.v + 12 * n.v};
 }
 
 std::vector<DxfRebuiltDimension> parseDxfDimensionText(std::span<const DxfSegment> segments,
                                                        std::span<const DxfAnnotationText> texts,
-                                                       std::optional<DxfPoint> centre,
-                                                       std::span<const DxfCircle> circles)
+                                                       std::optional<PlanePoint> centre,
+                                                       std::span<const DxfCircle> circles,
+                                                       const std::function<bool()>& cancelled)
 {
-    return Rebuild(segments, texts, centre, circles).run();
+    return Rebuild(segments, texts, centre, circles, cancelled).run();
 }
 
 }  // namespace dorvilex::cad

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,18 +14,18 @@ namespace dorvilex::cad {
 
 // A LINE on an annotation layer, in file order.
 struct DxfSegment {
-    DxfPoint start;
-    DxfPoint end;
+    PlanePoint start;
+    PlanePoint end;
 };
 
 // A TEXT or MTEXT on an annotation layer, as written (not trimmed).
 struct DxfAnnotationText {
-    DxfPoint position;
+    PlanePoint position;
     std::string text;
 };
 
 struct DxfCircle {
-    DxfPoint centre;
+    PlanePoint centre;
     double radius = 0.0;
 };
 
@@ -34,7 +35,7 @@ struct DxfCircle {
 struct DxfRebuiltDimension {
     DxfRecordType type = DxfRecordType::DimLinear;
     std::uint8_t pointCount = 0;
-    std::array<DxfPoint, 3> pts{};
+    std::array<PlanePoint, 3> pts{};
     std::optional<std::string> label;
 };
 
@@ -42,15 +43,17 @@ struct DxfRebuiltDimension {
 // texts: radius and diameter texts first, then dimension lines with two
 // extension lines, then lines drawn in two halves, then single measured
 // lines. A line or text taken by one rule is seen by no later one, so the
-// order of the rules and of the items decides. Never fails.
+// order of the rules and of the items decides. Never fails; gives nothing
+// once `cancelled` says true (asked now and then from the calling thread).
 std::vector<DxfRebuiltDimension> parseDxfDimensionText(std::span<const DxfSegment> segments,
                                                        std::span<const DxfAnnotationText> texts,
-                                                       std::optional<DxfPoint> centre,
-                                                       std::span<const DxfCircle> circles);
+                                                       std::optional<PlanePoint> centre,
+                                                       std::span<const DxfCircle> circles,
+                                                       const std::function<bool()>& cancelled = {});
 
 // Where a rebuilt linear dimension from a to b puts its dimension line for a
 // text at t: at the text when the text lies 3 or more off the line, else 12
 // off the middle on the side away from the drawing's centre.
-DxfPoint dimensionLabelPosition(DxfPoint a, DxfPoint b, DxfPoint t, std::optional<DxfPoint> centre);
+PlanePoint dimensionLabelPosition(PlanePoint a, PlanePoint b, PlanePoint t, std::optional<PlanePoint> centre);
 
 }  // namespace dorvilex::cad

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cad/dxf/DxfPoint.h"
+#include "app/cnc/geometry/PlanePoint.h"
 
 #include <array>
 #include <cstdint>
@@ -9,6 +9,10 @@
 #include <vector>
 
 namespace dorvilex::cad {
+
+// A drawing point in millimetres is the 2D kernel's point: u along the
+// spindle axis (DXF X), v the signed distance from it (DXF Y).
+using cnc::PlanePoint;
 
 enum class DxfRecordType : std::uint8_t {
     Line,
@@ -33,7 +37,7 @@ struct DxfRecord {
     DxfRecordType type = DxfRecordType::Line;
     std::uint8_t pointCount = 0;
     RoughKind roughKind = RoughKind::Any;
-    std::array<DxfPoint, 4> pts{};
+    std::array<PlanePoint, 4> pts{};
     // Index into DxfDrawing::layers, or -1 for an entity without layer.
     std::int32_t layer = -1;
     // Index into DxfDrawing::strings: a dimension's label, a roughness

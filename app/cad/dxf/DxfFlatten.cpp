@@ -16,16 +16,16 @@ constexpr int kMaxDepth = 12;
 constexpr int kMaxDegree = 31;
 
 template <typename F>
-void subdivide(const F& point, double tol, std::vector<DxfPoint>& out, double a, DxfPoint pa, double b,
-               DxfPoint pb, int depth)
+void subdivide(const F& point, double tol, std::vector<PlanePoint>& out, double a, PlanePoint pa, double b,
+               PlanePoint pb, int depth)
 {
     const double m = (a + b) / 2.0;
-    const DxfPoint pm = point(m);
-    const double cx = pb.x - pa.x;
-    const double cz = pb.z - pa.z;
+    const PlanePoint pm = point(m);
+    const double cx = pb.u - pa.u;
+    const double cz = pb.v - pa.v;
     const double c = std::hypot(cx, cz);
-    const double deviation = c >= 1e-12 ? std::abs((pm.x - pa.x) * cz - (pm.z - pa.z) * cx) / c
-                                        : std::hypot(pm.x - pa.x, pm.z - pa.z);
+    const double deviation = c >= 1e-12 ? std::abs((pm.u - pa.u) * cz - (pm.v - pa.v) * cx) / c
+                                        : std::hypot(pm.u - pa.u, pm.v - pa.v);
     if (depth < kMaxDepth && deviation > tol) {
         subdivide(point, tol, out, a, pa, m, pm, depth + 1);
         subdivide(point, tol, out, m, pm, b, pb, depth + 1);
@@ -50,8 +50,8 @@ std::vector<double> uniformKnots(int n, int p)
     return knots;
 }
 
-DxfPoint evaluateNurbs(std::span<const DxfPoint> cp, int p, std::span<const double> u,
-                       std::span<const double> weights, double t)
+PlanePoint evaluateNurbs(std::span<const PlanePoint> cp, int p, std::span<const double> u,
+                         std::span<const double> weights, double t)
 {
     const int n = static_cast<int>(cp.size());
     p = std::clamp(p, 0, kMaxDegree);
@@ -66,9 +66,9 @@ DxfPoint evaluateNurbs(std::span<const DxfPoint> cp, int p, std::span<const doub
         const double wi = idx >= 0 && idx < static_cast<int>(weights.size())
                               ? weights[static_cast<std::size_t>(idx)]
                               : 1.0;
-        const DxfPoint& c = cp[static_cast<std::size_t>(std::clamp(idx, 0, n - 1))];
-        x[static_cast<std::size_t>(i)] = c.x * wi;
-        z[static_cast<std::size_t>(i)] = c.z * wi;
+        const PlanePoint& c = cp[static_cast<std::size_t>(std::clamp(idx, 0, n - 1))];
+        x[static_cast<std::size_t>(i)] = c.u * wi;
+        z[static_cast<std::size_t>(i)] = c.v * wi;
         w[static_cast<std::size_t>(i)] = wi;
     }
     for (int r = 1; r <= p; ++r) {
@@ -87,16 +87,16 @@ DxfPoint evaluateNurbs(std::span<const DxfPoint> cp, int p, std::span<const doub
     return {x[sp] / wp, z[sp] / wp};
 }
 
-std::vector<DxfPoint> flattenSpline(bool closed, std::span<const DxfPoint> cp, int degree,
-                                    std::span<const double> knots, std::span<const double> weights,
-                                    double tolerance)
+std::vector<PlanePoint> flattenSpline(bool closed, std::span<const PlanePoint> cp, int degree,
+                                      std::span<const double> knots, std::span<const double> weights,
+                                      double tolerance)
 {
     const int n = static_cast<int>(cp.size());
     if (n < 2)
         return {cp.begin(), cp.end()};
     const int p = std::clamp(degree, 1, std::min(n - 1, kMaxDegree));
     if (p == 1) {
-        std::vector<DxfPoint> out(cp.begin(), cp.end());
+        std::vector<PlanePoint> out(cp.begin(), cp.end());
         if (closed)
             out.push_back(cp.front());
         return out;
@@ -122,7 +122,7 @@ std::vector<DxfPoint> flattenSpline(bool closed, std::span<const DxfPoint> cp, i
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
 
-    std::vector<DxfPoint> out{curve(t0)};
+    std::vector<PlanePoint> out{curve(t0)};
     for (std::size_t i = 0; i + 1 < breaks.size(); ++i)
         subdivide(curve, tolerance, out, breaks[i], curve(breaks[i]), breaks[i + 1], curve(breaks[i + 1]), 0);
     if (closed && out.size() > 2)
@@ -130,14 +130,14 @@ std::vector<DxfPoint> flattenSpline(bool closed, std::span<const DxfPoint> cp, i
     return out;
 }
 
-std::vector<DxfPoint> flattenEllipse(DxfPoint centre, DxfPoint major, double end, double ratio, double start,
-                                     double tolerance)
+std::vector<PlanePoint> flattenEllipse(PlanePoint centre, PlanePoint major, double end, double ratio,
+                                       double start, double tolerance)
 {
-    const DxfPoint minor{-major.z * ratio, major.x * ratio};
+    const PlanePoint minor{-major.v * ratio, major.u * ratio};
     const auto point = [&](double t) {
         const double c = std::cos(t);
         const double s = std::sin(t);
-        return DxfPoint{centre.x + major.x * c + minor.x * s, centre.z + major.z * c + minor.z * s};
+        return PlanePoint{centre.u + major.u * c + minor.u * s, centre.v + major.v * c + minor.v * s};
     };
     if (!std::isfinite(start) || !std::isfinite(end))
         return {};
@@ -154,7 +154,7 @@ std::vector<DxfPoint> flattenEllipse(DxfPoint centre, DxfPoint major, double end
         if (q > start)
             breaks.push_back(q);
     breaks.push_back(end);
-    std::vector<DxfPoint> out{point(start)};
+    std::vector<PlanePoint> out{point(start)};
     for (std::size_t i = 0; i + 1 < breaks.size(); ++i)
         subdivide(point, tolerance, out, breaks[i], point(breaks[i]), breaks[i + 1], point(breaks[i + 1]), 0);
     return out;

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "app/cad/dxf/DxfPoint.h"
+#include "app/cnc/geometry/PlanePoint.h"
 
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace dorvilex::cad {
+
+using cnc::PlanePoint;
 
 // Curves the reader has no record for become chains of points. Both work in
 // the file's own units; `tolerance` bounds the distance of every piece's
@@ -16,18 +18,18 @@ namespace dorvilex::cad {
 std::vector<double> uniformKnots(int n, int p);
 
 // De Boor on homogeneous coordinates; `weights` may be empty.
-DxfPoint evaluateNurbs(std::span<const DxfPoint> controlPoints, int degree, std::span<const double> knots,
-                       std::span<const double> weights, double t);
+PlanePoint evaluateNurbs(std::span<const PlanePoint> controlPoints, int degree, std::span<const double> knots,
+                         std::span<const double> weights, double t);
 
 // `knots` and `weights` are ignored when their sizes do not fit.
-std::vector<DxfPoint> flattenSpline(bool closed, std::span<const DxfPoint> controlPoints, int degree,
-                                    std::span<const double> knots, std::span<const double> weights,
-                                    double tolerance);
+std::vector<PlanePoint> flattenSpline(bool closed, std::span<const PlanePoint> controlPoints, int degree,
+                                      std::span<const double> knots, std::span<const double> weights,
+                                      double tolerance);
 
 // An elliptic arc from `startParameter` counter-clockwise to `endParameter`
 // (radians); the minor axis is the major one turned a quarter turn
 // counter-clockwise and scaled by `ratio`.
-std::vector<DxfPoint> flattenEllipse(DxfPoint centre, DxfPoint majorAxis, double endParameter, double ratio,
-                                     double startParameter, double tolerance);
+std::vector<PlanePoint> flattenEllipse(PlanePoint centre, PlanePoint majorAxis, double endParameter,
+                                       double ratio, double startParameter, double tolerance);
 
 }  // namespace dorvilex::cad

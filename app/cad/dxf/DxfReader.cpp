@@ -37,6 +37,32 @@ struct ReadStop : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Shares of the whole read: splitting the text into pairs, the entities
+// pass, then the roughness symbols and the rebuilt dimensions.
+constexpr double kPairsEnd = 0.35;
+constexpr double kEntitiesEnd = 0.9;
+
+// Stops a cancelled read and reports progress every kEvery lines, group
+// visits or copies: often enough to stop within milliseconds, rarely enough
+// to cost nothing. A small file is never asked.
+struct ReadTicker {
+    static constexpr std::size_t kEvery = std::size_t{1} << 16;
+    const DxfReadControl& control;
+
+    bool cancelled() const { return control.cancelled && control.cancelled(); }
+    void check(double fraction) const
+    {
+        if (cancelled())
+            throw ReadStop(std::string(kDxfReadCancelled));
+        report(fraction);
+    }
+    void report(double fraction) const
+    {
+        if (control.progress)
+            control.progress(fraction);
+    }
+};
+
 std::string_view trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
@@ -133,24 +159,24 @@ struct Ocs {
         return o;
     }
 
-    DxfPoint map(DxfPoint p) const
+    PlanePoint map(PlanePoint p) const
     {
         if (identity)
             return p;
-        return {p.x * ax[0] + p.z * ay[0], p.x * ax[1] + p.z * ay[1]};
+        return {p.u * ax[0] + p.v * ay[0], p.u * ax[1] + p.v * ay[1]};
     }
 };
 
 struct RoughText {
-    DxfPoint position;
+    PlanePoint position;
     std::string text;
     double height = 0.0;
 };
 
 class Reader {
 public:
-    Reader(std::vector<Pair> pairs, DxfCodePage page, const DxfReadLimits& limits)
-        : m_pairs(std::move(pairs)), m_page(page), m_limits(limits)
+    Reader(std::vector<Pair> pairs, DxfCodePage page, const DxfReadLimits& limits, const ReadTicker& ticker)
+        : m_pairs(std::move(pairs)), m_page(page), m_limits(limits), m_ticker(ticker)
     {
     }
 
@@ -158,8 +184,11 @@ public:
     {
         readHeader();
         readBlocks();
+        m_start = start;
+        m_end = std::max(end, start + 1);
         std::vector<DxfRecord> records = entities(start, end, 0);
         m_drawing.records = std::move(records);
+        m_ticker.report(kEntitiesEnd);
         addRoughness();
         // Dimensions another program exploded into lines and texts: only
         // when the file has no dimension of its own.
@@ -289,7 +318,7 @@ private:
         return static_cast<std::int32_t>(m_drawing.strings.size() - 1);
     }
 
-    DxfPoint point(const Entity& e, int a, int b) const
+    PlanePoint point(const Entity& e, int a, int b) const
     {
         return {e.number(a) * m_unit, e.number(b) * m_unit};
     }
@@ -310,7 +339,7 @@ private:
         out.push_back(r);
     }
 
-    void pushLine(std::vector<DxfRecord>& out, DxfPoint a, DxfPoint b)
+    void pushLine(std::vector<DxfRecord>& out, PlanePoint a, PlanePoint b)
     {
         DxfRecord r;
         r.type = DxfRecordType::Line;
@@ -345,11 +374,11 @@ private:
         push(out, r);
     }
 
-    void emitChain(std::vector<DxfRecord>& out, const std::vector<DxfPoint>& pts)
+    void emitChain(std::vector<DxfRecord>& out, const std::vector<PlanePoint>& pts)
     {
         for (std::size_t i = 0; i + 1 < pts.size(); ++i)
-            pushLine(out, {pts[i].x * m_unit, pts[i].z * m_unit},
-                     {pts[i + 1].x * m_unit, pts[i + 1].z * m_unit});
+            pushLine(out, {pts[i].u * m_unit, pts[i].v * m_unit},
+                     {pts[i + 1].u * m_unit, pts[i + 1].v * m_unit});
     }
 
     std::vector<DxfRecord> entities(std::size_t start, std::size_t end, int depth);
@@ -377,8 +406,25 @@ private:
     std::string_view m_lastLayerRaw;
     std::size_t m_recordCount = 0;
     std::size_t m_visits = 0;
-    std::vector<std::pair<DxfPoint, DxfPoint>> m_roughSegments;
-    std::vector<DxfPoint> m_roughCircles;
+    // Progress: where the top-level pass is in [m_start, m_end).
+    const ReadTicker& m_ticker;
+    std::size_t m_start = 0;
+    std::size_t m_end = 1;
+    std::size_t m_topAt = 0;
+    std::size_t m_nextTick = ReadTicker::kEvery;
+    std::size_t m_copies = 0;
+    bool m_rebuildCancelled = false;
+
+    // Nested INSERTs visit and copy many groups per top-level one: asked by
+    // visits and copies, placed by the top-level position.
+    void tick() const
+    {
+        m_ticker.check(kPairsEnd
+                       + (kEntitiesEnd - kPairsEnd) * static_cast<double>(m_topAt - m_start)
+                             / static_cast<double>(m_end - m_start));
+    }
+    std::vector<std::pair<PlanePoint, PlanePoint>> m_roughSegments;
+    std::vector<PlanePoint> m_roughCircles;
     std::vector<RoughText> m_roughTexts;
     std::vector<DxfSegment> m_annotationSegments;
     std::vector<DxfAnnotationText> m_annotationTexts;
@@ -405,6 +451,12 @@ std::vector<DxfRecord> Reader::entities(std::size_t start, std::size_t end, int 
         if (m_visits > m_limits.maxPairVisits)
             throw ReadStop("the drawing's blocks are read more than " + std::to_string(m_limits.maxPairVisits)
                            + " times over");
+        if (depth == 0)
+            m_topAt = i;
+        if (m_visits >= m_nextTick) {
+            m_nextTick = m_visits + ReadTicker::kEvery;
+            tick();
+        }
         const Entity e{m_pairs.data() + i, m_pairs.data() + j};
         std::size_t next = j;
 
@@ -443,15 +495,15 @@ std::vector<DxfRecord> Reader::entities(std::size_t start, std::size_t end, int 
             pushLine(out, point(e, 10, 20), point(e, 11, 21));
         } else if (type == "CIRCLE" || type == "ARC") {
             const Ocs ocs = ocsOf(e);
-            const DxfPoint c = point(e, 10, 20);
+            const PlanePoint c = point(e, 10, 20);
             const double r = e.number(40) * m_unit;
             DxfRecord rec;
             if (type == "CIRCLE") {
-                const DxfPoint wc = ocs.map(c);
+                const PlanePoint wc = ocs.map(c);
                 rec.type = DxfRecordType::Circle;
                 rec.pointCount = 2;
                 rec.pts[0] = wc;
-                rec.pts[1] = {wc.x + r, wc.z};
+                rec.pts[1] = {wc.u + r, wc.v};
             } else {
                 const double a0 = e.number(50);
                 double a1 = e.number(51);
@@ -459,7 +511,7 @@ std::vector<DxfRecord> Reader::entities(std::size_t start, std::size_t end, int 
                     a1 += 360.0;
                 const auto at = [&](double deg) {
                     const double rad = deg * kPi / 180.0;
-                    return ocs.map({c.x + r * std::cos(rad), c.z + r * std::sin(rad)});
+                    return ocs.map({c.u + r * std::cos(rad), c.v + r * std::sin(rad)});
                 };
                 rec.type = DxfRecordType::Arc;
                 rec.pointCount = 3;
@@ -567,14 +619,14 @@ void Reader::ellipse(std::vector<DxfRecord>& out, const Entity& e)
         ratio = 1.0;
     double start = e.has(41) ? e.number(41) : 0.0;
     double end = e.has(42) ? e.number(42) : kTwoPi;
-    const DxfPoint c{e.number(10), e.number(20)};
-    const DxfPoint major{e.number(11), e.number(21)};
+    const PlanePoint c{e.number(10), e.number(20)};
+    const PlanePoint major{e.number(11), e.number(21)};
     if (std::abs(ratio - 1.0) < 1e-9 && std::abs(std::abs(end - start) - kTwoPi) < 1e-6) {
         DxfRecord r;
         r.type = DxfRecordType::Circle;
         r.pointCount = 2;
-        r.pts[0] = {c.x * m_unit, c.z * m_unit};
-        r.pts[1] = {(c.x + std::hypot(major.x, major.z)) * m_unit, c.z * m_unit};
+        r.pts[0] = {c.u * m_unit, c.v * m_unit};
+        r.pts[1] = {(c.u + std::hypot(major.u, major.v)) * m_unit, c.v * m_unit};
         push(out, r);
         return;
     }
@@ -586,7 +638,7 @@ void Reader::ellipse(std::vector<DxfRecord>& out, const Entity& e)
         start = -end;
         end = -s;
     }
-    std::vector<DxfPoint> pts = flattenEllipse(c, major, end, ratio, start, 0.01 / m_unit);
+    std::vector<PlanePoint> pts = flattenEllipse(c, major, end, ratio, start, 0.01 / m_unit);
     if (fromBelow)
         std::reverse(pts.begin(), pts.end());
     emitChain(out, pts);
@@ -601,7 +653,7 @@ void Reader::spline(std::vector<DxfRecord>& out, const Entity& e)
                                      + " points was skipped");
         return;
     }
-    std::vector<DxfPoint> control, fit;
+    std::vector<PlanePoint> control, fit;
     std::vector<double> knots, weights;
     std::size_t cz = 0, fz = 0;
     for (const Pair* p = e.begin; p != e.end; ++p) {
@@ -612,7 +664,7 @@ void Reader::spline(std::vector<DxfRecord>& out, const Entity& e)
             break;
         case 20:
             if (cz < control.size())
-                control[cz].z = num(0);
+                control[cz].v = num(0);
             ++cz;
             break;
         case 11:
@@ -620,7 +672,7 @@ void Reader::spline(std::vector<DxfRecord>& out, const Entity& e)
             break;
         case 21:
             if (fz < fit.size())
-                fit[fz].z = num(0);
+                fit[fz].v = num(0);
             ++fz;
             break;
         case 40:
@@ -662,10 +714,10 @@ void Reader::dimension(std::vector<DxfRecord>& out, const Entity& e)
                  e.has(10) ? point(e, 10, 20) : point(e, 11, 21)};
         r.pointCount = 4;
     } else if ((kind == 0 || kind == 1) && e.has(13) && e.has(14)) {
-        const DxfPoint a = point(e, 13, 23);
-        const DxfPoint b = point(e, 14, 24);
+        const PlanePoint a = point(e, 13, 23);
+        const PlanePoint b = point(e, 14, 24);
         r.type = DxfRecordType::DimLinear;
-        r.pts = {a, b, e.has(11) ? point(e, 11, 21) : DxfPoint{(a.x + b.x) / 2, (a.z + b.z) / 2}};
+        r.pts = {a, b, e.has(11) ? point(e, 11, 21) : PlanePoint{(a.u + b.u) / 2, (a.v + b.v) / 2}};
         r.pointCount = 3;
     } else {
         return;
@@ -716,8 +768,8 @@ void Reader::insert(std::vector<DxfRecord>& out, const Entity& e, int depth)
                        + " entities");
     const double colStep = header.number(44) * m_unit;
     const double rowStep = header.number(45) * m_unit;
-    const DxfPoint ins = point(header, 10, 20);
-    const DxfPoint base{block.baseX * m_unit, block.baseY * m_unit};
+    const PlanePoint ins = point(header, 10, 20);
+    const PlanePoint base{block.baseX * m_unit, block.baseY * m_unit};
     const Ocs ocs = ocsOf(header);
     // Scaled unevenly, an arc becomes part of an ellipse, which no three
     // points describe: such arcs and circles are put in as chords.
@@ -728,12 +780,12 @@ void Reader::insert(std::vector<DxfRecord>& out, const Entity& e, int depth)
     out.reserve(out.size() + static_cast<std::size_t>(cells) * inner.size());
     for (long long c = 0; c < cols; ++c) {
         for (long long r = 0; r < rows; ++r) {
-            const DxfPoint o{ins.x + colStep * static_cast<double>(c),
-                             ins.z + rowStep * static_cast<double>(r)};
-            const auto place = [&](DxfPoint p) {
-                const double dx = (p.x - base.x) * sx;
-                const double dz = (p.z - base.z) * sy;
-                return ocs.map({o.x + dx * cr - dz * srot, o.z + dx * srot + dz * cr});
+            const PlanePoint o{ins.u + colStep * static_cast<double>(c),
+                               ins.v + rowStep * static_cast<double>(r)};
+            const auto place = [&](PlanePoint p) {
+                const double dx = (p.u - base.u) * sx;
+                const double dz = (p.v - base.v) * sy;
+                return ocs.map({o.u + dx * cr - dz * srot, o.v + dx * srot + dz * cr});
             };
             for (DxfRecord rec : inner) {
                 if (stretched && (rec.type == DxfRecordType::Arc || rec.type == DxfRecordType::Circle)) {
@@ -744,6 +796,8 @@ void Reader::insert(std::vector<DxfRecord>& out, const Entity& e, int depth)
                     rec.pts[k] = place(rec.pts[k]);
                 ++m_recordCount;
                 out.push_back(rec);
+                if (++m_copies % ReadTicker::kEvery == 0)
+                    tick();
             }
         }
     }
@@ -753,8 +807,8 @@ template <typename Place>
 void Reader::stretchedCurve(std::vector<DxfRecord>& out, const DxfRecord& curve, const Place& place,
                             double scale)
 {
-    DxfPoint c = curve.pts[0];
-    double r = std::hypot(curve.pts[1].x - c.x, curve.pts[1].z - c.z);
+    PlanePoint c = curve.pts[0];
+    double r = std::hypot(curve.pts[1].u - c.u, curve.pts[1].v - c.v);
     double start = 0.0;
     double end = kTwoPi;
     if (curve.type == DxfRecordType::Arc) {
@@ -775,7 +829,7 @@ void Reader::stretchedCurve(std::vector<DxfRecord>& out, const DxfRecord& curve,
         end = arc->endDeg * kPi / 180.0;
     }
     // Chords within 0.01 mm after scaling, since scaling stretches them too.
-    const std::vector<DxfPoint> pts = flattenEllipse(c, {r, 0}, end, 1.0, start, 0.01 / scale);
+    const std::vector<PlanePoint> pts = flattenEllipse(c, {r, 0}, end, 1.0, start, 0.01 / scale);
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
         DxfRecord line = curve;
         line.type = DxfRecordType::Line;
@@ -791,16 +845,16 @@ void Reader::stretchedCurve(std::vector<DxfRecord>& out, const DxfRecord& curve,
 
 void Reader::addRoughness()
 {
-    const auto near = [](DxfPoint a, DxfPoint b, double tol) {
-        return std::abs(a.x - b.x) <= tol && std::abs(a.z - b.z) <= tol;
+    const auto near = [](PlanePoint a, PlanePoint b, double tol) {
+        return std::abs(a.u - b.u) <= tol && std::abs(a.v - b.v) <= tol;
     };
     for (const RoughText& t : m_roughTexts) {
         const double h = t.height > 0 ? t.height : 3.5;
         const double s = 1.4 * h;
-        const DxfPoint tip{t.position.x - 0.2 * h - s, t.position.z - 0.2 * h - 2 * 0.8660254 * s};
-        const DxfPoint a{tip.x - 0.5 * s, tip.z + 0.8660254 * s};
-        const DxfPoint bm{tip.x + 0.5 * s, tip.z + 0.8660254 * s};
-        const DxfPoint c{tip.x + s, tip.z + 2 * 0.8660254 * s};
+        const PlanePoint tip{t.position.u - 0.2 * h - s, t.position.v - 0.2 * h - 2 * 0.8660254 * s};
+        const PlanePoint a{tip.u - 0.5 * s, tip.v + 0.8660254 * s};
+        const PlanePoint bm{tip.u + 0.5 * s, tip.v + 0.8660254 * s};
+        const PlanePoint c{tip.u + s, tip.v + 2 * 0.8660254 * s};
         DxfRecord r;
         r.type = DxfRecordType::Rough;
         r.pointCount = 2;
@@ -809,12 +863,12 @@ void Reader::addRoughness()
             if ((near(p, a, 0.05) && near(q, bm, 0.05)) || (near(p, bm, 0.05) && near(q, a, 0.05)))
                 r.roughKind = RoughKind::Removal;
         if (r.roughKind == RoughKind::Any)
-            for (const DxfPoint& cc : m_roughCircles)
-                if (near(cc, {tip.x + 0.15 * s, tip.z + 0.5 * s}, 0.1))
+            for (const PlanePoint& cc : m_roughCircles)
+                if (near(cc, {tip.u + 0.15 * s, tip.v + 0.5 * s}, 0.1))
                     r.roughKind = RoughKind::NoRemoval;
-        DxfPoint first = tip;
+        PlanePoint first = tip;
         for (const auto& [p, q] : m_roughSegments) {
-            const DxfPoint* candidate = near(p, tip, 0.05) ? &q : near(q, tip, 0.05) ? &p : nullptr;
+            const PlanePoint* candidate = near(p, tip, 0.05) ? &q : near(q, tip, 0.05) ? &p : nullptr;
             if (candidate && !near(*candidate, a, 0.05) && !near(*candidate, c, 0.05)) {
                 first = *candidate;
                 break;
@@ -854,34 +908,35 @@ void Reader::addRebuiltDimensions()
             continue;
         for (std::size_t k = 0; k < r.pointCount; ++k) {
             anyPoint = true;
-            lo[0] = std::min(lo[0], r.pts[k].x);
-            lo[1] = std::min(lo[1], r.pts[k].z);
-            hi[0] = std::max(hi[0], r.pts[k].x);
-            hi[1] = std::max(hi[1], r.pts[k].z);
+            lo[0] = std::min(lo[0], r.pts[k].u);
+            lo[1] = std::min(lo[1], r.pts[k].v);
+            hi[0] = std::max(hi[0], r.pts[k].u);
+            hi[1] = std::max(hi[1], r.pts[k].v);
         }
         if (r.type == DxfRecordType::Circle && r.pointCount >= 2) {
-            circles.push_back({r.pts[0], std::hypot(r.pts[1].x - r.pts[0].x, r.pts[1].z - r.pts[0].z)});
+            circles.push_back({r.pts[0], std::hypot(r.pts[1].u - r.pts[0].u, r.pts[1].v - r.pts[0].v)});
         } else if (r.type == DxfRecordType::Arc && r.pointCount >= 3) {
-            const DxfPoint p0 = r.pts[0];
-            const DxfPoint p1 = r.pts[1];
-            const DxfPoint p2 = r.pts[2];
-            const double d = 2 * (p0.x * (p1.z - p2.z) + p1.x * (p2.z - p0.z) + p2.x * (p0.z - p1.z));
+            const PlanePoint p0 = r.pts[0];
+            const PlanePoint p1 = r.pts[1];
+            const PlanePoint p2 = r.pts[2];
+            const double d = 2 * (p0.u * (p1.v - p2.v) + p1.u * (p2.v - p0.v) + p2.u * (p0.v - p1.v));
             if (!(std::abs(d) >= 1e-9))
                 continue;
-            const double q0 = p0.x * p0.x + p0.z * p0.z;
-            const double q1 = p1.x * p1.x + p1.z * p1.z;
-            const double q2 = p2.x * p2.x + p2.z * p2.z;
-            const DxfPoint c{((p1.z - p2.z) * q0 + (p2.z - p0.z) * q1 + (p0.z - p1.z) * q2) / d,
-                             (q0 * (p2.x - p1.x) + q1 * (p0.x - p2.x) + q2 * (p1.x - p0.x)) / d};
-            circles.push_back({c, std::hypot(p0.x - c.x, p0.z - c.z)});
+            const double q0 = p0.u * p0.u + p0.v * p0.v;
+            const double q1 = p1.u * p1.u + p1.v * p1.v;
+            const double q2 = p2.u * p2.u + p2.v * p2.v;
+            const PlanePoint c{((p1.v - p2.v) * q0 + (p2.v - p0.v) * q1 + (p0.v - p1.v) * q2) / d,
+                               (q0 * (p2.u - p1.u) + q1 * (p0.u - p2.u) + q2 * (p1.u - p0.u)) / d};
+            circles.push_back({c, std::hypot(p0.u - c.u, p0.v - c.v)});
         }
     }
-    std::optional<DxfPoint> centre;
+    std::optional<PlanePoint> centre;
     if (anyPoint && std::isfinite(lo[0]) && std::isfinite(lo[1]) && std::isfinite(hi[0])
         && std::isfinite(hi[1]))
-        centre = DxfPoint{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2};
+        centre = PlanePoint{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2};
     for (DxfRebuiltDimension& d :
-         parseDxfDimensionText(m_annotationSegments, m_annotationTexts, centre, circles)) {
+         parseDxfDimensionText(m_annotationSegments, m_annotationTexts, centre, circles,
+                               [this] { return m_rebuildCancelled = m_ticker.cancelled(); })) {
         DxfRecord r;
         r.type = d.type;
         r.pointCount = d.pointCount;
@@ -892,21 +947,30 @@ void Reader::addRebuiltDimensions()
         }
         m_drawing.records.push_back(r);
     }
+    // Stopped part way, the rebuilt dimensions are refused whole rather
+    // than handed on short.
+    if (m_rebuildCancelled)
+        throw ReadStop(std::string(kDxfReadCancelled));
 }
 
 // Lines of the buffer two at a time into pairs, without copying any text.
-bool splitPairs(std::string_view text, std::vector<Pair>& pairs, std::size_t maxPairs, std::size_t& lines)
+bool splitPairs(std::string_view text, std::vector<Pair>& pairs, std::size_t maxPairs, std::size_t& lines,
+                const ReadTicker& ticker)
 {
     const char* p = text.data();
     const char* const end = p + text.size();
     lines = 0;
+    std::size_t nextTick = ReadTicker::kEvery;
     std::string_view pending;
     bool havePending = false;
     while (p < end) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         const char* lineEnd = nl ? nl : end;
         const std::string_view line = trim({p, static_cast<std::size_t>(lineEnd - p)});
-        ++lines;
+        if (++lines == nextTick) {
+            nextTick += ReadTicker::kEvery;
+            ticker.check(kPairsEnd * static_cast<double>(p - text.data()) / static_cast<double>(text.size()));
+        }
         if (!havePending) {
             pending = line;
             havePending = true;
@@ -988,8 +1052,9 @@ bool isAnnotationLayer(std::string_view name)
                        [&](std::string_view w) { return kept.find(w) != std::string::npos; });
 }
 
-DxfReadResult parseDxf(std::string_view text, const DxfReadLimits& limits)
+DxfReadResult parseDxf(std::string_view text, const DxfReadLimits& limits, const DxfReadControl& control)
 {
+    const ReadTicker ticker{control};
     DxfReadResult result;
     if (text.size() > limits.maxBytes) {
         result.error = "the file is larger than " + std::to_string(limits.maxBytes / (1024 * 1024)) + " MB";
@@ -1003,7 +1068,7 @@ DxfReadResult parseDxf(std::string_view text, const DxfReadLimits& limits)
         std::vector<Pair> pairs;
         pairs.reserve(std::min<std::size_t>(text.size() / 12, limits.maxPairs));
         std::size_t lines = 0;
-        if (!splitPairs(text, pairs, limits.maxPairs, lines)) {
+        if (!splitPairs(text, pairs, limits.maxPairs, lines, ticker)) {
             result.error = "not a DXF file: a group code is not an integer";
             return result;
         }
@@ -1026,8 +1091,9 @@ DxfReadResult parseDxf(std::string_view text, const DxfReadLimits& limits)
         while (end < pairs.size() && !(pairs[end].code == 0 && pairs[end].value() == "ENDSEC"))
             ++end;
         const DxfCodePage page = codePageOf(text, pairs);
-        Reader reader(std::move(pairs), page, limits);
+        Reader reader(std::move(pairs), page, limits, ticker);
         result.drawing = reader.read(start, end);
+        ticker.report(1.0);
     } catch (const ReadStop& stop) {
         result.drawing.reset();
         result.error = stop.what();
@@ -1048,7 +1114,7 @@ nlohmann::ordered_json toEntityRecords(const DxfDrawing& drawing)
         rec["type"] = typeName(r.type);
         nlohmann::ordered_json pts = nlohmann::ordered_json::array();
         for (std::size_t k = 0; k < r.pointCount; ++k)
-            pts.push_back({{"x", r.pts[k].x}, {"z", r.pts[k].z}});
+            pts.push_back({{"x", r.pts[k].u}, {"z", r.pts[k].v}});
         rec["pts"] = std::move(pts);
         if (r.type == DxfRecordType::Rough) {
             if (r.raIsNumber)

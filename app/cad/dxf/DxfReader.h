@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,16 @@ struct DxfReadLimits {
     std::size_t maxSplinePoints = 100'000;
 };
 
+// What a read run as a job sees of it: the share done (0 … 1), reported now
+// and then, and whether to stop. Both are called on the reading thread.
+struct DxfReadControl {
+    std::function<void(double)> progress;
+    std::function<bool()> cancelled;
+};
+
+// The error of a read stopped through DxfReadControl::cancelled.
+inline constexpr std::string_view kDxfReadCancelled = "cancelled";
+
 struct DxfReadResult {
     // No drawing when the text is no usable DXF file or a bound was passed.
     std::optional<DxfDrawing> drawing;
@@ -31,7 +42,10 @@ struct DxfReadResult {
 
 // Reads the text of an ASCII DXF file. Texts come out in UTF-8 whatever the
 // file's code page.
-DxfReadResult parseDxf(std::string_view text, const DxfReadLimits& limits = {});
+// A cancelled read gives no drawing and the error kDxfReadCancelled, within
+// a few tens of thousands of groups of the request.
+DxfReadResult parseDxf(std::string_view text, const DxfReadLimits& limits = {},
+                       const DxfReadControl& control = {});
 
 // Whether a layer's name marks it as one of annotations (dimensions, texts,
 // hatches) in the naming habits of common CAD programs.

@@ -26,12 +26,13 @@ std::optional<QString> sheetSettingsToStore(const QString& message)
     return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
 }
 
-std::optional<nlohmann::ordered_json> documentFromFile(const QString& path, const QByteArray& bytes)
+std::optional<nlohmann::ordered_json> documentFromFile(const QString& path, const QByteArray& bytes,
+                                                       const DxfReadControl& control)
 {
     const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
     if (path.toLower().endsWith(QLatin1String(".dxf"))) {
         // The reader knows the file's code page; its records come out in UTF-8.
-        const DxfReadResult read = parseDxf(text);
+        const DxfReadResult read = parseDxf(text, {}, control);
         if (!read.drawing)
             return std::nullopt;
         nlohmann::ordered_json entities = toEntityRecords(*read.drawing);

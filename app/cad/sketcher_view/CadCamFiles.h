@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/cad/dxf/DxfReader.h"
+
 #include "app/core/base/UiOnly.h"
 
 #include <nlohmann/json.hpp>
@@ -24,8 +26,10 @@ std::optional<QString> sheetSettingsToStore(const QString& message);
 
 // A document from an opened file: a DXF file (by its extension, any case)
 // wrapped in a document of its records, or a JSON document of our format
-// with its "entities" list, every other key kept; none when refused.
-std::optional<nlohmann::ordered_json> documentFromFile(const QString& path, const QByteArray& bytes);
+// with its "entities" list, every other key kept; none when refused. A DXF
+// read reports to and stops at `control` (a refused document when stopped).
+std::optional<nlohmann::ordered_json> documentFromFile(const QString& path, const QByteArray& bytes,
+                                                       const DxfReadControl& control = {});
 
 // The path a save goes to: the default extension added when the path ends
 // with none of the accepted ones ("pezzo" -> "pezzo.cnccad.json").

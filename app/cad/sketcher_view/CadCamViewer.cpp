@@ -3,6 +3,8 @@
 #include "app/cad/sketcher_view/CadCamPageTexts.h"
 #include "app/cnc/view_sync/ScriptText.h"
 #include "app/core/base/AtomicFile.h"
+#include "app/core/jobs/Jobs.h"
+#include "app/ui/widgets/JobProgressBar.h"
 #include "app/viewer/web/ViewerWebView.h"
 
 #include <QDesktopServices>
@@ -10,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedLayout>
 #include <QUrl>
 
@@ -292,10 +296,79 @@ void CadCamViewer::openFile()
     const bool dxf = path.toLower().endsWith(QLatin1String(".dxf"));
     if (m_services.breadcrumb)
         m_services.breadcrumb(dxf ? QStringLiteral("cad.dxf") : QStringLiteral("cad.load"));
-    std::optional<nlohmann::ordered_json> doc;
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        doc = documentFromFile(path, f.readAll());
+    if (!dxf) {
+        std::optional<nlohmann::ordered_json> doc;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            doc = documentFromFile(path, f.readAll());
+        openDocument(std::move(doc), path);
+        return;
+    }
+    // A drawing of a million entities takes a moment: read off the UI
+    // thread, its progress and Cancel over the page's foot.
+    if (m_importJob)
+        return;
+    if (!m_jobs)
+        m_jobs = std::make_unique<core::Jobs>(m_services.clock, 1);
+    if (!m_importProgress) {
+        m_importProgress = new ui::JobProgressBar(this);
+        m_importProgress->setObjectName(QStringLiteral("cadCamImportProgress"));
+        m_importProgress->cancelButton()->setObjectName(QStringLiteral("cadCamImportCancel"));
+        m_importProgress->setAutoFillBackground(true);
+    }
+    using Read = std::shared_ptr<std::optional<nlohmann::ordered_json>>;
+    const std::string doing = m_services.tr(QStringLiteral("lathe.wz_dxfImporting")).toStdString();
+    const core::Jobs::JobId id = m_jobs->start<Read>(
+        this,
+        [path, doing](core::JobControl& control) {
+            auto out = std::make_shared<std::optional<nlohmann::ordered_json>>();
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                return out;
+            control.report(0.05, doing);
+            const QByteArray bytes = f.readAll();
+            if (control.cancelled())
+                return out;
+            DxfReadControl reading;
+            reading.progress
+                = [&control, &doing](double share) { control.report(0.1 + 0.85 * share, doing); };
+            reading.cancelled = [&control] { return control.cancelled(); };
+            *out = documentFromFile(path, bytes, reading);
+            return out;
+        },
+        m_importProgress->callbacks<Read>([self, path](Read doc) {
+            if (!self)
+                return;
+            self->m_importJob.reset();
+            self->openDocument(std::move(*doc), path);
+        }));
+    m_importJob = id;
+    placeImportProgress();
+    m_importProgress->raise();
+    // Cancel leaves the page as it was.
+    m_importProgress->track(*m_jobs, id, [self] {
+        if (self)
+            self->m_importJob.reset();
+    });
+}
+
+void CadCamViewer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeImportProgress();
+}
+
+void CadCamViewer::placeImportProgress()
+{
+    if (!m_importProgress)
+        return;
+    const int h = m_importProgress->sizeHint().height();
+    m_importProgress->setGeometry(0, height() - h, width(), h);
+}
+
+void CadCamViewer::openDocument(std::optional<nlohmann::ordered_json> doc, const QString& path)
+{
+    QPointer<CadCamViewer> self(this);
     if (!doc) {
         if (m_services.toast)
             m_services.toast(m_services.tr(QStringLiteral("lathe.cads_badFile")), core::MessageKind::error,

@@ -15,12 +15,22 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QLabel;
+class QResizeEvent;
 class QStackedLayout;
+
+namespace dorvilex::core {
+class Jobs;
+}
+
+namespace dorvilex::ui {
+class JobProgressBar;
+}
 
 namespace dorvilex::cad {
 
@@ -85,8 +95,10 @@ public:
                         std::function<void(bool taken)> done = {});
     void setDocName(const QString& name);
 
-    // The "CadCamFile" flows.
+    // The "CadCamFile" flows. A DXF file is read as a job, over the page's
+    // foot with its progress and Cancel; one at a time.
     void openFile();
+    ui::JobProgressBar* importProgress() const { return m_importProgress; }
     void saveFile(const std::optional<QString>& text);
     void saveToPath(const QString& defaultName, const QStringList& extensions,
                     const QString& defaultExtension, const std::string& content);
@@ -100,8 +112,13 @@ public:
     // A named handler's call as the web channel delivers it, from `pageUrl`.
     void onHandler(const QString& name, const QVariantList& args, const QString& pageUrl);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void onPageLoaded();
+    void openDocument(std::optional<nlohmann::ordered_json> doc, const QString& path);
+    void placeImportProgress();
     void sendSheetSettings();
     void storeSheetSettings(const QString& text);
 
@@ -115,6 +132,10 @@ private:
     QWidget* m_cover = nullptr;
     QPointer<viewer::ViewerWebView> m_web;
     std::unique_ptr<core::SpaceMouseController> m_spaceMouse;
+    ui::JobProgressBar* m_importProgress = nullptr;
+    std::optional<std::uint64_t> m_importJob;
+    // Last: its destructor cancels the import and waits for its worker.
+    std::unique_ptr<core::Jobs> m_jobs;
 };
 
 }  // namespace dorvilex::cad

@@ -197,7 +197,8 @@ protected:
             g = 1.0;
         const double offX = (w - bw * g) / 2 + 20 - b.minX * g;
         const double offY = (h - bh * g) / 2 + 20 - b.minY * g;
-        const auto at = [&](cad::DxfPoint q) { return QPointF(q.x * g + offX, height() - (q.z * g + offY)); };
+        const auto at
+            = [&](cnc::PlanePoint q) { return QPointF(q.u * g + offX, height() - (q.v * g + offY)); };
         p.setPen(QPen(colours.onSurface, 1));
         p.setBrush(Qt::NoBrush);
         for (const cad::DxfRecord& r : m_result.drawing.records) {
@@ -217,7 +218,7 @@ protected:
                           static_cast<int>(std::lround(sweep * 16)));
             } else if (r.type == cad::DxfRecordType::Circle && r.pointCount >= 2) {
                 const QPointF c = at(r.pts[0]);
-                const double rr = std::hypot(r.pts[1].x - r.pts[0].x, r.pts[1].z - r.pts[0].z) * g;
+                const double rr = std::hypot(r.pts[1].u - r.pts[0].u, r.pts[1].v - r.pts[0].v) * g;
                 p.drawEllipse(c, rr, rr);
             }
         }
@@ -1398,9 +1399,12 @@ void SetupWizardPage::importDxfFile(const QString& path)
             if (control.cancelled())
                 return out;
             control.report(0.4, doing);
-            out->result
-                = parseDxfProfile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                  [&control] { return control.cancelled(); });
+            // The reader stops within milliseconds of a cancel and moves the
+            // bar from 0.4 on as it goes.
+            out->result = parseDxfProfile(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                [&control] { return control.cancelled(); },
+                [&control, &doing](double f) { control.report(0.4 + 0.55 * f, doing); });
             control.report(1.0, doing);
             return out;
         },

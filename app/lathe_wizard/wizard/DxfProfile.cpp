@@ -14,32 +14,32 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-cad::ContourSegment lineSegment(cad::DxfPoint a, cad::DxfPoint b)
+cad::ContourSegment lineSegment(cnc::PlanePoint a, cnc::PlanePoint b)
 {
     cad::ContourSegment s;
-    s.startX = 2.0 * std::abs(a.z);
-    s.startZ = a.x;
-    s.endX = 2.0 * std::abs(b.z);
-    s.endZ = b.x;
+    s.startX = 2.0 * std::abs(a.v);
+    s.startZ = a.u;
+    s.endX = 2.0 * std::abs(b.v);
+    s.endZ = b.u;
     return s;
 }
 
-cad::DxfPoint onCircle(const cad::DxfArc& arc, double deg)
+cnc::PlanePoint onCircle(const cad::DxfArc& arc, double deg)
 {
     const double a = deg * kPi / 180.0;
-    return {arc.centre.x + arc.radius * std::cos(a), arc.centre.z + arc.radius * std::sin(a)};
+    return {arc.centre.u + arc.radius * std::cos(a), arc.centre.v + arc.radius * std::sin(a)};
 }
 
 // One piece of an arc that stays on one side of the axis, counter-clockwise
 // in the drawing from `fromDeg` to `toDeg`.
 cad::ContourSegment arcPiece(const cad::DxfArc& arc, double fromDeg, double toDeg, bool below)
 {
-    const cad::DxfPoint a = onCircle(arc, fromDeg);
-    const cad::DxfPoint b = onCircle(arc, toDeg);
+    const cnc::PlanePoint a = onCircle(arc, fromDeg);
+    const cnc::PlanePoint b = onCircle(arc, toDeg);
     cad::ContourSegment s = lineSegment(a, b);
     s.type = cad::ContourSegmentType::arc;
-    s.centerX = 2.0 * std::abs(arc.centre.z);
-    s.centerZ = arc.centre.x;
+    s.centerX = 2.0 * std::abs(arc.centre.v);
+    s.centerZ = arc.centre.u;
     s.radius = arc.radius;
     // Counter-clockwise in the drawing stays so above the axis (Z to the
     // right, X up) and turns clockwise in the mirror below it.
@@ -52,7 +52,7 @@ cad::ContourSegment arcPiece(const cad::DxfArc& arc, double fromDeg, double toDe
 std::vector<double> axisCrossings(const cad::DxfArc& arc, double start, double sweep)
 {
     std::vector<double> out;
-    const double c = -arc.centre.z / arc.radius;
+    const double c = -arc.centre.v / arc.radius;
     if (std::abs(c) >= 1.0)
         return out;
     const double a1 = std::asin(c) * 180.0 / kPi;
@@ -74,8 +74,8 @@ void appendArc(const cad::DxfRecord& r, std::vector<cad::ContourSegment>& out)
         return;
     // The record runs from its start through its middle point to its end:
     // the turn of those three says which way it sweeps.
-    const double cross = (r.pts[1].x - r.pts[0].x) * (r.pts[2].z - r.pts[1].z)
-                         - (r.pts[1].z - r.pts[0].z) * (r.pts[2].x - r.pts[1].x);
+    const double cross = (r.pts[1].u - r.pts[0].u) * (r.pts[2].v - r.pts[1].v)
+                         - (r.pts[1].v - r.pts[0].v) * (r.pts[2].u - r.pts[1].u);
     const bool ccw = cross > 0;
     // The reader gives the angles counter-clockwise whichever way the
     // record runs.
@@ -89,7 +89,7 @@ void appendArc(const cad::DxfRecord& r, std::vector<cad::ContourSegment>& out)
     std::vector<cad::ContourSegment> pieces;
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
         const double mid = start + (cuts[i] + cuts[i + 1]) / 2.0;
-        const bool below = onCircle(*arc, mid).z < 0;
+        const bool below = onCircle(*arc, mid).v < 0;
         pieces.push_back(arcPiece(*arc, start + cuts[i], start + cuts[i + 1], below));
     }
     if (!ccw) {
@@ -102,10 +102,10 @@ void appendArc(const cad::DxfRecord& r, std::vector<cad::ContourSegment>& out)
         }
     }
     // The ends come from the file's own points, not from the angles.
-    pieces.front().startX = 2.0 * std::abs(r.pts[0].z);
-    pieces.front().startZ = r.pts[0].x;
-    pieces.back().endX = 2.0 * std::abs(r.pts[2].z);
-    pieces.back().endZ = r.pts[2].x;
+    pieces.front().startX = 2.0 * std::abs(r.pts[0].v);
+    pieces.front().startZ = r.pts[0].u;
+    pieces.back().endX = 2.0 * std::abs(r.pts[2].v);
+    pieces.back().endZ = r.pts[2].u;
     out.insert(out.end(), pieces.begin(), pieces.end());
 }
 
@@ -138,24 +138,25 @@ std::optional<DxfBounds> dxfBounds(const cad::DxfDrawing& drawing)
     };
     for (const cad::DxfRecord& r : drawing.records) {
         if (r.type == cad::DxfRecordType::Line && r.pointCount >= 2) {
-            add(r.pts[0].x, r.pts[0].z);
-            add(r.pts[1].x, r.pts[1].z);
+            add(r.pts[0].u, r.pts[0].v);
+            add(r.pts[1].u, r.pts[1].v);
         } else if (r.type == cad::DxfRecordType::Arc && r.pointCount >= 3) {
             if (const std::optional<cad::DxfArc> arc
                 = cad::arcThroughThreePoints(r.pts[0], r.pts[1], r.pts[2])) {
-                add(arc->centre.x - arc->radius, arc->centre.z - arc->radius);
-                add(arc->centre.x + arc->radius, arc->centre.z + arc->radius);
+                add(arc->centre.u - arc->radius, arc->centre.v - arc->radius);
+                add(arc->centre.u + arc->radius, arc->centre.v + arc->radius);
             }
         } else if (r.type == cad::DxfRecordType::Circle && r.pointCount >= 2) {
-            const double radius = std::hypot(r.pts[1].x - r.pts[0].x, r.pts[1].z - r.pts[0].z);
-            add(r.pts[0].x - radius, r.pts[0].z - radius);
-            add(r.pts[0].x + radius, r.pts[0].z + radius);
+            const double radius = std::hypot(r.pts[1].u - r.pts[0].u, r.pts[1].v - r.pts[0].v);
+            add(r.pts[0].u - radius, r.pts[0].v - radius);
+            add(r.pts[0].u + radius, r.pts[0].v + radius);
         }
     }
     return b;
 }
 
-DxfImportResult parseDxfProfile(std::string_view text, const std::function<bool()>& cancelled)
+DxfImportResult parseDxfProfile(std::string_view text, const std::function<bool()>& cancelled,
+                                const std::function<void(double)>& progress)
 {
     DxfImportResult out;
     const auto stop = [&cancelled, &out] {
@@ -165,7 +166,11 @@ DxfImportResult parseDxfProfile(std::string_view text, const std::function<bool(
         out.message = "cancelled";
         return true;
     };
-    cad::DxfReadResult read = cad::parseDxf(text);
+    cad::DxfReadResult read = cad::parseDxf(text, {}, cad::DxfReadControl{progress, cancelled});
+    if (!read.drawing && read.error == cad::kDxfReadCancelled) {
+        out.message = "cancelled";
+        return out;
+    }
     if (!read.drawing) {
         out.message = read.error.empty() ? std::string("not a DXF file") : read.error;
         return out;

@@ -42,9 +42,11 @@ std::vector<cad::ContourSegment> dxfRecordsToSegments(const cad::DxfDrawing& dra
 // nothing without any.
 std::optional<DxfBounds> dxfBounds(const cad::DxfDrawing& drawing);
 // The file's text to the import result; never throws. `cancelled` is asked
-// between the read and each pass over the records: once it holds, the
-// result is a failure with no segments.
-DxfImportResult parseDxfProfile(std::string_view text, const std::function<bool()>& cancelled = {});
+// during the read of a large file (see cad::DxfReadControl), between the
+// read and each pass over the records: once it holds, the result is a
+// failure with no segments. `progress` hears the read's share done (0 … 1).
+DxfImportResult parseDxfProfile(std::string_view text, const std::function<bool()>& cancelled = {},
+                                const std::function<void(double)>& progress = {});
 // Whether a picked file's name ends in ".dxf", in any case.
 bool hasDxfExtension(std::string_view path);
 

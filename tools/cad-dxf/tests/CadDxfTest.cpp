@@ -71,6 +71,14 @@ TEST(CadDxfWrite, TheToolsJsonComesBackThroughTheWriterAndReader)
     const Json malformed = Json::parse(R"({"entities": [{"type": "line", "start": [0, 0]}]})");
     EXPECT_TRUE(tools::recordsFromReport(malformed, error).empty());
     EXPECT_EQ(error, "entity 0: a line needs \"start\" and \"end\" as [x, y]");
+
+    // A list is taken as CAD-CAM records and reaches the writer untouched,
+    // features and all.
+    const Json list = Json::parse(R"([{"type": "hole", "pts": [{"x": 0, "z": 0}],
+        "hole": {"d": 10, "depth": 20, "through": true}}])");
+    error.clear();
+    EXPECT_EQ(tools::recordsFromReport(list, error), list);
+    EXPECT_TRUE(error.empty());
 }
 
 // Dimensions another program exploded into lines and texts on a layer

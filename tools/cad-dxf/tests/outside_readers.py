@@ -211,6 +211,46 @@ def check_reading(tool, folder):
     return failures
 
 
+# Texts ezdxf writes in older files' code pages; cad-dxf gives them in UTF-8.
+# (ezdxf names no DOS page in a header; the reader's tests cover those.)
+CODE_PAGES = [
+    ("cp1251.dxf", "ANSI_1251", "cp1251", "\u0414\u043b\u0438\u043d\u0430 \u00b1"),
+    ("cp1250.dxf", "ANSI_1250", "cp1250", "\u0158ez \u0160 \u0105"),
+    ("cp1253.dxf", "ANSI_1253", "cp1253", "\u0394\u03c0"),
+    ("cp1254.dxf", "ANSI_1254", "cp1254", "\u00c7ap \u015e\u0131"),
+]
+
+
+def check_code_pages(tool, folder):
+    failures = []
+    for name, page, codec, text in CODE_PAGES:
+        doc = ezdxf.new("R12")
+        # ezdxf names the page in the header from the encoding it writes.
+        doc.encoding = codec
+        doc.modelspace().add_text(text, dxfattribs={"insert": (1, 2), "layer": "0"})
+        file = os.path.join(folder, name)
+        doc.saveas(file)
+        with open(file, "rb") as f:
+            raw = f.read()
+        if f"\n{page}\n".encode() not in raw.replace(b"\r\n", b"\n"):
+            failures.append(f"{name}: ezdxf did not name {page} in the header")
+        try:
+            raw.decode("utf-8")
+            failures.append(f"{name}: ezdxf wrote UTF-8, not {page}")
+        except UnicodeDecodeError:
+            pass
+        result = run(tool, "read", file)
+        if result.returncode != 0:
+            failures.append(f"{name}: cad-dxf read failed: {result.stderr.strip()}")
+            continue
+        texts = [t.get("text") for t in json.loads(result.stdout)["texts"]]
+        if texts != [text]:
+            failures.append(f"{name}: cad-dxf reads {texts!r}, ezdxf wrote {text!r}")
+        else:
+            print(f"read {name}: {page} text as ezdxf wrote it")
+    return failures
+
+
 WRITTEN = {"entities": [
     {"type": "line", "layer": "PROFILO", "start": [0, 10], "end": [30, 10]},
     {"type": "line", "layer": "INTERNO", "start": [0, 4], "end": [30, 4]},
@@ -248,18 +288,105 @@ def check_writing(tool, folder):
             failures.append(f"a DIMENSION names the missing block {dim.dxf.geometry}")
     print(f"write: ezdxf reads {len(doc.modelspace())} entities, audit {len(auditor.errors)} errors")
 
-    pdf = os.path.join(folder, "written.pdf")
+    return failures + librecad_prints(folder, out)
+
+
+def librecad_prints(folder, dxf):
+    pdf = os.path.splitext(dxf)[0] + ".pdf"
+    name = os.path.basename(dxf)
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=folder, HOME=folder)
     try:
-        printed = subprocess.run(["librecad", "dxf2pdf", "-o", pdf, out], capture_output=True, text=True,
+        printed = subprocess.run(["librecad", "dxf2pdf", "-o", pdf, dxf], capture_output=True, text=True,
                                  timeout=90, env=env, cwd=folder)
         if printed.returncode != 0 or not os.path.exists(pdf) or os.path.getsize(pdf) == 0:
-            failures.append(f"librecad dxf2pdf did not print it: {printed.stderr.strip()[-400:]}")
-        else:
-            print(f"write: librecad printed {os.path.getsize(pdf)} bytes of PDF")
+            return [f"librecad dxf2pdf did not print {name}: {printed.stderr.strip()[-400:]}"]
+        print(f"write: librecad printed {name} as {os.path.getsize(pdf)} bytes of PDF")
     except subprocess.TimeoutExpired:
-        failures.append("librecad dxf2pdf did not finish in 90 s")
-    return failures
+        return [f"librecad dxf2pdf did not finish {name} in 90 s"]
+    return []
+
+
+def pt(x, z):
+    return {"x": x, "z": z}
+
+
+# Every feature and symbol the writer draws, as CAD-CAM records; cad-dxf
+# write hands a list of records to the writer as it is.
+FEATURES = [
+    {"type": "line", "pts": [pt(0, 20), pt(60, 20)]},
+    {"type": "dim_diam", "pts": [pt(5, 20), pt(5, 32)]},
+    {"type": "hole", "pts": [pt(0, 0)], "hole": {"d": 10, "depth": 20}},
+    {"type": "hole", "pts": [pt(70, 0)], "hole": {"d": 10, "depth": 20, "through": True, "dir": -1}},
+    {"type": "hole", "pts": [pt(40, 30)],
+     "hole": {"plate": True, "drillD": 6.8, "designation": "M8", "nominal": 8, "depth": 12}},
+    {"type": "rhole", "pts": [pt(30, 20), pt(35, 28)], "rhole": {"d": 6, "depth": 4, "count": 4, "angles": [0, 180]}},
+    {"type": "rslot", "pts": [pt(45, 20), pt(55, 20), pt(50, 28)], "rslot": {"w": 6, "depth": 3}},
+    {"type": "thread", "pts": [pt(0, 20), pt(15, 20)], "thread": {"pitch": 2.5, "cls": "6g"}},
+    {"type": "text", "pts": [pt(0, 35)], "text": "NOTE \u00b1\nSECOND"},
+    {"type": "balloon", "pts": [pt(20, 20), pt(25, 30)], "n": 1, "kind": "critical"},
+    {"type": "balloon", "pts": [pt(22, 20), pt(28, 30)], "n": 2, "kind": "note"},
+    {"type": "balloon", "pts": [pt(24, 20), pt(31, 30)], "n": 3},
+    {"type": "gdt", "pts": [pt(60, 20), pt(62, 30)], "sym": "position", "dia": True, "val": 0.05, "datum": "A, B"},
+    {"type": "rough", "pts": [pt(10, 20), pt(10, 24)], "kind": "removal", "ra": 1.6},
+    {"type": "rough", "pts": [pt(50, 20), pt(50, 24)], "kind": "noremoval", "ra": 3.2},
+    {"type": "datum", "pts": [pt(60, 10), pt(66, 10)], "letter": "B"},
+    {"type": "section", "pts": [pt(30, -25), pt(30, 25), pt(35, 0)], "letter": "C"},
+]
+
+# What ezdxf finds on each layer, counted by hand from the drawing rules.
+FEATURE_COUNTS = {
+    # Profile line, thread root and its two ends.
+    ("LINE", "PROFILO"): 4,
+    ("CIRCLE", "PROFILO"): 1,
+    # Blind hole 2, through hole 1, radial hole 2 sides x 4, slot 3.
+    ("LINE", "INTERNO"): 14,
+    # Axis and cutting line.
+    ("LINE", "ASSE"): 2,
+    # Diameter 1; balloons 1+4, 1+3, 1; frame 1+5+2; datum 4+4; section 2.
+    ("LINE", "QUOTE"): 29,
+    ("CIRCLE", "QUOTE"): 1,
+    ("ARC", "QUOTE"): 1,
+    # Diameter, plate hole, radial hole, slot, thread, 2 lines, 3 balloons,
+    # 4 cells, datum, 2 section letters.
+    ("TEXT", "QUOTE"): 17,
+    ("DIMENSION", "QUOTE"): 1,
+    # Removal: leader, two legs and the bar, the closing stroke; no removal:
+    # leader, two legs and the bar (and a circle).
+    ("LINE", "RUGOSITA"): 9,
+    ("CIRCLE", "RUGOSITA"): 1,
+    ("TEXT", "RUGOSITA"): 2,
+}
+
+
+def check_features(tool, folder):
+    failures = []
+    source = os.path.join(folder, "features.json")
+    with open(source, "w", encoding="utf-8") as f:
+        json.dump(FEATURES, f)
+    out = os.path.join(folder, "features.dxf")
+    result = run(tool, "write", source, out)
+    if result.returncode != 0:
+        return [f"cad-dxf write of the features failed: {result.stderr.strip()}"]
+    try:
+        doc = ezdxf.readfile(out)
+    except ezdxf.DXFError as error:
+        return [f"ezdxf refuses features.dxf: {error}"]
+    auditor = doc.audit()
+    for error in auditor.errors:
+        failures.append(f"ezdxf audit of features.dxf: {error.message}")
+    counts = {}
+    for e in doc.modelspace():
+        key = (e.dxftype(), e.dxf.layer)
+        counts[key] = counts.get(key, 0) + 1
+    if counts != FEATURE_COUNTS:
+        failures.append(f"ezdxf finds {sorted(counts.items())} in features.dxf")
+    texts = [e.dxf.text for e in doc.modelspace().query("TEXT")]
+    for want in ["M8 DEPTH 12", "%%c6 DEPTH 4 x4", "SLOT 6x10 DEPTH 3", "M40-6g", "NOTE \u00b1", "POS",
+                 "%%c0.05", "1.6", "C"]:
+        if want not in texts:
+            failures.append(f"ezdxf reads no text {want!r} in features.dxf: {texts!r}")
+    print(f"features: ezdxf reads {len(doc.modelspace())} entities, audit {len(auditor.errors)} errors")
+    return failures + librecad_prints(folder, out)
 
 
 def near(a, b, tol=1e-6):
@@ -378,7 +505,9 @@ def main():
         return 2
     tool = sys.argv[1]
     with tempfile.TemporaryDirectory() as folder:
-        failures = check_reading(tool, folder) + check_writing(tool, folder) + check_dimensions(tool, folder)
+        failures = (check_reading(tool, folder) + check_code_pages(tool, folder) + check_writing(tool, folder)
+                    + check_features(tool, folder)
+                    + check_dimensions(tool, folder))
     for failure in failures:
         print("FAIL", failure)
     return 1 if failures else 0

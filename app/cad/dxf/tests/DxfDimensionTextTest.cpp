@@ -24,7 +24,7 @@ DxfSegment seg(double x0, double z0, double x1, double z1) { return {{x0, z0}, {
 // What a rebuilt dimension should be: kind, points, label.
 struct Expected {
     DxfRecordType type;
-    std::vector<DxfPoint> pts;
+    std::vector<PlanePoint> pts;
     std::optional<std::string> label;
 };
 
@@ -36,8 +36,8 @@ void expectDimensions(const std::vector<DxfRebuiltDimension>& got, const std::ve
         EXPECT_EQ(got[i].type, want[i].type) << name << " #" << i;
         ASSERT_EQ(got[i].pointCount, want[i].pts.size()) << name << " #" << i;
         for (std::size_t k = 0; k < want[i].pts.size(); ++k) {
-            EXPECT_NEAR(got[i].pts[k].x, want[i].pts[k].x, 1e-9) << name << " #" << i << " point " << k;
-            EXPECT_NEAR(got[i].pts[k].z, want[i].pts[k].z, 1e-9) << name << " #" << i << " point " << k;
+            EXPECT_NEAR(got[i].pts[k].u, want[i].pts[k].u, 1e-9) << name << " #" << i << " point " << k;
+            EXPECT_NEAR(got[i].pts[k].v, want[i].pts[k].v, 1e-9) << name << " #" << i << " point " << k;
         }
         EXPECT_EQ(got[i].label, want[i].label) << name << " #" << i;
     }
@@ -59,7 +59,7 @@ TEST(DxfDimensionText, RebuildsEachKindInItsPhaseAndOrder)
         std::string name;
         Segs segments;
         Texts texts;
-        std::optional<DxfPoint> centre;
+        std::optional<PlanePoint> centre;
         std::vector<DxfCircle> circles;
         std::vector<Expected> want;
     };
@@ -194,13 +194,13 @@ TEST(DxfDimensionText, RebuildsEachKindInItsPhaseAndOrder)
         {"two halves, text on the line: 12 away from the centre",
          {seg(0, 0, 10, 0), seg(20, 0, 10, 0)},
          {{{10, 1}, "20"}},
-         DxfPoint{10, 20},
+         PlanePoint{10, 20},
          {},
          {{kLin, {{0, 0}, {20, 0}, {10, -12}}, {}}}},
         {"two halves before a single segment",
          {seg(0, 0, 20, 0), seg(20, 0, 40, 0), seg(0, 5, 40, 5)},
          {{{20, 2}, "40"}},
-         DxfPoint{20, -50},
+         PlanePoint{20, -50},
          {},
          {{kLin, {{0, 0}, {40, 0}, {20, 12}}, {}}}},
         {"two halves: the pair nearest the text",
@@ -213,13 +213,13 @@ TEST(DxfDimensionText, RebuildsEachKindInItsPhaseAndOrder)
         {"single segment, centre below",
          {seg(0, 0, 40, 0)},
          {{{20, 1}, "40"}},
-         DxfPoint{20, -50},
+         PlanePoint{20, -50},
          {},
          {{kLin, {{0, 0}, {40, 0}, {20, 12}}, {}}}},
         {"single segment, centre above",
          {seg(0, 0, 40, 0)},
          {{{20, 1}, "40"}},
-         DxfPoint{20, 50},
+         PlanePoint{20, 50},
          {},
          {{kLin, {{0, 0}, {40, 0}, {20, -12}}, {}}}},
         {"single segment, no centre",
@@ -232,13 +232,13 @@ TEST(DxfDimensionText, RebuildsEachKindInItsPhaseAndOrder)
         {"single segment, the first of two equally near",
          {seg(0, 0, 40, 0), seg(0, 2, 40, 2)},
          {{{20, 1}, "40"}},
-         DxfPoint{20, -50},
+         PlanePoint{20, -50},
          {},
          {{kLin, {{0, 0}, {40, 0}, {20, 12}}, {}}}},
         {"single segment, comma number within 0.05",
          {seg(0, 0, 12.54, 0)},
          {{{6, 1}, "12,5"}},
-         DxfPoint{0, -50},
+         PlanePoint{0, -50},
          {},
          {{kLin, {{0, 0}, {12.54, 0}, {6.27, 12}}, {}}}},
         {"zero and negative values take nothing",
@@ -255,22 +255,22 @@ TEST(DxfDimensionText, RebuildsEachKindInItsPhaseAndOrder)
 TEST(DxfDimensionText, PlacesTheLabelOfARebuiltLinear)
 {
     struct Case {
-        DxfPoint a, b, t;
-        std::optional<DxfPoint> centre;
-        DxfPoint want;
+        PlanePoint a, b, t;
+        std::optional<PlanePoint> centre;
+        PlanePoint want;
     };
     const Case cases[] = {
         {{0, 0}, {0.04, 0}, {7, 7}, {}, {7, 7}},  // too short: the text point
         {{0, 0}, {10, 0}, {5, 3}, {}, {5, 3}},  // 3 off the line: the text point
         {{0, 0}, {10, 0}, {5, 2.9}, {}, {5, 12}},  // normal (0, 1)
         {{0, 0}, {0, 10}, {1, 5}, {}, {-12, 5}},  // normal (-1, 0)
-        {{0, 0}, {0, 10}, {1, 5}, DxfPoint{-30, 5}, {12, 5}},  // turned away from the centre
-        {{0, 0}, {6, 8}, {3, 4}, DxfPoint{0, 100}, {12.6, -3.2}},
+        {{0, 0}, {0, 10}, {1, 5}, PlanePoint{-30, 5}, {12, 5}},  // turned away from the centre
+        {{0, 0}, {6, 8}, {3, 4}, PlanePoint{0, 100}, {12.6, -3.2}},
     };
     for (const Case& c : cases) {
-        const DxfPoint p = dimensionLabelPosition(c.a, c.b, c.t, c.centre);
-        EXPECT_NEAR(p.x, c.want.x, 1e-9);
-        EXPECT_NEAR(p.z, c.want.z, 1e-9);
+        const PlanePoint p = dimensionLabelPosition(c.a, c.b, c.t, c.centre);
+        EXPECT_NEAR(p.u, c.want.u, 1e-9);
+        EXPECT_NEAR(p.v, c.want.v, 1e-9);
     }
 }
 
@@ -308,9 +308,9 @@ namespace {
 // every item visited in order.
 namespace reference {
 
-bool near(DxfPoint a, DxfPoint b) { return std::abs(a.x - b.x) <= 0.05 && std::abs(a.z - b.z) <= 0.05; }
-double dist(DxfPoint a, DxfPoint b) { return std::hypot(a.x - b.x, a.z - b.z); }
-DxfPoint mid(DxfPoint a, DxfPoint b) { return {(a.x + b.x) / 2, (a.z + b.z) / 2}; }
+bool near(PlanePoint a, PlanePoint b) { return std::abs(a.u - b.u) <= 0.05 && std::abs(a.v - b.v) <= 0.05; }
+double dist(PlanePoint a, PlanePoint b) { return std::hypot(a.u - b.u, a.v - b.v); }
+PlanePoint mid(PlanePoint a, PlanePoint b) { return {(a.u + b.u) / 2, (a.v + b.v) / 2}; }
 double len(const DxfSegment& s) { return dist(s.start, s.end); }
 
 std::optional<double> number(const std::string& t)
@@ -330,11 +330,12 @@ std::optional<double> number(const std::string& t)
     return v;
 }
 
-std::vector<DxfRebuiltDimension> rebuild(const Segs& segs, const Texts& texts, std::optional<DxfPoint> centre)
+std::vector<DxfRebuiltDimension> rebuild(const Segs& segs, const Texts& texts,
+                                         std::optional<PlanePoint> centre)
 {
     std::vector<bool> su(segs.size()), tu(texts.size());
     std::vector<DxfRebuiltDimension> out;
-    const auto linear = [&](DxfPoint a, DxfPoint b, DxfPoint c, std::optional<std::string> label) {
+    const auto linear = [&](PlanePoint a, PlanePoint b, PlanePoint c, std::optional<std::string> label) {
         DxfRebuiltDimension d;
         d.type = DxfRecordType::DimLinear;
         d.pointCount = 3;
@@ -366,7 +367,7 @@ std::vector<DxfRebuiltDimension> rebuild(const Segs& segs, const Texts& texts, s
         const DxfSegment& sg = segs[static_cast<std::size_t>(best)];
         tu[t] = su[static_cast<std::size_t>(best)] = true;
         const bool startNear = dist(sg.start, texts[t].position) <= dist(sg.end, texts[t].position);
-        const DxfPoint n = startNear ? sg.start : sg.end, f = startNear ? sg.end : sg.start;
+        const PlanePoint n = startNear ? sg.start : sg.end, f = startNear ? sg.end : sg.start;
         DxfRebuiltDimension d;
         if (isDiameter) {
             d.type = DxfRecordType::DimDiam;
@@ -381,14 +382,14 @@ std::vector<DxfRebuiltDimension> rebuild(const Segs& segs, const Texts& texts, s
             continue;
         d.type = DxfRecordType::DimRadius;
         d.pointCount = 3;
-        d.pts = {DxfPoint{f.x + r * (f.x - n.x) / l, f.z + r * (f.z - n.z) / l}, f, n};
+        d.pts = {PlanePoint{f.u + r * (f.u - n.u) / l, f.v + r * (f.v - n.v) / l}, f, n};
         out.push_back(d);
     }
     // Phase 2.
     for (std::size_t d = 0; d < segs.size(); ++d) {
         if (su[d] || len(segs[d]) < 0.05)
             continue;
-        const DxfPoint a = segs[d].start, b = segs[d].end;
+        const PlanePoint a = segs[d].start, b = segs[d].end;
         int ea = -1, eb = -1;
         for (std::size_t s = 0; s < segs.size(); ++s) {
             if (s == d || su[s] || !(len(segs[s]) >= 0.05))
@@ -402,12 +403,12 @@ std::vector<DxfRebuiltDimension> rebuild(const Segs& segs, const Texts& texts, s
             continue;
         const DxfSegment& xa = segs[static_cast<std::size_t>(ea)];
         const DxfSegment& xb = segs[static_cast<std::size_t>(eb)];
-        const DxfPoint p = near(xa.start, a) ? xa.end : xa.start;
-        const DxfPoint q = near(xb.start, b) ? xb.end : xb.start;
+        const PlanePoint p = near(xa.start, a) ? xa.end : xa.start;
+        const PlanePoint q = near(xb.start, b) ? xb.end : xb.start;
         const double m = dist(p, q);
         if (m < 0.05)
             continue;
-        const DxfPoint mm = mid(a, b);
+        const PlanePoint mm = mid(a, b);
         double radius = len(segs[d]);
         int chosen = -1;
         for (std::size_t t = 0; t < texts.size(); ++t) {
@@ -444,14 +445,14 @@ std::vector<DxfRebuiltDimension> rebuild(const Segs& segs, const Texts& texts, s
         if (tu[t] || !v || !(*v > 0))
             continue;
         int b1 = -1, b2 = -1;
-        DxfPoint be1, be2;
+        PlanePoint be1, be2;
         double best = 0;
         for (std::size_t i = 0; i < segs.size(); ++i)
             for (std::size_t j = 0; j < segs.size(); ++j) {
                 if (i == j || su[i] || su[j])
                     continue;
                 const DxfSegment &s1 = segs[i], &s2 = segs[j];
-                DxfPoint e1, e2;
+                PlanePoint e1, e2;
                 if (near(s1.end, s2.start))
                     e1 = s1.start, e2 = s2.end;
                 else if (near(s1.end, s2.end))
@@ -541,7 +542,7 @@ TEST(DxfDimensionText, IndexedSearchGivesWhatTheExhaustiveScanGives)
                 text = "A" + text;
             texts.push_back({{at(), at()}, text});
         }
-        const std::optional<DxfPoint> centre = round % 2 ? std::optional<DxfPoint>{} : DxfPoint{15, 15};
+        const std::optional<PlanePoint> centre = round % 2 ? std::optional<PlanePoint>{} : PlanePoint{15, 15};
         const auto got = parseDxfDimensionText(segs, texts, centre, {});
         const auto want = reference::rebuild(segs, texts, centre);
         std::vector<Expected> expected;
@@ -641,4 +642,16 @@ TEST(DxfDimensionText, TheReaderBoundsTheAnnotationsItCollects)
     EXPECT_FALSE(bounded.drawing);
     EXPECT_NE(bounded.error.find("more than 5 annotation lines and texts"), std::string::npos)
         << bounded.error;
+}
+
+TEST(DxfDimensionText, GivesNothingOnceCancelled)
+{
+    // The classic linear dimension: lines and its text.
+    const std::vector<DxfSegment> segments = {{{0, 10}, {30, 10}}, {{0, 10}, {0, 0}}, {{30, 10}, {30, 0}}};
+    const std::vector<DxfAnnotationText> texts = {{{15, 11}, "30"}};
+    int asked = 0;
+    const auto kept = parseDxfDimensionText(segments, texts, std::nullopt, {}, [&] { return ++asked < 0; });
+    EXPECT_EQ(kept.size(), 1u);
+    EXPECT_GT(asked, 0);
+    EXPECT_TRUE(parseDxfDimensionText(segments, texts, std::nullopt, {}, [] { return true; }).empty());
 }

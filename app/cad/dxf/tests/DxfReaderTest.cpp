@@ -339,3 +339,91 @@ TEST(DxfReader, ReadsToleranceWordsAfterTheMeasuredValue)
     EXPECT_FALSE(r[0].contains("label"));
     EXPECT_EQ(r[1]["label"], "<> H7 max");
 }
+
+TEST(DxfReader, ReportsProgressAndStopsAtCancel)
+{
+    // 100,000 lines: 1.2 million lines of text.
+    std::string many;
+    for (int i = 0; i < 100'000; ++i)
+        many += kLine;
+    const std::string file = dxf(many);
+
+    std::vector<double> seen;
+    DxfReadControl watch;
+    watch.progress = [&](double f) { seen.push_back(f); };
+    const DxfReadResult whole = parseDxf(file, {}, watch);
+    ASSERT_TRUE(whole.drawing) << whole.error;
+    EXPECT_EQ(whole.drawing->records.size(), 100'000u);
+    ASSERT_GE(seen.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GT(seen.front(), 0.0);
+    EXPECT_EQ(seen.back(), 1.0);
+    // Both the split into pairs and the entities pass report.
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](double f) { return f < 0.35; }));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](double f) { return f > 0.35 && f < 0.9; }));
+
+    // Cancelled at the n-th question, in each stage: the read stops at that
+    // question, with no drawing.
+    // 1.2 million lines are asked about 18 times while split into pairs,
+    // 600,000 groups 9 times in the entities pass.
+    struct Stop {
+        int at;
+        double after;
+        double before;
+    };
+    for (const Stop c : {Stop{1, 0.0, 0.35}, Stop{10, 0.0, 0.35}, Stop{22, 0.35, 0.9}}) {
+        int asked = 0;
+        double last = 0;
+        DxfReadControl stop;
+        stop.cancelled = [&] { return ++asked >= c.at; };
+        stop.progress = [&](double f) { last = f; };
+        const DxfReadResult r = parseDxf(file, {}, stop);
+        EXPECT_FALSE(r.drawing) << c.at;
+        EXPECT_EQ(r.error, kDxfReadCancelled) << c.at;
+        EXPECT_EQ(asked, c.at);
+        EXPECT_GE(last, c.after) << c.at;
+        EXPECT_LT(last, c.before) << c.at;
+    }
+    // A small file is read without a question.
+    int asked = 0;
+    DxfReadControl never;
+    never.cancelled = [&] { return ++asked > 0; };
+    EXPECT_TRUE(parseDxf(dxf(kLine), {}, never).drawing);
+    EXPECT_EQ(asked, 0);
+
+    // Dimensions to rebuild are asked about even in a small file, and a
+    // cancel there refuses the drawing rather than hand it on short.
+    const std::string exploded = dxf("0\nLINE\n8\nQUOTE\n10\n0\n20\n10\n11\n30\n21\n10\n"
+                                     "0\nLINE\n8\nQUOTE\n10\n0\n20\n10\n11\n0\n21\n0\n"
+                                     "0\nLINE\n8\nQUOTE\n10\n30\n20\n10\n11\n30\n21\n0\n"
+                                     "0\nTEXT\n8\nQUOTE\n10\n15\n20\n11\n1\n30\n");
+    EXPECT_EQ(records(exploded).size(), 1u);
+    const DxfReadResult refused = parseDxf(exploded, {}, never);
+    EXPECT_FALSE(refused.drawing);
+    EXPECT_EQ(refused.error, kDxfReadCancelled);
+}
+
+TEST(DxfReader, StopsNestedInsertsAtCancel)
+{
+    // 100 lines inserted 100 times at each of three levels: the second level
+    // copies a million records and the third is refused by the bounds; a
+    // cancel at the third question stops the copying there.
+    std::string lines;
+    for (int i = 0; i < 100; ++i)
+        lines += kLine;
+    const std::string blocks = "0\nBLOCK\n2\nA\n" + lines + "0\nENDBLK\n"
+                               + "0\nBLOCK\n2\nB\n0\nINSERT\n2\nA\n70\n10\n71\n10\n0\nENDBLK\n"
+                               + "0\nBLOCK\n2\nC\n0\nINSERT\n2\nB\n70\n10\n71\n10\n0\nENDBLK\n";
+    const std::string file = dxf("0\nINSERT\n2\nC\n70\n10\n71\n10\n", {}, blocks);
+    const DxfReadResult bounded = parseDxf(file);
+    EXPECT_FALSE(bounded.drawing);
+    EXPECT_NE(bounded.error.find("expands to more than"), std::string::npos) << bounded.error;
+
+    int asked = 0;
+    DxfReadControl stop;
+    stop.cancelled = [&] { return ++asked >= 3; };
+    const DxfReadResult r = parseDxf(file, {}, stop);
+    EXPECT_FALSE(r.drawing);
+    EXPECT_EQ(r.error, kDxfReadCancelled);
+    EXPECT_EQ(asked, 3);
+}

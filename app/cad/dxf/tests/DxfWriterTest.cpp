@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,4 +174,37 @@ TEST(DxfWriter, WhatItWritesTheReaderReadsBack)
                 << i << "/" << k;
         }
     }
+}
+
+TEST(DxfWriter, NumbersTakeTheShortWayAsTheyWouldTheLongOne)
+{
+    // The long way as the format reads: six correctly rounded decimals read
+    // back, then a whole number or the shortest text of the double.
+    const auto longWay = [](double v) {
+        char buf[400];
+        auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+        double r = 0;
+        std::from_chars(buf, res.ptr, r);
+        if (r == std::trunc(r))
+            return std::to_string(static_cast<long long>(r));
+        res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed);
+        return std::string(buf, res.ptr);
+    };
+    std::mt19937_64 rng(20261228);
+    std::uniform_real_distribution<double> wide(-2e6, 2e6);
+    std::uniform_real_distribution<double> narrow(-2, 2);
+    std::uniform_int_distribution<long long> micro(-2'000'000'000, 2'000'000'000);
+    for (int i = 0; i < 200'000; ++i) {
+        // Arbitrary doubles, small ones, and values a hair from a micrometre
+        // or from a half of one.
+        const double near = static_cast<double>(micro(rng)) / 1e6;
+        const double cases[] = {
+            wide(rng), narrow(rng), near, near + 5e-7, std::nextafter(near + 5e-7, 0.0), near * (1 + 1e-15)};
+        for (const double v : cases)
+            ASSERT_EQ(formatDxfNumber(v), longWay(v)) << std::hexfloat << v;
+    }
+    const double edges[]
+        = {999999.9999995, -999999.9999995, 0.0000005, -0.0000005, 1e-300, -0.0, 0.5, 999999.999999};
+    for (const double v : edges)
+        EXPECT_EQ(formatDxfNumber(v), longWay(v)) << std::hexfloat << v;
 }

@@ -1,6 +1,7 @@
 #include "app/cad/sketcher_view/CadCamViewer.h"
 
 #include "app/core/base/PreferencesStore.h"
+#include "app/ui/widgets/JobProgressBar.h"
 #include "app/viewer/web/ViewerWebView.h"
 #include "tests/support/SourcePaths.h"
 
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace dorvilex;
@@ -236,4 +238,52 @@ TEST_F(ViewerFixture, ADrawingSavedAsJsonAndAsDxfOpensBackAndOnlyATakenDocumentI
     // Nothing drawn: nothing saved.
     page(QStringLiteral("window.dorvilexHandlers.callHandler('CadCamFile', 'save', '{\"entities\":[]}')"));
     ASSERT_TRUE(waitUntil([&] { return toasted(QStringLiteral("T:lathe.ls_drawProfileFirst")); }, 5000));
+}
+
+TEST_F(ViewerFixture, ALargeDxfOpensAsAJobWithItsBarAndItsCancelLeavesThePageAsItWas)
+{
+    open();
+    // 400,000 lines: a read that takes a while, while the bar moves.
+    QFile big(dir.filePath(QStringLiteral("grande.dxf")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("0\nSECTION\n2\nENTITIES\n");
+    const QByteArray line("0\nLINE\n8\nPROFILO\n10\n0\n20\n0\n11\n12.5\n21\n3.25\n");
+    for (int i = 0; i < 400'000; ++i)
+        big.write(line);
+    big.write("0\nENDSEC\n0\nEOF\n");
+    big.close();
+    view->callPage("importEntities",
+                   Json::array({Json::parse(R"([{"type":"line","pts":[{"x":0,"z":0},{"x":40,"z":0}]}])")}));
+    ASSERT_TRUE(
+        waitUntil([&] { return ask(QStringLiteral("window.__sketchProbe.state().entities.length")) == 1; }));
+
+    toasts.clear();
+    openPath = big.fileName();
+    view->openFile();
+    ui::JobProgressBar* bar = view->importProgress();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry().bottom(), view->height() - 1);
+    EXPECT_TRUE(crumbs.contains(QStringLiteral("cad.dxf")));
+    // A second pick while it runs starts nothing more.
+    view->openFile();
+    ASSERT_TRUE(waitUntil([&] { return bar->percent() > 10; }, 20000)) << bar->percent();
+    EXPECT_EQ(bar->statusText(), QStringLiteral("T:lathe.wz_dxfImporting"));
+    bar->cancelButton()->click();
+    EXPECT_FALSE(bar->isVisible());
+    waitUntil([] { return false; }, 1500);
+    EXPECT_TRUE(toasts.empty()) << toasts.front().text.toStdString();
+    EXPECT_EQ(ask(QStringLiteral("window.__sketchProbe.state().entities.length")), 1);
+
+    // Cancelled, the next pick reads again, to the end.
+    QFile small(dir.filePath(QStringLiteral("piccolo.dxf")));
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+    small.write("0\nSECTION\n2\nENTITIES\n" + line + line + "0\nENDSEC\n0\nEOF\n");
+    small.close();
+    openPath = small.fileName();
+    view->openFile();
+    ASSERT_TRUE(waitUntil(
+        [&] { return toasted(QStringLiteral("lathe.cads_loadedFrom ") + small.fileName()); }, 10000));
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(ask(QStringLiteral("window.__sketchProbe.state().entities.length")), 2);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace dorvilex;
 using namespace dorvilex::lathe_wizard;
@@ -186,4 +187,25 @@ TEST(DxfProfile, ACancelledImportGivesNothingWhereverItIsAsked)
     ASSERT_TRUE(r.success) << r.message;
     EXPECT_EQ(r.entityCount, 3u);
     EXPECT_EQ(r.segments.size(), 3u);
+}
+
+TEST(DxfProfile, ALargeReadReportsAndStopsInsideTheReader)
+{
+    std::string many;
+    for (int i = 0; i < 50'000; ++i)
+        many += line(0, i, 1, i);
+    const std::string text = dxf(many);
+    std::vector<double> seen;
+    const DxfImportResult whole = parseDxfProfile(text, {}, [&](double f) { seen.push_back(f); });
+    ASSERT_TRUE(whole.success) << whole.message;
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.back(), 1.0);
+    // The first question comes while the file is still being read: the read
+    // itself stops there.
+    int asked = 0;
+    const DxfImportResult r = parseDxfProfile(text, [&] { return ++asked >= 1; });
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.message, "cancelled");
+    EXPECT_TRUE(r.segments.empty());
 }
