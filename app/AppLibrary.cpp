@@ -56,6 +56,7 @@
 #include "app/milling/session/MillingSession.h"
 #include "app/milling_cam/emit/MillingGcodeEmitter.h"
 #include "app/milling_cam/screens/MillingCamScreens.h"
+#include "app/milling_cam/screens/MillingMachineInfoPage.h"
 #include "app/printer/projects_screens/PrinterProjectsScreen.h"
 #include "app/printer/reference/MarlinCodeReferenceScreen.h"
 #include "app/printer/screens/PrinterSimulator.h"
@@ -407,6 +408,10 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     });
     milling::registerMillingSetupPage("support", [](milling::MillingScreenContext&) -> QWidget* {
         return support::supportPageBuilder()();
+    });
+    // The machine information page lives with the mill's CAM views, above the workspace's library.
+    milling::registerMillingSetupPage("info", [](milling::MillingScreenContext& c) -> QWidget* {
+        return new milling_cam::MillingMachineInfoPage(c.services, c.session.state());
     });
     static const std::unique_ptr<ui::SimulatorRoute> millRoute
         = milling::installMillingSimulator(services, std::move(millEnv));
