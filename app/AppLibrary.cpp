@@ -457,7 +457,13 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     };
     hooks.latheSetupWizard = [&services](QWidget* view, const QString& controlName, const QString& brandName,
                                          std::function<void(std::optional<QString>)> done) {
-        lathe_wizard::openSetupWizard(view, services, controlName, brandName, std::move(done));
+        // The program the wizard proposes is the next one free in that machine's library.
+        lathe_wizard::SetupWizardEnv env;
+        env.nextProgramName = [&services, controlName, brandName] {
+            return lathe_wizard::nextLatheProgramName(services, brandName, controlName);
+        };
+        lathe_wizard::openSetupWizard(view, services, controlName, brandName, std::move(done),
+                                      std::move(env));
     };
     hooks.openSimulatorCount = [] { return launcher.openSimulatorCount(); };
     hooks.confirmLeaveToHome = [](QWidget* view) { shell::confirmLeaveToHome(view); };
