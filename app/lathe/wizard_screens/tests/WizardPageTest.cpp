@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QThread>
@@ -568,6 +569,28 @@ TEST_F(ThemedWizard, EveryStepAndDialogReadsInBothThemesAndFollowsTheSwitch)
         d->reject();
         pump();
     }
+}
+
+// A step longer than the window scrolls with a bar as dark as the page, not
+// the platform's light one.
+TEST_F(ThemedWizard, TheScrollBarFollowsTheDarkTheme)
+{
+    theme.setThemeMode(ui::ThemeMode::dark);
+    root.resize(900, 420);
+    pump();
+    QScrollBar* bar = nullptr;
+    for (int step = 0; step < 8 && !bar; ++step) {
+        wizard->state().currentStep = step;
+        wizard->refresh();
+        pump();
+        auto* scroll = wizard->findChild<QScrollArea*>(QStringLiteral("wizardStep%1").arg(step + 1));
+        ASSERT_TRUE(scroll);
+        if (scroll->verticalScrollBar()->isVisible())
+            bar = scroll->verticalScrollBar();
+    }
+    ASSERT_TRUE(bar) << "no step scrolls at this height";
+    const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
+    EXPECT_LT(dorvilex::testing::meanLightness(shot), 0.5) << "a light scroll bar on the dark page";
 }
 
 }  // namespace
