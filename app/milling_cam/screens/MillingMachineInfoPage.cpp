@@ -4,6 +4,7 @@
 #include "app/core/services/Services.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -129,15 +130,18 @@ MillingMachineInfoPage::MillingMachineInfoPage(const core::Services& services, m
     setAttribute(Qt::WA_StyledBackground);
     // One dark look whatever the application's brightness.
     setStyleSheet(QStringLiteral(
-        "QWidget#millingMachineInfoPage, QWidget#infoBody, QScrollArea { background: #0D1117; }"
-        " QFrame#infoSection { background: #111820; border: 1px solid #1E2A3A;"
-        " border-radius: 8px; }"
-        " QFrame#infoSection QLabel { background: transparent; border: none; }"));
+                      "QWidget#millingMachineInfoPage, QWidget#infoBody, QScrollArea { background: #0D1117; }"
+                      " QFrame#infoSection { background: #111820; border: 1px solid #1E2A3A;"
+                      " border-radius: 8px; }"
+                      " QFrame#infoSection QLabel { background: transparent; border: none; }")
+                  + ui::thinScrollBarStyle());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page fits the width it is given (the narrow right panel): long values wrap.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_body = new QWidget(scroll);
     m_body->setObjectName(QStringLiteral("infoBody"));
     m_column = new QVBoxLayout(m_body);
@@ -191,8 +195,10 @@ void MillingMachineInfoPage::refresh()
             } else {
                 auto* label = new QLabel(r.label, box);
                 label->setTextFormat(Qt::PlainText);
+                label->setWordWrap(true);
                 auto* value = new QLabel(r.value, box);
                 value->setTextFormat(Qt::PlainText);
+                value->setWordWrap(true);
                 value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 if (r.kind == InfoRow::Kind::axis) {
                     label->setStyleSheet(
