@@ -178,7 +178,8 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
     m_load->setObjectName(QStringLiteral("loadDrill"));
     connect(m_load, &QPushButton::clicked, this, [this] { load(); });
     column->addWidget(m_hint, 1);
-    column->addWidget(m_errorBox);
+    // The message keeps its own height at the top of the column.
+    column->addWidget(m_errorBox, 0, Qt::AlignTop);
     column->addWidget(m_heading);
     column->addWidget(m_text, 1);
     column->addWidget(m_load);
