@@ -173,8 +173,10 @@ void MillingMachineInfoPage::refresh()
         col->setSpacing(6);
         auto* title = new QLabel(section.title.toUpper(), box);
         title->setTextFormat(Qt::PlainText);
+        // Spaced letters would break the joined letters of a right-to-left script.
         title->setStyleSheet(
-            QStringLiteral("color: #556677; font-size: 10px; font-weight: 600; letter-spacing: 1.2px;"));
+            QStringLiteral("color: #556677; font-size: 10px; font-weight: 600;")
+            + (section.title.isRightToLeft() ? QString() : QStringLiteral(" letter-spacing: 1.2px;")));
         col->addWidget(title);
         for (const InfoRow& r : section.rows) {
             auto* line = new QHBoxLayout;

@@ -11,6 +11,7 @@
 #include "tests/support/TextFits.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,15 @@ TEST_F(InfoFixture, EveryRowReadsWholeInTheNarrowRightPanel)
         QApplication::processEvents();
         EXPECT_EQ(dorvilex::testing::clippedTexts(page).join(QLatin1Char('\n')).toStdString(), "")
             << language;
+        // The section titles are spaced out, but never the joined letters of Arabic.
+        const QString machine = l10n.translate(QStringLiteral("fresa.inf_machine")).toUpper();
+        QLabel* title = nullptr;
+        for (QLabel* l : page->findChildren<QLabel*>())
+            if (l->text() == machine)
+                title = l;
+        ASSERT_NE(title, nullptr) << language;
+        // Fonts keep their spacing in 1/64 px steps.
+        EXPECT_NEAR(title->font().letterSpacing(), machine.isRightToLeft() ? 0.0 : 1.2, 0.05) << language;
     }
 }
 
