@@ -56,6 +56,7 @@
 #include "app/milling/session/MillingSession.h"
 #include "app/milling_cam/emit/MillingGcodeEmitter.h"
 #include "app/milling_cam/screens/MillingCamScreens.h"
+#include "app/milling_cam/screens/MillingMachineInfoPage.h"
 #include "app/printer/projects_screens/PrinterProjectsScreen.h"
 #include "app/printer/reference/MarlinCodeReferenceScreen.h"
 #include "app/printer/screens/PrinterSimulator.h"
@@ -415,6 +416,10 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     milling::registerMillingSetupPage("support", [](milling::MillingScreenContext&) -> QWidget* {
         return support::supportPageBuilder()();
     });
+    // The machine information page lives with the mill's CAM views, above the workspace's library.
+    milling::registerMillingSetupPage("info", [](milling::MillingScreenContext& c) -> QWidget* {
+        return new milling_cam::MillingMachineInfoPage(c.services, c.session.state());
+    });
     static const std::unique_ptr<ui::SimulatorRoute> millRoute
         = milling::installMillingSimulator(services, std::move(millEnv));
     launcher.addMachine(cnc::MachineKind::mill, millSimulatorEntry(), millRoute.get());
@@ -459,7 +464,13 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     };
     hooks.latheSetupWizard = [&services](QWidget* view, const QString& controlName, const QString& brandName,
                                          std::function<void(std::optional<QString>)> done) {
-        lathe_wizard::openSetupWizard(view, services, controlName, brandName, std::move(done));
+        // The program the wizard proposes is the next one free in that machine's library.
+        lathe_wizard::SetupWizardEnv env;
+        env.nextProgramName = [&services, controlName, brandName] {
+            return lathe_wizard::nextLatheProgramName(services, brandName, controlName);
+        };
+        lathe_wizard::openSetupWizard(view, services, controlName, brandName, std::move(done),
+                                      std::move(env));
     };
     hooks.openSimulatorCount = [] { return launcher.openSimulatorCount(); };
     hooks.confirmLeaveToHome = [](QWidget* view) { shell::confirmLeaveToHome(view); };

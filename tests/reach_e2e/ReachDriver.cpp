@@ -5,7 +5,7 @@
 // tries the menu bar while the disclaimer is on screen, accepts both legal
 // texts, then opens the account from the header and each item of the manuals
 // menu (registering an account at the first sign-in gate), the mill with its
-// code list and support pages, the floating G/M window over it and a manual
+// code list, support and machine information pages, the floating G/M window over it and a manual
 // from inside the simulator; it writes what it saw to that file and quits.
 #include "app/account/screens/AccountPage.h"
 #include "app/account/screens/AuthPage.h"
@@ -14,6 +14,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/milling_cad/screens/MillingCadScreen.h"
+#include "app/milling_cam/screens/MillingMachineInfoPage.h"
 #include "app/reference/screens/CodeListModel.h"
 #include "app/reference/screens/MachineCodesScreen.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
@@ -46,6 +47,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,6 +86,7 @@ public:
             {"mill_started", [this] { return millStarted(); }},
             {"mill_gm_codes", [this] { return millPage("gm_codes"); }},
             {"mill_support", [this] { return millPage("support"); }},
+            {"mill_info", [this] { return millPage("info"); }},
             {"mill_cam_generation", [this] { return millCamGeneration(); }},
             {"mill_gm_window", [this] { return millCodeWindow(); }},
             {"mill_manual", [this] { return manualItem(0, "user_manual"); }},
@@ -316,6 +319,18 @@ private:
             auto* codes = findVisible<reference::screens::MachineCodesScreen>();
             if (codes && codes->kind() == reference::screens::MachineCodesScreen::Kind::milling)
                 page = codes;
+        } else if (QLatin1String(key) == QLatin1String("info")) {
+            auto* info = dynamic_cast<milling_cam::MillingMachineInfoPage*>(
+                findVisible<QWidget>("millingMachineInfoPage"));
+            if (info && !info->sections().empty()) {
+                // What the page says of the machine's X, Y and Z travels, the section after the machine's.
+                nlohmann::json travels = nlohmann::json::array();
+                const std::vector<milling_cam::InfoRow>& rows = info->sections()[1].rows;
+                for (std::size_t i = 0; i < std::min<std::size_t>(3, rows.size()); ++i)
+                    travels.push_back(rows[i].value.toStdString());
+                m_report["millInfoTravels"] = travels;
+                page = info;
+            }
         } else {
             page = findVisible<support::SupportRequestForm>();
         }

@@ -63,8 +63,10 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
     // The five items of the manuals menu, on the home, and the user manual again over the mill.
     EXPECT_EQ(report["opened"], (nlohmann::json{"user_manual", "tutorials", "gdt_reference", "panel_manual",
                                                 "operator_panel", "user_manual"}));
-    // The mill's own code list and support form, and the floating G/M list of the mill.
-    EXPECT_EQ(report["millPages"], (nlohmann::json{"gm_codes", "support"}));
+    // The mill's own code list, support form and machine information, and the floating G/M list of the mill.
+    EXPECT_EQ(report["millPages"], (nlohmann::json{"gm_codes", "support", "info"}));
+    // The information page shows the travels of the machine the mill starts with (500 x 400 x 300).
+    EXPECT_EQ(report["millInfoTravels"], (nlohmann::json{"500 mm", "400 mm", "300 mm"}));
     EXPECT_EQ(report.value("gmWindowKind", ""), "milling");
     // The mill's drawing editor: its layer panel and generation sheet.
     EXPECT_TRUE(report.value("millCamPanel", false));

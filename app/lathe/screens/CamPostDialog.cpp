@@ -179,6 +179,16 @@ void showCamPostDialog(QWidget* parent, const core::Services& s, const workspace
     showChannel2(in.hasChannel2);
     QObject::connect(channel2, &QCheckBox::toggled, dialog, showChannel2);
 
+    // A refused depth, feed or speed, named, above the buttons.
+    auto* problem = new QLabel;
+    problem->setObjectName(QStringLiteral("camPostError"));
+    problem->setWordWrap(true);
+    problem->setTextFormat(Qt::PlainText);
+    problem->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ui::themeColors(parent && ui::isDarkView(parent)).error.name()));
+    problem->hide();
+    outer->addWidget(problem);
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* cancel = new QPushButton(s.tr(QStringLiteral("lathe.cadcam_btnCancel")));
@@ -194,17 +204,30 @@ void showCamPostDialog(QWidget* parent, const core::Services& s, const workspace
     // Exactly one answer: the settings on generate, none otherwise.
     auto answered = std::make_shared<bool>(false);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(generate, &QPushButton::clicked, dialog, [dialog, fields, channel2, in, done, answered] {
-        workspace::CamPostFieldTexts typed;
-        for (const auto& [id, edit] : *fields)
-            typed[id] = edit->text();
-        *answered = true;
-        const workspace::CamPostSettings settings
-            = workspace::camPostSettingsFrom(typed, channel2->isChecked(), in);
-        dialog->accept();
-        if (done)
-            done(settings);
-    });
+    QObject::connect(
+        generate, &QPushButton::clicked, dialog, [dialog, fields, channel2, in, done, answered, problem, &s] {
+            workspace::CamPostFieldTexts typed;
+            for (const auto& [id, edit] : *fields)
+                typed[id] = edit->text();
+            // A depth, feed or speed of zero or less is no cut: the dialog stays with the field named.
+            if (const auto refused = workspace::camPostRefusedField(typed, in)) {
+                for (const CamPostField& f : workspace::camPostFields())
+                    if (*refused == f.id)
+                        problem->setText(s.tr(QStringLiteral("lathe.cad_vPositive"),
+                                              {{QStringLiteral("field"), label(s, f.labelKey)}}));
+                problem->show();
+                QLineEdit* edit = fields->at(*refused);
+                edit->setFocus();
+                edit->selectAll();
+                return;
+            }
+            *answered = true;
+            const workspace::CamPostSettings settings
+                = workspace::camPostSettingsFrom(typed, channel2->isChecked(), in);
+            dialog->accept();
+            if (done)
+                done(settings);
+        });
     QObject::connect(dialog, &QDialog::finished, dialog, [done, answered] {
         if (!*answered && done)
             done(std::nullopt);

@@ -12,6 +12,7 @@
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/lathe_cad/store/LatheDrawingStore.h"
 #include "app/lathe_wizard/wizard/ImageAnalysis.h"
+#include "app/projects/library/ProjectManager.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/StillShown.h"
 #include "app/ui/framework/TopToast.h"
@@ -1553,6 +1554,15 @@ void SetupWizardPage::confirmDeleteProfile()
             guard->m_state.clearProfile();
             guard->refresh();
         });
+}
+
+QString nextLatheProgramName(const core::Services& services, const QString& brandName,
+                             const QString& controlName)
+{
+    // Only the program library is read: no examples are copied, no own model is needed.
+    projects::ProjectManager library(services, QString(), QString());
+    library.setControl(brandName, controlName);
+    return library.nextProgramName();
 }
 
 void openSetupWizard(QWidget* view, const core::Services& services, const QString& controlName,

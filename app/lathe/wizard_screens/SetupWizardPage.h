@@ -122,6 +122,11 @@ private:
     ui::JobProgressBar* m_dxfProgress = nullptr;
 };
 
+// The next free program name of the lathe's program library for the machine
+// of that brand and control: the lowest O-number no stored program uses.
+QString nextLatheProgramName(const core::Services& services, const QString& brandName,
+                             const QString& controlName);
+
 // Pushes the wizard over `view` on its root navigator; `done` gets the
 // answer as its JSON text, or nothing when the wizard was left unfinished.
 void openSetupWizard(QWidget* view, const core::Services& services, const QString& controlName,

@@ -76,8 +76,10 @@ QString wizardStyleSheet(bool dark)
                " padding: 2px 6px; }"
                "QComboBox QAbstractItemView { background: %6; color: %2; selection-background-color: %7;"
                " selection-color: %8; }")
-        .arg(c.pageBackground.name(), c.onSurface.name(), c.secondary.name(), c.cardBackground.name(),
-             c.cardBorder.name(), c.surface.name(), c.primary.name(), c.onPrimary.name());
+               .arg(c.pageBackground.name(), c.onSurface.name(), c.secondary.name(), c.cardBackground.name(),
+                    c.cardBorder.name(), c.surface.name(), c.primary.name(), c.onPrimary.name())
+           // The application's thin scroll bar, read in both themes.
+           + ui::thinScrollBarStyle();
 }
 
 void applyWizardTheme(QWidget* root, bool dark)

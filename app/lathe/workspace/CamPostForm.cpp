@@ -172,6 +172,34 @@ CamPostSettings camPostSettingsFrom(const CamPostFieldTexts& texts, bool channel
     return s;
 }
 
+std::optional<std::string> camPostRefusedField(const CamPostFieldTexts& texts, const CamPostDialogInputs& in)
+{
+    struct Section {
+        bool shown;
+        std::vector<const char*> ids;
+    };
+    const Section sections[] = {
+        {true, {"fRough", "sRough", "passDepth", "fFinish", "sFinish"}},
+        {in.hasThreads, {"sThread"}},
+        {in.hasInternal, {"fBoreRough", "sBoreRough", "internalPassDepth", "fBoreFinish", "sBoreFinish"}},
+        {in.hasRadialHoles, {"holeRpm", "holeFeed"}},
+        {in.hasRadialSlots, {"slotRpm", "slotFeed", "slotPass"}},
+    };
+    for (const Section& section : sections) {
+        if (!section.shown)
+            continue;
+        for (const char* id : section.ids) {
+            const auto it = texts.find(id);
+            if (it == texts.end())
+                continue;
+            const auto v = readReal(it->second);
+            if (v && *v <= 0.0)
+                return std::string(id);
+        }
+    }
+    return std::nullopt;
+}
+
 void applyCamPostSettings(const CamPostSettings& s, int channel, lathe_cam::LathePostInput& input)
 {
     input.channel = channel;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ CamPostFieldTexts camPostFirstTexts(const CamPostDialogInputs& inputs);
 // answer; `channel2Choice` is the dialog's tick.
 CamPostSettings camPostSettingsFrom(const CamPostFieldTexts& texts, bool channel2Choice,
                                     const CamPostDialogInputs& inputs);
+
+// The first depth, feed or speed of a section the job shows whose text reads
+// as zero or less (no cut), by id; a text that does not read keeps its
+// default and is not refused.
+std::optional<std::string> camPostRefusedField(const CamPostFieldTexts& texts,
+                                               const CamPostDialogInputs& inputs);
 
 // The answer's part of one channel's post input: options, program name,
 // stock, the bar's bore, the radial sections' options and, with a second

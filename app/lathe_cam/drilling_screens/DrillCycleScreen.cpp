@@ -2,6 +2,7 @@
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -54,13 +55,39 @@ QString validationText(const std::string& message)
     return text.startsWith(QStringLiteral("ui.")) ? core::tr(text) : text;
 }
 
+// The page's own colours over the theme's, so the form, the hint and the
+// error read on the dark ground as on the light one.
+QString pageStyle(const ui::ThemeColors& c)
+{
+    return QStringLiteral(
+               "QWidget#drillBody, QWidget#drillBody QScrollArea,"
+               " QWidget#drillBody QScrollArea > QWidget > QWidget { background: %1; }"
+               " QLabel { color: %2; } QLabel#drillHint { color: %3; }"
+               " QLabel#drillError { color: %7; background: %8; border: 1px solid %9; border-radius: 4px;"
+               " padding: 8px; }"
+               " QLineEdit, QComboBox { background: %4; color: %2; border: 1px solid %5; border-radius: 4px;"
+               " padding: 3px 6px; }"
+               " QComboBox QAbstractItemView { background: %4; color: %2; selection-background-color: %6; }"
+               " QPushButton { background: %4; color: %2; border: 1px solid %5; border-radius: 4px;"
+               " padding: 6px 12px; } QPushButton:hover { border-color: %6; }")
+        .arg(c.pageBackground.name(), c.onSurface.name(), c.secondary.name(), c.surface.name(),
+             c.cardBorder.name(), c.primary.name(), c.onErrorContainer.name(), c.errorContainer.name(),
+             c.error.name());
+}
+
 }  // namespace
 
 DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
     : QWidget(parent), m_onLoad(std::move(onLoad))
 {
     setObjectName(QStringLiteral("drillCycleScreen"));
-    auto* outer = new QVBoxLayout(this);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("drillBody"));
+    body->setAttribute(Qt::WA_StyledBackground);
+    page->addWidget(body);
+    auto* outer = new QVBoxLayout(body);
     auto* title = headingLabel(k("ui.cl_drillCycle"));
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
@@ -133,27 +160,38 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
     auto* result = new QWidget;
     auto* column = new QVBoxLayout(result);
     m_hint = new QLabel(k("ui.cl_configureHint"));
+    m_hint->setObjectName(QStringLiteral("drillHint"));
     m_hint->setAlignment(Qt::AlignCenter);
-    m_hint->setStyleSheet(QStringLiteral("color: grey;"));
+    m_hint->setWordWrap(true);
     m_errorBox = new QLabel;
     m_errorBox->setObjectName(QStringLiteral("drillError"));
     m_errorBox->setWordWrap(true);
-    m_errorBox->setStyleSheet(
-        QStringLiteral("color: #b71c1c; background: #ffebee; border: 1px solid #d32f2f; padding: 8px;"));
+    m_errorBox->setTextFormat(Qt::PlainText);
     m_heading = headingLabel(QString());
     m_text = new QPlainTextEdit;
     m_text->setReadOnly(true);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_text->setStyleSheet(QStringLiteral("background: #263238; color: #eceff1;"));
+    // G-code reads left to right in every language; the box is dark in both themes.
+    m_text->setLayoutDirection(Qt::LeftToRight);
+    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #263238; color: #eceff1; }"));
     m_load = new QPushButton(QStringLiteral("⇪ ") + k("ui.cl_loadInSim"));
     m_load->setObjectName(QStringLiteral("loadDrill"));
     connect(m_load, &QPushButton::clicked, this, [this] { load(); });
     column->addWidget(m_hint, 1);
-    column->addWidget(m_errorBox);
+    // The message keeps its own height at the top of the column.
+    column->addWidget(m_errorBox, 0, Qt::AlignTop);
     column->addWidget(m_heading);
     column->addWidget(m_text, 1);
     column->addWidget(m_load);
     halves->addWidget(result, 1);
+    // The page carries the theme's colours itself, light or dark, and follows its changes.
+    const auto restyle = [this, body] {
+        const bool dark = ui::isDarkView(this);
+        ui::applyTheme(this, dark);
+        body->setStyleSheet(pageStyle(ui::themeColors(dark)));
+    };
+    new ui::ThemeFollower(this, restyle);
+    restyle();
     refresh();
 }
 

@@ -71,6 +71,7 @@ constexpr MenuEntry kMenu[] = {
     {"projects", "icons/navbar/fresa/projects.svg", "fresa.mm_myProjects"},
     {"gm_codes", "icons/navbar/fresa/gm_codes.svg", "fresa.menu_gmCodes"},
     {"measure", "icons/navbar/fresa/measure_3d.svg", "fresa.measure_title"},
+    {"info", "icons/navbar/fresa/info.svg", "fresa.menu_machineInfo"},
     {"settings", "icons/navbar/fresa/settings.svg", "common.settings"},
     {"support", "icons/navbar/fresa/support.svg", "account.trial_supporto"},
     {"back_to_dorvilex", "icons/navbar/fresa/home_back.svg", "ui.mm_backToDorvilex"},

@@ -32,7 +32,7 @@ struct MillingScreenContext {
 using MillingPageBuilder = std::function<QWidget*(MillingScreenContext& context)>;
 
 // The setup pages of the menu bar, by entry key ("tools", "vises",
-// "axis_config", "work_offset", "projects", "gm_codes", "settings",
+// "axis_config", "work_offset", "projects", "gm_codes", "info", "settings",
 // "support"): each library that builds one registers it here, and a key
 // without a builder shows a pending page.
 void registerMillingSetupPage(const std::string& key, MillingPageBuilder builder);

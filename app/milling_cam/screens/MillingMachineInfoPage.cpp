@@ -4,6 +4,7 @@
 #include "app/core/services/Services.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -129,15 +130,18 @@ MillingMachineInfoPage::MillingMachineInfoPage(const core::Services& services, m
     setAttribute(Qt::WA_StyledBackground);
     // One dark look whatever the application's brightness.
     setStyleSheet(QStringLiteral(
-        "QWidget#millingMachineInfoPage, QWidget#infoBody, QScrollArea { background: #0D1117; }"
-        " QFrame#infoSection { background: #111820; border: 1px solid #1E2A3A;"
-        " border-radius: 8px; }"
-        " QFrame#infoSection QLabel { background: transparent; border: none; }"));
+                      "QWidget#millingMachineInfoPage, QWidget#infoBody, QScrollArea { background: #0D1117; }"
+                      " QFrame#infoSection { background: #111820; border: 1px solid #1E2A3A;"
+                      " border-radius: 8px; }"
+                      " QFrame#infoSection QLabel { background: transparent; border: none; }")
+                  + ui::thinScrollBarStyle());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page fits the width it is given (the narrow right panel): long values wrap.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_body = new QWidget(scroll);
     m_body->setObjectName(QStringLiteral("infoBody"));
     m_column = new QVBoxLayout(m_body);
@@ -169,8 +173,10 @@ void MillingMachineInfoPage::refresh()
         col->setSpacing(6);
         auto* title = new QLabel(section.title.toUpper(), box);
         title->setTextFormat(Qt::PlainText);
+        // Spaced letters would break the joined letters of a right-to-left script.
         title->setStyleSheet(
-            QStringLiteral("color: #556677; font-size: 10px; font-weight: 600; letter-spacing: 1.2px;"));
+            QStringLiteral("color: #556677; font-size: 10px; font-weight: 600;")
+            + (section.title.isRightToLeft() ? QString() : QStringLiteral(" letter-spacing: 1.2px;")));
         col->addWidget(title);
         for (const InfoRow& r : section.rows) {
             auto* line = new QHBoxLayout;
@@ -191,8 +197,10 @@ void MillingMachineInfoPage::refresh()
             } else {
                 auto* label = new QLabel(r.label, box);
                 label->setTextFormat(Qt::PlainText);
+                label->setWordWrap(true);
                 auto* value = new QLabel(r.value, box);
                 value->setTextFormat(Qt::PlainText);
+                value->setWordWrap(true);
                 value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 if (r.kind == InfoRow::Kind::axis) {
                     label->setStyleSheet(

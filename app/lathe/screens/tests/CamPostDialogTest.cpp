@@ -1,10 +1,12 @@
 #include "app/lathe/screens/CamPostDialog.h"
 
+#include "app/core/i18n/LocalizationProvider.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -88,6 +90,38 @@ TEST_F(CamPostDialogFixture, UntickingTheSecondChannelHidesItsFields)
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers[0]->channel2Enabled);
     EXPECT_EQ(answers[0]->bore2, 0.0);
+}
+
+TEST_F(CamPostDialogFixture, AZeroOrNegativeCutIsRefusedWithTheFieldNamedAndTheDialogStays)
+{
+    // The keys as they stand, but the refusal names its field.
+    services.services().translator = [](const QString& key, const core::TrArgs& args) {
+        return core::fillPlaceholders(
+            key == QLatin1String("lathe.cad_vPositive") ? QStringLiteral("{field} > 0") : key, args);
+    };
+    workspace::CamPostDialogInputs in = job(false);
+    in.hasInternal = true;
+    open(in);
+    ASSERT_TRUE(dialog());
+    auto* problem = dialog()->findChild<QLabel*>("camPostError");
+    ASSERT_TRUE(problem);
+    EXPECT_FALSE(problem->isVisible());
+    field("passDepth")->setText("0");
+    click("generate");
+    EXPECT_TRUE(answers.empty());
+    ASSERT_TRUE(dialog());
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_EQ(problem->text(), "lathe.cad_passDepth > 0");
+    field("passDepth")->setText("1.5");
+    field("fBoreFinish")->setText("-0,08");
+    click("generate");
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(problem->text(), "lathe.cad_fFinish > 0");
+    field("fBoreFinish")->setText("0.08");
+    click("generate");
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_TRUE(answers[0]);
+    EXPECT_DOUBLE_EQ(answers[0]->camOptions.depthOfCut, 1.5);
 }
 
 TEST_F(CamPostDialogFixture, CancelAnswersNothingOnce)

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 
@@ -161,6 +162,14 @@ int main(int argc, char** argv)
     job.bore1 = 12;
     lathe::screens::showCamPostDialog(host, services, job, {});
     shoot(window.widget(), out + "12-cam-post.png", "camPostDialog");
+    // The same with a pass depth of zero refused.
+    lathe::screens::showCamPostDialog(host, services, job, {});
+    tools::settle(100);
+    if (QDialog* post = shownDialog("camPostDialog")) {
+        post->findChild<QLineEdit*>(QStringLiteral("passDepth"))->setText(QStringLiteral("0"));
+        post->findChild<QPushButton*>(QStringLiteral("generate"))->click();
+    }
+    shoot(window.widget(), out + "12b-cam-post-refused.png", "camPostDialog");
 
     // The measuring bar with its list, over a stand-in for the 3D view.
     editor.reset();

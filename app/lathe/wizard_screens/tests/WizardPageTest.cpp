@@ -2,6 +2,7 @@
 
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/wizard_screens/SetupWizardPage.h"
+#include "app/projects/library/ProjectManager.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QThread>
@@ -195,6 +197,49 @@ TEST_F(WizardPage, FinishWithoutAProfileSaysSoAndOffersTheSources)
     click(dialog("wizardConfirm"), "confirmYes");
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(answers[0]);
+}
+
+// The program the wizard proposes is the next one free in the library of
+// the machine it is opened for; another machine's programs do not count.
+TEST_F(WizardPage, TheProgramNameIsTheNextFreeOneOfThatMachinesLibrary)
+{
+    const auto folderOf = [this](const char* brand, const char* control) {
+        projects::ProjectManager library(services, QString(), QString());
+        library.setControl(QString::fromLatin1(brand), QString::fromLatin1(control));
+        return library.programsDirectory();
+    };
+    const auto store = [](const QString& folder, const char* name) {
+        QFile file(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+    };
+    EXPECT_EQ(nextLatheProgramName(services, QStringLiteral("FANUC"), QStringLiteral("0i-TF")),
+              QStringLiteral("O0001"));
+    const QString fanuc = folderOf("FANUC", "0i-TF");
+    store(fanuc, "O0001");
+    store(fanuc, "O0002");
+    store(fanuc, "O0004");
+    store(folderOf("SIEMENS", "828D"), "O0003");
+    EXPECT_EQ(nextLatheProgramName(services, QStringLiteral("FANUC"), QStringLiteral("0i-TF")),
+              QStringLiteral("O0003"));
+    EXPECT_EQ(nextLatheProgramName(services, QStringLiteral("SIEMENS"), QStringLiteral("828D")),
+              QStringLiteral("O0001"));
+
+    // Opened with that name, the wizard starts its program with it.
+    SetupWizardEnv env;
+    env.nextProgramName
+        = [this] { return nextLatheProgramName(services, QStringLiteral("FANUC"), QStringLiteral("0i-TF")); };
+    auto* codes = new QWidget;
+    nav.push(codes, QStringLiteral("/control-codes-2"));
+    pump();
+    openSetupWizard(
+        codes, services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"), [](std::optional<QString>) {},
+        env);
+    pump();
+    auto* second = dynamic_cast<SetupWizardPage*>(nav.topPage());
+    ASSERT_TRUE(second);
+    ASSERT_NE(second, wizard);
+    EXPECT_EQ(second->state().programNumber, "O0003");
 }
 
 TEST_F(WizardPage, TheHandWrittenProgramIsTheOneTheLatheGets)
@@ -524,6 +569,28 @@ TEST_F(ThemedWizard, EveryStepAndDialogReadsInBothThemesAndFollowsTheSwitch)
         d->reject();
         pump();
     }
+}
+
+// A step longer than the window scrolls with a bar as dark as the page, not
+// the platform's light one.
+TEST_F(ThemedWizard, TheScrollBarFollowsTheDarkTheme)
+{
+    theme.setThemeMode(ui::ThemeMode::dark);
+    root.resize(900, 420);
+    pump();
+    QScrollBar* bar = nullptr;
+    for (int step = 0; step < 8 && !bar; ++step) {
+        wizard->state().currentStep = step;
+        wizard->refresh();
+        pump();
+        auto* scroll = wizard->findChild<QScrollArea*>(QStringLiteral("wizardStep%1").arg(step + 1));
+        ASSERT_TRUE(scroll);
+        if (scroll->verticalScrollBar()->isVisible())
+            bar = scroll->verticalScrollBar();
+    }
+    ASSERT_TRUE(bar) << "no step scrolls at this height";
+    const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
+    EXPECT_LT(dorvilex::testing::meanLightness(shot), 0.5) << "a light scroll bar on the dark page";
 }
 
 }  // namespace

@@ -42,6 +42,51 @@ TEST(CamPostForm, FirstTextsShowCompactNumbers)
         EXPECT_TRUE(t.count(f.id)) << f.id;
 }
 
+TEST(CamPostForm, ADepthFeedOrSpeedOfZeroOrLessIsRefusedWhereItsSectionIsShown)
+{
+    EXPECT_EQ(camPostRefusedField(camPostFirstTexts(inputs()), inputs()), std::nullopt);
+    CamPostDialogInputs all = inputs();
+    all.hasThreads = all.hasInternal = all.hasRadialHoles = all.hasRadialSlots = true;
+    struct Case {
+        const char* id;
+        const char* text;
+        bool sectionsShown;
+        std::optional<std::string> refused;
+    } cases[] = {
+        {"passDepth", "0", false, "passDepth"},
+        {"passDepth", "-1,5", false, "passDepth"},
+        {"fRough", "0", false, "fRough"},
+        {"fFinish", "-0.1", false, "fFinish"},
+        {"sRough", "0", false, "sRough"},
+        {"sFinish", "-250", false, "sFinish"},
+        {"fRough", "0,01", false, std::nullopt},
+        {"sRough", "abc", false, std::nullopt},  // unreadable: the default
+        {"sThread", "-600", true, "sThread"},
+        {"sThread", "-600", false, std::nullopt},  // no thread in the job
+        {"internalPassDepth", "0", true, "internalPassDepth"},
+        {"fBoreRough", "-0.15", true, "fBoreRough"},
+        {"sBoreFinish", "0", true, "sBoreFinish"},
+        {"sBoreFinish", "0", false, std::nullopt},  // no inner profile
+        {"holeFeed", "0", true, "holeFeed"},
+        {"holeRpm", "-2000", true, "holeRpm"},
+        {"slotPass", "0", true, "slotPass"},
+        {"slotFeed", "0", false, std::nullopt},  // no radial slot
+        {"tRough", "0", true, std::nullopt},  // a tool number is no cut
+        {"subPickupZ", "-5", true, std::nullopt},  // a position may be negative
+    };
+    for (const Case& c : cases) {
+        const CamPostDialogInputs in = c.sectionsShown ? all : inputs();
+        CamPostFieldTexts t = camPostFirstTexts(in);
+        t[c.id] = QString::fromUtf8(c.text);
+        EXPECT_EQ(camPostRefusedField(t, in), c.refused) << c.id << " = " << c.text;
+    }
+    // The first in the dialog's order is named.
+    CamPostFieldTexts t = camPostFirstTexts(all);
+    t["sFinish"] = QStringLiteral("0");
+    t["fRough"] = QStringLiteral("0");
+    EXPECT_EQ(camPostRefusedField(t, all), "fRough");
+}
+
 TEST(CamPostForm, UntouchedFieldsGiveTheTableDefaults)
 {
     const CamPostSettings s = camPostSettingsFrom(camPostFirstTexts(inputs()), false, inputs());

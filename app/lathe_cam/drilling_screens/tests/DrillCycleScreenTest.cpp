@@ -3,9 +3,18 @@
 // the description handed over with the program.
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 
+#include "app/core/base/Scheduler.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "tests/support/TempPreferences.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +140,48 @@ TEST_F(DrillCycleScreenTest, BadValuesAreNamedAndClearTheProgram)
     type("Incremento peck (mm)", "0");
     screen.generateButton()->click();
     EXPECT_EQ(screen.error(), QStringLiteral("L'incremento peck deve essere maggiore di zero"));
+}
+
+// The form's ground and the error box follow the theme above the page, so
+// neither stays light in the dark theme.
+TEST(DrillCycleScreenTheme, TheGroundAndTheErrorFollowTheThemeAboveThePage)
+{
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs(clock);
+    ui::ThemeProvider theme(prefs.store());
+    theme.setThemeMode(ui::ThemeMode::light);
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    auto* layout = new QVBoxLayout(&root);
+    auto* screen = new DrillCycleScreen({});
+    layout->addWidget(screen);
+    root.resize(900, 600);
+    root.show();
+    screen->field(QStringLiteral("ui.cl_totalDepth"))->setText(QStringLiteral("abc"));
+    screen->generateButton()->click();
+    QApplication::processEvents();
+    auto* error = screen->findChild<QLabel*>(QStringLiteral("drillError"));
+    ASSERT_NE(error, nullptr);
+    ASSERT_TRUE(error->isVisible());
+    // A point of the form's ground below its last field, and one of the
+    // error box's padding above its text.
+    const auto ground = [&] {
+        const QImage image = screen->grab().toImage();
+        return image.pixelColor(image.width() / 4, image.height() - 20).lightness();
+    };
+    const auto errorGround = [&] {
+        const QImage image = error->grab().toImage();
+        return image.pixelColor(image.width() / 2, 4).lightness();
+    };
+    EXPECT_GT(ground(), 200);
+    EXPECT_GT(errorGround(), 200);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    QApplication::processEvents();
+    EXPECT_LT(ground(), 60);
+    EXPECT_LT(errorGround(), 110);
+    theme.setThemeMode(ui::ThemeMode::light);
+    QApplication::processEvents();
+    EXPECT_GT(ground(), 200);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 //   lathe_cam_turning_shots OUT LANG light|dark
 // OUT/<lang>-<theme>-turning-form.png before the calculation, -turning-results
 // after it, -options-dialog with the bore and internal turning on, and
-// -options-refused with a zero feed refused.
+// -options-refused with a zero feed refused; the drilling generator's form
+// as -drilling-form and its message for a depth that is no number as -drilling-error.
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/services/Services.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/lathe_cam/cad_port/LatheCadPost.h"
+#include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 #include "app/lathe_cam/turning_screens/TurningCycleScreen.h"
 #include "app/ui/framework/Navigator.h"
 #include "tools/shots/ShotTool.h"
@@ -68,6 +70,24 @@ int main(int argc, char** argv)
         screen->generateButton()->click();
         tools::settle(400);
         save(window.widget().grab().toImage(), prefix + QStringLiteral("-turning-results.png"));
+    }
+
+    {
+        tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
+        window.widget().resize(1280, 800);
+        ui::Navigator& nav = window.addNavigator(QStringLiteral("shots"), clock);
+        nav.replace(new QWidget);
+        window.widget().show();
+        lathe_cam::openDrillCycleGenerator(nav.topPage(), {});
+        tools::settle(400);
+        save(window.widget().grab().toImage(), prefix + QStringLiteral("-drilling-form.png"));
+        auto* screen = qobject_cast<lathe_cam::DrillCycleScreen*>(nav.topPage());
+        if (!screen)
+            return 1;
+        screen->field(QStringLiteral("ui.cl_totalDepth"))->setText(QStringLiteral("abc"));
+        screen->generateButton()->click();
+        tools::settle(400);
+        save(window.widget().grab().toImage(), prefix + QStringLiteral("-drilling-error.png"));
     }
 
     {

@@ -3,8 +3,8 @@
 // the finished part with the panel folded, and a pending setup page; with
 // "programs", a control's saved programs instead: the panel's save dialog,
 // the projects page and the question before a save replaces a program. A
-// developer's tool.
-// milling_workspace_shots <out-dir> <lang> <light|dark> [width height] [programs]
+// developer's tool. With "info", the machine information page from the menu bar.
+// milling_workspace_shots <out-dir> <lang> <light|dark> [width height] [programs|info]
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/machine/MillingState.h"
@@ -12,7 +12,10 @@
 #include "app/milling/panel/screens/MillingControlPanel.h"
 #include "app/milling/programs_screens/ProgramDialogs.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/screens/MillingSetupPages.h"
+#include "app/milling/session/MillingSession.h"
+#include "app/milling_cam/screens/MillingMachineInfoPage.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
@@ -24,6 +27,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QToolButton>
 
 using namespace dorvilex;
 
@@ -35,7 +39,9 @@ int main(int argc, char** argv)
     if (!args)
         return 2;
     const bool programs = args->more.contains(QStringLiteral("programs"));
+    const bool info = args->more.contains(QStringLiteral("info"));
     const QSize size = args->more.size() >= 2 && args->more[0] != QLatin1String("programs")
+                               && args->more[0] != QLatin1String("info")
                            ? args->size({1280, 720})
                            : QSize(1280, 720);
     tools::ShotHome home(*args, {.quietLog = true});
@@ -50,6 +56,10 @@ int main(int argc, char** argv)
     services.translator
         = [&](const QString& key, const core::TrArgs& a) { return home.l10n().translate(key, a); };
     milling::registerMillingSetupPages();
+    // As the application registers it.
+    milling::registerMillingSetupPage("info", [](milling::MillingScreenContext& c) -> QWidget* {
+        return new milling_cam::MillingMachineInfoPage(c.services, c.session.state());
+    });
     std::optional<milling::MillingControlSelection> selection;
     if (programs)
         selection = milling::MillingControlSelection{"HEIDENHAIN", "HEIDENHAIN TNC 640"};
@@ -69,6 +79,15 @@ int main(int argc, char** argv)
     tools::waitFor([&] { return v.glbReady() || tools::visibleButton("demoYes"); }, 60000);
     tools::waitFor([&] { return tools::visibleButton("demoYes") != nullptr; }, 5000);
     tools::settle(1500);
+    if (info) {
+        if (QAbstractButton* later = tools::visibleButton("demoLater"))
+            later->click();
+        if (QToolButton* entry = screen->menuButton(QStringLiteral("info")))
+            entry->click();
+        shoot("09_machine_info");
+        delete screen;
+        return 0;
+    }
     if (programs) {
         if (QAbstractButton* later = tools::visibleButton("demoLater"))
             later->click();

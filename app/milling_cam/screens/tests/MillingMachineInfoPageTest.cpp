@@ -5,9 +5,14 @@
 
 #include "app/milling/machine/MillingState.h"
 
+#include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
+#include "tests/support/TextFits.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +121,42 @@ TEST_F(InfoFixture, ThePageFollowsTheMachine)
     state.toolManager().restoreActive(12);
     state.toolManager().changed();
     EXPECT_EQ(activeTool(), QStringLiteral("T12"));
+}
+
+// In the mill's right panel (a quarter of a 1280 px window) every row reads
+// whole, in the languages with the longest texts and right to left.
+TEST_F(InfoFixture, EveryRowReadsWholeInTheNarrowRightPanel)
+{
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    services.services().translator
+        = [&l10n](const QString& key, const core::TrArgs& args) { return l10n.translate(key, args); };
+    state.placement().setWorkOffset(1, -123.456, -78.9, -45.25);
+    for (const char* language : {"it", "en", "de", "ru", "ar"}) {
+        l10n.load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        QWidget host;
+        host.setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
+                                                                               : Qt::LeftToRight);
+        auto* layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* page = new MillingMachineInfoPage(services, state);
+        layout->addWidget(page);
+        host.resize(320, 700);
+        host.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dorvilex::testing::clippedTexts(page).join(QLatin1Char('\n')).toStdString(), "")
+            << language;
+        // The section titles are spaced out, but never the joined letters of Arabic.
+        const QString machine = l10n.translate(QStringLiteral("fresa.inf_machine")).toUpper();
+        QLabel* title = nullptr;
+        for (QLabel* l : page->findChildren<QLabel*>())
+            if (l->text() == machine)
+                title = l;
+        ASSERT_NE(title, nullptr) << language;
+        // Fonts keep their spacing in 1/64 px steps.
+        EXPECT_NEAR(title->font().letterSpacing(), machine.isRightToLeft() ? 0.0 : 1.2, 0.05) << language;
+    }
 }
 
 }  // namespace
