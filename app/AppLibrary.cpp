@@ -52,6 +52,7 @@
 #include "app/milling/screens/MillingSetupPages.h"
 #include "app/milling/screens/MillingSimulator.h"
 #include "app/milling/session/MillingSession.h"
+#include "app/milling_cam/flow_screens/MillingCadCamMode.h"
 #include "app/printer/projects_screens/PrinterProjectsScreen.h"
 #include "app/printer/reference/MarlinCodeReferenceScreen.h"
 #include "app/printer/screens/PrinterSimulator.h"
@@ -393,6 +394,12 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     milling::registerMillingSetupPage("support", [](milling::MillingScreenContext&) -> QWidget* {
         return support::supportPageBuilder()();
     });
+    // The CAD/CAM mode behind the mill's view switch, with the milling examples.
+    std::vector<milling_cam::screens::CadCamExample> millExamples;
+    for (const manuals::ExampleFile& e : manuals::exampleFilesOf(manuals::ExampleMachine::mill))
+        millExamples.push_back(
+            {QString::fromLatin1(e.id), QString::fromLatin1(e.assetPath), QString::fromLatin1(e.titleKey)});
+    milling_cam::screens::installMillingCadCamMode(std::move(millExamples));
     static const std::unique_ptr<ui::SimulatorRoute> millRoute
         = milling::installMillingSimulator(services, std::move(millEnv));
     launcher.addMachine(cnc::MachineKind::mill, millSimulatorEntry(), millRoute.get());

@@ -41,7 +41,8 @@ bool hasToolpathMoves(const std::optional<std::string>& program)
     static const QRegularExpression axisValue(QStringLiteral("[XYZ]\\s*-?[\\d.]"));
     static const QRegularExpression cycle(QStringLiteral("G8[1-9]\\b"));
     return anyLine(program, [](const QString& line) {
-        return (feedMove.match(line).hasMatch() && axisValue.match(line).hasMatch()) || cycle.match(line).hasMatch();
+        return (feedMove.match(line).hasMatch() && axisValue.match(line).hasMatch())
+               || cycle.match(line).hasMatch();
     });
 }
 

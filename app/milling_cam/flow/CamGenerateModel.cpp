@@ -117,7 +117,8 @@ CamMillToolChoice resolveCamMillTool(const std::string& name, const std::vector<
     return {CamMillToolStatus::add, "T" + std::to_string(wanted)};
 }
 
-CamMountPlan planCamToolMount(const std::string& tool, double diameter, const std::vector<CamToolRecord>& tools)
+CamMountPlan planCamToolMount(const std::string& tool, double diameter,
+                              const std::vector<CamToolRecord>& tools)
 {
     CamMountPlan plan;
     const std::optional<int> n = digitsValue(tool);
@@ -146,7 +147,8 @@ std::string camCutterDescription(double d)
 
 std::string camMountLogLine(double d, int number)
 {
-    return "\xF0\x9F\x94\xA7 CAM: candela D" + core::formatDouble(d) + " montata su T" + std::to_string(number);
+    return "\xF0\x9F\x94\xA7 CAM: candela D" + core::formatDouble(d) + " montata su T"
+           + std::to_string(number);
 }
 
 CamGenerateModel buildCamGenerateModel(const CamModelInputs& in)

@@ -76,7 +76,8 @@ struct CamMountPlan {
     int freeNumber = 0;
     std::string heldDescription;
 };
-CamMountPlan planCamToolMount(const std::string& tool, double diameter, const std::vector<CamToolRecord>& tools);
+CamMountPlan planCamToolMount(const std::string& tool, double diameter,
+                              const std::vector<CamToolRecord>& tools);
 // "Candela D10" or "Candela D10.5".
 std::string camCutterDescription(double diameter);
 // "🔧 CAM: candela D10.0 montata su T3".

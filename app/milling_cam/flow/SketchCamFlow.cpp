@@ -74,7 +74,8 @@ CamToolDecision decideCamTool(const CamGenerateResult& result, double diameter,
 
 std::shared_ptr<SketchCamFlow> SketchCamFlow::start(SketchCamPage page, SketchCamMachine machine,
                                                     CamDialogPort dialog, CamPostPort post,
-                                                    SketchCamServices services, std::function<void(Outcome)> finished)
+                                                    SketchCamServices services,
+                                                    std::function<void(Outcome)> finished)
 {
     std::shared_ptr<SketchCamFlow> flow(new SketchCamFlow);
     flow->m_page = std::move(page);
@@ -247,7 +248,8 @@ void SketchCamFlow::afterSecondToolpath(const CamGenerateResult& result, const C
         if (m_services.breadcrumb)
             m_services.breadcrumb("post.failed");
         if (m_services.toast)
-            m_services.toast("fresa.cam_postFailed", {{"error", program.error()}}, core::MessageKind::error, 6000);
+            m_services.toast("fresa.cam_postFailed", {{"error", program.error()}}, core::MessageKind::error,
+                             6000);
         finish(Outcome::postFailed);
         return;
     }

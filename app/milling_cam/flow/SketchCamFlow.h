@@ -95,13 +95,14 @@ struct CamDialogRequest {
     // The table, so the dialog can ask before a typed number replaces a tool.
     std::vector<CamToolRecord> tools;
 };
-using CamDialogPort
-    = std::function<void(const CamDialogRequest&, std::function<void(std::optional<CamGenerateResult>)> done)>;
+using CamDialogPort = std::function<void(const CamDialogRequest&,
+                                         std::function<void(std::optional<CamGenerateResult>)> done)>;
 
 using CamTextArgs = std::map<std::string, std::string>;
 struct SketchCamServices {
     std::function<void(std::string_view action)> breadcrumb;
-    std::function<void(const std::string& key, const CamTextArgs& args, core::MessageKind kind, int ms)> toast;
+    std::function<void(const std::string& key, const CamTextArgs& args, core::MessageKind kind, int ms)>
+        toast;
     std::function<void(const std::string& line)> log;
 };
 
@@ -120,8 +121,9 @@ class SketchCamFlow : public std::enable_shared_from_this<SketchCamFlow> {
 public:
     enum class Outcome { running, failed, empty, cancelled, postFailed, done, gone };
 
-    static std::shared_ptr<SketchCamFlow> start(SketchCamPage page, SketchCamMachine machine, CamDialogPort dialog,
-                                                CamPostPort post, SketchCamServices services,
+    static std::shared_ptr<SketchCamFlow> start(SketchCamPage page, SketchCamMachine machine,
+                                                CamDialogPort dialog, CamPostPort post,
+                                                SketchCamServices services,
                                                 std::function<void(Outcome)> finished = {});
 
 private:

@@ -12,18 +12,10 @@ TEST(CamFlowText, OnlyFeedMovesWithAnAxisOrACannedCycleMakeAToolpath)
         bool moves;
     };
     const Case cases[] = {
-        {"G0 X10", false},
-        {"G0 X10\nG0 Z5\nM30", false},
-        {"(G1 X5)\nG0 Y3", false},
-        {"G1 X5", true},
-        {"g01 z-1.5", true},
-        {"G2 X10 Y0 I5 J0", true},
-        {"G1 F300", false},
-        {"G98 G81 R2 F100", true},
-        {"G80", false},
-        {"G10 X5", false},
-        {"N10 G03 X-.5", true},
-        {"  \n\t\n", false},
+        {"G0 X10", false},  {"G0 X10\nG0 Z5\nM30", false}, {"(G1 X5)\nG0 Y3", false},
+        {"G1 X5", true},    {"g01 z-1.5", true},           {"G2 X10 Y0 I5 J0", true},
+        {"G1 F300", false}, {"G98 G81 R2 F100", true},     {"G80", false},
+        {"G10 X5", false},  {"N10 G03 X-.5", true},        {"  \n\t\n", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(hasToolpathMoves(std::string(c.program)), c.moves) << c.program;
@@ -45,7 +37,7 @@ TEST(CamFlowText, TheProgramNumberIsTheNamesDigitsOnFourPlaces)
         const char* digits;
     };
     const Case cases[] = {
-        {"Pezzo-0042", "0042"}, {"pezzo 12", "0012"}, {"123456", "123456"}, {"0000", "0001"},
+        {"Pezzo-0042", "0042"}, {"pezzo 12", "0012"},  {"123456", "123456"},   {"0000", "0001"},
         {"", "0001"},           {"no digits", "0001"}, {"1234567890", "7890"}, {"7", "0007"},
     };
     for (const Case& c : cases)

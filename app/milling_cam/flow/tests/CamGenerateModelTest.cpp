@@ -9,7 +9,8 @@ using Json = nlohmann::ordered_json;
 
 std::vector<CamToolRecord> tableWithT1TenMillAndT2Tap()
 {
-    return {{"Fresa D10", 10.0, 1, CamToolKind::endMill}, {"Maschio M6", 6.0, 2, CamToolKind::tap},
+    return {{"Fresa D10", 10.0, 1, CamToolKind::endMill},
+            {"Maschio M6", 6.0, 2, CamToolKind::tap},
             {"Punta D8", 8.0, 4, CamToolKind::other}};
 }
 
@@ -210,7 +211,8 @@ TEST(CamExample, AnExampleBringsItsPlatesSizes)
     EXPECT_DOUBLE_EQ(plain->width, 120);
     EXPECT_DOUBLE_EQ(plain->depth, 80);
     EXPECT_DOUBLE_EQ(plain->height, 20);
-    const auto thick = exampleStockSize(PlateExtents{0, 120, 0, 80}, Json{{"plate", {{"thickness", 8}}}}, now);
+    const auto thick
+        = exampleStockSize(PlateExtents{0, 120, 0, 80}, Json{{"plate", {{"thickness", 8}}}}, now);
     ASSERT_TRUE(thick);
     EXPECT_DOUBLE_EQ(thick->height, 8);
 }

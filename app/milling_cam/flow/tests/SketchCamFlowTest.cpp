@@ -11,7 +11,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Outcome = SketchCamFlow::Outcome;
 
-constexpr const char* kToolpath = "%\nO0001 (P)\nT1 M6\nS4000 M3\nG0 X0 Y0\nG1 Z-5 F150\nG1 X50 F600\nM30\n%\n";
+constexpr const char* kToolpath
+    = "%\nO0001 (P)\nT1 M6\nS4000 M3\nG0 X0 Y0\nG1 Z-5 F150\nG1 X50 F600\nM30\n%\n";
 
 // A page, a machine, a dialog and a post that answer at once and write down
 // what they were asked, in order.
@@ -41,7 +42,9 @@ struct FlowRig {
         now.documentName = "Pezzo-0042";
         now.operationCount = 2;
         machine = now;
-        answer = [](const CamDialogRequest& r) { return confirmCamDialog(camDialogFirstFields(r.model), r.model); };
+        answer = [](const CamDialogRequest& r) {
+            return confirmCamDialog(camDialogFirstFields(r.model), r.model);
+        };
     }
 
     void run()
@@ -82,7 +85,8 @@ struct FlowRig {
             asked = r;
             done(answer(r));
         };
-        CamPostPort post = [this](std::string_view iso, std::string_view dialect) -> core::Result<std::string> {
+        CamPostPort post
+            = [this](std::string_view iso, std::string_view dialect) -> core::Result<std::string> {
             calls.push_back("post");
             postedDialect = std::string(dialect);
             if (postFails)
@@ -97,8 +101,8 @@ struct FlowRig {
                 t += " " + k + "=" + v;
             toasts.push_back(t);
         };
-        SketchCamFlow::start(std::move(page), std::move(m), std::move(dialog), std::move(post), std::move(services),
-                             [this](Outcome o) { outcome = o; });
+        SketchCamFlow::start(std::move(page), std::move(m), std::move(dialog), std::move(post),
+                             std::move(services), [this](Outcome o) { outcome = o; });
     }
 };
 
@@ -108,12 +112,13 @@ TEST(SketchCamFlow, TheProgramIsWrittenFirstThenThePageAndTheMachineFollow)
     rig.run();
     EXPECT_EQ(rig.outcome, Outcome::done);
     // The sketch's 6 mm cutter is not in the table and its number 6 is free.
-    EXPECT_EQ(rig.calls, (std::vector<std::string>{"toolpath", "plate", "sections", "tools", "dialog", "toolpath",
-                                                   "post", "setMillTool T6 6", "apply"}));
+    EXPECT_EQ(rig.calls, (std::vector<std::string>{"toolpath", "plate", "sections", "tools", "dialog",
+                                                   "toolpath", "post", "setMillTool T6 6", "apply"}));
     EXPECT_EQ(rig.breadcrumbs, (std::vector<std::string>{"cam.generate", "post.run", "cam.done"}));
     ASSERT_EQ(rig.toolpathOptions.size(), 2u);
     EXPECT_EQ(rig.toolpathOptions[0], std::nullopt);
-    EXPECT_EQ(*rig.toolpathOptions[1], (Json{{"number", 42}, {"millTool", {{"from", "Fresa D6"}, {"number", 6}}}}));
+    EXPECT_EQ(*rig.toolpathOptions[1],
+              (Json{{"number", 42}, {"millTool", {{"from", "Fresa D6"}, {"number", 6}}}}));
     EXPECT_EQ(rig.postedDialect, "fanuc");
     ASSERT_TRUE(rig.applied);
     ASSERT_TRUE(rig.applied->mount);
@@ -125,7 +130,8 @@ TEST(SketchCamFlow, TheProgramIsWrittenFirstThenThePageAndTheMachineFollow)
     // 20 - 5 - 1 = 14 free: the 10 mm grip stays.
     EXPECT_DOUBLE_EQ(rig.applied->grip, 10);
     EXPECT_EQ(rig.applied->program.rfind("(posted)\n%\nO0001", 0), 0u);
-    EXPECT_NE(rig.applied->program.find("(again)"), std::string::npos) << "the second toolpath is the one posted";
+    EXPECT_NE(rig.applied->program.find("(again)"), std::string::npos)
+        << "the second toolpath is the one posted";
     EXPECT_EQ(rig.toasts, (std::vector<std::string>{"fresa.cam_loaded 4000 n=12"}));
     ASSERT_TRUE(rig.asked);
     EXPECT_EQ(rig.asked->operationCount, 2);
@@ -138,11 +144,12 @@ TEST(SketchCamFlow, ARefusedRewriteChangesNothingAndSaysWhy)
     rig.postFails = true;
     rig.run();
     EXPECT_EQ(rig.outcome, Outcome::postFailed);
-    EXPECT_EQ(rig.calls,
-              (std::vector<std::string>{"toolpath", "plate", "sections", "tools", "dialog", "toolpath", "post"}));
+    EXPECT_EQ(rig.calls, (std::vector<std::string>{"toolpath", "plate", "sections", "tools", "dialog",
+                                                   "toolpath", "post"}));
     EXPECT_FALSE(rig.applied);
     EXPECT_EQ(rig.breadcrumbs, (std::vector<std::string>{"cam.generate", "post.run", "post.failed"}));
-    EXPECT_EQ(rig.toasts, (std::vector<std::string>{"fresa.cam_postFailed 6000 error=no writer for this control"}));
+    EXPECT_EQ(rig.toasts,
+              (std::vector<std::string>{"fresa.cam_postFailed 6000 error=no writer for this control"}));
 }
 
 TEST(SketchCamFlow, ATypedNumberHeldByATapMountsTheCutterInAFreePocketUnlessReplaceIsChosen)
