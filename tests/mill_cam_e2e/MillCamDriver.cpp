@@ -10,11 +10,13 @@
 // DORVILEX_MFLOW_SHOTS names a folder for pictures of the CAD/CAM mode, the
 // confirmation dialog, the machine set up by the generation and cutting;
 // DORVILEX_MFLOW_LANG and DORVILEX_MFLOW_THEME ("light" or "dark") set the
-// language and theme picked on the home screen first.
+// language and theme picked on the home screen first; DORVILEX_MFLOW_CONTROL
+// ("HEIDENHAIN|TNC 640") is the control the mill was last set to.
 #include "app/account/screens/LoginPage.h"
 #include "app/cad/sketcher_view/CadCamSketcher.h"
 #include "app/cad/sketcher_view/CadCamViewer.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/services/Services.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/panel/controller/MillingPanelController.h"
 #include "app/milling/panel/screens/MillingControlPanel.h"
@@ -23,6 +25,7 @@
 #include "app/milling_cam/flow_screens/MillingCadCamMode.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/root/LegalPages.h"
+#include "app/shell/root/RootApp.h"
 #include "app/shell/root/SplashScreen.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
@@ -154,6 +157,14 @@ private:
             return false;
         if (m_phase == 0) {
             m_phase = 1;
+            const QStringList control
+                = qEnvironmentVariable("DORVILEX_MFLOW_CONTROL").split(QLatin1Char('|'));
+            if (auto* root = findVisible<shell::RootApp>(); root && control.size() == 2) {
+                nlohmann::ordered_json preferred{{"controlName", control[1].toStdString()},
+                                                 {"brandName", control[0].toStdString()}};
+                root->services().preferences.setString(QStringLiteral("milling_preferred_control_v1"),
+                                                       QString::fromStdString(preferred.dump()));
+            }
             const QString lang = qEnvironmentVariable("DORVILEX_MFLOW_LANG");
             if (auto* l10n = ui::findProvider<core::LocalizationProvider>(homeScreen);
                 l10n && !lang.isEmpty())
@@ -274,6 +285,11 @@ private:
         cad::CadCamViewer* v = sketchViewer();
         if (!v)
             return false;
+        // What a timed-out run leaves to read.
+        m_report["pocketStep"] = {{"phase", m_phase},
+                                  {"operations", sketcher()->report().operations.size()},
+                                  {"layers", sketcher()->report().layers.size()},
+                                  {"tool", sketcher()->currentTool().toStdString()}};
         if (m_phase == 0) {
             m_phase = 1;
             sketcher()->selectTool(QStringLiteral("select"));

@@ -76,3 +76,25 @@ TEST_F(EndToEnd, ADrawingFromTheCadCamModeIsConfirmedHandedToTheMillAndCut)
     EXPECT_GT(removed, 2600.0);
     EXPECT_LT(removed, 3200.0);
 }
+
+// The same drawing for a HEIDENHAIN control: the program reaches the mill in
+// Klartext and its engine cuts it. It needs the CAM post-processor's writers
+// installed as the application's post (installMillingCamPost); until they
+// are, the generation refuses the control and changes nothing, so this run
+// is switched off.
+TEST_F(EndToEnd, DISABLED_ForAHeidenhainControlTheDrawingReachesTheMillInKlartextAndIsCut)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DORVILEX_MFLOW_CONTROL"), QStringLiteral("HEIDENHAIN|TNC 640"));
+    const AppRun app = run(env);
+    ASSERT_TRUE(app.finished) << app.tail();
+    ASSERT_FALSE(app.crashed) << app.crashReport();
+    const nlohmann::json& r = app.report;
+    ASSERT_EQ(r.value("ok", false), true) << r.dump(2) << "\n" << app.tail();
+    const std::string program = r["program"];
+    EXPECT_EQ(program.rfind("0 BEGIN PGM", 0), 0u) << program;
+    EXPECT_NE(program.find("TOOL CALL"), std::string::npos) << program;
+    EXPECT_GE(r["programEnds"].get<int>(), 1);
+    EXPECT_TRUE(r["alarms"].empty()) << r["alarms"].dump();
+    EXPECT_GT(r["removedVolume"].get<double>(), 2600.0);
+}

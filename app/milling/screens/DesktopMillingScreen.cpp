@@ -132,6 +132,9 @@ DesktopMillingScreen::~DesktopMillingScreen()
     delete m_keyboardWidget;
     delete m_panel;
     delete m_pages;
+    // The CAD/CAM mode follows the machine too.
+    delete m_cadCamMode;
+    m_cadCamMode = nullptr;
     m_session.reset();
 }
 
