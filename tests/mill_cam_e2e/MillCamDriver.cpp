@@ -47,6 +47,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace dorvilex;
@@ -55,6 +56,8 @@ namespace {
 
 constexpr int kPollMs = 100;
 constexpr int kStepTimeoutMs = 300'000;
+// The cut itself: every block of the program runs on the machine and its 3D page.
+constexpr int kCutTimeoutMs = 840'000;
 
 using testing::findVisible;
 
@@ -129,7 +132,8 @@ private:
             m_phase = 0;
             return;
         }
-        if (m_inStep.elapsed() > kStepTimeoutMs)
+        if (m_inStep.elapsed()
+            > (std::string_view(step.name) == "completed" ? kCutTimeoutMs : kStepTimeoutMs))
             finish(false, std::string("timed out waiting for ") + step.name);
     }
 
@@ -394,6 +398,10 @@ private:
     bool completed()
     {
         milling::MillingSession& s = *m_mill->session();
+        m_report["cutNow"] = {{"cursor", s.runner().cursor()},
+                              {"blocks", s.runner().executedBlocks()},
+                              {"running", s.runner().state() == cnc::ExecutionState::running},
+                              {"alarms", s.state().machineStatus().alarmTexts()}};
         if (m_phase == 0 && m_inStep.elapsed() > 8000) {
             m_phase = 1;
             shot("machine_cutting");

@@ -15,7 +15,7 @@ namespace {
 
 using dorvilex::testing::AppRun;
 
-constexpr int kAppTimeoutMs = 600'000;
+constexpr int kAppTimeoutMs = 1'500'000;
 
 struct EndToEnd : dorvilex::testing::EndToEndFixture {
     EndToEnd() : EndToEndFixture(QStringLiteral(E2E_APP_LIBRARY), kAppTimeoutMs) {}

@@ -356,9 +356,14 @@ void installMillingCadCamMode(std::vector<CadCamExample> examples)
                 return {};
             milling::MillingSession& s = *screen->session();
             const auto& selection = s.workspace().selection();
-            return {s.state().brandName(),
-                    selection ? milling::MillingWorkspace::controlNameOf(selection->brand, selection->control)
-                              : s.state().machineConfig().controlName};
+            if (selection)
+                return {s.state().brandName(),
+                        milling::MillingWorkspace::controlNameOf(selection->brand, selection->control)};
+            // A machine never set to a control is the maker's own, as its header names it.
+            const std::string& configured = s.state().machineConfig().controlName;
+            const bool bare = !s.state().brandName()
+                              && (configured == "KWM" || QString::fromStdString(configured).trimmed().isEmpty());
+            return {s.state().brandName(), bare ? std::string() : configured};
         };
         host.handOff = [screen](const std::string& program) {
             if (screen)
