@@ -361,8 +361,9 @@ void installMillingCadCamMode(std::vector<CadCamExample> examples)
                         milling::MillingWorkspace::controlNameOf(selection->brand, selection->control)};
             // A machine never set to a control is the maker's own, as its header names it.
             const std::string& configured = s.state().machineConfig().controlName;
-            const bool bare = !s.state().brandName()
-                              && (configured == "KWM" || QString::fromStdString(configured).trimmed().isEmpty());
+            const bool bare
+                = !s.state().brandName()
+                  && (configured == "KWM" || QString::fromStdString(configured).trimmed().isEmpty());
             return {s.state().brandName(), bare ? std::string() : configured};
         };
         host.handOff = [screen](const std::string& program) {
