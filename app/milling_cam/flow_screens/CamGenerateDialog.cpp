@@ -108,10 +108,20 @@ void showCamGenerateDialog(QWidget* parent, const core::Services& s, const CamDi
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(tr("fresa.cadcam_actionGenerate"));
+    const bool dark = parent && ui::isDarkView(parent);
     if (parent) {
         dialog->setLayoutDirection(parent->layoutDirection());
-        ui::applyTheme(dialog, ui::isDarkView(parent));
+        ui::applyTheme(dialog, dark);
     }
+    // One surface under the title, the fields and the buttons, whatever the
+    // window around it paints.
+    dialog->setStyleSheet(
+        dialog->styleSheet()
+        + (dark ? QStringLiteral(
+               "#camGenerateDialog { background: #1E293B; } #camGenerateDialog QLabel { color: #E2E8F0; }")
+                : QStringLiteral("#camGenerateDialog { background: #FFFFFF; } #camGenerateDialog QLabel { "
+                                 "color: #1F2937; }"))
+        + QStringLiteral("#camGenerateDialog QScrollArea, #camGenerateContent { background: transparent; }"));
     auto* outer = new QVBoxLayout(dialog);
     auto* title = new QLabel(QStringLiteral("\u25B6  ") + tr("fresa.cadcam_actionGenerate"));
     QFont tf = title->font();
@@ -123,6 +133,7 @@ void showCamGenerateDialog(QWidget* parent, const core::Services& s, const CamDi
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("camGenerateContent"));
     content->setFixedWidth(520);
     auto* column = new QVBoxLayout(content);
     scroll->setWidget(content);
