@@ -57,6 +57,9 @@
 #include "app/milling_cam/emit/MillingGcodeEmitter.h"
 #include "app/milling_cam/screens/MillingCamScreens.h"
 #include "app/milling_cam/screens/MillingMachineInfoPage.h"
+#include "app/milling_cam/flow_screens/MillingCadCamMode.h"
+#include "app/milling_cam/flow_screens/MillingCamPost.h"
+#include "app/milling_cam/post/CamPostProcessor.h"
 #include "app/printer/projects_screens/PrinterProjectsScreen.h"
 #include "app/printer/reference/MarlinCodeReferenceScreen.h"
 #include "app/printer/screens/PrinterSimulator.h"
@@ -420,6 +423,22 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     milling::registerMillingSetupPage("info", [](milling::MillingScreenContext& c) -> QWidget* {
         return new milling_cam::MillingMachineInfoPage(c.services, c.session.state());
     });
+    // The CAD/CAM mode behind the mill's view switch, with the milling examples.
+    std::vector<milling_cam::screens::CadCamExample> millExamples;
+    for (const manuals::ExampleFile& e : manuals::exampleFilesOf(manuals::ExampleMachine::mill))
+        millExamples.push_back(
+            {QString::fromLatin1(e.id), QString::fromLatin1(e.assetPath), QString::fromLatin1(e.titleKey)});
+    milling_cam::screens::installMillingCadCamMode(std::move(millExamples));
+    // The flow posts the sketch's ISO program for the control the mill is set to.
+    milling_cam::screens::installMillingCamPost(
+        [](std::string_view iso, std::string_view dialect) -> core::Result<std::string> {
+            if (dialect == "fanuc")
+                return std::string(iso);
+            const auto id = milling_cam::postDialectNamed(dialect);
+            if (!id)
+                return core::Result<std::string>::failure("unknown dialect " + std::string(dialect));
+            return milling_cam::postMillingProgram(iso, *id);
+        });
     static const std::unique_ptr<ui::SimulatorRoute> millRoute
         = milling::installMillingSimulator(services, std::move(millEnv));
     launcher.addMachine(cnc::MachineKind::mill, millSimulatorEntry(), millRoute.get());

@@ -61,8 +61,9 @@ private:
 };
 
 // A copy of the runner in its own folder, with the driving application
-// library `appLibrary` as its data/libapp.so and the build's assets and
-// three.js beside it. Answers what went wrong, or nothing.
+// library `appLibrary` as its data/libapp.so and the build's assets,
+// three.js and the sketch page's polygon engine beside it. Answers what went
+// wrong, or nothing.
 inline QString installRunner(const QString& dir, const QString& appLibrary, QString& exe)
 {
     const QString bin = dir + QStringLiteral("/bin");
@@ -73,7 +74,7 @@ inline QString installRunner(const QString& dir, const QString& appLibrary, QStr
         return QStringLiteral("cannot copy ") + built;
     if (!QFile::copy(appLibrary, bin + QStringLiteral("/data/libapp.so")))
         return QStringLiteral("cannot copy ") + appLibrary;
-    for (const char* name : {"assets", "three"}) {
+    for (const char* name : {"assets", "three", "clipper-lib"}) {
         const QString beside = binDir() + "/data/" + QString::fromLatin1(name);
         const QString target = QFileInfo(beside).canonicalFilePath();
         if (target.isEmpty())

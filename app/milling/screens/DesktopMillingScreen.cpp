@@ -133,6 +133,9 @@ DesktopMillingScreen::~DesktopMillingScreen()
     delete m_keyboardWidget;
     delete m_panel;
     delete m_pages;
+    // The CAD/CAM mode follows the machine too.
+    delete m_cadCamMode;
+    m_cadCamMode = nullptr;
     m_session.reset();
 }
 
@@ -154,6 +157,7 @@ void DesktopMillingScreen::buildLayout()
     m_viewArea->setStyleSheet(
         QStringLiteral("#millingViewArea { border-radius: 10px; background: #101418; }"));
     auto* stack = new QStackedWidget(m_viewArea);
+    m_viewStack = stack;
     auto* areaLayout = new QVBoxLayout(m_viewArea);
     areaLayout->setContentsMargins(0, 0, 0, 0);
     areaLayout->addWidget(stack);
@@ -276,6 +280,29 @@ QWidget* DesktopMillingScreen::buildMenuBar()
             ui::headerHooks().supportBadge(b, [b] { return QRectF(b->rect()).adjusted(6, 6, -6, -6); });
         row->addWidget(b);
         m_menuButtons[id] = b;
+    }
+    // The view switch between the machine and its CAD/CAM mode.
+    if (millingCadCamMode()) {
+        for (const bool cadcam : {false, true}) {
+            auto* b = new QToolButton(m_menuBar);
+            b->setObjectName(cadcam ? QStringLiteral("millView_cadcam")
+                                    : QStringLiteral("millView_milling3d"));
+            b->setCheckable(true);
+            b->setChecked(!cadcam);
+            b->setAutoRaise(true);
+            b->setCursor(Qt::PointingHandCursor);
+            b->setText(m_services.tr(cadcam ? QStringLiteral("fresa.view_cadcam")
+                                            : QStringLiteral("fresa.view_3d")));
+            b->setStyleSheet(
+                QStringLiteral("QToolButton { color: #B0C4D8; background: transparent; border-radius: 6px;"
+                               " padding: 5px 10px; border: 1px solid #1E2D45; }"
+                               "QToolButton:hover { background: #1E2D45; }"
+                               "QToolButton:checked { color: white; background: #1E3A5F;"
+                               " border: 1px solid rgba(59,130,246,0.5); }"));
+            connect(b, &QToolButton::clicked, this, [this, cadcam] { setCadCamView(cadcam); });
+            row->addWidget(b);
+        }
+        row->addSpacing(8);
     }
     // The CAD/CAM sketch opens as a screen of its own over the machine.
     auto* sketch = new QToolButton(m_menuBar);
@@ -989,4 +1016,47 @@ void DesktopMillingScreen::showResume(cnc::DemoStep step, std::function<void(boo
 
 namespace dorvilex::milling {
 QWidget* DesktopMillingScreen::keyboard() const { return m_keyboardWidget; }
+
+void DesktopMillingScreen::setCadCamView(bool cadcam)
+{
+    if (cadcam && !m_cadCamMode) {
+        const MillingPageBuilder* build = millingCadCamMode();
+        if (!build || !m_session)
+            return;
+        MillingScreenContext context{m_services, *m_session, *this};
+        m_cadCamMode = (*build)(context);
+        if (!m_cadCamMode)
+            return;
+        m_viewStack->addWidget(m_cadCamMode);
+    }
+    m_cadCamView = cadcam && m_cadCamMode;
+    // The sketch's side panel needs the right column open.
+    if (m_cadCamView && m_session && m_session->workspace().rightPanelCollapsed())
+        m_session->workspace().setRightPanelCollapsed(false);
+    m_viewStack->setCurrentWidget(m_cadCamView ? m_cadCamMode : static_cast<QWidget*>(m_viewer));
+    m_readout->setVisible(!m_cadCamView);
+    for (const char* name : {"millView_milling3d", "millView_cadcam"})
+        if (auto* b = m_menuBar->findChild<QToolButton*>(QString::fromLatin1(name)))
+            b->setChecked((QLatin1String(name) == QLatin1String("millView_cadcam")) == m_cadCamView);
+    // The 3D page rests while the drawing is in front.
+    if (m_pause)
+        m_pause->setShowing3d(!m_cadCamView);
+}
+
+void DesktopMillingScreen::handOffCamProgram(const std::string& program)
+{
+    if (!m_session)
+        return;
+    MillingSession& s = *m_session;
+    if (s.runner().state() == cnc::ExecutionState::running)
+        s.runner().stop();
+    showProgram(program);
+    setCadCamView(false);
+    selectPanelPage(panel::editPage);
+    s.state().setProgramCode(program);
+    s.state().clearCuts();
+    s.workspace().loadProgram(program);
+    s.page().sync().resyncViewer();
+    refresh();
+}
 }  // namespace dorvilex::milling

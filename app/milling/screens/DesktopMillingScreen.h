@@ -98,6 +98,15 @@ public:
     MillingSavedProgramsList* buildSavedProgramsList(std::function<void()> afterLoad);
     void showKeyboard();
     void hideKeyboard();
+    // The view switch: the machine's 3D view or the CAD/CAM mode (built on
+    // its first showing and kept while the workspace lives).
+    bool cadCamShown() const { return m_cadCamView; }
+    void setCadCamView(bool cadcam);
+    QWidget* cadCamMode() const { return m_cadCamMode; }
+    // A program the CAD/CAM mode made, into the machine: a running program
+    // stopped, the editor's text, the 3D view and the EDIT page, the model's
+    // program with its cuts cleared, loaded and the 3D page brought up to date.
+    void handOffCamProgram(const std::string& program);
     QWidget* keyboard() const;
     // Runs when the screen's session is made (route slots) and before it goes.
     std::function<void(MillingSession&)> onSessionStarted;
@@ -151,6 +160,9 @@ private:
     QLabel* m_modelLabel = nullptr;
     std::map<QString, QToolButton*> m_menuButtons;
     QWidget* m_viewArea = nullptr;
+    QStackedWidget* m_viewStack = nullptr;
+    QWidget* m_cadCamMode = nullptr;
+    bool m_cadCamView = false;
     viewer::WorkViewerView* m_viewer = nullptr;
     MillingPositionReadout* m_readout = nullptr;
     QWidget* m_measureSlot = nullptr;

@@ -7,6 +7,7 @@ struct PageRegistry {
     std::map<std::string, MillingPageBuilder> setupPages;
     MillingPageBuilder controlPanel;
     MillingPageBuilder controlScreen;
+    MillingPageBuilder cadCamMode;
 };
 
 PageRegistry& pageRegistry()
@@ -45,6 +46,13 @@ const MillingPageBuilder* millingControlPanel()
 const MillingPageBuilder* millingControlScreen()
 {
     return pageRegistry().controlScreen ? &pageRegistry().controlScreen : nullptr;
+}
+
+void registerMillingCadCamMode(MillingPageBuilder builder) { pageRegistry().cadCamMode = std::move(builder); }
+
+const MillingPageBuilder* millingCadCamMode()
+{
+    return pageRegistry().cadCamMode ? &pageRegistry().cadCamMode : nullptr;
 }
 
 }  // namespace dorvilex::milling

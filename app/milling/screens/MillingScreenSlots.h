@@ -45,4 +45,9 @@ void registerMillingControlScreen(MillingPageBuilder builder);
 const MillingPageBuilder* millingControlPanel();
 const MillingPageBuilder* millingControlScreen();
 
+// The CAD/CAM mode behind the workspace's view switch; without it the switch
+// is not shown.
+void registerMillingCadCamMode(MillingPageBuilder builder);
+const MillingPageBuilder* millingCadCamMode();
+
 }  // namespace dorvilex::milling

@@ -828,7 +828,13 @@ Object.assign(window, {
   },
   toolpathGcode(options) {
     const o = options && typeof options === 'object' ? options : {};
-    return G.gcodeProgram(state.ops, entitiesOfLayer, {
+    // The machine's number for the sketch's cutter, for this program only:
+    // the sketch keeps its tools until the machine has taken the program.
+    const m = o.millTool && typeof o.millTool === 'object' && typeof o.millTool.from === 'string'
+              && Number.isInteger(o.millTool.number) && o.millTool.number > 0 ? o.millTool : null;
+    const ops = m ? state.ops.map((op) => (op.tool && op.tool.tool === m.from ? {...op, tool: {...op.tool, number: m.number}} : op))
+                  : state.ops;
+    return G.gcodeProgram(ops, entitiesOfLayer, {
       name: typeof o.name === 'string' ? o.name : (state.docName || 'SKETCH'),
       number: Number.isInteger(o.number) ? o.number : 1,
       safeZ: Number.isFinite(o.safeZ) ? o.safeZ : 5,

@@ -290,6 +290,15 @@ test('a pocket, an engraving and drilled holes give their ISO program', async ()
   text = await page.evaluate(() => window.toolpathGcode());
   assert.match(text, /\nG81 X10 Y10 Z-5 R2 F150\nX30 Y10\nG80\nG0 Z5\n/);
   assert.deepEqual(await page.evaluate(() => window.camToolList()), [{tool: 'Punta D6', dia: 6}]);
+  // The machine's number for the sketch's tool goes into that program only.
+  text = await page.evaluate(() => window.toolpathGcode({number: 7, millTool: {from: 'Punta D6', number: 4}}));
+  assert.match(text, /^%\nO0007 /);
+  assert.match(text, /\nT4 M6\n/);
+  assert.doesNotMatch(text, /\nT1 M6\n/);
+  assert.match(await page.evaluate(() => window.toolpathGcode()), /\nT1 M6\n/);
+  assert.match(await page.evaluate(() => window.toolpathGcode({millTool: {from: 'Altra', number: 4}})), /\nT1 M6\n/);
+  assert.match(await page.evaluate(() => window.toolpathGcode({millTool: {from: 'Punta D6', number: 0}})), /\nT1 M6\n/);
+  assert.deepEqual(await page.evaluate(() => window.camToolList()), [{tool: 'Punta D6', dia: 6}]);
 });
 
 test('the lathe profile exports for the post-processor, from the larger end', async () => {

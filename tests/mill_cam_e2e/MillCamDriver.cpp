@@ -1,0 +1,458 @@
+// A user's first program from a drawing on the mill, played inside the real
+// application: this library is the application library itself with this
+// driver added. With DORVILEX_E2E_REPORT set it accepts the first start's
+// consents, opens the mill from the home's header (registering an account at
+// the sign-in gate), switches the mill to its CAD/CAM mode, draws a plate
+// outline with an outside contour and a pocket through the page's palette,
+// generates the program from the side panel, confirms the dialog, and once
+// the machine holds the program presses MEM and CYCLE START and waits for
+// the end of the program; then it writes what it saw and quits.
+// DORVILEX_MFLOW_SHOTS names a folder for pictures of the CAD/CAM mode, the
+// confirmation dialog, the machine set up by the generation and cutting;
+// DORVILEX_MFLOW_LANG and DORVILEX_MFLOW_THEME ("light" or "dark") set the
+// language and theme picked on the home screen first; DORVILEX_MFLOW_CONTROL
+// ("HEIDENHAIN|TNC 640") is the control the mill was last set to.
+#include "app/account/screens/LoginPage.h"
+#include "app/cad/sketcher_view/CadCamSketcher.h"
+#include "app/cad/sketcher_view/CadCamViewer.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/services/Services.h"
+#include "app/milling/machine/MillingState.h"
+#include "app/milling/panel/controller/MillingPanelController.h"
+#include "app/milling/panel/screens/MillingControlPanel.h"
+#include "app/milling/runner/MillingProgramRunner.h"
+#include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/milling_cam/flow_screens/MillingCadCamMode.h"
+#include "app/shell/home/HomeScreen.h"
+#include "app/shell/root/LegalPages.h"
+#include "app/shell/root/RootApp.h"
+#include "app/shell/root/SplashScreen.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/CncAppBar.h"
+
+#include "tests/support/EndToEndDriver.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace dorvilex;
+
+namespace {
+
+constexpr int kPollMs = 100;
+constexpr int kStepTimeoutMs = 300'000;
+// The cut itself: every block of the program runs on the machine and its 3D page.
+constexpr int kCutTimeoutMs = 840'000;
+
+using testing::findVisible;
+
+// A 60 x 40 plate outline on layer L1 cut round outside, and a 30 x 20
+// pocket on layer L2, drawn from the origin so the plate's corner is the zero.
+const char* const kDrawing = R"JS(
+(() => {
+  const rect = (x0, z0, x1, z1, layer) => [
+    {type: 'line', pts: [{x: x0, z: z0}, {x: x1, z: z0}], layer},
+    {type: 'line', pts: [{x: x1, z: z0}, {x: x1, z: z1}], layer},
+    {type: 'line', pts: [{x: x1, z: z1}, {x: x0, z: z1}], layer},
+    {type: 'line', pts: [{x: x0, z: z1}, {x: x0, z: z0}], layer}];
+  window.importEntities(rect(0, 0, 60, 40, 'L1'), {replace: true, center: true});
+  return true;
+})()
+)JS";
+const char* const kPocketLayer = R"JS(
+(() => {
+  const rect = (x0, z0, x1, z1, layer) => [
+    {type: 'line', pts: [{x: x0, z: z0}, {x: x1, z: z0}], layer},
+    {type: 'line', pts: [{x: x1, z: z0}, {x: x1, z: z1}], layer},
+    {type: 'line', pts: [{x: x1, z: z1}, {x: x0, z: z1}], layer},
+    {type: 'line', pts: [{x: x0, z: z1}, {x: x0, z: z0}], layer}];
+  window.newLayer('L2');
+  window.importEntities(rect(15, 10, 45, 30, 'L2'), {replace: false, center: false});
+  return true;
+})()
+)JS";
+
+class MillCamDriver : public QObject {
+public:
+    explicit MillCamDriver(QString reportPath) : m_reportPath(std::move(reportPath))
+    {
+        m_shots = qEnvironmentVariable("DORVILEX_MFLOW_SHOTS");
+        m_steps = {
+            {"home", [this] { return home(); }},
+            {"mill_requested", [this] { return requestMill(); }},
+            {"registration_sent", [this] { return registerAccount(); }},
+            {"mill_started", [this] { return millStarted(); }},
+            {"cadcam_shown", [this] { return cadCamShown(); }},
+            {"contour_drawn", [this] { return drawContour(); }},
+            {"pocket_drawn", [this] { return drawPocket(); }},
+            {"dialog_shown", [this] { return dialogShown(); }},
+            {"handed_off", [this] { return handedOff(); }},
+            {"cycle_started", [this] { return startCycle(); }},
+            {"completed", [this] { return completed(); }},
+        };
+        m_inStep.start();
+        connect(&m_poll, &QTimer::timeout, this, &MillCamDriver::poll);
+        m_poll.start(kPollMs);
+    }
+
+private:
+    struct Step {
+        const char* name;
+        std::function<bool()> done;
+    };
+
+    void poll()
+    {
+        if (m_finished)
+            return;
+        if (m_next >= m_steps.size()) {
+            finish(true, {});
+            return;
+        }
+        const Step& step = m_steps[m_next];
+        if (step.done()) {
+            m_reached.push_back(step.name);
+            ++m_next;
+            m_inStep.restart();
+            m_phase = 0;
+            return;
+        }
+        if (m_inStep.elapsed()
+            > (std::string_view(step.name) == "completed" ? kCutTimeoutMs : kStepTimeoutMs))
+            finish(false, std::string("timed out waiting for ") + step.name);
+    }
+
+    void shot(const char* name, QWidget* what = nullptr)
+    {
+        if (m_shots.isEmpty())
+            return;
+        QWidget* w = what ? what : (m_mill ? m_mill->window() : nullptr);
+        if (w)
+            w->grab().save(m_shots + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+
+    bool home()
+    {
+        if (auto* splash = findVisible<shell::SplashScreen>(); splash && splash->hasError()) {
+            finish(false, "the splash shows an error");
+            return false;
+        }
+        if (auto* page = findVisible<shell::LegalPage>()) {
+            page->accept();
+            return false;
+        }
+        auto* homeScreen = findVisible<shell::HomeScreen>();
+        if (!homeScreen)
+            return false;
+        if (m_phase == 0) {
+            m_phase = 1;
+            const QStringList control
+                = qEnvironmentVariable("DORVILEX_MFLOW_CONTROL").split(QLatin1Char('|'));
+            if (auto* root = findVisible<shell::RootApp>(); root && control.size() == 2) {
+                nlohmann::ordered_json preferred{{"controlName", control[1].toStdString()},
+                                                 {"brandName", control[0].toStdString()}};
+                root->services().preferences.setString(QStringLiteral("milling_preferred_control_v1"),
+                                                       QString::fromStdString(preferred.dump()));
+            }
+            const QString lang = qEnvironmentVariable("DORVILEX_MFLOW_LANG");
+            if (auto* l10n = ui::findProvider<core::LocalizationProvider>(homeScreen);
+                l10n && !lang.isEmpty())
+                l10n->load(lang);
+            const QString theme = qEnvironmentVariable("DORVILEX_MFLOW_THEME");
+            if (auto* t = ui::findProvider<ui::ThemeProvider>(homeScreen); t && !theme.isEmpty())
+                t->setThemeMode(theme == QLatin1String("dark") ? ui::ThemeMode::dark : ui::ThemeMode::light);
+            m_wait.start();
+            return false;
+        }
+        return m_wait.elapsed() > 1500;
+    }
+
+    bool requestMill()
+    {
+        auto* homeScreen = findVisible<shell::HomeScreen>();
+        auto* bar = homeScreen ? homeScreen->findChild<ui::CncAppBar*>() : nullptr;
+        if (!bar)
+            return false;
+        bar->activate(QStringLiteral("fresa"));
+        return true;
+    }
+
+    bool registerAccount()
+    {
+        if (findVisible<milling::DesktopMillingScreen>())
+            return true;
+        auto* login = findVisible<account::LoginPage>();
+        if (!login)
+            return false;
+        testing::registerOn(*login,
+                            {QStringLiteral("Luca"), QStringLiteral("Fresatore"),
+                             QStringLiteral("luca.mflow@example.org"), QStringLiteral("candela-2026")});
+        m_login = login;
+        return true;
+    }
+
+    bool millStarted()
+    {
+        if (m_login && m_login->errorText() && !m_login->isBusy()) {
+            finish(false, "the registration failed: " + m_login->errorText()->toStdString());
+            return false;
+        }
+        m_mill = findVisible<milling::DesktopMillingScreen>();
+        return m_mill && m_mill->started();
+    }
+
+    cad::CadCamViewer* sketchViewer() const
+    {
+        auto* mode
+            = m_mill ? qobject_cast<milling_cam::screens::MillingCadCamMode*>(m_mill->cadCamMode()) : nullptr;
+        return mode ? mode->sketcher()->viewer() : nullptr;
+    }
+    cad::CadCamSketcher* sketcher() const
+    {
+        auto* mode
+            = m_mill ? qobject_cast<milling_cam::screens::MillingCadCamMode*>(m_mill->cadCamMode()) : nullptr;
+        return mode ? mode->sketcher() : nullptr;
+    }
+
+    // The view switch in the mill's menu bar, clicked as a user does.
+    bool cadCamShown()
+    {
+        if (!m_mill)
+            return false;
+        if (m_phase == 0) {
+            auto* b = m_mill->findChild<QToolButton*>(QStringLiteral("millView_cadcam"));
+            if (!b || !b->isVisible())
+                return false;
+            b->click();
+            m_phase = 1;
+            return false;
+        }
+        cad::CadCamViewer* v = sketchViewer();
+        if (!v || !v->isVisible())
+            return false;
+        if (v->startError()) {
+            finish(false, "the sketch page did not start: " + v->startError()->toStdString());
+            return false;
+        }
+        m_report["stockBefore"] = stock();
+        return v->pageLoaded();
+    }
+
+    nlohmann::ordered_json stock() const
+    {
+        const milling::MillingState& s = m_mill->session()->state();
+        return {{"width", s.workpiece().width},
+                {"depth", s.workpiece().depth},
+                {"height", s.workpiece().height},
+                {"jaw", s.vise().jawHeight}};
+    }
+
+    // Lines on L1, then the palette's contour tool makes them an operation.
+    bool drawContour()
+    {
+        cad::CadCamViewer* v = sketchViewer();
+        if (!v)
+            return false;
+        if (m_phase == 0) {
+            m_phase = 1;
+            v->runJs(QString::fromUtf8(kDrawing), [this](viewer::ScriptValue r) {
+                if (r && r->toBool())
+                    m_phase = 2;
+            });
+            return false;
+        }
+        if (m_phase == 2) {
+            m_phase = 3;
+            sketcher()->selectTool(QStringLiteral("region"));
+            return false;
+        }
+        return m_phase == 3 && sketcher()->report().operations.size() == 1;
+    }
+
+    bool drawPocket()
+    {
+        cad::CadCamViewer* v = sketchViewer();
+        if (!v)
+            return false;
+        // What a timed-out run leaves to read.
+        m_report["pocketStep"] = {{"phase", m_phase},
+                                  {"operations", sketcher()->report().operations.size()},
+                                  {"layers", sketcher()->report().layers.size()},
+                                  {"tool", sketcher()->currentTool().toStdString()}};
+        if (m_phase == 0) {
+            m_phase = 1;
+            sketcher()->selectTool(QStringLiteral("select"));
+            v->runJs(QString::fromUtf8(kPocketLayer), [this](viewer::ScriptValue r) {
+                if (r && r->toBool())
+                    m_phase = 2;
+            });
+            return false;
+        }
+        if (m_phase == 2) {
+            m_phase = 3;
+            sketcher()->selectTool(QStringLiteral("pocket"));
+            return false;
+        }
+        if (m_phase == 3 && sketcher()->report().operations.size() == 2) {
+            m_phase = 4;
+            sketcher()->selectTool(QStringLiteral("select"));
+            m_wait.start();
+            return false;
+        }
+        if (m_phase == 4 && m_wait.elapsed() > 1500) {
+            shot("cadcam_mode");
+            nlohmann::ordered_json ops = nlohmann::ordered_json::array();
+            for (const auto& op : sketcher()->report().operations)
+                ops.push_back({{"type", op.type.toStdString()},
+                               {"layer", op.layer.toStdString()},
+                               {"depth", op.depth}});
+            m_report["operations"] = ops;
+            return true;
+        }
+        return false;
+    }
+
+    // The side panel's generate button, then the confirmation dialog.
+    bool dialogShown()
+    {
+        if (m_phase == 0) {
+            auto* b = sketcher() ? sketcher()->findChild<QPushButton*>(QStringLiteral("cadCamGenerate"))
+                                 : nullptr;
+            if (!b || !b->isVisible())
+                return false;
+            b->click();
+            m_phase = 1;
+            return false;
+        }
+        auto* dialog = findVisible<QDialog>();
+        if (!dialog || dialog->objectName() != QLatin1String("camGenerateDialog"))
+            return false;
+        if (m_phase == 1) {
+            m_phase = 2;
+            m_wait.start();
+            return false;
+        }
+        if (m_wait.elapsed() < 800)
+            return false;
+        shot("confirmation_dialog", dialog);
+        nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+        for (const char* f : {"programNumber", "width", "depth", "height", "grip", "millTool"})
+            if (auto* e = dialog->findChild<QLineEdit*>(QString::fromLatin1(f)))
+                fields[f] = e->text().toStdString();
+        m_report["dialogFields"] = fields;
+        dialog->findChild<QPushButton*>(QStringLiteral("generate"))->click();
+        return true;
+    }
+
+    bool handedOff()
+    {
+        if (!m_mill || m_mill->cadCamShown())
+            return false;
+        milling::MillingSession& s = *m_mill->session();
+        if (s.runner().lines().empty())
+            return false;
+        if (m_phase == 0) {
+            m_phase = 1;
+            m_wait.start();
+            return false;
+        }
+        if (m_wait.elapsed() < 2500)
+            return false;
+        shot("machine_set_up");
+        const std::string program = m_mill->programEditor()->toPlainText().toStdString();
+        m_report["program"] = program;
+        m_report["modelProgramIsEditor"] = s.state().programCode() == program;
+        m_report["panelPage"] = m_mill->panelPage();
+        m_report["stockAfter"] = stock();
+        nlohmann::ordered_json tools = nlohmann::ordered_json::array();
+        for (const auto& t : s.state().toolManager().toolTable())
+            tools.push_back({{"number", t.number}, {"description", t.description}, {"diameter", t.diameter}});
+        m_report["tools"] = tools;
+        m_report["runnerLines"] = s.runner().lines().size();
+        return true;
+    }
+
+    bool startCycle()
+    {
+        milling::panel::MillingPanelController& keys = m_mill->controlPanel()->controller();
+        keys.memKey();
+        keys.cycleStart();
+        return m_mill->session()->runner().state() == cnc::ExecutionState::running;
+    }
+
+    bool completed()
+    {
+        milling::MillingSession& s = *m_mill->session();
+        m_report["cutNow"] = {{"cursor", s.runner().cursor()},
+                              {"blocks", s.runner().executedBlocks()},
+                              {"running", s.runner().state() == cnc::ExecutionState::running},
+                              {"alarms", s.state().machineStatus().alarmTexts()}};
+        if (m_phase == 0 && m_inStep.elapsed() > 8000) {
+            m_phase = 1;
+            shot("machine_cutting");
+        }
+        if (s.runner().state() == cnc::ExecutionState::running || s.runner().programEnds() == 0)
+            return false;
+        m_report["programEnds"] = s.runner().programEnds();
+        m_report["alarms"] = s.state().machineStatus().alarmTexts();
+        m_report["removedVolume"] = s.state().workpiece().heightMap().removedVolume();
+        shot("machine_completed");
+        return true;
+    }
+
+    void finish(bool ok, const std::string& failure)
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_poll.stop();
+        nlohmann::ordered_json report = m_report;
+        report["ok"] = ok;
+        if (!ok)
+            report["failure"] = failure;
+        report["steps"] = m_reached;
+        QFile file(m_reportPath);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QByteArray::fromStdString(report.dump(2)));
+        file.close();
+        QCoreApplication::exit(ok ? 0 : 3);
+    }
+
+    QString m_reportPath;
+    QString m_shots;
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+    QTimer m_poll;
+    QElapsedTimer m_inStep;
+    QElapsedTimer m_wait;
+    int m_phase = 0;
+    bool m_finished = false;
+    nlohmann::ordered_json m_report = nlohmann::ordered_json::object();
+    nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();
+    QPointer<account::LoginPage> m_login;
+    QPointer<milling::DesktopMillingScreen> m_mill;
+};
+
+[[maybe_unused]] const bool kArmed = [] {
+    const QString report = qEnvironmentVariable("DORVILEX_E2E_REPORT");
+    if (!report.isEmpty())
+        QTimer::singleShot(0, qApp, [report] { new MillCamDriver(report); });
+    return true;
+}();
+
+}  // namespace
