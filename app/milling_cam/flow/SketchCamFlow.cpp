@@ -8,9 +8,10 @@
 
 namespace dorvilex::milling_cam {
 
-CamPostTarget camPostTargetFor(std::string_view brand, std::string_view control, cnc::EngineDialect engine)
+SketchCamTarget sketchCamTargetFor(std::string_view brand, std::string_view control,
+                                   cnc::EngineDialect engine)
 {
-    CamPostTarget t;
+    SketchCamTarget t;
     t.label = QString::fromUtf8(brand.data(), static_cast<qsizetype>(brand.size()))
                   .append(QLatin1Char(' '))
                   .append(QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size())))

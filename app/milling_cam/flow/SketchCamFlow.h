@@ -25,14 +25,15 @@ namespace dorvilex::milling_cam {
 // The control the program is written for: its label ("FANUC 0i-MF") and the
 // post's dialect ("fanuc", "haas", "mitsubishi", "dmgMori", "mazak",
 // "siemens", "heidenhain", "okuma", "pal").
-struct CamPostTarget {
+struct SketchCamTarget {
     std::string label;
     std::string dialect = "fanuc";
     bool isMazak() const { return dialect == "mazak"; }
-    bool operator==(const CamPostTarget&) const = default;
+    bool operator==(const SketchCamTarget&) const = default;
 };
 // The engine that runs the control picks the writer; ISO controls by their brand.
-CamPostTarget camPostTargetFor(std::string_view brand, std::string_view control, cnc::EngineDialect engine);
+SketchCamTarget sketchCamTargetFor(std::string_view brand, std::string_view control,
+                                   cnc::EngineDialect engine);
 
 // Rewrites the page's ISO program (millimetres, Q of a peck in mm) for a dialect.
 using CamPostPort = std::function<core::Result<std::string>(std::string_view iso, std::string_view dialect)>;
@@ -58,7 +59,7 @@ struct SketchCamPage {
 struct CamMachineNow {
     std::vector<CamToolRecord> tools;
     CamStockNow stock;
-    CamPostTarget target;
+    SketchCamTarget target;
     // The sketch's plate thickness as the workspace keeps it (0 when unknown).
     double sketchThickness = 0;
     std::string documentName;
@@ -89,7 +90,7 @@ struct SketchCamMachine {
 
 struct CamDialogRequest {
     CamGenerateModel model;
-    CamPostTarget target;
+    SketchCamTarget target;
     int operationCount = 0;
     bool taps = false;
     // The table, so the dialog can ask before a typed number replaces a tool.

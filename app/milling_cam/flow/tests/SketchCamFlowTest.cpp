@@ -244,7 +244,7 @@ TEST(SketchCamFlow, TheControlPicksTheWriter)
         {"PAL", "", cnc::EngineDialect::pal, "pal", "PAL"},
     };
     for (const Case& c : cases) {
-        const CamPostTarget t = camPostTargetFor(c.brand, c.control, c.engine);
+        const SketchCamTarget t = sketchCamTargetFor(c.brand, c.control, c.engine);
         EXPECT_EQ(t.dialect, c.dialect) << c.brand;
         EXPECT_EQ(t.label, c.label) << c.brand;
         EXPECT_EQ(t.isMazak(), std::string(c.dialect) == "mazak");
