@@ -2,6 +2,10 @@
 #include "app/cad/sketcher_view/CadCamPageTexts.h"
 
 #include "app/cad/dxf/DxfWriter.h"
+#include "app/core/base/Scheduler.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/SourcePaths.h"
+#include "tests/support/TempPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,57 @@ TEST(CadCamPageTexts, EveryPageKeyOnceWithItsTranslationKeyByTheRulesAndTheExcep
         [](const QString& k) { return k == QLatin1String("lathe.cadt_line") ? k : QStringLiteral("x"); });
     EXPECT_EQ(partial.size(), 224 + 2);
     EXPECT_FALSE(partial.contains(QStringLiteral("tool.line.label")));
+}
+
+// The shipped texts: in every language each page key and the two extra
+// texts have their own wording, never the key and never the page's fallback.
+TEST(CadCamPageTexts, EveryPageKeyHasItsTextInEveryLanguageOfTheShippedFiles)
+{
+    dorvilex::core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs(clock);
+    dorvilex::core::LocalizationProvider provider(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(provider.waitUntilReady(5000));
+    const auto tr = [&](const QString& key) { return provider.translate(key); };
+    struct Case {
+        const char* language;
+        const char* pageKey;
+        const char* text;
+    };
+    // A few rows per language, written from the trade's vocabulary.
+    const Case cases[] = {
+        {"it", "gdt.flatness", "Planarità"},
+        {"it", "rough.noremoval", "Senza asportazione di truciolo"},
+        {"en", "gdt.total_runout", "Total runout"},
+        {"en", "hole.blind", "Blind"},
+        {"es", "tool.balloon.hint", "Haz clic en el detalle y luego en la posición del globo"},
+        {"de", "tol.plus", "Oberes Abmaß (mm)"},
+        {"de", "hole.blind", "Sackbohrung"},
+        {"fr", "gdt.runout", "Battement circulaire"},
+        {"fr", "facing.stock", "Surépaisseur (mm)"},
+        {"pt", "file.save.label", "Salvar"},
+        {"pt", "rough.removal", "Com remoção de cavaco"},
+        {"ru", "gdt.perpendicularity", "Перпендикулярность"},
+        {"zh", "gdt.position", "位置度"},
+        {"zh", "thread.external", "外螺纹"},
+        {"hi", "gdt.yes", "हाँ"},
+        {"ar", "gdt.flatness", "الاستواء"},
+        {"ar", "err.save", "تعذّر الحفظ"},
+    };
+    for (const QString& language : dorvilex::core::supportedLanguages()) {
+        provider.load(language, false);
+        ASSERT_TRUE(provider.waitUntilSettled(5000)) << language.toStdString();
+        const QJsonObject table = cadCamPageTranslations(tr);
+        EXPECT_EQ(table.size(), 225 + 2) << language.toStdString();
+        for (const QString& key : cadCamPageTextKeys())
+            EXPECT_FALSE(table.value(key).toString().trimmed().isEmpty())
+                << language.toStdString() << " " << key.toStdString();
+        for (const Case& c : cases) {
+            if (language == QLatin1String(c.language)) {
+                EXPECT_EQ(table.value(QLatin1String(c.pageKey)).toString(), QString::fromUtf8(c.text))
+                    << c.language << " " << c.pageKey;
+            }
+        }
+    }
 }
 
 TEST(CadCamFiles, SheetSettingsKeepOnlyAFontFromOneToTwentyAndAScaleThatIsAutoOrANumber)

@@ -1,6 +1,7 @@
 #include "app/cad/sketcher_view/CadCamViewer.h"
 
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/widgets/JobProgressBar.h"
 #include "app/viewer/web/ViewerWebView.h"
 #include "tests/support/SourcePaths.h"
@@ -54,6 +55,8 @@ struct ViewerFixture : ::testing::Test {
     int gcode = 0;
     std::vector<Json> reports;
     std::unique_ptr<CadCamViewer> view;
+    // The application's texts; unset, each key comes back marked.
+    std::function<QString(const QString&)> texts;
 
     void open()
     {
@@ -61,7 +64,9 @@ struct ViewerFixture : ::testing::Test {
             clock,
             viewer::AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
             prefs,
-            [](const QString& key) {
+            [this](const QString& key) {
+                if (texts)
+                    return texts(key);
                 return key == QLatin1String("lathe.cads_loadedFrom") ? key + QStringLiteral(" {path}")
                                                                      : QStringLiteral("T:") + key;
             },
@@ -128,6 +133,48 @@ TEST_F(ViewerFixture, EveryLoadSendsTheTextsAndTheStoredSheetSettingsThenCallsOn
     EXPECT_TRUE(
         waitUntil([&] { return ask(state + QStringLiteral(".tool")) == "x');window.__hit=1;//"; }, 5000));
     EXPECT_EQ(ask(QStringLiteral("window.__hit === undefined")), true);
+}
+
+TEST_F(ViewerFixture, AFrenchAndAnArabicLoadShowThePagesHintsAndPromptsInThatLanguage)
+{
+    core::ScopedPreferences scope(prefs);
+    core::LocalizationProvider provider(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(provider.waitUntilReady(5000));
+    texts = [&](const QString& key) { return provider.translate(key); };
+    struct Case {
+        const char* language;
+        const char* handHint;
+        const char* selectHint;
+        const char* plateLabel;
+    };
+    const Case cases[] = {
+        {"fr", "Faites glisser pour déplacer la feuille, molette pour zoomer",
+         "Cliquez un élément pour le sélectionner, Suppr pour l’effacer", "Épaisseur de la plaque (mm)"},
+        {"ar", "اسحب لتحريك اللوحة، واستخدم عجلة الفأرة للتكبير", "انقر عنصرًا لتحديده، واضغط Delete لحذفه",
+         "سماكة اللوح (mm)"},
+    };
+    for (const Case& c : cases) {
+        provider.load(QString::fromLatin1(c.language), false);
+        ASSERT_TRUE(provider.waitUntilSettled(5000)) << c.language;
+        view.reset();
+        ready = 0;
+        open();
+        const auto shown = [&](const char* id) {
+            return ask(QStringLiteral("document.getElementById('%1').textContent").arg(QLatin1String(id)));
+        };
+        view->setTool(QStringLiteral("hand"));
+        EXPECT_TRUE(waitUntil([&] { return shown("hint") == c.handHint; }, 5000))
+            << c.language << " " << shown("hint").dump();
+        view->setTool(QStringLiteral("select"));
+        EXPECT_TRUE(waitUntil([&] { return shown("hint") == c.selectHint; }, 5000))
+            << c.language << " " << shown("hint").dump();
+        view->callPage("askPlateThickness");
+        EXPECT_TRUE(waitUntil([&] { return shown("askLabel") == c.plateLabel; }, 5000))
+            << c.language << " " << shown("askLabel").dump();
+    }
+    // The view asks for texts only while the provider lives.
+    view.reset();
+    texts = {};
 }
 
 TEST_F(ViewerFixture, TheHandlersReportTheDrawingStoreSettingsAndAskForGcodeOnlyFromTheOwnPage)
