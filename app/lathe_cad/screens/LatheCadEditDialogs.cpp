@@ -1355,6 +1355,7 @@ void openLabelDialog(QWidget* parent, const core::Services& s, std::function<voi
     auto* field = new QLineEdit;
     field->setObjectName(QStringLiteral("label"));
     field->setPlaceholderText(tx(s, "lathe.cad_labelHintExamples"));
+    field->setMinimumWidth(340);  // the hint's examples read whole
     f.body->addWidget(field);
     f.body->addSpacing(8);
     addSymbolRow(f.dialog, f.body, field);
