@@ -130,6 +130,9 @@ constexpr Command kCommands[] = {
     {"", "", ""},
     {"generate", "lathe.x_cadcam_actionGenerate", "generate"},
     {"back", "lathe.cadcam_backToLathe", "back"},
+    {"back_to_lathe", "lathe.cadcam_backToLathe", "back"},
+    {"clear_manual_chain", "lathe.cadcam_actionRemovePath", "clear"},
+    {"delete", "lathe.cadcam_actionClearAll", "19_cancella_tutto"},
 };
 
 QString iconPath(const char* name)
@@ -348,7 +351,8 @@ bool LatheCadEditor::commandEnabled(const QString& id) const
 {
     const LatheDrawing& d = m_session->drawing();
     const bool hasElements = !d.elements.empty();
-    if (id == QLatin1String("save") || id == QLatin1String("save_as") || id == QLatin1String("generate"))
+    // Save stays offered: with nothing drawn it says so.
+    if (id == QLatin1String("save_as") || id == QLatin1String("generate"))
         return hasElements;
     if (id == QLatin1String("undo"))
         return !d.undoStack.empty() || m_controller->hasPendingStep();
@@ -359,29 +363,131 @@ bool LatheCadEditor::commandEnabled(const QString& id) const
                || (d.selectedIndex && *d.selectedIndex < d.elements.size());
     if (id == QLatin1String("clear_all"))
         return hasElements || !d.dimensions.empty() || !d.threads.empty();
+    if (id == QLatin1String("delete"))
+        return hasElements || (d.selectedDimension && *d.selectedDimension < d.dimensions.size());
+    if (id == QLatin1String("clear_manual_chain"))
+        return !d.profile.manualChain.empty();
     if (id == QLatin1String("fit"))
         return !d.view.isReset();
     if (id == QLatin1String("print") || id == QLatin1String("save_pdf"))
-        return !m_printJobs || m_printJobs->runningCount() == 0;  // one sheet at a time
+        return hasElements && (!m_printJobs || m_printJobs->runningCount() == 0);  // one sheet at a time
     return true;
+}
+
+QString LatheCadEditor::menuLabel(const QString& id) const
+{
+    const LatheDrawing& d = m_session->drawing();
+    const auto whole = [](double v) { return QString::fromStdString(core::formatFixed(v, 0)); };
+    if (id == QLatin1String("rawstock"))
+        return text("lathe.cadcam_menuRawItem") + QStringLiteral(" Ø") + whole(d.rawDiameter)
+               + QStringLiteral("×") + whole(d.rawLength);
+    if (id == QLatin1String("bore"))
+        return d.boreDiameter ? m_services.tr(
+                   QStringLiteral("lathe.cad_boreLabel"),
+                   {{QStringLiteral("v1"), QString::fromStdString(core::formatFixed(*d.boreDiameter, 1))}})
+                              : text("lathe.cadcam_boreTitle") + QStringLiteral("…");
+    if (id == QLatin1String("milling_workpiece"))
+        return m_services.tr(QStringLiteral("lathe.cad_blockLabel"),
+                             {{QStringLiteral("v1"), whole(d.partWidthL)},
+                              {QStringLiteral("v2"), whole(d.partDepthP)},
+                              {QStringLiteral("v3"), whole(d.partHeightH)}});
+    if (id == QLatin1String("save"))
+        return text("lathe.cadcam_actionSave") + (d.drawingId ? QString() : QStringLiteral("…"));
+    if (id == QLatin1String("delete")) {
+        const bool dimension = d.selectedDimension && *d.selectedDimension < d.dimensions.size();
+        const bool element
+            = (d.selectedIndex && *d.selectedIndex < d.elements.size()) || !d.selectedSet.empty();
+        return text(dimension ? "lathe.cadcam_actionDeleteDimension"
+                    : element ? "lathe.cadcam_actionDeleteMultiple"
+                              : "lathe.cadcam_actionClearAll");
+    }
+    for (const Command& c : kCommands)
+        if (id == QLatin1String(c.id))
+            return text(c.label);
+    return {};
 }
 
 void LatheCadEditor::rebuildMenu()
 {
     m_menu->clear();
     const QColor tint = iconTint(this);
-    for (const Command& c : kCommands) {
-        if (!*c.id) {
-            m_menu->addSeparator();
-            continue;
+    const QColor orange(0xFB, 0x8C, 0x00);
+    const QColor red(0xD3, 0x2F, 0x2F);
+    const auto icon = [this](const char* file, const QColor& colour) {
+        return QIcon(ui::assetIconPixmap(iconPath(file), colour, 18, devicePixelRatioF()));
+    };
+    const auto section = [this](const char* key) {
+        QAction* a = m_menu->addSection(text(key));
+        a->setObjectName(QStringLiteral("section_") + QString::fromUtf8(key));
+    };
+    const auto toolRow = [&](DrawingTool tool) {
+        const QString name = QString::fromUtf8(drawingToolName(tool).data(), drawingToolName(tool).size());
+        const bool active = tool == m_tool;
+        QAction* a = m_menu->addAction(m_services.tr(QStringLiteral("lathe.cadtool_") + name));
+        if (auto* b = m_tools->findChild<QToolButton*>(QStringLiteral("tool_") + name);
+            b && !b->icon().isNull())
+            a->setIcon(b->icon());
+        a->setObjectName(QStringLiteral("menuTool_") + name);
+        a->setCheckable(true);
+        a->setChecked(active);
+        if (active) {
+            QFont f = a->font();
+            f.setBold(true);
+            a->setFont(f);
         }
-        QAction* a = m_menu->addAction(
-            QIcon(ui::assetIconPixmap(iconPath(c.icon), tint, 18, devicePixelRatioF())), text(c.label));
-        const QString id = QString::fromUtf8(c.id);
-        a->setObjectName(id);
-        a->setEnabled(commandEnabled(id));
-        connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
-    }
+        connect(a, &QAction::triggered, this, [this, tool] { setTool(tool); });
+    };
+    const auto actionRow = [&](const char* id, const QColor* colour = nullptr) {
+        const QString name = QString::fromUtf8(id);
+        const char* file = "";
+        for (const Command& c : kCommands)
+            if (name == QLatin1String(c.id))
+                file = c.icon;
+        QAction* a = m_menu->addAction(icon(file, colour ? *colour : tint), menuLabel(name));
+        a->setObjectName(name);
+        a->setEnabled(commandEnabled(name));
+        connect(a, &QAction::triggered, this, [this, name] { runCommand(name); });
+    };
+
+    QAction* title = m_menu->addAction(icon("menu", orange), text("lathe.cadcam_menuTitle"));
+    title->setObjectName(QStringLiteral("menuTitle"));
+    title->setEnabled(false);
+    m_menu->addSeparator();
+    actionRow("back_to_lathe");
+    QAction* here = m_menu->addAction(QStringLiteral("CAD CAM"));
+    here->setObjectName(QStringLiteral("menuCurrentSection"));
+    here->setCheckable(true);
+    here->setChecked(true);
+    here->setEnabled(false);
+    section("lathe.cadcam_menuVista");
+    for (DrawingTool t : {DrawingTool::select, DrawingTool::marquee, DrawingTool::pan})
+        toolRow(t);
+    for (const char* id : {"zoom_in", "zoom_out", "fit"})
+        actionRow(id);
+    section("lathe.cadcam_menuDisegno");
+    for (DrawingTool t :
+         {DrawingTool::line, DrawingTool::arc, DrawingTool::circle, DrawingTool::chamfer,
+          DrawingTool::obliqueLine, DrawingTool::groove, DrawingTool::thread, DrawingTool::dimension})
+        toolRow(t);
+    section("lathe.cadcam_menuModifica");
+    for (DrawingTool t :
+         {DrawingTool::eraser, DrawingTool::scissors, DrawingTool::snapPoint, DrawingTool::tracer})
+        toolRow(t);
+    // Only while a traced path stands.
+    if (!m_session->drawing().profile.manualChain.empty())
+        actionRow("clear_manual_chain", &orange);
+    actionRow("undo");
+    actionRow("redo");
+    section("lathe.cadcam_menuPezzo");
+    for (const char* id : {"rawstock", "bore", "milling_workpiece", "chamfer_angle", "titleblock"})
+        actionRow(id);
+    section("lathe.cadcam_menuFile");
+    for (const char* id :
+         {"new_drawing", "open", "save", "save_as", "sample", "generate", "print", "save_pdf"})
+        actionRow(id);
+    m_menu->addSeparator();
+    actionRow("delete_selected", &red);
+    actionRow("delete", &red);
 }
 
 void LatheCadEditor::retranslate()
@@ -539,11 +645,15 @@ void LatheCadEditor::offerRecovery()
 void LatheCadEditor::runCommand(const QString& id)
 {
     if (!commandEnabled(id)) {
-        if (id == QLatin1String("save") || id == QLatin1String("save_as"))
+        if (id == QLatin1String("save_as"))
             toast(text("lathe.cadcam_snackNothingToSave"), 0xFFFF9800, 4000);
         return;
     }
     LatheDrawing& d = drawing();
+    if (id == QLatin1String("save") && d.elements.empty()) {
+        toast(text("lathe.cadcam_snackNothingToSave"), 0xFFFF9800, 4000);
+        return;
+    }
     if (id == QLatin1String("new_drawing"))
         newDrawing();
     else if (id == QLatin1String("open"))
@@ -586,6 +696,21 @@ void LatheCadEditor::runCommand(const QString& id)
         printDrawing(id == QLatin1String("save_pdf"));
     else if (id == QLatin1String("back"))
         requestExit();
+    else if (id == QLatin1String("back_to_lathe")) {
+        // At once: no question, and the recovery copy stays.
+        close(std::nullopt);
+        return;
+    } else if (id == QLatin1String("clear_manual_chain"))
+        m_controller->clearManualChain();
+    else if (id == QLatin1String("delete")) {
+        const bool dimension = d.selectedDimension && *d.selectedDimension < d.dimensions.size();
+        const bool element
+            = (d.selectedIndex && *d.selectedIndex < d.elements.size()) || !d.selectedSet.empty();
+        if (dimension || element)
+            d.deleteSelection();
+        else
+            confirmClearAll();
+    }
     // Undo, a load or a sample replace the elements: the index follows.
     m_controller->invalidate();
     refresh();

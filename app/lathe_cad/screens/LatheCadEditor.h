@@ -124,6 +124,8 @@ private:
     void toast(const QString& message, std::uint32_t color, int ms) const;
     void buildHeader(QWidget* header);
     void rebuildMenu();
+    // A menu row's text, with the drawing's values where the row shows them.
+    QString menuLabel(const QString& id) const;
     void retranslate();
     void saveCurrentDrawing();
     void saveDrawingAs();
