@@ -135,6 +135,50 @@ constexpr Command kCommands[] = {
     {"delete", "lathe.cadcam_actionClearAll", "19_cancella_tutto"},
 };
 
+// The menu's icon of a tool (files under assets/icons/cadcam).
+const char* menuToolIcon(DrawingTool tool)
+{
+    switch (tool) {
+    case DrawingTool::select:
+        return "01_seleziona";
+    case DrawingTool::marquee:
+        return "02_selezione_area";
+    case DrawingTool::pan:
+        return "03_sposta_foglio";
+    case DrawingTool::line:
+    case DrawingTool::obliqueLine:
+        return "04_linea";
+    case DrawingTool::arc:
+        return "05_arco";
+    case DrawingTool::circle:
+        return "06_cerchio";
+    case DrawingTool::chamfer:
+        return "07_smusso";
+    case DrawingTool::groove:
+        return "08_gola";
+    case DrawingTool::thread:
+        return "09_filettatura";
+    case DrawingTool::dimension:
+        return "10_quota";
+    case DrawingTool::eraser:
+        return "11_gomma";
+    case DrawingTool::scissors:
+        return "12_taglia";
+    case DrawingTool::snapPoint:
+        return "13_punto_snap";
+    case DrawingTool::tracer:
+        return "20_profilo";
+    case DrawingTool::freehand:
+        return "30_mano_libera";
+    case DrawingTool::fillet:
+    case DrawingTool::trim:
+    case DrawingTool::extend:
+    case DrawingTool::offset:
+        break;
+    }
+    return "04_linea";
+}
+
 QString iconPath(const char* name)
 {
     return QStringLiteral("assets/icons/cadcam/%1.svg").arg(QLatin1String(name));
@@ -423,13 +467,12 @@ void LatheCadEditor::rebuildMenu()
     const auto toolRow = [&](DrawingTool tool) {
         const QString name = QString::fromUtf8(drawingToolName(tool).data(), drawingToolName(tool).size());
         const bool active = tool == m_tool;
-        QAction* a = m_menu->addAction(m_services.tr(QStringLiteral("lathe.cadtool_") + name));
-        if (auto* b = m_tools->findChild<QToolButton*>(QStringLiteral("tool_") + name);
-            b && !b->icon().isNull())
-            a->setIcon(b->icon());
+        // The active tool: orange icon, bold label and a check mark at the
+        // row's end (after a tab, where a menu puts its shortcuts).
+        QAction* a = m_menu->addAction(icon(menuToolIcon(tool), active ? orange : tint),
+                                       m_services.tr(QStringLiteral("lathe.cadtool_") + name)
+                                           + (active ? QStringLiteral("\t✓") : QString()));
         a->setObjectName(QStringLiteral("menuTool_") + name);
-        a->setCheckable(true);
-        a->setChecked(active);
         if (active) {
             QFont f = a->font();
             f.setBold(true);

@@ -165,8 +165,10 @@ TEST_F(EditorFixture, TheMenuListsSectionsToolsAndCommandsWithTheirRules)
     EXPECT_TRUE(m.byId["save"]->isEnabled());
     for (const char* id : {"save_as", "generate", "print", "save_pdf", "delete", "delete_selected"})
         EXPECT_FALSE(m.byId[id]->isEnabled()) << id;
-    EXPECT_TRUE(m.byId["menuTool_line"]->isChecked());
-    EXPECT_FALSE(m.byId["menuTool_arc"]->isChecked());
+    EXPECT_TRUE(m.byId["menuTool_line"]->font().bold());
+    EXPECT_TRUE(m.byId["menuTool_line"]->text().endsWith("✓"));
+    EXPECT_FALSE(m.byId["menuTool_arc"]->font().bold());
+    EXPECT_EQ(m.byId["menuTool_arc"]->text(), "lathe.cadtool_arc");
     EXPECT_FALSE(m.byId["menuTitle"]->isEnabled());
     EXPECT_EQ(m.byId["rawstock"]->text(), "lathe.cadcam_menuRawItem Ø50×100");
     EXPECT_EQ(m.byId["bore"]->text(), "lathe.cadcam_boreTitle…");
@@ -186,7 +188,7 @@ TEST_F(EditorFixture, TheMenuListsSectionsToolsAndCommandsWithTheirRules)
     d.partHeightH = 25;
     d.profile.manualChain = {d.elements[0].layerId.value_or("")};
     m = openMenu(*editor);
-    EXPECT_TRUE(m.byId["menuTool_arc"]->isChecked());
+    EXPECT_TRUE(m.byId["menuTool_arc"]->font().bold()) << "the chosen tool is the active row";
     for (const char* id : {"save", "save_as", "generate", "print", "delete"})
         EXPECT_TRUE(m.byId[id]->isEnabled()) << id;
     EXPECT_EQ(m.byId["rawstock"]->text(), "lathe.cadcam_menuRawItem Ø30×58");

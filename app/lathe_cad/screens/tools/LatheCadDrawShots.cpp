@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include <cstdio>
@@ -184,5 +185,14 @@ int main(int argc, char** argv)
     editor->setTool(DrawingTool::dimension);
     pen.click({10, 40});
     shootWithDialog(window.widget(), out + tag + "08-label.png", "labelDialog");
+    // The header's menu with the drawing above: sections, tools, part rows.
+    if (auto* menu = editor->findChild<QMenu*>(QStringLiteral("latheCadMenuPopup"))) {
+        auto* button = editor->findChild<QWidget*>(QStringLiteral("latheCadMenu"));
+        menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QPoint(0, 0));
+        tools::settle(300);
+        if (!menu->grab().save(out + tag + "09-menu.png"))
+            std::fprintf(stderr, "cannot write the menu\n");
+        menu->close();
+    }
     return 0;
 }
