@@ -224,6 +224,11 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
         b->setAutoRaise(true);
         return b;
     };
+    // The profile panel's switch: the layers column beside the canvas.
+    m_panelButton = iconButton(info, "layers", "profilePanel");
+    m_panelButton->setFixedSize(32, 32);
+    connect(m_panelButton, &QToolButton::clicked, this, [this] { toggleProfilePanel(); });
+    infoRow->addWidget(m_panelButton);
     m_undo = iconButton(info, "undo", "undo");
     m_redo = iconButton(info, "redo", "redo");
     connect(m_undo, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("undo")); });
@@ -294,6 +299,7 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     // The layers column at the canvas's right-hand side.
     m_layers = new LatheLayersPanel(m_services, drawing(), area);
     m_layers->onChanged = [this] { refresh(); };
+    m_layers->setVisible(false);  // until the panel button shows it
     areaLayout->addWidget(m_layers);
     column->addWidget(area, 1);
 
@@ -554,11 +560,15 @@ void LatheCadEditor::retranslate()
         const QString icon = b->property("cadIcon").toString();
         if (icon.isEmpty())
             continue;
-        // The zoom card stays light in both themes.
-        const QColor tint = b->parentWidget() == m_zoom ? QColor(0x42, 0x42, 0x42) : iconTint(this);
+        // The zoom card stays light in both themes; the panel button is
+        // orange while its panel shows.
+        const QColor tint = b->parentWidget() == m_zoom         ? QColor(0x42, 0x42, 0x42)
+                            : b == m_panelButton && m_showPanel ? QColor(0xFB, 0x8C, 0x00)
+                                                                : iconTint(this);
         b->setIcon(
             QIcon(ui::assetIconPixmap(iconPath(icon.toUtf8().constData()), tint, 20, devicePixelRatioF())));
     }
+    m_panelButton->setToolTip(text("lathe.cad_layers"));
     m_undo->setToolTip(text("lathe.cadcam_actionUndo"));
     m_redo->setToolTip(text("lathe.cadcam_actionRedo"));
     for (std::size_t i = 0; i < kToolNames.size(); ++i) {
@@ -1099,6 +1109,18 @@ void LatheCadEditor::confirmClearAll()
                 self->drawing().clearAll();
                 self->refresh();
             });
+}
+
+void LatheCadEditor::toggleProfilePanel()
+{
+    m_showPanel = !m_showPanel;
+    // The layer records follow every edit already; built anew they would
+    // take new ids, and a traced path and the rows' eyes and locks would
+    // be lost.
+    m_layers->setVisible(m_showPanel);
+    if (m_showPanel)
+        m_layers->refresh();
+    retranslate();
 }
 
 void LatheCadEditor::requestExit()

@@ -107,6 +107,9 @@ public:
     QStringList commandIds() const;
     // The back action: asks when there are unsaved changes.
     void requestExit();
+    // Shows or hides the layers column beside the canvas (hidden at first).
+    void toggleProfilePanel();
+    bool profilePanelShown() const { return m_showPanel; }
     // The drawing as the canvas shows it, off-screen at `ratio`.
     QImage renderCanvas(qreal ratio) const;
     // Runs the recovery offer (after the first frame when opened empty).
@@ -160,6 +163,8 @@ private:
     QToolButton* m_menuButton = nullptr;
     QMenu* m_menu = nullptr;
     QLabel* m_hint = nullptr;
+    QToolButton* m_panelButton = nullptr;
+    bool m_showPanel = false;
     QToolButton* m_undo = nullptr;
     QToolButton* m_redo = nullptr;
     QWidget* m_tools = nullptr;

@@ -114,6 +114,7 @@ int main(int argc, char** argv)
     editorArgs.rawDiameter = 50;
     editorArgs.rawLength = 80;
     auto editor = std::make_unique<LatheCadEditor>(services, editorArgs);
+    editor->toggleProfilePanel();  // the layers column in sight
     window.column().addWidget(editor.get());
     window.widget().show();
     tools::settle(500);
