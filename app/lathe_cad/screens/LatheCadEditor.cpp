@@ -33,6 +33,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWidgetAction>
 
 #include <array>
 
@@ -424,6 +425,32 @@ bool LatheCadEditor::commandEnabled(const QString& id) const
     return true;
 }
 
+void LatheCadEditor::eraserShapeRow()
+{
+    // The eraser's shape, switched from the menu without choosing the tool.
+    auto* row = new QWidgetAction(m_menu);
+    row->setObjectName(QStringLiteral("eraserShapeRow"));
+    auto* holder = new QWidget;
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(28, 0, 12, 0);
+    auto* shape = new QToolButton(holder);
+    shape->setObjectName(QStringLiteral("eraserShape"));
+    shape->setAutoRaise(true);
+    const bool round = m_controller->state().roundEraser;
+    shape->setText(round ? QStringLiteral("◯") : QStringLiteral("□"));
+    if (m_tool == DrawingTool::eraser)
+        shape->setStyleSheet(QStringLiteral("color: #FB8C00;"));
+    line->addStretch(1);
+    line->addWidget(shape);
+    row->setDefaultWidget(holder);
+    connect(shape, &QToolButton::clicked, this, [this] {
+        m_controller->state().roundEraser = !m_controller->state().roundEraser;
+        m_menu->close();
+        refresh();
+    });
+    m_menu->addAction(row);
+}
+
 QString LatheCadEditor::menuLabel(const QString& id) const
 {
     const LatheDrawing& d = m_session->drawing();
@@ -519,8 +546,9 @@ void LatheCadEditor::rebuildMenu()
           DrawingTool::obliqueLine, DrawingTool::groove, DrawingTool::thread, DrawingTool::dimension})
         toolRow(t);
     section("lathe.cadcam_menuModifica");
-    for (DrawingTool t :
-         {DrawingTool::eraser, DrawingTool::scissors, DrawingTool::snapPoint, DrawingTool::tracer})
+    toolRow(DrawingTool::eraser);
+    eraserShapeRow();
+    for (DrawingTool t : {DrawingTool::scissors, DrawingTool::snapPoint, DrawingTool::tracer})
         toolRow(t);
     // Only while a traced path stands.
     if (!m_session->drawing().profile.manualChain.empty())

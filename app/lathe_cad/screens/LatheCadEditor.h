@@ -129,6 +129,7 @@ private:
     void rebuildMenu();
     // A menu row's text, with the drawing's values where the row shows them.
     QString menuLabel(const QString& id) const;
+    void eraserShapeRow();
     void retranslate();
     void saveCurrentDrawing();
     void saveDrawingAs();

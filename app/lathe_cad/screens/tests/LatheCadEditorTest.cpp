@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,7 @@ TEST_F(EditorFixture, TheMenuListsSectionsToolsAndCommandsWithTheirRules)
         "menuTool_dimension",
         "section_lathe.cadcam_menuModifica",
         "menuTool_eraser",
+        "eraserShapeRow",
         "menuTool_scissors",
         "menuTool_snapPoint",
         "menuTool_tracer",
@@ -175,6 +177,17 @@ TEST_F(EditorFixture, TheMenuListsSectionsToolsAndCommandsWithTheirRules)
     EXPECT_EQ(m.byId["delete"]->text(), "lathe.cadcam_actionClearAll");
     m.byId["save"]->trigger();
     EXPECT_TRUE(closed.empty()) << "nothing to save, nothing closes";
+
+    // The eraser's shape switch flips the shape and chooses no tool.
+    ASSERT_TRUE(editor->controller().state().roundEraser);
+    auto* shapeRow = qobject_cast<QWidgetAction*>(m.byId["eraserShapeRow"]);
+    ASSERT_TRUE(shapeRow);
+    auto* shape = shapeRow->defaultWidget()->findChild<QToolButton*>(QStringLiteral("eraserShape"));
+    ASSERT_TRUE(shape);
+    shape->click();
+    EXPECT_FALSE(editor->controller().state().roundEraser);
+    EXPECT_EQ(editor->tool(), DrawingTool::line);
+    m = openMenu(*editor);
 
     // A tool row chooses the tool.
     m.byId["menuTool_arc"]->trigger();
