@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -333,6 +334,33 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     connect(in, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("zoom_in")); });
     connect(out, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("zoom_out")); });
 
+    // The tracer's actions for the mouse (the canvas also takes Enter,
+    // Backspace and Escape), over the canvas while the tracer is chosen.
+    m_tracerBar = new QWidget(m_canvas);
+    m_tracerBar->setObjectName(QStringLiteral("tracerBar"));
+    m_tracerBar->setAttribute(Qt::WA_StyledBackground);
+    m_tracerBar->setStyleSheet(
+        QStringLiteral("#tracerBar { background: rgba(255,255,255,0.92); border-radius: 10px; }"
+                       " #tracerBar QPushButton { color: #212121; padding: 4px 10px; }"));
+    auto* tracerRow = new QHBoxLayout(m_tracerBar);
+    tracerRow->setContentsMargins(6, 4, 6, 4);
+    for (const char* name : {"tracerStepBack", "tracerCancel", "tracerConfirm"}) {
+        auto* b = new QPushButton(m_tracerBar);
+        b->setObjectName(QString::fromUtf8(name));
+        tracerRow->addWidget(b);
+    }
+    const auto tracerAction = [this](const char* name, void (LatheCadController::*action)()) {
+        connect(m_tracerBar->findChild<QPushButton*>(QString::fromUtf8(name)), &QPushButton::clicked, this,
+                [this, action] {
+                    (m_controller.get()->*action)();
+                    refresh();
+                });
+    };
+    tracerAction("tracerStepBack", &LatheCadController::stepBackTrace);
+    tracerAction("tracerCancel", &LatheCadController::resetTrace);
+    tracerAction("tracerConfirm", &LatheCadController::confirmTrace);
+    m_tracerBar->setVisible(false);
+
     m_coordinates = new QLabel(this);
     m_coordinates->setObjectName(QStringLiteral("coordinateBar"));
     m_coordinates->setStyleSheet(
@@ -597,6 +625,11 @@ void LatheCadEditor::retranslate()
             QIcon(ui::assetIconPixmap(iconPath(icon.toUtf8().constData()), tint, 20, devicePixelRatioF())));
     }
     m_panelButton->setToolTip(text("lathe.cad_layers"));
+    m_tracerBar->findChild<QPushButton*>(QStringLiteral("tracerConfirm"))
+        ->setText(QStringLiteral("✓ ") + text("lathe.pt_barConfirm"));
+    m_tracerBar->findChild<QPushButton*>(QStringLiteral("tracerStepBack"))
+        ->setText(text("lathe.pt_barStepBack"));
+    m_tracerBar->findChild<QPushButton*>(QStringLiteral("tracerCancel"))->setText(text("lathe.pt_barCancel"));
     m_undo->setToolTip(text("lathe.cadcam_actionUndo"));
     m_redo->setToolTip(text("lathe.cadcam_actionRedo"));
     for (std::size_t i = 0; i < kToolNames.size(); ++i) {
@@ -630,6 +663,11 @@ void LatheCadEditor::refresh()
 {
     if (!m_title)
         return;
+    // A confirmed trace hands over to the select tool: the bars follow.
+    if (m_tool == DrawingTool::tracer && m_controller->tool() == AdvancedDrawingTool::select) {
+        setTool(DrawingTool::select);
+        return;
+    }
     // Every rebuild fits the view again, so it follows the stock a restore,
     // a load or a dialog set, and only zoom and pan carry over.
     if (m_session->drawing().view.canvasSize)
@@ -660,6 +698,13 @@ void LatheCadEditor::refresh()
                         + QStringLiteral("%"));
     m_zoom->adjustSize();
     m_zoom->move(m_canvas->width() - m_zoom->width() - 16, m_canvas->height() - m_zoom->height() - 16);
+    if (m_tracerBar) {
+        // Each action leaves a trace with nothing to take back as it is.
+        m_tracerBar->setVisible(m_tool == DrawingTool::tracer);
+        m_tracerBar->adjustSize();
+        m_tracerBar->move((m_canvas->width() - m_tracerBar->width()) / 2, 16);
+        m_tracerBar->raise();
+    }
     m_canvas->isDark = ui::isDarkView(this);
     if (const auto pointer = m_canvas->pointer()) {
         const MachinePoint m = d.view.screenToModel(*pointer);

@@ -165,6 +165,7 @@ private:
     QMenu* m_menu = nullptr;
     QLabel* m_hint = nullptr;
     QToolButton* m_panelButton = nullptr;
+    QWidget* m_tracerBar = nullptr;
     bool m_showPanel = false;
     QToolButton* m_undo = nullptr;
     QToolButton* m_redo = nullptr;

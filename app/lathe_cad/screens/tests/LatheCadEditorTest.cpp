@@ -471,6 +471,53 @@ TEST_F(EditorFixture, ADialogAskedForByAPressOpensAfterTheEvent)
     EXPECT_EQ(editor->drawing().elements.size(), 1u);
 }
 
+TEST_F(EditorFixture, TheTracerBarConfirmsStepsBackAndCancelsWithTheMouse)
+{
+    editor->runCommand("sample");
+    QApplication::processEvents();
+    auto* bar = editor->findChild<QWidget*>(QStringLiteral("tracerBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible());
+    editor->findChild<QToolButton*>(QStringLiteral("tool_tracer"))->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(bar->isVisible());
+    LatheDrawing& d = editor->drawing();
+    const CadElement& first = d.elements.at(0);
+    ASSERT_EQ(first.type, ElementType::line);
+    const auto click = [this](MachinePoint m) {
+        const CanvasPoint p = editor->drawing().view.modelToScreen(m);
+        QTest::mouseClick(&editor->canvas(), Qt::LeftButton, {}, QPoint(qRound(p.x), qRound(p.y)));
+        QApplication::processEvents();
+    };
+    const auto press = [bar](const char* name) {
+        auto* b = bar->findChild<QPushButton*>(QString::fromUtf8(name));
+        ASSERT_TRUE(b) << name;
+        b->click();
+        QApplication::processEvents();
+    };
+    click(first.mc.at(0));
+    click(first.mc.at(1));
+    const ControllerState& s = editor->controller().state();
+    ASSERT_EQ(s.tracerPoints.size(), 2u);
+    ASSERT_EQ(s.tracerPath.size(), 1u) << "the two ends of the first line";
+    press("tracerStepBack");
+    EXPECT_EQ(s.tracerPoints.size(), 1u);
+    EXPECT_TRUE(s.tracerPath.empty());
+    press("tracerCancel");
+    EXPECT_FALSE(s.tracerActive);
+    EXPECT_TRUE(s.tracerPoints.empty());
+
+    click(first.mc.at(0));
+    click(first.mc.at(1));
+    press("tracerConfirm");
+    ASSERT_TRUE(first.layerId);
+    EXPECT_EQ(d.profile.manualChain, std::vector<std::string>{*first.layerId});
+    EXPECT_EQ(editor->controller().tool(), AdvancedDrawingTool::select);
+    EXPECT_EQ(editor->tool(), DrawingTool::select) << "the tools bar follows";
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(editor->findChild<QToolButton*>(QStringLiteral("tool_select"))->isChecked());
+}
+
 TEST_F(EditorFixture, AToolWithoutItsHandlerDrawsNothing)
 {
     QWidget* canvas = &editor->canvas();

@@ -195,5 +195,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write the menu\n");
         menu->close();
     }
+    // The tracer with two taps on the Ø20 line's ends and its bar.
+    editor->setTool(DrawingTool::tracer);
+    pen.click({20, 0});
+    pen.click({20, 25});
+    shoot(window.widget(), out + tag + "10-tracer-bar.png");
     return 0;
 }
