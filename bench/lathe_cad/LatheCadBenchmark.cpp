@@ -184,12 +184,15 @@ void fillSpreadDrawing(LatheDrawing& drawing)
 
 // The tools' dialogs, never opened here.
 struct NoDialogs : LatheCadDialogHost {
-    std::optional<GrooveAnswer> askGroove() override { return {}; }
-    std::optional<ThreadAnswer> askThread() override { return {}; }
+    std::optional<GrooveAnswer> askGroove(CanvasPoint) override { return {}; }
+    std::optional<ThreadAnswer> askThread(CanvasPoint) override { return {}; }
     std::optional<ChamferAnswer> askChamfer(CanvasPoint, double) override { return {}; }
     std::optional<ObliqueLineAnswer> askObliqueLine(CanvasPoint) override { return {}; }
-    std::optional<ArcRadiusAnswer> askArcRadius(double, double) override { return {}; }
-    std::optional<std::string> askLabel() override { return {}; }
+    std::optional<ArcRadiusAnswer> askArcRadius(CanvasPoint, CanvasPoint, double, double) override
+    {
+        return {};
+    }
+    std::optional<std::string> askLabel(MachinePoint) override { return {}; }
     std::optional<std::string> askDimensionValue(const CadDimension&, bool, std::size_t, int) override
     {
         return {};

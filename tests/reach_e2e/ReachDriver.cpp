@@ -5,13 +5,18 @@
 // tries the menu bar while the disclaimer is on screen, accepts both legal
 // texts, then opens the account from the header and each item of the manuals
 // menu (registering an account at the first sign-in gate), the mill with its
-// code list, support and machine information pages, the floating G/M window over it and a manual
-// from inside the simulator; it writes what it saw to that file and quits.
+// code list, support and machine information pages, the floating G/M window
+// over it and a manual from inside the simulator, then the lathe with the 3D
+// measuring bar over its view; it writes what it saw to that file and quits.
 #include "app/account/screens/AccountPage.h"
 #include "app/account/screens/AuthPage.h"
 #include "app/account/screens/LoginPage.h"
 #include "app/account/screens/RoleDocumentPicker.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/LatheMeasurePanel.h"
+#include "app/lathe/session/LatheMeasuring.h"
+#include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/milling_cad/screens/MillingCadScreen.h"
 #include "app/milling_cam/screens/MillingMachineInfoPage.h"
@@ -91,6 +96,8 @@ public:
             {"mill_gm_window", [this] { return millCodeWindow(); }},
             {"mill_manual", [this] { return manualItem(0, "user_manual"); }},
             {"iso_window", [this] { return isoWindow(); }},
+            {"lathe_started", [this] { return latheStarted(); }},
+            {"lathe_measuring", [this] { return latheMeasuring(); }},
             {"signed_out_to_auth", [this] { return logoutToAuth(); }},
             {"auth_role_document", [this] { return roleDocument(); }},
         };
@@ -523,6 +530,86 @@ private:
         return true;
     }
 
+    // The lathe from the header, over the mill: the user leaves the mill.
+    bool latheStarted()
+    {
+        if (!m_ran) {
+            ui::CncAppBar* bar = homeBar();
+            auto* entry
+                = bar ? bar->findChild<ui::CncHeaderButton*>(QStringLiteral("headerEntry_tornio")) : nullptr;
+            if (!entry)
+                return false;
+            entry->click();
+            m_ran = true;
+            return false;
+        }
+        // The switch question is a page of its own over the mill.
+        if (topRoute() == QLatin1String("switchMachineDialog")) {
+            ui::Navigator* nav = shell::rootNavigator();
+            if (auto* leave = nav->topPage()->findChild<QPushButton*>(QStringLiteral("answerYes")))
+                leave->click();
+            return false;
+        }
+        m_lathe = findVisible<lathe::screens::DesktopLatheScreen>();
+        if (!m_lathe || !m_lathe->started() || !m_lathe->measuring())
+            return false;
+        m_ran = false;
+        m_phase = 0;
+        return true;
+    }
+
+    // The menu bar's 3D measuring over the lathe's 3D view: the page's
+    // measuring tool answers with its mode, the bar shows over the view, a
+    // tap on the diameter reaches the page and back, and the menu again
+    // switches measuring off.
+    bool latheMeasuring()
+    {
+        if (!m_lathe || !m_lathe->measuring())
+            return false;
+        const std::optional<std::string>& mode = m_lathe->measuring()->state().mode();
+        auto* panel = m_lathe->findChild<lathe::screens::LatheMeasurePanel*>();
+        const auto measureMenu = [this] {
+            const int metric = menuIndex("menuMetric");
+            if (metric >= 0)
+                menuBar()->menus()[std::size_t(metric)].items[1].action();
+        };
+        switch (m_phase) {
+        case 0:
+            // Until the page has loaded the tool's calls reach nothing: asked
+            // again each second, which switches on the same mode.
+            if (!mode) {
+                if (!m_asked.isValid() || m_asked.elapsed() > 1000) {
+                    measureMenu();
+                    m_asked.restart();
+                }
+                return false;
+            }
+            if (!panel || !panel->isVisible())
+                return false;
+            m_report["latheMeasure"]["modeFromMenu"] = *mode;
+            m_report["latheMeasure"]["barOverTheView"] = panel->parentWidget() != nullptr;
+            shot(panel, "lathe_measuring");
+            if (auto* diameter = panel->findChild<QToolButton*>(QStringLiteral("measure_diameter")))
+                diameter->click();
+            m_phase = 1;
+            return false;
+        case 1:
+            if (mode != std::optional<std::string>("diameter"))
+                return false;
+            m_report["latheMeasure"]["modeFromBar"] = *mode;
+            measureMenu();
+            m_phase = 2;
+            return false;
+        default:
+            break;
+        }
+        if (mode)
+            return false;
+        m_report["latheMeasure"]["barAfterOff"] = panel && panel->isVisible();
+        m_phase = 0;
+        return true;
+    }
+
     // With DORVILEX_E2E_SHOTS set, a picture of the window for a look by eye.
     static void shot(QWidget* frame, const char* name)
     {
@@ -593,6 +680,8 @@ private:
     int m_camStage = 0;
     QPointer<account::LoginPage> m_login;
     QPointer<milling::DesktopMillingScreen> m_mill;
+    QPointer<lathe::screens::DesktopLatheScreen> m_lathe;
+    QElapsedTimer m_asked;
 };
 
 // The runner loads this library after it made its QApplication; the driver

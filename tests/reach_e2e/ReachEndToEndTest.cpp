@@ -75,6 +75,13 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
     ASSERT_TRUE(report["gmWindowTabs"].is_array()) << report.dump(2);
     EXPECT_GT(report["gmWindowTabs"][0].get<int>(), 10) << "the mill's G codes";
     EXPECT_GT(report["gmWindowTabs"][1].get<int>(), 10) << "the mill's M codes";
+    // The lathe's 3D measuring from the menu bar: the page's tool answers
+    // with its mode, the bar over the view switches it, the menu ends it.
+    EXPECT_EQ(report["latheMeasure"], (nlohmann::json{{"modeFromMenu", "distance"},
+                                                      {"barOverTheView", true},
+                                                      {"modeFromBar", "diameter"},
+                                                      {"barAfterOff", false}}))
+        << report.dump(2);
     // The ISO metric system opens large enough to read, its hub laid out whole and scaled into it.
     EXPECT_EQ(report["isoWindow"],
               (nlohmann::json{{"width", 344}, {"height", 528}, {"contentWidth", 430}, {"scaled", true}}));

@@ -1,5 +1,8 @@
 #include "app/lathe/screens/BlankLibraryCard.h"
 
+#include "app/lathe_cad/canvas/DrawingThumbnailPainter.h"
+#include "app/lathe_cad/canvas/QPainterCanvas.h"
+
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/theme/AppPalette.h"
 #include "app/ui/widgets/AppTheme.h"
@@ -24,38 +27,6 @@ QColor argb(ui::Argb c) { return QColor::fromRgba(c); }
 
 constexpr int kRadius = 8;
 constexpr int kButton = 18;
-
-double coordinate(const Json& p, const char* key)
-{
-    if (!p.is_object())
-        return 0.0;
-    const auto it = p.find(key);
-    return it != p.end() && it->is_number() ? it->get<double>() : 0.0;
-}
-
-// The drawn entities as polylines in drawing units (x along the part, z the radius).
-std::vector<std::vector<QPointF>> outlines(const workspace::BlankDrawing& blank)
-{
-    std::vector<std::vector<QPointF>> out;
-    if (!blank.entities.is_array())
-        return out;
-    for (const Json& e : blank.entities) {
-        if (!e.is_object())
-            continue;
-        const auto type = e.find("type");
-        if (type != e.end() && type->is_string()
-            && (type->get<std::string>() == "dim_linear" || type->get<std::string>() == "dim_diam"))
-            continue;
-        const auto pts = e.find("pts");
-        if (pts == e.end() || !pts->is_array() || pts->empty())
-            continue;
-        std::vector<QPointF> line;
-        for (const Json& p : *pts)
-            line.emplace_back(coordinate(p, "x"), coordinate(p, "z"));
-        out.push_back(std::move(line));
-    }
-    return out;
-}
 
 void paintPencil(QPainter& p, const QRectF& r, const QColor& c)
 {
@@ -99,53 +70,6 @@ void paintBin(QPainter& p, const QRectF& r, const QColor& c)
 }
 
 }  // namespace
-
-void paintBlankThumbnail(QPainter& painter, const QRectF& box, const workspace::BlankDrawing& blank,
-                         const QColor& ink)
-{
-    const auto lines = outlines(blank);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    double minX = std::numeric_limits<double>::max(), maxX = std::numeric_limits<double>::lowest();
-    double maxZ = 0.0;
-    for (const auto& line : lines)
-        for (const QPointF& p : line) {
-            minX = std::min(minX, p.x());
-            maxX = std::max(maxX, p.x());
-            maxZ = std::max(maxZ, std::abs(p.y()));
-        }
-    const QRectF area = box.adjusted(8, 8, -8, -8);
-    if (lines.empty() || maxX - minX <= 0.0 || maxZ <= 0.0) {
-        QPen pen(ink, 1.2, Qt::DashLine);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(
-            area.adjusted(area.width() * 0.1, area.height() * 0.2, -area.width() * 0.1, -area.height() * 0.2),
-            4, 4);
-        painter.restore();
-        return;
-    }
-    // The whole part: the profile above the axis and its mirror below.
-    const double scale = std::min(area.width() / (maxX - minX), area.height() / (2.0 * maxZ));
-    const QPointF origin(area.center().x() - (minX + maxX) / 2.0 * scale, area.center().y());
-    auto map = [&](const QPointF& p, double side) {
-        return QPointF(origin.x() + p.x() * scale, origin.y() - side * p.y() * scale);
-    };
-    for (double side : {1.0, -1.0}) {
-        for (const auto& line : lines) {
-            QPainterPath path(map(line.front(), side));
-            for (std::size_t i = 1; i < line.size(); ++i)
-                path.lineTo(map(line[i], side));
-            painter.setPen(QPen(ink, 1.4));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(path);
-        }
-    }
-    QPen axis(ink, 0.8, Qt::DashDotLine);
-    painter.setPen(axis);
-    painter.drawLine(QPointF(area.left(), origin.y()), QPointF(area.right(), origin.y()));
-    painter.restore();
-}
 
 BlankLibraryCard::BlankLibraryCard(workspace::BlankDrawing blank, bool selected, QWidget* parent)
     : QWidget(parent), m_blank(std::move(blank)), m_selected(selected), m_highlight(selected ? 1.0 : 0.0)
@@ -241,7 +165,14 @@ void BlankLibraryCard::paintEvent(QPaintEvent*)
     const QRectF upper(outer.left(), outer.top(), outer.width(), outer.height() - strip);
     p.save();
     p.setClipPath(tile);
-    paintBlankThumbnail(p, upper, m_blank, dark ? QColor(0xB0, 0xBE, 0xC5) : QColor(0x45, 0x5A, 0x64));
+    // The blank turned about its axis with its bore, on the dark thumbnail
+    // ground in either theme.
+    p.save();
+    p.translate(upper.topLeft());
+    lathe_cad::QPainterCanvas canvas(p);
+    lathe_cad::DrawingThumbnailPainter(m_blank.id, m_blank.entities)
+        .paint(canvas, upper.width(), upper.height());
+    p.restore();
     // The strip on the card colour, with the lower corners rounded by the clip.
     p.fillRect(QRectF(outer.left(), outer.bottom() - strip, outer.width(), strip), theme.cardBackground);
     p.restore();

@@ -13,11 +13,6 @@ class QVariantAnimation;
 
 namespace dorvilex::lathe::screens {
 
-// A drawn blank's profile scaled into a box; a placeholder outline when it
-// has nothing drawn.
-void paintBlankThumbnail(QPainter& painter, const QRectF& box, const workspace::BlankDrawing& blank,
-                         const QColor& ink);
-
 // One tile of the blank library strip: the drawn blank, its name and size,
 // an edit and a delete button; a tap elsewhere selects it.
 class BlankLibraryCard : public QWidget {
@@ -43,6 +38,8 @@ public:
     QSize sizeHint() const override;
     QRect editButtonRect() const;
     QRect deleteButtonRect() const;
+    // The name strip under the picture, in pixels.
+    int stripHeight() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -51,7 +48,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    int stripHeight() const;
     QFont nameFont() const;
     QFont sizeFont() const;
 

@@ -1,6 +1,7 @@
 #include "app/lathe/screens/CamPostDialog.h"
 
 #include "app/core/services/Services.h"
+#include "app/lathe_cad/screens/LatheCadDialogs.h"
 #include "app/ui/widgets/AppTheme.h"
 
 #include <QCheckBox>
@@ -44,15 +45,11 @@ QLabel* sectionTitle(const QString& text)
 void showCamPostDialog(QWidget* parent, const core::Services& s, const workspace::CamPostDialogInputs& in,
                        std::function<void(std::optional<workspace::CamPostSettings>)> done)
 {
-    auto* dialog = new QDialog(parent);
-    dialog->setObjectName(QStringLiteral("camPostDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setWindowTitle(s.tr(QStringLiteral("lathe.x_cadcam_actionGenerate")));
-    if (parent) {
-        dialog->setLayoutDirection(parent->layoutDirection());
-        ui::applyTheme(dialog, ui::isDarkView(parent));
-    }
+    // The drawing editor's dialog frame: the theme the editor shows, its
+    // direction, window-modal.
+    QDialog* dialog = lathe_cad::makeCadDialog(parent, s.tr(QStringLiteral("lathe.x_cadcam_actionGenerate")),
+                                               "camPostDialog");
+    const bool dark = parent && ui::isDarkView(parent);
     auto* outer = new QVBoxLayout(dialog);
     auto* title = new QLabel(QStringLiteral("▶  ") + s.tr(QStringLiteral("lathe.x_cadcam_actionGenerate")));
     QFont tf = title->font();
@@ -63,6 +60,10 @@ void showCamPostDialog(QWidget* parent, const core::Services& s, const workspace
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The fields' page shows the dialog's own background, not the style's
+    // window grey (a sheet on the dialog would drop its themed palette).
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* content = new QWidget;
     content->setFixedWidth(560);
     auto* column = new QVBoxLayout(content);
@@ -159,8 +160,10 @@ void showCamPostDialog(QWidget* parent, const core::Services& s, const workspace
                                                 : QStringLiteral("lathe.cads_postCh2Missing")));
     note->setObjectName(QStringLiteral("channel2Note"));
     note->setWordWrap(true);
-    note->setStyleSheet(in.hasChannel2 ? QStringLiteral("font-size: 11px; color: #757575;")
-                                       : QStringLiteral("font-size: 11px; color: #E65100;"));
+    // Grey and orange that read on either theme's background.
+    const QString noteInk = in.hasChannel2 ? (dark ? QStringLiteral("#B0BEC5") : QStringLiteral("#616161"))
+                                           : (dark ? QStringLiteral("#FFB74D") : QStringLiteral("#E65100"));
+    note->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(noteInk));
     column->addWidget(note);
     auto* pickup = new QWidget;
     {

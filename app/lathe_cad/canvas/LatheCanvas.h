@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dorvilex::lathe_cad {
@@ -31,6 +32,11 @@ public:
     virtual void ring(CanvasPoint centre, double radius, const Stroke& stroke) = 0;
     virtual void fillCircle(CanvasPoint centre, double radius, std::uint32_t color) = 0;
     virtual void fillPolygon(const std::vector<CanvasPoint>& corners, std::uint32_t color) = 0;
+    // Filled with a vertical gradient from `top` to `bottom`: each stop a
+    // position from 0 to 1 and its colour.
+    virtual void fillPolygonGradient(const std::vector<CanvasPoint>& corners, double top, double bottom,
+                                     const std::vector<std::pair<double, std::uint32_t>>& stops)
+        = 0;
     virtual void fillRoundedRect(double x, double y, double w, double h, double radius, std::uint32_t color)
         = 0;
     virtual CanvasSize textSize(const std::string& text, double pixelSize, int weight) = 0;

@@ -1,5 +1,7 @@
 #include "app/lathe_cad/canvas/QPainterCanvas.h"
 
+#include <QLinearGradient>
+
 #include <QPainterPath>
 #include <QPolygonF>
 
@@ -116,6 +118,22 @@ void QPainterCanvas::fillPolygon(const std::vector<CanvasPoint>& corners, std::u
     antialias(true);
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(qc(color));
+    m_painter.drawPolygon(polygon);
+}
+
+void QPainterCanvas::fillPolygonGradient(const std::vector<CanvasPoint>& corners, double top, double bottom,
+                                         const std::vector<std::pair<double, std::uint32_t>>& stops)
+{
+    QPolygonF polygon;
+    for (const CanvasPoint& p : corners)
+        polygon << qp(p);
+    QLinearGradient gradient(0.0, top, 0.0, bottom);
+    for (const auto& [at, color] : stops)
+        gradient.setColorAt(at, qc(color));
+    m_penSet = false;
+    antialias(true);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(gradient);
     m_painter.drawPolygon(polygon);
 }
 

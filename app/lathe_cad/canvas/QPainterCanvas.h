@@ -25,6 +25,8 @@ public:
     void ring(CanvasPoint centre, double radius, const Stroke& stroke) override;
     void fillCircle(CanvasPoint centre, double radius, std::uint32_t color) override;
     void fillPolygon(const std::vector<CanvasPoint>& corners, std::uint32_t color) override;
+    void fillPolygonGradient(const std::vector<CanvasPoint>& corners, double top, double bottom,
+                             const std::vector<std::pair<double, std::uint32_t>>& stops) override;
     void fillRoundedRect(double x, double y, double w, double h, double radius, std::uint32_t color) override;
     CanvasSize textSize(const std::string& text, double pixelSize, int weight) override;
     void text(CanvasPoint topLeft, const std::string& text, double pixelSize, int weight, std::uint32_t color,

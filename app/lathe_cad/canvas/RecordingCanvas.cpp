@@ -80,6 +80,13 @@ void RecordingCanvas::fillPolygon(const std::vector<CanvasPoint>& corners, std::
     ops.push_back({.kind = Kind::fillPolygon, .points = corners, .color = color});
 }
 
+void RecordingCanvas::fillPolygonGradient(const std::vector<CanvasPoint>& corners, double top, double bottom,
+                                          const std::vector<std::pair<double, std::uint32_t>>& stops)
+{
+    ops.push_back(
+        {.kind = Kind::fillPolygonGradient, .points = corners, .top = top, .bottom = bottom, .stops = stops});
+}
+
 void RecordingCanvas::fillRoundedRect(double x, double y, double w, double h, double radius,
                                       std::uint32_t color)
 {

@@ -10,7 +10,17 @@ namespace dorvilex::lathe_cad {
 // 0.6 × size per character by 1.2 × size, so positions are predictable.
 class RecordingCanvas final : public LatheCanvas {
 public:
-    enum class Kind { fillRect, line, arc, ring, fillCircle, fillPolygon, fillRoundedRect, text };
+    enum class Kind {
+        fillRect,
+        line,
+        arc,
+        ring,
+        fillCircle,
+        fillPolygon,
+        fillPolygonGradient,
+        fillRoundedRect,
+        text
+    };
     struct Op {
         Kind kind;
         std::vector<CanvasPoint> points{};  // line: a, b; arc, circles: centre; rect: top left, size
@@ -23,6 +33,10 @@ public:
         double textSize = 0.0;
         int weight = 400;
         double rotation = 0.0;
+        // fillPolygonGradient: the span from top to bottom and the stops.
+        double top = 0.0;
+        double bottom = 0.0;
+        std::vector<std::pair<double, std::uint32_t>> stops{};
     };
     std::vector<Op> ops;
 
@@ -37,6 +51,8 @@ public:
     void ring(CanvasPoint centre, double radius, const Stroke& stroke) override;
     void fillCircle(CanvasPoint centre, double radius, std::uint32_t color) override;
     void fillPolygon(const std::vector<CanvasPoint>& corners, std::uint32_t color) override;
+    void fillPolygonGradient(const std::vector<CanvasPoint>& corners, double top, double bottom,
+                             const std::vector<std::pair<double, std::uint32_t>>& stops) override;
     void fillRoundedRect(double x, double y, double w, double h, double radius, std::uint32_t color) override;
     CanvasSize textSize(const std::string& text, double pixelSize, int weight) override;
     void text(CanvasPoint topLeft, const std::string& text, double pixelSize, int weight, std::uint32_t color,

@@ -211,20 +211,23 @@ bool LatheCadController::addLineAngleDimension(CanvasPoint at)
 void LatheCadController::openLabelDialog(MachinePoint at)
 {
     defer([this, at] {
-        const auto text = m_dialogs.askLabel();
-        if (!text)
-            return;
-        const std::string label = trimmed(*text);
-        if (label.empty())
-            return;
-        CadDimension d;
-        d.start = d.end = at;
-        d.type = DimensionType::label;
-        d.customLabel = label;
-        m_drawing.pushUndo();
-        m_drawing.dimensions.push_back(d);
-        changed();
+        if (const auto text = m_dialogs.askLabel(at); text && placeLabel(m_drawing, at, *text))
+            changed();
     });
+}
+
+bool placeLabel(LatheDrawing& drawing, MachinePoint at, const std::string& text)
+{
+    const std::string label = trimmed(text);
+    if (label.empty())
+        return false;
+    CadDimension d;
+    d.start = d.end = at;
+    d.type = DimensionType::label;
+    d.customLabel = label;
+    drawing.pushUndo();
+    drawing.dimensions.push_back(d);
+    return true;
 }
 
 void LatheCadController::dragDimension(CanvasPoint pointer)
@@ -284,7 +287,13 @@ void LatheCadController::dragDimension(CanvasPoint pointer)
 
 void LatheCadController::addGroove(CanvasPoint a, const GrooveAnswer& answer)
 {
-    const LatheView& v = m_drawing.view;
+    placeGroove(m_drawing, a, answer);
+    changed();
+}
+
+void placeGroove(LatheDrawing& drawing, CanvasPoint a, const GrooveAnswer& answer)
+{
+    const LatheView& v = drawing.view;
     const double w = answer.width * v.scaleZ * (answer.flipZ ? -1.0 : 1.0);
     const double dpx = answer.depth * v.scaleX * (answer.flipX ? -1.0 : 1.0);
     CadElement g;
@@ -296,14 +305,19 @@ void LatheCadController::addGroove(CanvasPoint a, const GrooveAnswer& answer)
     g.grooveDepth = answer.depth;
     g.grooveFlipZ = answer.flipZ;
     g.grooveFlipX = answer.flipX;
-    m_drawing.pushUndo();
-    m_drawing.addElement(std::move(g));
-    changed();
+    drawing.pushUndo();
+    drawing.addElement(std::move(g));
 }
 
 void LatheCadController::addThread(CanvasPoint a, const ThreadAnswer& answer)
 {
-    const LatheView& v = m_drawing.view;
+    placeThread(m_drawing, a, answer);
+    changed();
+}
+
+void placeThread(LatheDrawing& drawing, CanvasPoint a, const ThreadAnswer& answer)
+{
+    const LatheView& v = drawing.view;
     const std::string designation
         = "M" + core::formatFixed(answer.diameter, 0) + "x" + shortestDecimal(answer.pitch);
     CadElement t;
@@ -321,10 +335,9 @@ void LatheCadController::addThread(CanvasPoint a, const ThreadAnswer& answer)
     annotation.designation = designation;
     // The annotation is part of the undo step, so undoing the thread takes
     // its annotation away too.
-    m_drawing.pushUndo();
-    m_drawing.threads.push_back(annotation);
-    m_drawing.addElement(std::move(t));
-    changed();
+    drawing.pushUndo();
+    drawing.threads.push_back(annotation);
+    drawing.addElement(std::move(t));
 }
 
 void LatheCadController::addChamfer(CanvasPoint at, const ChamferAnswer& answer)

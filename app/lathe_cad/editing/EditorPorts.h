@@ -81,17 +81,20 @@ struct ArcRadiusAnswer {
 class LatheCadDialogHost {
 public:
     virtual ~LatheCadDialogHost() = default;
-    virtual std::optional<GrooveAnswer> askGroove() = 0;
-    virtual std::optional<ThreadAnswer> askThread() = 0;
+    // `at` is the tapped corner of the groove, the start of the thread.
+    virtual std::optional<GrooveAnswer> askGroove(CanvasPoint at) = 0;
+    virtual std::optional<ThreadAnswer> askThread(CanvasPoint at) = 0;
     // `lastAngle` is the angle chosen the last time; the answer's angle
     // becomes the next one.
     // `at` is where the chamfer or the line starts.
     virtual std::optional<ChamferAnswer> askChamfer(CanvasPoint at, double lastAngle) = 0;
     virtual std::optional<ObliqueLineAnswer> askObliqueLine(CanvasPoint at) = 0;
-    // The distance between the two points and the smallest radius that fits.
-    virtual std::optional<ArcRadiusAnswer> askArcRadius(double distanceMm, double minimumRadiusMm) = 0;
-    // A free label's text (trimmed by the controller).
-    virtual std::optional<std::string> askLabel() = 0;
+    // The arc's two points, their distance and the smallest radius that fits.
+    virtual std::optional<ArcRadiusAnswer> askArcRadius(CanvasPoint start, CanvasPoint end, double distanceMm,
+                                                        double minimumRadiusMm)
+        = 0;
+    // A free label's text (trimmed by the controller) at the lathe point `at`.
+    virtual std::optional<std::string> askLabel(MachinePoint at) = 0;
     // The wanted value of a length or diameter dimension (the drawing's
     // `index`th, moved by its `heldEnd`), as typed.
     virtual std::optional<std::string> askDimensionValue(const CadDimension& dimension, bool isLength,

@@ -149,13 +149,13 @@ void LatheCadController::tap(CanvasPoint at)
         break;
     case T::thread:
         defer([this, p] {
-            if (const auto answer = m_dialogs.askThread())
+            if (const auto answer = m_dialogs.askThread(p))
                 addThread(p, *answer);
         });
         break;
     case T::groove:
         defer([this, p] {
-            if (const auto answer = m_dialogs.askGroove())
+            if (const auto answer = m_dialogs.askGroove(p))
                 addGroove(p, *answer);
         });
         break;
@@ -187,7 +187,7 @@ void LatheCadController::arcToolTap(CanvasPoint p)
     const double scale = m_drawing.view.scaleX;
     const double distanceMm = distance(first, p) / scale;
     defer([this, first, p, distanceMm] {
-        const auto answer = m_dialogs.askArcRadius(distanceMm, distanceMm / 2.0);
+        const auto answer = m_dialogs.askArcRadius(first, p, distanceMm, distanceMm / 2.0);
         m_state.arcPoints.clear();
         if (!answer)
             return;

@@ -253,6 +253,13 @@ std::optional<double> threadLengthFromInfo(const std::string& info);
 // a length moves along Z, a diameter across; a diameter across the axis
 // stays symmetric about it.
 CadDimension dimensionWithValue(const CadDimension& dimension, int heldEnd, double value);
+// The placing tools' changes, shared by the controller and by hosts whose
+// dialogs answer after the ask has returned; one undo step each.
+void placeGroove(LatheDrawing& drawing, CanvasPoint at, const GrooveAnswer& answer);
+void placeThread(LatheDrawing& drawing, CanvasPoint at, const ThreadAnswer& answer);
+// A free label at a lathe point, trimmed; false, and no change, for a
+// blank text.
+bool placeLabel(LatheDrawing& drawing, MachinePoint at, const std::string& text);
 // The shortest decimal text that reads back as v, ".0" after a whole number.
 std::string shortestDecimal(double v);
 

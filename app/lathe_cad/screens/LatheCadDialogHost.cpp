@@ -1,6 +1,8 @@
 #include "app/lathe_cad/screens/LatheCadDialogHost.h"
 
-#include <QTimer>
+#include "app/lathe_cad/editing/LatheCadController.h"
+
+#include "app/core/services/Services.h"
 
 namespace dorvilex::lathe_cad {
 
@@ -27,27 +29,24 @@ std::optional<std::size_t> DesktopLatheCadDialogHost::indexOf(const CadElement& 
     return std::nullopt;
 }
 
-void DesktopLatheCadDialogHost::editPlacedElement(ElementType type)
+std::optional<GrooveAnswer> DesktopLatheCadDialogHost::askGroove(CanvasPoint at)
 {
-    // The controller adds the element after this answer; its dialog opens on
-    // the next turn of the event loop, when the element is there.
-    QTimer::singleShot(0, m_parent, [this, type, count = m_drawing.elements.size()] {
-        if (!m_parent || m_drawing.elements.size() != count + 1 || m_drawing.elements.back().type != type)
-            return;
-        openElementEditDialog(m_parent, m_services, m_drawing, count, hooks());
+    openAddGrooveDialog(m_parent, m_services, [this, at](GrooveAnswer answer) {
+        placeGroove(m_drawing, at, answer);
+        if (onChanged)
+            onChanged();
     });
+    return std::nullopt;
 }
 
-std::optional<GrooveAnswer> DesktopLatheCadDialogHost::askGroove()
+std::optional<ThreadAnswer> DesktopLatheCadDialogHost::askThread(CanvasPoint at)
 {
-    editPlacedElement(ElementType::groove);
-    return GrooveAnswer{};
-}
-
-std::optional<ThreadAnswer> DesktopLatheCadDialogHost::askThread()
-{
-    editPlacedElement(ElementType::thread);
-    return ThreadAnswer{};
+    openAddThreadDialog(m_parent, m_services, [this, at](ThreadAnswer answer) {
+        placeThread(m_drawing, at, answer);
+        if (onChanged)
+            onChanged();
+    });
+    return std::nullopt;
 }
 
 std::optional<ChamferAnswer> DesktopLatheCadDialogHost::askChamfer(CanvasPoint at, double lastAngle)
@@ -68,13 +67,38 @@ std::optional<ObliqueLineAnswer> DesktopLatheCadDialogHost::askObliqueLine(Canva
     return std::nullopt;
 }
 
-std::optional<ArcRadiusAnswer> DesktopLatheCadDialogHost::askArcRadius(double distanceMm, double)
+std::optional<ArcRadiusAnswer> DesktopLatheCadDialogHost::askArcRadius(CanvasPoint start, CanvasPoint end,
+                                                                       double distanceMm, double)
 {
-    // The radius equal to the chord: a 60° arc, well clear of the minimum.
-    return ArcRadiusAnswer{distanceMm, true};
+    openArcRadiusDialog(
+        m_parent, m_services, distanceMm,
+        [this, start, end](ArcRadiusAnswer answer) {
+            // A radius a hair under half the chord passes the dialog but
+            // not the geometry.
+            if (!m_drawing.addArcByRadius(start, end, answer.clockwise, answer.radius)) {
+                if (onMessage)
+                    onMessage(m_services.tr(QStringLiteral("lathe.at_radiusTooSmall")));
+                return;
+            }
+            if (onChanged)
+                onChanged();
+        },
+        [this](const QString& refusal) {
+            if (onMessage)
+                onMessage(refusal);
+        },
+        {});
+    return std::nullopt;
 }
 
-std::optional<std::string> DesktopLatheCadDialogHost::askLabel() { return std::nullopt; }
+std::optional<std::string> DesktopLatheCadDialogHost::askLabel(MachinePoint at)
+{
+    openLabelDialog(m_parent, m_services, [this, at](const QString& text) {
+        if (placeLabel(m_drawing, at, text.toStdString()) && onChanged)
+            onChanged();
+    });
+    return std::nullopt;
+}
 
 std::optional<std::string> DesktopLatheCadDialogHost::askDimensionValue(const CadDimension&, bool,
                                                                         std::size_t index, int heldEnd)

@@ -21,10 +21,9 @@ namespace dorvilex::lathe_cad {
 // oblique line, the new chamfer and the dimension value open window-modal
 // over the editor and make their change themselves when applied (one undo
 // step each), so their asks answer none and the controller adds nothing.
-// The groove and the thread are placed with the values their dialogs open
-// with (a 3 × 2 mm groove, an M20×1.5 thread 15 mm long), and then their own
-// edit dialog opens on the new element; an arc takes the radius equal to the
-// distance between its two points.
+// The placing dialogs (groove, thread, the arc's radius, a free label) open
+// the same way and place what they were asked for when confirmed, with one
+// undo step; a cancel places nothing.
 class DesktopLatheCadDialogHost : public LatheCadDialogHost {
 public:
     DesktopLatheCadDialogHost(QWidget* parent, const core::Services& services, LatheDrawing& drawing)
@@ -39,12 +38,13 @@ public:
     // A dialog's confirmation for the snack bar.
     std::function<void(const QString&)> onMessage;
 
-    std::optional<GrooveAnswer> askGroove() override;
-    std::optional<ThreadAnswer> askThread() override;
+    std::optional<GrooveAnswer> askGroove(CanvasPoint at) override;
+    std::optional<ThreadAnswer> askThread(CanvasPoint at) override;
     std::optional<ChamferAnswer> askChamfer(CanvasPoint at, double lastAngle) override;
     std::optional<ObliqueLineAnswer> askObliqueLine(CanvasPoint at) override;
-    std::optional<ArcRadiusAnswer> askArcRadius(double distanceMm, double minimumRadiusMm) override;
-    std::optional<std::string> askLabel() override;
+    std::optional<ArcRadiusAnswer> askArcRadius(CanvasPoint start, CanvasPoint end, double distanceMm,
+                                                double minimumRadiusMm) override;
+    std::optional<std::string> askLabel(MachinePoint at) override;
     std::optional<std::string> askDimensionValue(const CadDimension& dimension, bool isLength,
                                                  std::size_t index, int heldEnd) override;
     std::optional<std::string> askDimensionText(std::size_t index, const std::string& current) override;
@@ -60,8 +60,6 @@ private:
     // The element's place in the drawing: the controller hands its own
     // element, so the address tells which one.
     std::optional<std::size_t> indexOf(const CadElement& element) const;
-    // The edit dialog of the element placed last, once the placing is done.
-    void editPlacedElement(ElementType type);
     EditDialogHooks hooks() const;
 
     QPointer<QWidget> m_parent;

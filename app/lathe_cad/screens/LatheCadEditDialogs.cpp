@@ -599,6 +599,46 @@ bool createChamfer(LatheDrawing& d, CanvasPoint tap, const NewChamferTexts& t)
     return true;
 }
 
+// --- placing a groove or a thread ------------------------------------------------
+
+GrooveAnswer readAddGroove(const AddGrooveTexts& t)
+{
+    GrooveAnswer a;
+    a.width = readCadNumber(t.width).value_or(3.0);
+    a.depth = readCadNumber(t.depth).value_or(2.0);
+    a.flipZ = t.left;
+    a.flipX = t.internal;
+    return a;
+}
+
+ThreadAnswer readAddThread(const AddThreadTexts& t)
+{
+    ThreadAnswer a;
+    a.diameter = readPlain(t.diameter).value_or(20.0);
+    a.pitch = readPlain(t.pitch).value_or(1.5);
+    a.length = readPlain(t.length).value_or(15.0);
+    a.atCrest = t.crest;
+    return a;
+}
+
+// --- the arc's radius -----------------------------------------------------------
+
+QString arcRadiusOpening(double distanceMm) { return fixedText(distanceMm / 2.0 + 0.01, 2); }
+
+ArcRadiusReading readArcRadius(const QString& text, double distanceMm)
+{
+    ArcRadiusReading r;
+    r.minimum = fixedText(distanceMm / 2.0, 2);
+    const auto typed = readCadNumber(text);
+    if (!typed || !std::isfinite(*typed) || *typed <= 0.0)
+        r.refusalKey = QStringLiteral("lathe.cadcam_arcInvalidRadius");
+    else if (*typed < distanceMm / 2.0 - 0.001)
+        r.refusalKey = QStringLiteral("lathe.cadcam_arcMinRadius");
+    else
+        r.radius = typed;
+    return r;
+}
+
 // --- the dialogs ------------------------------------------------------------------
 
 namespace {
@@ -728,6 +768,26 @@ void finish(QDialog* dialog, const EditDialogHooks& hooks, bool changed)
     dialog->accept();
     if (changed && hooks.changed)
         hooks.changed();
+}
+
+// The symbols a drawing's texts use, put at the field's caret.
+void addSymbolRow(QDialog* dialog, QBoxLayout* into, QLineEdit* field)
+{
+    auto* symbols = new QGridLayout;
+    symbols->setSpacing(4);
+    const QStringList list{QStringLiteral("Ø"), QStringLiteral("R"), QStringLiteral("°"), QStringLiteral("×"),
+                           QStringLiteral("±"), QStringLiteral("▽"), QStringLiteral("⌀")};
+    for (int i = 0; i < list.size(); ++i) {
+        auto* b = new QPushButton(list[i]);
+        b->setObjectName(QStringLiteral("symbol") + QString::number(i));
+        b->setFocusPolicy(Qt::NoFocus);  // the field keeps its caret and selection
+        b->setFixedWidth(40);
+        const QString symbol = list[i];
+        QObject::connect(b, &QPushButton::clicked, dialog,
+                         [field, symbol] { insertDimensionSymbol(field, symbol); });
+        symbols->addWidget(b, i / 4, i % 4);
+    }
+    into->addLayout(symbols);
 }
 
 void openLineDialog(QWidget* parent, const core::Services& s, LatheDrawing& d, std::size_t index,
@@ -971,21 +1031,7 @@ void openDimensionTextDialog(QWidget* parent, const core::Services& s, LatheDraw
     field->setObjectName(QStringLiteral("customLabel"));
     field->setPlaceholderText(tx(s, "lathe.cad_customLabelHint"));
     f.body->addWidget(field);
-    auto* symbols = new QGridLayout;
-    symbols->setSpacing(4);
-    const QStringList list{QStringLiteral("Ø"), QStringLiteral("R"), QStringLiteral("°"), QStringLiteral("×"),
-                           QStringLiteral("±"), QStringLiteral("▽"), QStringLiteral("⌀")};
-    for (int i = 0; i < list.size(); ++i) {
-        auto* b = new QPushButton(list[i]);
-        b->setObjectName(QStringLiteral("symbol") + QString::number(i));
-        b->setFocusPolicy(Qt::NoFocus);  // the field keeps its caret and selection
-        b->setFixedWidth(40);
-        const QString symbol = list[i];
-        QObject::connect(b, &QPushButton::clicked, dialog,
-                         [field, symbol] { insertDimensionSymbol(field, symbol); });
-        symbols->addWidget(b, i / 4, i % 4);
-    }
-    f.body->addLayout(symbols);
+    addSymbolRow(dialog, f.body, field);
     QPushButton* ok = addButtons(f, tx(s, "lathe.cadcam_btnCancel"), QStringLiteral("OK"), false);
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, &d, dimension, field, hooks] {
         finish(dialog, hooks, applyDimensionText(d, dimension, field->text()));
@@ -1182,6 +1228,149 @@ void openNewChamferDialog(QWidget* parent, const core::Services& s, LatheDrawing
     });
     size->setFocus();
     size->selectAll();
+    f.dialog->open();
+}
+
+void openAddGrooveDialog(QWidget* parent, const core::Services& s, std::function<void(GrooveAnswer)> add)
+{
+    auto state = std::make_shared<AddGrooveTexts>();
+    Frame f
+        = makeFrame(parent, QStringLiteral("⊔ ") + tx(s, "lathe.cadcam_addGrooveTitle"), "addGrooveDialog");
+    auto* sizes = new QHBoxLayout;
+    sizes->setSpacing(8);
+    QLineEdit* width = cadNumberField(
+        sizes, state->width, tx(s, "lathe.cadcam_fieldWidthMm") + QStringLiteral(" (mm)"), {}, "width");
+    QLineEdit* depth = cadNumberField(
+        sizes, state->depth, tx(s, "lathe.cadcam_fieldDepthMm") + QStringLiteral(" (mm)"), {}, "depth");
+    f.body->addLayout(sizes);
+    addCaption(f.body, tx(s, "lathe.cadcam_fieldDirColon"));
+    f.body->addLayout(directionPair(f, chip(tx(s, "lathe.cadcam_dirRightShort"), false, "right"),
+                                    chip(tx(s, "lathe.cadcam_dirLeftShort"), false, "left"), true,
+                                    [state](bool right) { state->left = !right; }));
+    addCaption(f.body, tx(s, "lathe.cadcam_fieldDepthColon"));
+    f.body->addLayout(directionPair(f, chip(tx(s, "lathe.cadcam_dirExternal"), false, "external"),
+                                    chip(tx(s, "lathe.cadcam_dirInternal"), false, "internal"), true,
+                                    [state](bool external) { state->internal = !external; }));
+    QPushButton* confirm = addButtons(f, tx(s, "lathe.cadcam_btnCancel"), tx(s, "lathe.cadcam_btnAdd"), true);
+    QObject::connect(confirm, &QPushButton::clicked, f.dialog, [dialog = f.dialog, width, depth, state, add] {
+        // Enter both submits a field and presses the default button: once.
+        if (!dialog->isVisible())
+            return;
+        state->width = width->text();
+        state->depth = depth->text();
+        dialog->accept();
+        if (add)
+            add(readAddGroove(*state));
+    });
+    width->setFocus();
+    width->selectAll();
+    f.dialog->open();
+}
+
+void openAddThreadDialog(QWidget* parent, const core::Services& s, std::function<void(ThreadAnswer)> add)
+{
+    auto state = std::make_shared<AddThreadTexts>();
+    Frame f = makeFrame(parent, tx(s, "lathe.cadcam_addThreadTitle"), "addThreadDialog");
+    QLineEdit* dia = cadNumberField(f.body, state->diameter, tx(s, "lathe.cad_nominalDiam"),
+                                    tx(s, "lathe.cad_eg20M20"), "diameter");
+    QLineEdit* pitch
+        = cadNumberField(f.body, state->pitch, tx(s, "calculator.passoMm"), tx(s, "lathe.cad_eg15"), "pitch");
+    QLineEdit* length = cadNumberField(f.body, state->length, tx(s, "lathe.cadcam_rawLenLabel"),
+                                       tx(s, "lathe.cad_eg15mm"), "length");
+    addCaption(f.body, tx(s, "lathe.cadcam_snapPointsOn"));
+    f.body->addLayout(directionPair(
+        f,
+        chip(tx(s, "lathe.cadcam_threadCrest") + QLatin1Char('\n') + tx(s, "lathe.cadcam_threadMajorDiam"),
+             false, "crest"),
+        chip(tx(s, "lathe.cadcam_threadValley") + QLatin1Char('\n') + tx(s, "lathe.cadcam_threadMinorDiam"),
+             false, "valley"),
+        true, [state](bool crest) { state->crest = crest; }));
+    QPushButton* confirm = addButtons(f, tx(s, "lathe.cadcam_btnCancel"), tx(s, "lathe.cadcam_btnAdd"), true);
+    QObject::connect(confirm, &QPushButton::clicked, f.dialog,
+                     [dialog = f.dialog, dia, pitch, length, state, add] {
+                         if (!dialog->isVisible())
+                             return;
+                         state->diameter = dia->text();
+                         state->pitch = pitch->text();
+                         state->length = length->text();
+                         dialog->accept();
+                         if (add)
+                             add(readAddThread(*state));
+                     });
+    dia->setFocus();
+    dia->selectAll();
+    f.dialog->open();
+}
+
+void openArcRadiusDialog(QWidget* parent, const core::Services& s, double distanceMm,
+                         std::function<void(ArcRadiusAnswer)> confirm,
+                         std::function<void(const QString&)> refused, std::function<void()> closed)
+{
+    auto clockwise = std::make_shared<bool>(true);
+    Frame f = makeFrame(parent, QStringLiteral("◠ ") + tx(s, "lathe.cadcam_arcTitle"), "arcRadiusDialog");
+    f.body->addWidget(new QLabel(
+        tx(s, "lathe.cadcam_arcDistanceInfo", {{QStringLiteral("distance"), fixedText(distanceMm, 2)}})));
+    QLineEdit* radius
+        = cadNumberField(f.body, arcRadiusOpening(distanceMm),
+                         tx(s, "lathe.cadcam_arcRadius") + QStringLiteral(" (mm)"), {}, "radius");
+    auto* minimum
+        = new QLabel(QStringLiteral("Min: ") + fixedText(distanceMm / 2.0, 2) + QStringLiteral(" mm"));
+    minimum->setObjectName(QStringLiteral("minimum"));
+    minimum->setStyleSheet(QStringLiteral("font-size: 11px;"));
+    f.body->addWidget(minimum);
+    addCaption(f.body, tx(s, "lathe.cadcam_arcSideLabel"));
+    f.body->addLayout(
+        directionPair(f, chip(QStringLiteral("↻ ") + tx(s, "lathe.cadcam_arcDirCW"), false, "clockwise"),
+                      chip(QStringLiteral("↺ ") + tx(s, "lathe.cadcam_arcDirCCW"), false, "counterClockwise"),
+                      true, [clockwise](bool cw) { *clockwise = cw; }));
+    QPushButton* ok = addButtons(f, tx(s, "lathe.cadcam_btnCancel"), tx(s, "lathe.cadcam_btnConfirm"), true);
+    const auto apply = [dialog = f.dialog, &s, radius, distanceMm, clockwise, confirm, refused] {
+        if (!dialog->isVisible())
+            return;
+        const ArcRadiusReading r = readArcRadius(radius->text(), distanceMm);
+        if (!r.radius) {
+            // Refused: the dialog stays open with the text as typed.
+            if (refused)
+                refused(s.tr(r.refusalKey, {{QStringLiteral("min"), r.minimum}}));
+            return;
+        }
+        dialog->accept();
+        if (confirm)
+            confirm(ArcRadiusAnswer{*r.radius, *clockwise});
+    };
+    QObject::connect(ok, &QPushButton::clicked, f.dialog, apply);
+    QObject::connect(radius, &QLineEdit::returnPressed, f.dialog, apply);
+    QObject::connect(f.dialog, &QDialog::finished, f.dialog, [closed] {
+        if (closed)
+            closed();
+    });
+    radius->setFocus();
+    radius->selectAll();
+    f.dialog->open();
+}
+
+void openLabelDialog(QWidget* parent, const core::Services& s, std::function<void(QString)> confirm)
+{
+    Frame f = makeFrame(parent, tx(s, "lathe.cadcam_insertLabelTitle"), "labelDialog");
+    auto* field = new QLineEdit;
+    field->setObjectName(QStringLiteral("label"));
+    field->setPlaceholderText(tx(s, "lathe.cad_labelHintExamples"));
+    field->setMinimumWidth(340);  // the hint's examples read whole
+    f.body->addWidget(field);
+    f.body->addSpacing(8);
+    addSymbolRow(f.dialog, f.body, field);
+    QPushButton* ok = addButtons(f, tx(s, "lathe.cadcam_btnCancel"), QStringLiteral("OK"), false);
+    const auto apply = [dialog = f.dialog, field, confirm] {
+        if (!dialog->isVisible())
+            return;
+        const QString typed = field->text();
+        dialog->accept();
+        if (confirm)
+            confirm(typed);
+    };
+    QObject::connect(ok, &QPushButton::clicked, f.dialog, apply);
+    QObject::connect(field, &QLineEdit::returnPressed, f.dialog, apply);
+    field->setFocus();
     f.dialog->open();
 }
 

@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/lathe_cad/drawing/LatheDrawing.h"
+#include "app/lathe_cad/editing/EditorPorts.h"
 
 #include <QString>
 
@@ -139,6 +140,41 @@ bool createChamfer(LatheDrawing& drawing, CanvasPoint tap, const NewChamferTexts
 // A typed custom angle: kept only strictly between 0° and 90°.
 std::optional<double> readCustomAngle(const QString& text);
 
+// --- placing a groove or a thread ------------------------------------------------
+struct AddGrooveTexts {
+    QString width = QStringLiteral("3");
+    QString depth = QStringLiteral("2");
+    bool left = false;  // the width runs towards -Z
+    bool internal = false;  // the depth runs away from the axis
+};
+// "," or "." as the decimal point; 3 and 2 mm for a text that does not read.
+// No range is checked: zero or a minus makes a flat or mirrored groove.
+GrooveAnswer readAddGroove(const AddGrooveTexts& texts);
+
+struct AddThreadTexts {
+    QString diameter = QStringLiteral("20");
+    QString pitch = QStringLiteral("1.5");
+    QString length = QStringLiteral("15");
+    bool crest = true;
+};
+// "." as the only decimal point (a comma does not read); 20, 1.5 and 15 for
+// a text that does not read.
+ThreadAnswer readAddThread(const AddThreadTexts& texts);
+
+// --- the arc's radius -----------------------------------------------------------
+// The radius the dialog opens with: just above half the distance, two
+// decimals.
+QString arcRadiusOpening(double distanceMm);
+// The typed radius ("," or "."), or the snack bar's text key and its
+// arguments that refuse it: not a number above zero, or shorter than half
+// the distance.
+struct ArcRadiusReading {
+    std::optional<double> radius;
+    QString refusalKey;
+    QString minimum;  // half the distance, two decimals
+};
+ArcRadiusReading readArcRadius(const QString& text, double distanceMm);
+
 // --- the dialogs ------------------------------------------------------------------
 // Each opens window-modal over `parent` and returns at once; `changed` runs
 // once after its apply changed the drawing (the editor repaints then).
@@ -165,5 +201,17 @@ void openObliqueLineDialog(QWidget* parent, const core::Services& s, LatheDrawin
 // runs whenever the user picks another one.
 void openNewChamferDialog(QWidget* parent, const core::Services& s, LatheDrawing& drawing, CanvasPoint tap,
                           double lastAngle, std::function<void(double)> angleChosen, EditDialogHooks hooks);
+
+// The placing dialogs: each opens window-modal and returns at once; `add`
+// runs with the answer when the user confirms, never on cancel.
+void openAddGrooveDialog(QWidget* parent, const core::Services& s, std::function<void(GrooveAnswer)> add);
+void openAddThreadDialog(QWidget* parent, const core::Services& s, std::function<void(ThreadAnswer)> add);
+// A refused radius keeps the dialog open and goes to `refused` (for the
+// snack bar); `closed` runs once the dialog has closed either way.
+void openArcRadiusDialog(QWidget* parent, const core::Services& s, double distanceMm,
+                         std::function<void(ArcRadiusAnswer)> confirm,
+                         std::function<void(const QString&)> refused, std::function<void()> closed);
+// The free label's text as typed; Enter confirms like OK.
+void openLabelDialog(QWidget* parent, const core::Services& s, std::function<void(QString)> confirm);
 
 }  // namespace dorvilex::lathe_cad

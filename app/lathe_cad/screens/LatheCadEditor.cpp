@@ -29,10 +29,12 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWidgetAction>
 
 #include <array>
 
@@ -130,7 +132,54 @@ constexpr Command kCommands[] = {
     {"", "", ""},
     {"generate", "lathe.x_cadcam_actionGenerate", "generate"},
     {"back", "lathe.cadcam_backToLathe", "back"},
+    {"back_to_lathe", "lathe.cadcam_backToLathe", "back"},
+    {"clear_manual_chain", "lathe.cadcam_actionRemovePath", "clear"},
+    {"delete", "lathe.cadcam_actionClearAll", "19_cancella_tutto"},
 };
+
+// The menu's icon of a tool (files under assets/icons/cadcam).
+const char* menuToolIcon(DrawingTool tool)
+{
+    switch (tool) {
+    case DrawingTool::select:
+        return "01_seleziona";
+    case DrawingTool::marquee:
+        return "02_selezione_area";
+    case DrawingTool::pan:
+        return "03_sposta_foglio";
+    case DrawingTool::line:
+    case DrawingTool::obliqueLine:
+        return "04_linea";
+    case DrawingTool::arc:
+        return "05_arco";
+    case DrawingTool::circle:
+        return "06_cerchio";
+    case DrawingTool::chamfer:
+        return "07_smusso";
+    case DrawingTool::groove:
+        return "08_gola";
+    case DrawingTool::thread:
+        return "09_filettatura";
+    case DrawingTool::dimension:
+        return "10_quota";
+    case DrawingTool::eraser:
+        return "11_gomma";
+    case DrawingTool::scissors:
+        return "12_taglia";
+    case DrawingTool::snapPoint:
+        return "13_punto_snap";
+    case DrawingTool::tracer:
+        return "20_profilo";
+    case DrawingTool::freehand:
+        return "30_mano_libera";
+    case DrawingTool::fillet:
+    case DrawingTool::trim:
+    case DrawingTool::extend:
+    case DrawingTool::offset:
+        break;
+    }
+    return "04_linea";
+}
 
 QString iconPath(const char* name)
 {
@@ -177,6 +226,11 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
         b->setAutoRaise(true);
         return b;
     };
+    // The profile panel's switch: the layers column beside the canvas.
+    m_panelButton = iconButton(info, "layers", "profilePanel");
+    m_panelButton->setFixedSize(32, 32);
+    connect(m_panelButton, &QToolButton::clicked, this, [this] { toggleProfilePanel(); });
+    infoRow->addWidget(m_panelButton);
     m_undo = iconButton(info, "undo", "undo");
     m_redo = iconButton(info, "redo", "redo");
     connect(m_undo, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("undo")); });
@@ -247,6 +301,7 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     // The layers column at the canvas's right-hand side.
     m_layers = new LatheLayersPanel(m_services, drawing(), area);
     m_layers->onChanged = [this] { refresh(); };
+    m_layers->setVisible(false);  // until the panel button shows it
     areaLayout->addWidget(m_layers);
     column->addWidget(area, 1);
 
@@ -278,6 +333,33 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     connect(m_fit, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("fit")); });
     connect(in, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("zoom_in")); });
     connect(out, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("zoom_out")); });
+
+    // The tracer's actions for the mouse (the canvas also takes Enter,
+    // Backspace and Escape), over the canvas while the tracer is chosen.
+    m_tracerBar = new QWidget(m_canvas);
+    m_tracerBar->setObjectName(QStringLiteral("tracerBar"));
+    m_tracerBar->setAttribute(Qt::WA_StyledBackground);
+    m_tracerBar->setStyleSheet(
+        QStringLiteral("#tracerBar { background: rgba(255,255,255,0.92); border-radius: 10px; }"
+                       " #tracerBar QPushButton { color: #212121; padding: 4px 10px; }"));
+    auto* tracerRow = new QHBoxLayout(m_tracerBar);
+    tracerRow->setContentsMargins(6, 4, 6, 4);
+    for (const char* name : {"tracerStepBack", "tracerCancel", "tracerConfirm"}) {
+        auto* b = new QPushButton(m_tracerBar);
+        b->setObjectName(QString::fromUtf8(name));
+        tracerRow->addWidget(b);
+    }
+    const auto tracerAction = [this](const char* name, void (LatheCadController::*action)()) {
+        connect(m_tracerBar->findChild<QPushButton*>(QString::fromUtf8(name)), &QPushButton::clicked, this,
+                [this, action] {
+                    (m_controller.get()->*action)();
+                    refresh();
+                });
+    };
+    tracerAction("tracerStepBack", &LatheCadController::stepBackTrace);
+    tracerAction("tracerCancel", &LatheCadController::resetTrace);
+    tracerAction("tracerConfirm", &LatheCadController::confirmTrace);
+    m_tracerBar->setVisible(false);
 
     m_coordinates = new QLabel(this);
     m_coordinates->setObjectName(QStringLiteral("coordinateBar"));
@@ -348,7 +430,8 @@ bool LatheCadEditor::commandEnabled(const QString& id) const
 {
     const LatheDrawing& d = m_session->drawing();
     const bool hasElements = !d.elements.empty();
-    if (id == QLatin1String("save") || id == QLatin1String("save_as") || id == QLatin1String("generate"))
+    // Save stays offered: with nothing drawn it says so.
+    if (id == QLatin1String("save_as") || id == QLatin1String("generate"))
         return hasElements;
     if (id == QLatin1String("undo"))
         return !d.undoStack.empty() || m_controller->hasPendingStep();
@@ -359,29 +442,157 @@ bool LatheCadEditor::commandEnabled(const QString& id) const
                || (d.selectedIndex && *d.selectedIndex < d.elements.size());
     if (id == QLatin1String("clear_all"))
         return hasElements || !d.dimensions.empty() || !d.threads.empty();
+    if (id == QLatin1String("delete"))
+        return hasElements || (d.selectedDimension && *d.selectedDimension < d.dimensions.size());
+    if (id == QLatin1String("clear_manual_chain"))
+        return !d.profile.manualChain.empty();
     if (id == QLatin1String("fit"))
         return !d.view.isReset();
     if (id == QLatin1String("print") || id == QLatin1String("save_pdf"))
-        return !m_printJobs || m_printJobs->runningCount() == 0;  // one sheet at a time
+        return hasElements && (!m_printJobs || m_printJobs->runningCount() == 0);  // one sheet at a time
     return true;
+}
+
+void LatheCadEditor::eraserShapeRow()
+{
+    // The eraser's shape, switched from the menu without choosing the tool.
+    auto* row = new QWidgetAction(m_menu);
+    row->setObjectName(QStringLiteral("eraserShapeRow"));
+    auto* holder = new QWidget;
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(28, 0, 12, 0);
+    auto* shape = new QToolButton(holder);
+    shape->setObjectName(QStringLiteral("eraserShape"));
+    shape->setAutoRaise(true);
+    const bool round = m_controller->state().roundEraser;
+    shape->setText(round ? QStringLiteral("◯") : QStringLiteral("□"));
+    if (m_tool == DrawingTool::eraser)
+        shape->setStyleSheet(QStringLiteral("color: #FB8C00;"));
+    line->addStretch(1);
+    line->addWidget(shape);
+    row->setDefaultWidget(holder);
+    connect(shape, &QToolButton::clicked, this, [this] {
+        m_controller->state().roundEraser = !m_controller->state().roundEraser;
+        m_menu->close();
+        refresh();
+    });
+    m_menu->addAction(row);
+}
+
+QString LatheCadEditor::menuLabel(const QString& id) const
+{
+    const LatheDrawing& d = m_session->drawing();
+    const auto whole = [](double v) { return QString::fromStdString(core::formatFixed(v, 0)); };
+    if (id == QLatin1String("rawstock"))
+        return text("lathe.cadcam_menuRawItem") + QStringLiteral(" Ø") + whole(d.rawDiameter)
+               + QStringLiteral("×") + whole(d.rawLength);
+    if (id == QLatin1String("bore"))
+        return d.boreDiameter ? m_services.tr(
+                   QStringLiteral("lathe.cad_boreLabel"),
+                   {{QStringLiteral("v1"), QString::fromStdString(core::formatFixed(*d.boreDiameter, 1))}})
+                              : text("lathe.cadcam_boreTitle") + QStringLiteral("…");
+    if (id == QLatin1String("milling_workpiece"))
+        return m_services.tr(QStringLiteral("lathe.cad_blockLabel"),
+                             {{QStringLiteral("v1"), whole(d.partWidthL)},
+                              {QStringLiteral("v2"), whole(d.partDepthP)},
+                              {QStringLiteral("v3"), whole(d.partHeightH)}});
+    if (id == QLatin1String("save"))
+        return text("lathe.cadcam_actionSave") + (d.drawingId ? QString() : QStringLiteral("…"));
+    if (id == QLatin1String("delete")) {
+        const bool dimension = d.selectedDimension && *d.selectedDimension < d.dimensions.size();
+        const bool element
+            = (d.selectedIndex && *d.selectedIndex < d.elements.size()) || !d.selectedSet.empty();
+        return text(dimension ? "lathe.cadcam_actionDeleteDimension"
+                    : element ? "lathe.cadcam_actionDeleteMultiple"
+                              : "lathe.cadcam_actionClearAll");
+    }
+    for (const Command& c : kCommands)
+        if (id == QLatin1String(c.id))
+            return text(c.label);
+    return {};
 }
 
 void LatheCadEditor::rebuildMenu()
 {
     m_menu->clear();
     const QColor tint = iconTint(this);
-    for (const Command& c : kCommands) {
-        if (!*c.id) {
-            m_menu->addSeparator();
-            continue;
+    const QColor orange(0xFB, 0x8C, 0x00);
+    const QColor red(0xD3, 0x2F, 0x2F);
+    const auto icon = [this](const char* file, const QColor& colour) {
+        return QIcon(ui::assetIconPixmap(iconPath(file), colour, 18, devicePixelRatioF()));
+    };
+    const auto section = [this](const char* key) {
+        QAction* a = m_menu->addSection(text(key));
+        a->setObjectName(QStringLiteral("section_") + QString::fromUtf8(key));
+    };
+    const auto toolRow = [&](DrawingTool tool) {
+        const QString name = QString::fromUtf8(drawingToolName(tool).data(), drawingToolName(tool).size());
+        const bool active = tool == m_tool;
+        // The active tool: orange icon, bold label and a check mark at the
+        // row's end (after a tab, where a menu puts its shortcuts).
+        QAction* a = m_menu->addAction(icon(menuToolIcon(tool), active ? orange : tint),
+                                       m_services.tr(QStringLiteral("lathe.cadtool_") + name)
+                                           + (active ? QStringLiteral("\t✓") : QString()));
+        a->setObjectName(QStringLiteral("menuTool_") + name);
+        if (active) {
+            QFont f = a->font();
+            f.setBold(true);
+            a->setFont(f);
         }
-        QAction* a = m_menu->addAction(
-            QIcon(ui::assetIconPixmap(iconPath(c.icon), tint, 18, devicePixelRatioF())), text(c.label));
-        const QString id = QString::fromUtf8(c.id);
-        a->setObjectName(id);
-        a->setEnabled(commandEnabled(id));
-        connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
-    }
+        connect(a, &QAction::triggered, this, [this, tool] { setTool(tool); });
+    };
+    const auto actionRow = [&](const char* id, const QColor* colour = nullptr) {
+        const QString name = QString::fromUtf8(id);
+        const char* file = "";
+        for (const Command& c : kCommands)
+            if (name == QLatin1String(c.id))
+                file = c.icon;
+        QAction* a = m_menu->addAction(icon(file, colour ? *colour : tint), menuLabel(name));
+        a->setObjectName(name);
+        a->setEnabled(commandEnabled(name));
+        connect(a, &QAction::triggered, this, [this, name] { runCommand(name); });
+    };
+
+    QAction* title = m_menu->addAction(icon("menu", orange), text("lathe.cadcam_menuTitle"));
+    title->setObjectName(QStringLiteral("menuTitle"));
+    title->setEnabled(false);
+    m_menu->addSeparator();
+    actionRow("back_to_lathe");
+    QAction* here = m_menu->addAction(QStringLiteral("CAD CAM"));
+    here->setObjectName(QStringLiteral("menuCurrentSection"));
+    here->setCheckable(true);
+    here->setChecked(true);
+    here->setEnabled(false);
+    section("lathe.cadcam_menuVista");
+    for (DrawingTool t : {DrawingTool::select, DrawingTool::marquee, DrawingTool::pan})
+        toolRow(t);
+    for (const char* id : {"zoom_in", "zoom_out", "fit"})
+        actionRow(id);
+    section("lathe.cadcam_menuDisegno");
+    for (DrawingTool t :
+         {DrawingTool::line, DrawingTool::arc, DrawingTool::circle, DrawingTool::chamfer,
+          DrawingTool::obliqueLine, DrawingTool::groove, DrawingTool::thread, DrawingTool::dimension})
+        toolRow(t);
+    section("lathe.cadcam_menuModifica");
+    toolRow(DrawingTool::eraser);
+    eraserShapeRow();
+    for (DrawingTool t : {DrawingTool::scissors, DrawingTool::snapPoint, DrawingTool::tracer})
+        toolRow(t);
+    // Only while a traced path stands.
+    if (!m_session->drawing().profile.manualChain.empty())
+        actionRow("clear_manual_chain", &orange);
+    actionRow("undo");
+    actionRow("redo");
+    section("lathe.cadcam_menuPezzo");
+    for (const char* id : {"rawstock", "bore", "milling_workpiece", "chamfer_angle", "titleblock"})
+        actionRow(id);
+    section("lathe.cadcam_menuFile");
+    for (const char* id :
+         {"new_drawing", "open", "save", "save_as", "sample", "generate", "print", "save_pdf"})
+        actionRow(id);
+    m_menu->addSeparator();
+    actionRow("delete_selected", &red);
+    actionRow("delete", &red);
 }
 
 void LatheCadEditor::retranslate()
@@ -405,11 +616,20 @@ void LatheCadEditor::retranslate()
         const QString icon = b->property("cadIcon").toString();
         if (icon.isEmpty())
             continue;
-        // The zoom card stays light in both themes.
-        const QColor tint = b->parentWidget() == m_zoom ? QColor(0x42, 0x42, 0x42) : iconTint(this);
+        // The zoom card stays light in both themes; the panel button is
+        // orange while its panel shows.
+        const QColor tint = b->parentWidget() == m_zoom         ? QColor(0x42, 0x42, 0x42)
+                            : b == m_panelButton && m_showPanel ? QColor(0xFB, 0x8C, 0x00)
+                                                                : iconTint(this);
         b->setIcon(
             QIcon(ui::assetIconPixmap(iconPath(icon.toUtf8().constData()), tint, 20, devicePixelRatioF())));
     }
+    m_panelButton->setToolTip(text("lathe.cad_layers"));
+    m_tracerBar->findChild<QPushButton*>(QStringLiteral("tracerConfirm"))
+        ->setText(QStringLiteral("✓ ") + text("lathe.pt_barConfirm"));
+    m_tracerBar->findChild<QPushButton*>(QStringLiteral("tracerStepBack"))
+        ->setText(text("lathe.pt_barStepBack"));
+    m_tracerBar->findChild<QPushButton*>(QStringLiteral("tracerCancel"))->setText(text("lathe.pt_barCancel"));
     m_undo->setToolTip(text("lathe.cadcam_actionUndo"));
     m_redo->setToolTip(text("lathe.cadcam_actionRedo"));
     for (std::size_t i = 0; i < kToolNames.size(); ++i) {
@@ -443,6 +663,11 @@ void LatheCadEditor::refresh()
 {
     if (!m_title)
         return;
+    // A confirmed trace hands over to the select tool: the bars follow.
+    if (m_tool == DrawingTool::tracer && m_controller->tool() == AdvancedDrawingTool::select) {
+        setTool(DrawingTool::select);
+        return;
+    }
     // Every rebuild fits the view again, so it follows the stock a restore,
     // a load or a dialog set, and only zoom and pan carry over.
     if (m_session->drawing().view.canvasSize)
@@ -473,6 +698,13 @@ void LatheCadEditor::refresh()
                         + QStringLiteral("%"));
     m_zoom->adjustSize();
     m_zoom->move(m_canvas->width() - m_zoom->width() - 16, m_canvas->height() - m_zoom->height() - 16);
+    if (m_tracerBar) {
+        // Each action leaves a trace with nothing to take back as it is.
+        m_tracerBar->setVisible(m_tool == DrawingTool::tracer);
+        m_tracerBar->adjustSize();
+        m_tracerBar->move((m_canvas->width() - m_tracerBar->width()) / 2, 16);
+        m_tracerBar->raise();
+    }
     m_canvas->isDark = ui::isDarkView(this);
     if (const auto pointer = m_canvas->pointer()) {
         const MachinePoint m = d.view.screenToModel(*pointer);
@@ -539,11 +771,15 @@ void LatheCadEditor::offerRecovery()
 void LatheCadEditor::runCommand(const QString& id)
 {
     if (!commandEnabled(id)) {
-        if (id == QLatin1String("save") || id == QLatin1String("save_as"))
+        if (id == QLatin1String("save_as"))
             toast(text("lathe.cadcam_snackNothingToSave"), 0xFFFF9800, 4000);
         return;
     }
     LatheDrawing& d = drawing();
+    if (id == QLatin1String("save") && d.elements.empty()) {
+        toast(text("lathe.cadcam_snackNothingToSave"), 0xFFFF9800, 4000);
+        return;
+    }
     if (id == QLatin1String("new_drawing"))
         newDrawing();
     else if (id == QLatin1String("open"))
@@ -586,6 +822,21 @@ void LatheCadEditor::runCommand(const QString& id)
         printDrawing(id == QLatin1String("save_pdf"));
     else if (id == QLatin1String("back"))
         requestExit();
+    else if (id == QLatin1String("back_to_lathe")) {
+        // At once: no question, and the recovery copy stays.
+        close(std::nullopt);
+        return;
+    } else if (id == QLatin1String("clear_manual_chain"))
+        m_controller->clearManualChain();
+    else if (id == QLatin1String("delete")) {
+        const bool dimension = d.selectedDimension && *d.selectedDimension < d.dimensions.size();
+        const bool element
+            = (d.selectedIndex && *d.selectedIndex < d.elements.size()) || !d.selectedSet.empty();
+        if (dimension || element)
+            d.deleteSelection();
+        else
+            confirmClearAll();
+    }
     // Undo, a load or a sample replace the elements: the index follows.
     m_controller->invalidate();
     refresh();
@@ -931,6 +1182,18 @@ void LatheCadEditor::confirmClearAll()
                 self->drawing().clearAll();
                 self->refresh();
             });
+}
+
+void LatheCadEditor::toggleProfilePanel()
+{
+    m_showPanel = !m_showPanel;
+    // The layer records follow every edit already; built anew they would
+    // take new ids, and a traced path and the rows' eyes and locks would
+    // be lost.
+    m_layers->setVisible(m_showPanel);
+    if (m_showPanel)
+        m_layers->refresh();
+    retranslate();
 }
 
 void LatheCadEditor::requestExit()

@@ -107,6 +107,9 @@ public:
     QStringList commandIds() const;
     // The back action: asks when there are unsaved changes.
     void requestExit();
+    // Shows or hides the layers column beside the canvas (hidden at first).
+    void toggleProfilePanel();
+    bool profilePanelShown() const { return m_showPanel; }
     // The drawing as the canvas shows it, off-screen at `ratio`.
     QImage renderCanvas(qreal ratio) const;
     // Runs the recovery offer (after the first frame when opened empty).
@@ -124,6 +127,9 @@ private:
     void toast(const QString& message, std::uint32_t color, int ms) const;
     void buildHeader(QWidget* header);
     void rebuildMenu();
+    // A menu row's text, with the drawing's values where the row shows them.
+    QString menuLabel(const QString& id) const;
+    void eraserShapeRow();
     void retranslate();
     void saveCurrentDrawing();
     void saveDrawingAs();
@@ -158,6 +164,9 @@ private:
     QToolButton* m_menuButton = nullptr;
     QMenu* m_menu = nullptr;
     QLabel* m_hint = nullptr;
+    QToolButton* m_panelButton = nullptr;
+    QWidget* m_tracerBar = nullptr;
+    bool m_showPanel = false;
     QToolButton* m_undo = nullptr;
     QToolButton* m_redo = nullptr;
     QWidget* m_tools = nullptr;

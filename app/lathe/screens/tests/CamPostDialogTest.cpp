@@ -1,14 +1,20 @@
 #include "app/lathe/screens/CamPostDialog.h"
 
+#include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "tests/support/TempPreferences.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -130,6 +136,68 @@ TEST_F(CamPostDialogFixture, CancelAnswersNothingOnce)
     click("cancel");
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers[0]);
+}
+
+struct Inks {
+    int background = 0;
+    int ink = 0;
+};
+
+TEST(CamPostDialogTheme, TheDialogReadsInTheThemeItOpensIn)
+{
+    for (const auto& [dark, channel2] :
+         {std::pair{false, true}, std::pair{true, true}, std::pair{false, false}, std::pair{true, false}}) {
+        core::ManualScheduler clock;
+        dorvilex::testing::TempPreferences prefs{clock};
+        ui::ThemeProvider theme{prefs.store()};
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        testing::TestServices services;
+        QWidget host;
+        ui::ProviderScope::provide(&host, &theme);
+        host.resize(900, 800);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        showCamPostDialog(&host, services, job(channel2), {});
+        QApplication::processEvents();
+        auto* d = host.findChild<QDialog*>("camPostDialog");
+        ASSERT_TRUE(d);
+        auto* scroll = d->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        const QImage shown = d->grab().toImage();
+        QWidget* content = scroll->widget();
+        const QPoint pageCorner = content->mapTo(d, QPoint(content->width() - 2, 1));
+        const Inks page{shown.pixelColor(pageCorner).lightness(), 0};
+        const Inks dialogInks{shown.pixelColor(d->width() - 2, 1).lightness(), 0};
+        const char* mode = dark ? "dark" : "light";
+        if (dark) {
+            EXPECT_LT(page.background, 80) << "the fields' page is dark too";
+            EXPECT_LT(dialogInks.background, 80) << mode;
+        } else {
+            EXPECT_GT(page.background, 200) << mode;
+            EXPECT_GT(dialogInks.background, 200) << mode;
+        }
+        EXPECT_EQ(page.background, dialogInks.background) << "one background, " << mode;
+        // Every caption in sight and the title stand out from the background.
+        int labels = 0;
+        for (QLabel* label : d->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty() || label->visibleRegion().isEmpty())
+                continue;
+            const QRect r = label->visibleRegion().boundingRect().translated(label->mapTo(d, QPoint(0, 0)));
+            const int background = shown.pixelColor(r.right(), r.top()).lightness();
+            int far = background;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const int l = shown.pixelColor(x, y).lightness();
+                    if (std::abs(l - background) > std::abs(far - background))
+                        far = l;
+                }
+            ++labels;
+            EXPECT_GT(std::abs(far - background), 90) << mode << ": " << label->text().toStdString();
+        }
+        EXPECT_GT(labels, 10) << mode;
+        d->close();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

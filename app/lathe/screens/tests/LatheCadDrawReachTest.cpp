@@ -127,11 +127,22 @@ TEST_F(LatheCadDrawFixture, ALineAnArcAndAChamferSnappedErasedAndUndone)
     expectPoint(d.elements[0].mc[0], {20, 10}, "line start");
     expectPoint(d.elements[0].mc[1], {20, 40}, "line end");
 
-    // The arc starts on the line's end (snapped) and ends on Ø30 Z50.
+    // The arc starts on the line's end (snapped) and ends on Ø30 Z50; the
+    // second point asks the radius, which opens just above half the chord.
     pick("arc");
     click(at({20, 40}, {4, -3}));
     click(at({30, 50}));
+    EXPECT_EQ(d.elements.size(), 1u) << "nothing placed before the radius is confirmed";
+    QDialog* radius = dialog("arcRadiusDialog");
+    ASSERT_TRUE(radius);
+    auto* radiusField = radius->findChild<QLineEdit*>(QStringLiteral("radius"));
+    ASSERT_TRUE(radiusField);
+    radiusField->setText(QStringLiteral("8"));
+    confirm(radius);
     ASSERT_EQ(d.elements.size(), 2u);
+    ASSERT_TRUE(d.elements[1].arcRadius);
+    // The end welded onto the snapped point may move the radius a hair.
+    EXPECT_NEAR(*d.elements[1].arcRadius, 8.0, 1e-3);
     EXPECT_EQ(d.elements[1].type, lathe_cad::ElementType::arc);
     expectPoint(d.elements[1].mc[1], {20, 40}, "arc start");
     expectPoint(d.elements[1].mc[2], {30, 50}, "arc end");
@@ -235,6 +246,89 @@ TEST_F(LatheCadDrawFixture, TheObliqueLineAsksItsValuesAndIsOneUndoStep)
     editor->findChild<QToolButton*>(QStringLiteral("undo"))->click();
     QApplication::processEvents();
     EXPECT_TRUE(d.elements.empty());
+}
+
+TEST_F(LatheCadDrawFixture, GrooveThreadAndLabelArePlacedByTheirDialogsOneUndoStepEach)
+{
+    openEditor();
+    lathe_cad::LatheDrawing& d = editor->drawing();
+    pick("groove");
+    click(at({30, 20}));
+    EXPECT_TRUE(d.elements.empty()) << "nothing placed before Add";
+    QDialog* groove = dialog("addGrooveDialog");
+    ASSERT_TRUE(groove);
+    auto* width = groove->findChild<QLineEdit*>(QStringLiteral("width"));
+    ASSERT_TRUE(width);
+    EXPECT_EQ(width->text(), QStringLiteral("3"));
+    width->setText(QStringLiteral("2,5"));
+    groove->findChild<QPushButton*>(QStringLiteral("left"))->click();
+    confirm(groove);
+    ASSERT_EQ(d.elements.size(), 1u);
+    const auto& g = d.elements[0];
+    EXPECT_EQ(g.type, lathe_cad::ElementType::groove);
+    EXPECT_EQ(g.grooveWidth, 2.5);
+    EXPECT_EQ(g.grooveFlipZ, true);
+    EXPECT_EQ(g.grooveFlipX, false);
+    ASSERT_EQ(g.mc.size(), 4u);
+    // The tap snaps, so the corners are read from the first one.
+    const MachinePoint tapped = g.mc[0];
+    EXPECT_NEAR(tapped.x, 30.0, 0.2);
+    EXPECT_NEAR(tapped.z, 20.0, 0.2);
+    // Towards -Z and towards the axis: 2 mm of radius, 4 of diameter.
+    expectPoint(g.mc[1], {tapped.x, tapped.z - 2.5}, "mouth's far corner");
+    expectPoint(g.mc[2], {tapped.x - 4.0, tapped.z}, "bottom below the tap");
+    EXPECT_EQ(d.undoStack.size(), 1u);
+
+    // Cancel places nothing and takes no step.
+    pick("thread");
+    click(at({20, 60}));
+    QDialog* thread = dialog("addThreadDialog");
+    ASSERT_TRUE(thread);
+    thread->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(d.elements.size(), 1u);
+    EXPECT_EQ(d.undoStack.size(), 1u);
+
+    click(at({20, 60}));
+    thread = dialog("addThreadDialog");
+    ASSERT_TRUE(thread);
+    thread->findChild<QLineEdit*>(QStringLiteral("pitch"))->setText(QStringLiteral("1.25"));
+    thread->findChild<QPushButton*>(QStringLiteral("valley"))->click();
+    confirm(thread);
+    ASSERT_EQ(d.elements.size(), 2u);
+    EXPECT_EQ(d.elements[1].type, lathe_cad::ElementType::thread);
+    EXPECT_EQ(d.elements[1].threadInfo, std::optional<std::string>("M20x1.25 L=15.0"));
+    EXPECT_EQ(d.elements[1].threadAtCrest, std::optional<bool>(false));
+    EXPECT_NEAR(d.elements[1].mc[1].z - d.elements[1].mc[0].z, 15.0, 1e-9);
+    ASSERT_EQ(d.threads.size(), 1u);
+    EXPECT_EQ(d.threads[0].designation, "M20x1.25");
+    EXPECT_EQ(d.undoStack.size(), 2u);
+
+    // A dimension click on nothing asks a free label at that point.
+    pick("dimension");
+    const QPoint labelAt = at({10, 40});
+    click(labelAt);
+    QDialog* label = dialog("labelDialog");
+    ASSERT_TRUE(label);
+    auto* text = label->findChild<QLineEdit*>(QStringLiteral("label"));
+    ASSERT_TRUE(text);
+    text->setText(QStringLiteral("  Ra 1.6 "));
+    label->findChild<QPushButton*>(QStringLiteral("symbol0"))->click();
+    QTest::keyClick(text, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog("labelDialog"));
+    ASSERT_EQ(d.dimensions.size(), 1u);
+    EXPECT_EQ(d.dimensions[0].type, lathe_cad::DimensionType::label);
+    EXPECT_EQ(d.dimensions[0].customLabel, std::optional<std::string>("Ra 1.6 Ø"));
+    EXPECT_EQ(d.undoStack.size(), 3u);
+
+    auto* undo = editor->findChild<QToolButton*>(QStringLiteral("undo"));
+    undo->click();
+    undo->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(d.dimensions.empty());
+    ASSERT_EQ(d.elements.size(), 1u);
+    EXPECT_TRUE(d.threads.empty()) << "the thread's annotation goes with its undo step";
 }
 
 }  // namespace

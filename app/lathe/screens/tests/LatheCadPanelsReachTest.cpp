@@ -61,7 +61,13 @@ TEST_F(LatheCadPanelsReachFixture, TheLayersColumnAndALineEditWorkOnTheEditorsDr
     QApplication::processEvents();
 
     auto* panel = editor->findChild<lathe_cad::LatheLayersPanel*>(QStringLiteral("layersPanel"));
-    ASSERT_TRUE(panel && panel->isVisible());
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isVisible()) << "the layers column waits for its button";
+    auto* panelButton = editor->findChild<QToolButton*>(QStringLiteral("profilePanel"));
+    ASSERT_TRUE(panelButton);
+    QTest::mouseClick(panelButton, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(panel->isVisible());
     lathe_cad::LatheDrawing& d = editor->drawing();
     ASSERT_EQ(panel->list()->count(), static_cast<int>(d.profile.layers.size()));
     d.undoStack.clear();

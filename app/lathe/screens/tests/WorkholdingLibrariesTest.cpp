@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
@@ -80,6 +81,45 @@ struct WorkholdingLibrariesTest : ::testing::Test {
         return p;
     }
 };
+
+// The card's picture down its middle, from the top to the axis: ground,
+// then the part's wall, then (with a bore) ground again at the axis.
+TEST(BlankLibraryCardPicture, TheBlankIsTurnedWithItsBoreCutOut)
+{
+    const auto axisColumn = [](const Json& entities) {
+        Json j = blank("p", "Part", 40, 20);
+        j["entities"] = entities;
+        const auto b = workspace::BlankDrawing::fromJson(j);
+        EXPECT_TRUE(b);
+        BlankLibraryCard card(*b, false);
+        card.resize(BlankLibraryCard::kWidth, 112);
+        const QImage image = card.grab().toImage();
+        const int thumbHeight = 112 - card.stripHeight();
+        std::vector<QColor> column;
+        for (int y = 2; y <= thumbHeight / 2; ++y)
+            column.push_back(image.pixelColor(BlankLibraryCard::kWidth / 2, y));
+        return column;
+    };
+    const QColor ground(0x0B, 0x17, 0x24);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue())
+               < 12;
+    };
+    const Json line40 = {{"type", "line"}, {"pts", {{{"x", 0}, {"z", 20}}, {{"x", 40}, {"z", 20}}}}};
+    const Json bore10 = {{"type", "line"}, {"pts", {{{"x", 0}, {"z", 5}}, {{"x", 40}, {"z", 5}}}}};
+    const std::vector<QColor> bar = axisColumn(Json::array({line40}));
+    ASSERT_FALSE(bar.empty());
+    EXPECT_TRUE(near(bar.front(), ground)) << "the dark ground above the part";
+    // On the axis the shading is at its darkest grey-blue, not the ground.
+    EXPECT_FALSE(near(bar.back(), ground));
+    EXPECT_GT(bar.back().blue(), bar.back().red()) << "grey-blue";
+    const std::vector<QColor> tube = axisColumn(Json::array({line40, bore10}));
+    EXPECT_TRUE(near(tube.back(), ground)) << "the bore shows the ground at the axis";
+    bool wall = false;
+    for (const QColor& c : tube)
+        wall = wall || (!near(c, ground) && c.blue() > c.red());
+    EXPECT_TRUE(wall) << "the wall between the outside and the bore";
+}
 
 TEST_F(WorkholdingLibrariesTest, CardsShowTheirBlankAndReportEachTap)
 {

@@ -91,6 +91,7 @@ int main(int argc, char** argv)
     window.widget().show();
     tools::settle(500);
     editor->runCommand(QStringLiteral("sample"));
+    editor->toggleProfilePanel();  // the layers column in sight
     tools::settle(300);
 
     const QString out

@@ -27,12 +27,15 @@ struct ScriptedDialogs : LatheCadDialogHost {
     std::optional<double> wall;
     std::vector<std::string> calls;
 
-    std::optional<GrooveAnswer> askGroove() override { return note("groove"), groove; }
-    std::optional<ThreadAnswer> askThread() override { return note("thread"), thread; }
+    std::optional<GrooveAnswer> askGroove(CanvasPoint) override { return note("groove"), groove; }
+    std::optional<ThreadAnswer> askThread(CanvasPoint) override { return note("thread"), thread; }
     std::optional<ChamferAnswer> askChamfer(CanvasPoint, double) override { return note("chamfer"), chamfer; }
     std::optional<ObliqueLineAnswer> askObliqueLine(CanvasPoint) override { return note("oblique"), oblique; }
-    std::optional<ArcRadiusAnswer> askArcRadius(double, double) override { return note("arc"), arc; }
-    std::optional<std::string> askLabel() override { return note("label"), label; }
+    std::optional<ArcRadiusAnswer> askArcRadius(CanvasPoint, CanvasPoint, double, double) override
+    {
+        return note("arc"), arc;
+    }
+    std::optional<std::string> askLabel(MachinePoint) override { return note("label"), label; }
     std::optional<std::string> askDimensionValue(const CadDimension&, bool, std::size_t, int) override
     {
         return note("value"), value;

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace dorvilex::lathe_cad {
 namespace {
@@ -546,6 +548,88 @@ TEST(NewChamfer, DefaultsGrowTheDiameterInEitherDirection)
     EXPECT_EQ(d.undoStack.size(), 2u);
 }
 
+TEST(AddGroove, WidthAndDepthReadACommaAndFallBackWithoutARangeCheck)
+{
+    struct Case {
+        const char* width;
+        const char* depth;
+        double wantWidth;
+        double wantDepth;
+    };
+    const Case cases[] = {
+        {"3", "2", 3.0, 2.0},   {"2,5", "1.5", 2.5, 1.5}, {"abc", "", 3.0, 2.0},
+        {"-4", "0", -4.0, 0.0}, {" 6 ", "x1", 6.0, 2.0},
+    };
+    for (const Case& c : cases) {
+        AddGrooveTexts t;
+        t.width = QString::fromUtf8(c.width);
+        t.depth = QString::fromUtf8(c.depth);
+        t.left = true;
+        const GrooveAnswer a = readAddGroove(t);
+        EXPECT_EQ(a.width, c.wantWidth) << c.width;
+        EXPECT_EQ(a.depth, c.wantDepth) << c.depth;
+        EXPECT_TRUE(a.flipZ);
+        EXPECT_FALSE(a.flipX);
+    }
+}
+
+TEST(AddThread, ReadsAPointOnlyAndFallsBackToM20x15L15)
+{
+    struct Case {
+        const char* diameter;
+        const char* pitch;
+        const char* length;
+        double d, p, l;
+    };
+    const Case cases[] = {
+        {"20", "1.5", "15", 20.0, 1.5, 15.0}, {"24.6", "1.25", "30", 24.6, 1.25, 30.0},
+        {"20", "1,25", "", 20.0, 1.5, 15.0},  {"M20", "2", "12,5", 20.0, 2.0, 15.0},
+        {"-8", "0", "0", -8.0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        AddThreadTexts t;
+        t.diameter = QString::fromUtf8(c.diameter);
+        t.pitch = QString::fromUtf8(c.pitch);
+        t.length = QString::fromUtf8(c.length);
+        t.crest = false;
+        const ThreadAnswer a = readAddThread(t);
+        EXPECT_EQ(a.diameter, c.d) << c.diameter;
+        EXPECT_EQ(a.pitch, c.p) << c.pitch;
+        EXPECT_EQ(a.length, c.l) << c.length;
+        EXPECT_FALSE(a.atCrest);
+    }
+}
+
+TEST(ArcRadius, OpensJustAboveHalfTheDistanceAndRefusesBadOrShortRadii)
+{
+    EXPECT_EQ(arcRadiusOpening(10.0), QStringLiteral("5.01"));
+    EXPECT_EQ(arcRadiusOpening(7.3), QStringLiteral("3.66"));
+    struct Case {
+        const char* typed;
+        std::optional<double> radius;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"5.01", 5.01, ""},
+        {"5", 5.0, ""},
+        {"4,9995", 4.9995, ""},  // within the thousandth allowed under half the chord
+        {"12,5", 12.5, ""},
+        {"4.998", std::nullopt, "lathe.cadcam_arcMinRadius"},
+        {"1", std::nullopt, "lathe.cadcam_arcMinRadius"},
+        {"0", std::nullopt, "lathe.cadcam_arcInvalidRadius"},
+        {"-6", std::nullopt, "lathe.cadcam_arcInvalidRadius"},
+        {"", std::nullopt, "lathe.cadcam_arcInvalidRadius"},
+        {"abc", std::nullopt, "lathe.cadcam_arcInvalidRadius"},
+        {"inf", std::nullopt, "lathe.cadcam_arcInvalidRadius"},
+    };
+    for (const Case& c : cases) {
+        const ArcRadiusReading r = readArcRadius(QString::fromUtf8(c.typed), 10.0);
+        EXPECT_EQ(r.radius, c.radius) << c.typed;
+        EXPECT_EQ(r.refusalKey, QString::fromUtf8(c.refusal)) << c.typed;
+        EXPECT_EQ(r.minimum, QStringLiteral("5.00"));
+    }
+}
+
 // The dialogs as a user works them.
 struct DialogFixture : ::testing::Test {
     testing::TestServices services;
@@ -682,6 +766,90 @@ TEST_F(DialogFixture, DimensionValueDialogConfirmsWithEnter)
     EXPECT_FALSE(dialog("dimensionValueDialog"));
     expectPoint(drawing.dimensions[0].end, {20, 25}, "end");
     EXPECT_EQ(drawing.undoStack.size(), 1u);
+}
+
+TEST_F(DialogFixture, AddGrooveDialogAnswersTheTypedGrooveOnlyOnAdd)
+{
+    std::vector<GrooveAnswer> answers;
+    openAddGrooveDialog(&host, services, [&](GrooveAnswer a) { answers.push_back(a); });
+    QDialog* d = dialog("addGrooveDialog");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(field(d, "width")->text(), "3");
+    EXPECT_EQ(field(d, "depth")->text(), "2");
+    EXPECT_TRUE(d->findChild<QPushButton*>(QStringLiteral("right"))->isChecked());
+    EXPECT_TRUE(d->findChild<QPushButton*>(QStringLiteral("external"))->isChecked());
+    click(d, "cancel");
+    EXPECT_TRUE(answers.empty());
+
+    openAddGrooveDialog(&host, services, [&](GrooveAnswer a) { answers.push_back(a); });
+    d = dialog("addGrooveDialog");
+    ASSERT_TRUE(d);
+    field(d, "width")->setText(QStringLiteral("2,5"));
+    click(d, "left");
+    click(d, "internal");
+    click(d, "apply");
+    EXPECT_FALSE(dialog("addGrooveDialog"));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].width, 2.5);
+    EXPECT_EQ(answers[0].depth, 2.0);
+    EXPECT_TRUE(answers[0].flipZ);
+    EXPECT_TRUE(answers[0].flipX);
+}
+
+TEST_F(DialogFixture, ArcRadiusDialogStaysOpenOnAShortRadiusAndConfirmsTheSide)
+{
+    std::vector<ArcRadiusAnswer> answers;
+    QStringList refusals;
+    int closed = 0;
+    openArcRadiusDialog(
+        &host, services, 10.0, [&](ArcRadiusAnswer a) { answers.push_back(a); },
+        [&](const QString& m) { refusals << m; }, [&] { ++closed; });
+    QDialog* d = dialog("arcRadiusDialog");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(field(d, "radius")->text(), "5.01");
+    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("minimum"))->text(), "Min: 5.00 mm");
+    field(d, "radius")->setText(QStringLiteral("4"));
+    click(d, "apply");
+    EXPECT_TRUE(dialog("arcRadiusDialog")) << "a short radius keeps the dialog open";
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals[0], QStringLiteral("lathe.cadcam_arcMinRadius 5.00"));
+    EXPECT_EQ(field(d, "radius")->text(), "4") << "as typed";
+    field(d, "radius")->setText(QStringLiteral("7,5"));
+    click(d, "counterClockwise");
+    QTest::keyClick(field(d, "radius"), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog("arcRadiusDialog"));
+    ASSERT_EQ(answers.size(), 1u) << "Enter confirms once";
+    EXPECT_EQ(answers[0].radius, 7.5);
+    EXPECT_FALSE(answers[0].clockwise);
+    EXPECT_EQ(closed, 1);
+
+    openArcRadiusDialog(
+        &host, services, 10.0, [&](ArcRadiusAnswer a) { answers.push_back(a); },
+        [&](const QString& m) { refusals << m; }, [&] { ++closed; });
+    click(dialog("arcRadiusDialog"), "cancel");
+    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_EQ(closed, 2) << "a cancel closes too";
+}
+
+TEST_F(DialogFixture, LabelDialogGivesTheTextWithItsSymbolsAndNothingOnCancel)
+{
+    QStringList texts;
+    openLabelDialog(&host, services, [&](const QString& t) { texts << t; });
+    QDialog* d = dialog("labelDialog");
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(field(d, "label")->text().isEmpty());
+    field(d, "label")->setText(QStringLiteral("20"));
+    field(d, "label")->setCursorPosition(0);
+    click(d, "symbol0");
+    click(d, "symbol4");
+    click(d, "apply");
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], QStringLiteral("Ø±20"));
+    openLabelDialog(&host, services, [&](const QString& t) { texts << t; });
+    field(dialog("labelDialog"), "label")->setText(QStringLiteral("x"));
+    click(dialog("labelDialog"), "cancel");
+    EXPECT_EQ(texts.size(), 1);
 }
 
 }  // namespace

@@ -14,12 +14,16 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace dorvilex::lathe_cad {
 namespace {
@@ -61,9 +65,10 @@ struct EditorFixture : ::testing::Test {
 TEST_F(EditorFixture, MenuRowsFollowTheDrawing)
 {
     EXPECT_GE(editor->commandIds().size(), 15);
-    for (const char* id :
-         {"save", "save_as", "generate", "undo", "redo", "clear_all", "delete_selected", "fit"})
+    for (const char* id : {"save_as", "generate", "undo", "redo", "clear_all", "delete_selected", "fit"})
         EXPECT_FALSE(editor->commandEnabled(QString::fromUtf8(id))) << id;
+    // Save is offered with nothing drawn and says there is nothing to save.
+    EXPECT_TRUE(editor->commandEnabled("save"));
     EXPECT_TRUE(editor->commandEnabled("open"));
     editor->runCommand("sample");
     EXPECT_EQ(editor->drawing().elements.size(), 11u);
@@ -74,6 +79,166 @@ TEST_F(EditorFixture, MenuRowsFollowTheDrawing)
     EXPECT_TRUE(editor->commandEnabled("fit"));
     editor->runCommand("fit");
     EXPECT_TRUE(editor->drawing().view.isReset());
+}
+
+// The header menu's rows as the user sees them when it opens: ids in order
+// (sections by their key), texts of the rows that carry the drawing's values.
+struct MenuRows {
+    QStringList ids;
+    std::map<QString, QAction*> byId;
+};
+
+MenuRows openMenu(LatheCadEditor& editor)
+{
+    auto* menu = editor.findChild<QMenu*>(QStringLiteral("latheCadMenuPopup"));
+    EXPECT_TRUE(menu);
+    MenuRows rows;
+    if (!menu)
+        return rows;
+    emit menu->aboutToShow();
+    for (QAction* a : menu->actions()) {
+        if (a->objectName().isEmpty())
+            continue;  // a separator
+        rows.ids << a->objectName();
+        rows.byId[a->objectName()] = a;
+    }
+    return rows;
+}
+
+TEST_F(EditorFixture, TheMenuListsSectionsToolsAndCommandsWithTheirRules)
+{
+    services.services().translator = [](const QString& key, const core::TrArgs& args) {
+        QString text = key;
+        for (const auto& arg : args)
+            text += QStringLiteral(" {") + arg.first + QLatin1Char('}');
+        return core::fillPlaceholders(text, args);
+    };
+    MenuRows m = openMenu(*editor);
+    const QStringList expected{
+        "menuTitle",
+        "back_to_lathe",
+        "menuCurrentSection",
+        "section_lathe.cadcam_menuVista",
+        "menuTool_select",
+        "menuTool_marquee",
+        "menuTool_pan",
+        "zoom_in",
+        "zoom_out",
+        "fit",
+        "section_lathe.cadcam_menuDisegno",
+        "menuTool_line",
+        "menuTool_arc",
+        "menuTool_circle",
+        "menuTool_chamfer",
+        "menuTool_obliqueLine",
+        "menuTool_groove",
+        "menuTool_thread",
+        "menuTool_dimension",
+        "section_lathe.cadcam_menuModifica",
+        "menuTool_eraser",
+        "eraserShapeRow",
+        "menuTool_scissors",
+        "menuTool_snapPoint",
+        "menuTool_tracer",
+        "undo",
+        "redo",
+        "section_lathe.cadcam_menuPezzo",
+        "rawstock",
+        "bore",
+        "milling_workpiece",
+        "chamfer_angle",
+        "titleblock",
+        "section_lathe.cadcam_menuFile",
+        "new_drawing",
+        "open",
+        "save",
+        "save_as",
+        "sample",
+        "generate",
+        "print",
+        "save_pdf",
+        "delete_selected",
+        "delete",
+    };
+    EXPECT_EQ(m.ids, expected);
+    // An untouched editor: save is offered and asks a name ("…"); what needs
+    // a drawing is off; the line is the tool.
+    EXPECT_EQ(m.byId["save"]->text(), "lathe.cadcam_actionSave…");
+    EXPECT_TRUE(m.byId["save"]->isEnabled());
+    for (const char* id : {"save_as", "generate", "print", "save_pdf", "delete", "delete_selected"})
+        EXPECT_FALSE(m.byId[id]->isEnabled()) << id;
+    EXPECT_TRUE(m.byId["menuTool_line"]->font().bold());
+    EXPECT_TRUE(m.byId["menuTool_line"]->text().endsWith("✓"));
+    EXPECT_FALSE(m.byId["menuTool_arc"]->font().bold());
+    EXPECT_EQ(m.byId["menuTool_arc"]->text(), "lathe.cadtool_arc");
+    EXPECT_FALSE(m.byId["menuTitle"]->isEnabled());
+    EXPECT_EQ(m.byId["rawstock"]->text(), "lathe.cadcam_menuRawItem Ø50×100");
+    EXPECT_EQ(m.byId["bore"]->text(), "lathe.cadcam_boreTitle…");
+    EXPECT_EQ(m.byId["delete"]->text(), "lathe.cadcam_actionClearAll");
+    m.byId["save"]->trigger();
+    EXPECT_TRUE(closed.empty()) << "nothing to save, nothing closes";
+
+    // The eraser's shape switch flips the shape and chooses no tool.
+    ASSERT_TRUE(editor->controller().state().roundEraser);
+    auto* shapeRow = qobject_cast<QWidgetAction*>(m.byId["eraserShapeRow"]);
+    ASSERT_TRUE(shapeRow);
+    auto* shape = shapeRow->defaultWidget()->findChild<QToolButton*>(QStringLiteral("eraserShape"));
+    ASSERT_TRUE(shape);
+    shape->click();
+    EXPECT_FALSE(editor->controller().state().roundEraser);
+    EXPECT_EQ(editor->tool(), DrawingTool::line);
+    m = openMenu(*editor);
+
+    // A tool row chooses the tool.
+    m.byId["menuTool_arc"]->trigger();
+    EXPECT_EQ(editor->tool(), DrawingTool::arc);
+
+    editor->runCommand("sample");
+    LatheDrawing& d = editor->drawing();
+    d.boreDiameter = 12.5;
+    d.partWidthL = 40;
+    d.partDepthP = 30;
+    d.partHeightH = 25;
+    d.profile.manualChain = {d.elements[0].layerId.value_or("")};
+    m = openMenu(*editor);
+    EXPECT_TRUE(m.byId["menuTool_arc"]->font().bold()) << "the chosen tool is the active row";
+    for (const char* id : {"save", "save_as", "generate", "print", "delete"})
+        EXPECT_TRUE(m.byId[id]->isEnabled()) << id;
+    EXPECT_EQ(m.byId["rawstock"]->text(), "lathe.cadcam_menuRawItem Ø30×58");
+    EXPECT_EQ(m.byId["bore"]->text(), "lathe.cad_boreLabel 12.5");
+    EXPECT_EQ(m.byId["milling_workpiece"]->text(), "lathe.cad_blockLabel 40 30 25");
+    ASSERT_TRUE(m.byId.count("clear_manual_chain")) << "listed while a path stands";
+    EXPECT_EQ(m.ids.indexOf("clear_manual_chain"), m.ids.indexOf("menuTool_tracer") + 1);
+    m.byId["clear_manual_chain"]->trigger();
+    EXPECT_TRUE(d.profile.manualChain.empty());
+    m = openMenu(*editor);
+    EXPECT_FALSE(m.byId.count("clear_manual_chain"));
+
+    // Delete names what it deletes: a dimension, the selection, else all.
+    CadDimension dim;
+    dim.start = {20, 0};
+    dim.end = {20, 10};
+    dim.value = 10;
+    d.dimensions.push_back(dim);
+    d.selectedDimension = d.dimensions.size() - 1;
+    EXPECT_EQ(openMenu(*editor).byId["delete"]->text(), "lathe.cadcam_actionDeleteDimension");
+    const std::size_t dims = d.dimensions.size();
+    openMenu(*editor).byId["delete"]->trigger();
+    EXPECT_EQ(d.dimensions.size(), dims - 1) << "the selected dimension goes";
+    d.selectedIndex = 0;
+    EXPECT_EQ(openMenu(*editor).byId["delete"]->text(), "lathe.cadcam_actionDeleteMultiple");
+    d.selectedIndex.reset();
+    openMenu(*editor).byId["delete"]->trigger();
+    EXPECT_TRUE(dialog("confirmDialog")) << "nothing selected: all, after asking";
+
+    // Back to the lathe closes at once, without the unsaved-changes question.
+    ASSERT_TRUE(d.hasUnsavedChanges);
+    if (QDialog* ask = dialog("confirmDialog"))
+        ask->reject();
+    openMenu(*editor).byId["back_to_lathe"]->trigger();
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_FALSE(closed[0]);
+    EXPECT_FALSE(dialog("exitDialog"));
 }
 
 TEST_F(EditorFixture, SaveAsWritesTheDrawingWithAnOffscreenPreview)
@@ -304,6 +469,53 @@ TEST_F(EditorFixture, ADialogAskedForByAPressOpensAfterTheEvent)
     QApplication::processEvents();
     EXPECT_EQ(editor->drawing().undoStack.size(), 1u);
     EXPECT_EQ(editor->drawing().elements.size(), 1u);
+}
+
+TEST_F(EditorFixture, TheTracerBarConfirmsStepsBackAndCancelsWithTheMouse)
+{
+    editor->runCommand("sample");
+    QApplication::processEvents();
+    auto* bar = editor->findChild<QWidget*>(QStringLiteral("tracerBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible());
+    editor->findChild<QToolButton*>(QStringLiteral("tool_tracer"))->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(bar->isVisible());
+    LatheDrawing& d = editor->drawing();
+    const CadElement& first = d.elements.at(0);
+    ASSERT_EQ(first.type, ElementType::line);
+    const auto click = [this](MachinePoint m) {
+        const CanvasPoint p = editor->drawing().view.modelToScreen(m);
+        QTest::mouseClick(&editor->canvas(), Qt::LeftButton, {}, QPoint(qRound(p.x), qRound(p.y)));
+        QApplication::processEvents();
+    };
+    const auto press = [bar](const char* name) {
+        auto* b = bar->findChild<QPushButton*>(QString::fromUtf8(name));
+        ASSERT_TRUE(b) << name;
+        b->click();
+        QApplication::processEvents();
+    };
+    click(first.mc.at(0));
+    click(first.mc.at(1));
+    const ControllerState& s = editor->controller().state();
+    ASSERT_EQ(s.tracerPoints.size(), 2u);
+    ASSERT_EQ(s.tracerPath.size(), 1u) << "the two ends of the first line";
+    press("tracerStepBack");
+    EXPECT_EQ(s.tracerPoints.size(), 1u);
+    EXPECT_TRUE(s.tracerPath.empty());
+    press("tracerCancel");
+    EXPECT_FALSE(s.tracerActive);
+    EXPECT_TRUE(s.tracerPoints.empty());
+
+    click(first.mc.at(0));
+    click(first.mc.at(1));
+    press("tracerConfirm");
+    ASSERT_TRUE(first.layerId);
+    EXPECT_EQ(d.profile.manualChain, std::vector<std::string>{*first.layerId});
+    EXPECT_EQ(editor->controller().tool(), AdvancedDrawingTool::select);
+    EXPECT_EQ(editor->tool(), DrawingTool::select) << "the tools bar follows";
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(editor->findChild<QToolButton*>(QStringLiteral("tool_select"))->isChecked());
 }
 
 TEST_F(EditorFixture, AToolWithoutItsHandlerDrawsNothing)

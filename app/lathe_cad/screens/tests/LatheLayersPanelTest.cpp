@@ -295,7 +295,17 @@ TEST(LayersPanelInEditor, TheEditorShowsOneRowPerLayerOfTheSample)
     QApplication::processEvents();
     auto* panel = editor.findChild<LatheLayersPanel*>("layersPanel");
     ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isVisible()) << "hidden until its button shows it";
+    const std::vector<std::string> chain{editor.drawing().profile.layers.at(0).id};
+    editor.drawing().profile.manualChain = chain;
+    auto* button = editor.findChild<QToolButton*>("profilePanel");
+    ASSERT_TRUE(button);
+    button->click();
+    QApplication::processEvents();
     EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(editor.profilePanelShown());
+    EXPECT_EQ(editor.drawing().profile.manualChain, chain) << "showing the panel keeps a traced path";
+    EXPECT_EQ(editor.drawing().profile.layers.at(0).id, chain[0]);
     ASSERT_FALSE(editor.drawing().profile.layers.empty());
     EXPECT_EQ(panel->list()->count(), static_cast<int>(editor.drawing().profile.layers.size()));
     // A change made in the panel reaches the editor's drawing.

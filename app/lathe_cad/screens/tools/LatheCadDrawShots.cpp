@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include <cstdio>
@@ -27,13 +29,17 @@ void shoot(QWidget& window, const QString& file)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
 }
 
-// Confirms the dialog a tool opened with the values it opens with.
-void confirm(const char* name)
+// Confirms the dialog a tool opened, with one field typed or as it opens.
+void confirm(const char* name, const char* field = nullptr, const char* text = nullptr)
 {
     tools::settle(50);
-    if (QDialog* d = tools::visibleDialog(name))
+    if (QDialog* d = tools::visibleDialog(name)) {
+        if (field)
+            if (auto* edit = d->findChild<QLineEdit*>(QString::fromUtf8(field)))
+                edit->setText(QString::fromUtf8(text));
         if (auto* apply = d->findChild<QPushButton*>(QStringLiteral("apply")))
             apply->click();
+    }
     tools::settle(50);
 }
 
@@ -108,6 +114,7 @@ int main(int argc, char** argv)
     editorArgs.rawDiameter = 50;
     editorArgs.rawLength = 80;
     auto editor = std::make_unique<LatheCadEditor>(services, editorArgs);
+    editor->toggleProfilePanel();  // the layers column in sight
     window.column().addWidget(editor.get());
     window.widget().show();
     tools::settle(500);
@@ -124,6 +131,7 @@ int main(int argc, char** argv)
     editor->setTool(DrawingTool::arc);
     pen.click({32, 55});
     pen.click({44, 61});
+    confirm("arcRadiusDialog", "radius", "8");
     editor->setTool(DrawingTool::line);
     pen.drag({44, 61}, {44, 75});
     // A vertex on the Ø32 line first, so the groove's tap snaps onto it.
@@ -131,10 +139,10 @@ int main(int argc, char** argv)
     pen.click({32, 40});
     editor->setTool(DrawingTool::groove);
     pen.click({32, 40});
-    confirm("grooveEditDialog");
+    confirm("addGrooveDialog");
     editor->setTool(DrawingTool::thread);
     pen.click({20, 5});
-    confirm("threadEditDialog");
+    confirm("addThreadDialog");
     editor->setTool(DrawingTool::dimension);
     pen.drag({44, 66}, {44, 72});
     editor->setTool(DrawingTool::select);
@@ -161,5 +169,36 @@ int main(int argc, char** argv)
     editor->controller().doubleTap(pen.at({32, 48}));
     editor->controller().runDeferred();
     shootWithDialog(window.widget(), out + tag + "04-line-edit.png", "lineEditDialog");
+    // The placing dialogs as a tap with their tool opens them.
+    editor->setTool(DrawingTool::groove);
+    editor->controller().tap(pen.at({20, 15}));
+    editor->controller().runDeferred();
+    shootWithDialog(window.widget(), out + tag + "05-add-groove.png", "addGrooveDialog");
+    editor->setTool(DrawingTool::thread);
+    editor->controller().tap(pen.at({20, 15}));
+    editor->controller().runDeferred();
+    shootWithDialog(window.widget(), out + tag + "06-add-thread.png", "addThreadDialog");
+    editor->setTool(DrawingTool::arc);
+    editor->controller().tap(pen.at({44, 75}));
+    editor->controller().tap(pen.at({50, 78}));
+    editor->controller().runDeferred();
+    shootWithDialog(window.widget(), out + tag + "07-arc-radius.png", "arcRadiusDialog");
+    editor->setTool(DrawingTool::dimension);
+    pen.click({10, 40});
+    shootWithDialog(window.widget(), out + tag + "08-label.png", "labelDialog");
+    // The header's menu with the drawing above: sections, tools, part rows.
+    if (auto* menu = editor->findChild<QMenu*>(QStringLiteral("latheCadMenuPopup"))) {
+        auto* button = editor->findChild<QWidget*>(QStringLiteral("latheCadMenu"));
+        menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QPoint(0, 0));
+        tools::settle(300);
+        if (!menu->grab().save(out + tag + "09-menu.png"))
+            std::fprintf(stderr, "cannot write the menu\n");
+        menu->close();
+    }
+    // The tracer with two taps on the Ø20 line's ends and its bar.
+    editor->setTool(DrawingTool::tracer);
+    pen.click({20, 0});
+    pen.click({20, 25});
+    shoot(window.widget(), out + tag + "10-tracer-bar.png");
     return 0;
 }
