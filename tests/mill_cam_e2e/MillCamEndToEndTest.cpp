@@ -77,12 +77,9 @@ TEST_F(EndToEnd, ADrawingFromTheCadCamModeIsConfirmedHandedToTheMillAndCut)
     EXPECT_LT(removed, 3200.0);
 }
 
-// The same drawing for a HEIDENHAIN control: the program reaches the mill in
-// Klartext and its engine cuts it. It needs the CAM post-processor's writers
-// installed as the application's post (installMillingCamPost); until they
-// are, the generation refuses the control and changes nothing, so this run
-// is switched off.
-TEST_F(EndToEnd, DISABLED_ForAHeidenhainControlTheDrawingReachesTheMillInKlartextAndIsCut)
+// The same drawing for a HEIDENHAIN control: the post-processor writes it in
+// Klartext, and the mill's Klartext engine cuts it.
+TEST_F(EndToEnd, ForAHeidenhainControlTheDrawingReachesTheMillInKlartextAndIsCut)
 {
     QProcessEnvironment env;
     env.insert(QStringLiteral("DORVILEX_MFLOW_CONTROL"), QStringLiteral("HEIDENHAIN|TNC 640"));
