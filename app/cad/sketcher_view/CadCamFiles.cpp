@@ -26,24 +26,29 @@ std::optional<QString> sheetSettingsToStore(const QString& message)
     return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
 }
 
+std::optional<nlohmann::ordered_json> documentFromDxf(const QByteArray& bytes, const DxfReadControl& control)
+{
+    // The reader knows the file's code page; its records come out in UTF-8.
+    const DxfReadResult read
+        = parseDxf(std::string_view(bytes.constData(), std::size_t(bytes.size())), {}, control);
+    if (!read.drawing)
+        return std::nullopt;
+    nlohmann::ordered_json entities = toEntityRecords(*read.drawing);
+    if (!entities.is_array() || entities.empty())
+        return std::nullopt;
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    doc["format"] = kCadCamFormat;
+    doc["version"] = 1;
+    doc["entities"] = std::move(entities);
+    return doc;
+}
+
 std::optional<nlohmann::ordered_json> documentFromFile(const QString& path, const QByteArray& bytes,
                                                        const DxfReadControl& control)
 {
+    if (path.toLower().endsWith(QLatin1String(".dxf")))
+        return documentFromDxf(bytes, control);
     const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
-    if (path.toLower().endsWith(QLatin1String(".dxf"))) {
-        // The reader knows the file's code page; its records come out in UTF-8.
-        const DxfReadResult read = parseDxf(text, {}, control);
-        if (!read.drawing)
-            return std::nullopt;
-        nlohmann::ordered_json entities = toEntityRecords(*read.drawing);
-        if (!entities.is_array() || entities.empty())
-            return std::nullopt;
-        nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-        doc["format"] = kCadCamFormat;
-        doc["version"] = 1;
-        doc["entities"] = std::move(entities);
-        return doc;
-    }
     // Invalid UTF-8 inside a text fails the parse as well.
     nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object())

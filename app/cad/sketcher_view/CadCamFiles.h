@@ -24,6 +24,11 @@ inline constexpr const char* kSheetSettingsKey = "cadcam_sheet_v1";
 // 1 to 20, "sheetScale" "auto" or a number; none when neither is there.
 std::optional<QString> sheetSettingsToStore(const QString& message);
 
+// A DXF file's records wrapped in a document, whatever the file's name;
+// none when it is no drawing or holds nothing (or `control` stopped it).
+std::optional<nlohmann::ordered_json> documentFromDxf(const QByteArray& bytes,
+                                                      const DxfReadControl& control = {});
+
 // A document from an opened file: a DXF file (by its extension, any case)
 // wrapped in a document of its records, or a JSON document of our format
 // with its "entities" list, every other key kept; none when refused. A DXF

@@ -304,10 +304,20 @@ void CadCamViewer::openFile()
         openDocument(std::move(doc), path);
         return;
     }
+    readDxf(path, [self, path](std::optional<nlohmann::ordered_json> doc) {
+        if (self)
+            self->openDocument(std::move(doc), path);
+    });
+}
+
+bool CadCamViewer::readDxf(const QString& path,
+                           std::function<void(std::optional<nlohmann::ordered_json>)> read)
+{
     // A drawing of a million entities takes a moment: read off the UI
     // thread, its progress and Cancel over the page's foot.
     if (m_importJob)
-        return;
+        return false;
+    QPointer<CadCamViewer> self(this);
     if (!m_jobs)
         m_jobs = std::make_unique<core::Jobs>(m_services.clock, 1);
     if (!m_importProgress) {
@@ -333,14 +343,15 @@ void CadCamViewer::openFile()
             reading.progress
                 = [&control, &doing](double share) { control.report(0.1 + 0.85 * share, doing); };
             reading.cancelled = [&control] { return control.cancelled(); };
-            *out = documentFromFile(path, bytes, reading);
+            *out = documentFromDxf(bytes, reading);
             return out;
         },
-        m_importProgress->callbacks<Read>([self, path](Read doc) {
+        m_importProgress->callbacks<Read>([self, read = std::move(read)](Read doc) {
             if (!self)
                 return;
             self->m_importJob.reset();
-            self->openDocument(std::move(*doc), path);
+            if (read)
+                read(std::move(*doc));
         }));
     m_importJob = id;
     placeImportProgress();
@@ -350,6 +361,7 @@ void CadCamViewer::openFile()
         if (self)
             self->m_importJob.reset();
     });
+    return true;
 }
 
 void CadCamViewer::resizeEvent(QResizeEvent* event)

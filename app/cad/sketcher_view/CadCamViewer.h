@@ -98,6 +98,9 @@ public:
     // The "CadCamFile" flows. A DXF file is read as a job, over the page's
     // foot with its progress and Cancel; one at a time.
     void openFile();
+    // Reads a DXF file as that job; `read` gets its document (none when
+    // refused), never after a Cancel. False when a read runs already.
+    bool readDxf(const QString& path, std::function<void(std::optional<nlohmann::ordered_json>)> read);
     ui::JobProgressBar* importProgress() const { return m_importProgress; }
     void saveFile(const std::optional<QString>& text);
     void saveToPath(const QString& defaultName, const QStringList& extensions,

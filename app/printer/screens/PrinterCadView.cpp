@@ -1,12 +1,11 @@
 #include "app/printer/screens/PrinterCadView.h"
 
-#include "app/cad/dxf/DxfReader.h"
 #include "app/cad/sketcher_view/CadCamSketchScreen.h"
 #include "app/cad/sketcher_view/CadCamSketcher.h"
+#include "app/cad/sketcher_view/CadCamViewer.h"
 #include "app/core/services/Services.h"
 #include "app/printer/cad/SketchExtrusion.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QPointer>
 #include <QPushButton>
@@ -120,23 +119,19 @@ void PrinterCadView::importDxfForExtrude(std::optional<QString> path)
                                   QString(), QStringLiteral("DXF (*.dxf)"));
     if (!self || path->isEmpty())
         return;
-    QFile file(*path);
-    Json entities = Json::array();
-    if (file.open(QIODevice::ReadOnly)) {
-        // The reader finds the file's code page itself (UTF-8 or the one its
-        // header names), so accented texts come out right either way.
-        const QByteArray bytes = file.readAll();
-        const cad::DxfReadResult read
-            = cad::parseDxf(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        if (read.drawing)
-            entities = cad::toEntityRecords(*read.drawing);
-    }
-    if (entities.empty()) {
-        if (m_host.showSnack)
-            m_host.showSnack(m_services.tr(QStringLiteral("stampante.extrude_noDrawing")));
-        return;
-    }
-    importEntities(entities);
+    // A large drawing reads as the sketch page's job, with its bar and
+    // Cancel; a Cancel leaves the sketch as it was. The reader finds the
+    // file's code page itself, so accented texts come out right either way.
+    m_sketcher->viewer()->readDxf(*path, [self](std::optional<Json> doc) {
+        if (!self)
+            return;
+        if (!doc) {
+            if (self->m_host.showSnack)
+                self->m_host.showSnack(self->m_services.tr(QStringLiteral("stampante.extrude_noDrawing")));
+            return;
+        }
+        self->importEntities((*doc)["entities"]);
+    });
 }
 
 void PrinterCadView::importEntities(const Json& entities, std::function<void(int)> done)

@@ -53,6 +53,7 @@ public:
     // drawing with nothing closed, or no usable height, is said instead.
     void extrudeFromDrawing();
     // A DXF file's entities replace the sketch, centred; none given: picked.
+    // It reads as the sketch page's job, under its bar with Cancel.
     void importDxfForExtrude(std::optional<QString> path = std::nullopt);
     // Entities into the page, replacing the sketch and centred; `done` gets
     // the page's count (0 when it gave no number).

@@ -18,6 +18,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/JobProgressBar.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/SourcePaths.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -138,6 +140,22 @@ struct PrinterCad : viewer::testing::ViewerFixture {
         return shown;
     }
 
+    // Events and the manual clock together, so the jobs' polls run, until
+    // `done` or `ms` of real time.
+    bool pump(const std::function<bool()>& done, int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.elapsed() > ms)
+                return false;
+            QApplication::processEvents();
+            clock.advance(core::Jobs::kPollInterval);
+            QThread::msleep(2);
+        }
+        return true;
+    }
+
     void slice()
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !slicer.isNull(); }, 10000)) << "the slicer opens";
@@ -172,8 +190,7 @@ TEST_F(PrinterCad, AnImportedDxfOutlineExtrudesSlicesAndPrintsToTheEnd)
     EXPECT_FALSE(extrude->isVisible()) << "nothing drawn yet";
     dxfPath = writeDxf("rettangolo.dxf", kRectangleDxf);
     ws->cadView()->findChild<QPushButton*>(QStringLiteral("cadCamOpen"))->click();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !ws->cadView()->sketcher()->report().entities.empty(); }, 10000));
+    ASSERT_TRUE(pump([&] { return !ws->cadView()->sketcher()->report().entities.empty(); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return extrude->isVisible(); }, 2000));
 
     extrude->click();
@@ -222,7 +239,8 @@ TEST_F(PrinterCad, NothingToExtrudeIsSaidAndOpensNoSlicer)
         [&] { return toasts().contains(QStringLiteral("stampante.extrude_noDrawing")); }, 10000));
     dxfPath = writeDxf("nota.dxf", kTextOnlyDxf);
     ws->cadView()->findChild<QPushButton*>(QStringLiteral("cadCamOpen"))->click();
-    EXPECT_EQ(toasts().count(QStringLiteral("stampante.extrude_noDrawing")), 2);
+    EXPECT_TRUE(
+        pump([&] { return toasts().count(QStringLiteral("stampante.extrude_noDrawing")) == 2; }, 10000));
     QTest::qWait(200);
     EXPECT_TRUE(ws->cadView()->sketcher()->report().entities.empty()) << "the sketch is left as it was";
     EXPECT_TRUE(slicer.isNull());
@@ -233,6 +251,51 @@ TEST_F(PrinterCad, NothingToExtrudeIsSaidAndOpensNoSlicer)
     ws->viewPills()->segment(false)->click();
     EXPECT_FALSE(ws->sketchMode());
     EXPECT_FALSE(ws->pauseSync()->paused());
+}
+
+TEST_F(PrinterCad, ALargeDxfReadsAsAJobWithItsBarAndItsCancelLeavesTheSketchAsItWas)
+{
+    open();
+    cad::CadCamViewer* viewer = openCad();
+    ASSERT_NE(viewer, nullptr);
+    PrinterCadView* view = ws->cadView();
+    auto* open = view->findChild<QPushButton*>(QStringLiteral("cadCamOpen"));
+    dxfPath = writeDxf("rettangolo.dxf", kRectangleDxf);
+    open->click();
+    ASSERT_TRUE(pump([&] { return !view->sketcher()->report().entities.empty(); }, 10000));
+    const std::size_t drawn = view->sketcher()->report().entities.size();
+
+    // 400,000 lines: a read that takes a while, while the bar moves.
+    const QByteArray line("0\nLINE\n8\nPROFILO\n10\n0\n20\n0\n11\n12.5\n21\n3.25\n");
+    QByteArray big("0\nSECTION\n2\nENTITIES\n");
+    big.reserve(line.size() * 400'000 + 64);
+    for (int i = 0; i < 400'000; ++i)
+        big += line;
+    big += "0\nENDSEC\n0\nEOF\n";
+    dxfPath = writeDxf("grande.dxf", big.constData());
+    open->click();
+    ui::JobProgressBar* bar = viewer->importProgress();
+    ASSERT_NE(bar, nullptr) << "the read runs as a job, not on the UI thread";
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry().bottom(), viewer->height() - 1) << "over the page's foot";
+    // A second pick while it runs starts nothing more.
+    EXPECT_FALSE(viewer->readDxf(dxfPath, [](std::optional<nlohmann::ordered_json>) {}));
+    ASSERT_TRUE(pump([&] { return bar->percent() > 10; }, 20000)) << bar->percent();
+    EXPECT_EQ(bar->statusText(), QStringLiteral("lathe.wz_dxfImporting"));
+    const QStringList before = toasts();
+    bar->cancelButton()->click();
+    EXPECT_FALSE(bar->isVisible());
+    pump([] { return false; }, 1500);
+    EXPECT_EQ(toasts(), before) << "a Cancel says nothing";
+    EXPECT_EQ(view->sketcher()->report().entities.size(), drawn) << "the sketch is left as it was";
+
+    // Cancelled, the next pick reads again, to the end: two lines replace the rectangle.
+    dxfPath = writeDxf("piccolo.dxf",
+                       ("0\nSECTION\n2\nENTITIES\n" + line + line + "0\nENDSEC\n0\nEOF\n").constData());
+    open->click();
+    ASSERT_TRUE(pump([&] { return view->sketcher()->report().entities.size() == 2; }, 10000))
+        << view->sketcher()->report().entities.size();
+    EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(PrinterCad, TheReadoutFollowsPowerHomingAndTemperatures)
