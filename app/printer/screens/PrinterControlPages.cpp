@@ -29,13 +29,18 @@ PrinterMdiPage::PrinterMdiPage(PrinterProgram& program, std::function<QString(co
     setObjectName(QStringLiteral("printer_mdi_page"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
+    // The hint over the line: as a placeholder it would be cut to the panel's width.
+    auto* hint = new QLabel(m_tr(QStringLiteral("stampante.mdi_hint")), this);
+    hint->setTextFormat(Qt::PlainText);
+    hint->setWordWrap(true);
+    column->addWidget(hint);
     auto* row = new QHBoxLayout;
     m_line = new QLineEdit(this);
     m_line->setObjectName(QStringLiteral("printer_mdi_line"));
     // G-code reads left to right in every language.
     m_line->setLayoutDirection(Qt::LeftToRight);
     m_line->setStyleSheet(monospace(13));
-    m_line->setPlaceholderText(m_tr(QStringLiteral("stampante.mdi_hint")));
+    m_line->setPlaceholderText(QStringLiteral("G1 X10 F3000"));
     row->addWidget(m_line, 1);
     m_run = new QPushButton(m_tr(QStringLiteral("stampante.mdi_run")), this);
     m_run->setObjectName(QStringLiteral("printer_mdi_run"));

@@ -35,6 +35,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -315,6 +317,12 @@ TEST_F(PrinterScreen, TheSettingsPageCarriesTheViewCardsOverTheSharedSettings)
     EXPECT_EQ(context.settings.quality.level(), viewer::RenderQualityLevel::low);
     machineView->option(viewer::MachineViewLevel::minimal)->click();
     EXPECT_EQ(context.settings.machineView.level(), viewer::MachineViewLevel::minimal);
+    // Everything fits the panel's width: no control hides past its right edge.
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QTest::qWait(20);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     const bool wasOn = spaceMouseSettings.enabled;
     spaceMouse->enabledSwitch()->click();
     EXPECT_NE(spaceMouseSettings.enabled, wasOn);
