@@ -97,9 +97,13 @@ PrinterSettingsScreen::PrinterSettingsScreen(PrinterSettingsModel& settings, Tra
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The viewport and the content show the panel through, light or dark:
+    // left to the style they paint the light window colour under light text.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, #qt_scrollarea_viewport, #printerSettingsContent"
+                                         " { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("printerSettingsContent"));
     content->setAutoFillBackground(false);
     m_cards = new QVBoxLayout(content);
     m_cards->setContentsMargins(0, 0, 4, 0);
