@@ -462,6 +462,16 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     printerEnv.hooks.openMill = [](QWidget* from) { launcher.launch(from, cnc::MachineKind::mill); };
     printerEnv.hooks.openSupport
         = [](const printer::PrinterWorkspaceAccess&) -> QWidget* { return support::supportPageBuilder()(); };
+    // The user manual and the video tutorials go over the printer as full pages, as from the header.
+    printerEnv.hooks.openManual = [](QWidget* from) {
+        if (ui::Navigator* nav = shell::pageNavigatorFor(from))
+            nav->push(manualPages().userManual(), QStringLiteral("user_manual"));
+    };
+    printerEnv.hooks.openTutorials = [](QWidget* from) {
+        if (ui::Navigator* nav = shell::pageNavigatorFor(from))
+            nav->push(manualPages().tutorials(QStringLiteral("all"), QStringLiteral("ui.videoTutorials")),
+                      QStringLiteral("tutorials"));
+    };
     static const std::unique_ptr<ui::SimulatorRoute> printerRoute
         = printer::installPrinterSimulator(services, std::move(printerEnv));
     launcher.addMachine(cnc::MachineKind::printer, printerSimulatorEntry(), printerRoute.get());

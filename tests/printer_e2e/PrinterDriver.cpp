@@ -7,7 +7,9 @@
 // and watches the part grow on the 3D page, then writes what it saw and quits.
 // DORVILEX_PRINTER_SHOTS names a folder for pictures of the workspace idle
 // and printing, and of the settings page; then the menu's projects and code
-// reference are opened, an example part is picked in the projects' gallery,
+// reference are opened, the user manual and the video tutorials are opened
+// over the printer and closed, a move typed on the MDI line runs (pictures of
+// the MDI and position tabs), an example part is picked in the projects' gallery,
 // sliced in the mini-slicer and loaded, and the sliced program is started
 // (pictures of each page and of the slicer), saved under a name from the
 // control panel and found in the projects' list; DORVILEX_PRINTER_LANG and
@@ -21,6 +23,8 @@
 #include "app/cad/sketcher_view/CadCamSketcher.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/manuals/examples_screens/ExamplesGalleryDialog.h"
+#include "app/manuals/manual_screens/UserManualScreen.h"
+#include "app/manuals/tutorials_screens/TutorialScreens.h"
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/projects_screens/PrinterProjectsScreen.h"
 #include "app/printer/reference/MarlinCodeReferenceScreen.h"
@@ -30,9 +34,11 @@
 #include "app/printer/screens/PrinterWorkspace.h"
 #include "app/printer/screens/SavePrinterProgramDialog.h"
 #include "app/printer/slicer_screens/MiniSlicerDialog.h"
+#include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/SplashScreen.h"
+#include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/CncAppBar.h"
@@ -98,6 +104,9 @@ public:
             {"printer_reset", [this] { return resetPrint(); }},
             {"projects_shown", [this] { return projectsShown(); }},
             {"codes_shown", [this] { return codesShown(); }},
+            {"manual_shown", [this] { return manualShown(); }},
+            {"tutorials_shown", [this] { return tutorialsShown(); }},
+            {"mdi_line_ran", [this] { return mdiLineRan(); }},
             {"example_picked", [this] { return pickExample(); }},
             {"slicer_shown", [this] { return slicerShown(); }},
             {"sliced_and_loaded", [this] { return slicedAndLoaded(); }},
@@ -348,6 +357,106 @@ private:
     {
         return pageShown<printer::MarlinCodeReferenceScreen>("codes", QStringLiteral("codes"), m_codesAsked,
                                                              m_codesShot);
+    }
+
+    // A menu entry that pushes a full page over the printer: the page shown
+    // over it and pictured, then the user goes back to the printer.
+    struct RouteVisit {
+        bool clicked = false, asked = false, taken = false, popped = false;
+    };
+    template <typename Page>
+    bool routeShown(const char* key, const QString& picture, RouteVisit& visit)
+    {
+        if (!m_ws) {
+            finish(false, "the printer went away");
+            return false;
+        }
+        if (visit.popped)
+            return m_ws->isVisible();
+        Page* page = findVisible<Page>();
+        if (!page) {
+            if (!visit.clicked) {
+                if (m_ws->openPage())
+                    click("printer_menu_home_printer");
+                visit.clicked = click((std::string("printer_menu_") + key).c_str());
+            }
+            return false;
+        }
+        ui::Navigator* nav = shell::pageNavigatorFor(m_ws);
+        if (!nav || nav->topPage() != page) {
+            finish(false, std::string(key) + " did not open as a page over the printer");
+            return false;
+        }
+        if (!visit.asked) {
+            visit.asked = true;
+            QTimer::singleShot(800, this, [this, picture, &visit] {
+                if (!m_shots.isEmpty() && m_ws) {
+                    QDir().mkpath(m_shots);
+                    m_ws->window()->grab().save(m_shots + QLatin1Char('/') + picture
+                                                + QStringLiteral(".png"));
+                }
+                visit.taken = true;
+            });
+        }
+        if (!visit.taken)
+            return false;
+        visit.popped = nav->pop();
+        return false;
+    }
+
+    bool manualShown()
+    {
+        return routeShown<manuals::UserManualScreen>("user_manual", QStringLiteral("manual"), m_manualVisit);
+    }
+
+    bool tutorialsShown()
+    {
+        return routeShown<manuals::TutorialsScreen>("tutorial", QStringLiteral("tutorials"),
+                                                    m_tutorialsVisit);
+    }
+
+    // The control panel's MDI tab: a typed move runs on the printer, and the
+    // position tab shows where it went; then back to the program tab.
+    bool mdiLineRan()
+    {
+        if (m_ws->openPage()) {
+            click("printer_menu_home_printer");
+            return false;
+        }
+        auto* line = m_ws->findChild<QLineEdit*>(QStringLiteral("printer_mdi_line"));
+        if (!m_mdiSent) {
+            click("printer_tab_mdi");
+            if (!line || !line->isVisible())
+                return false;
+            line->setText(QStringLiteral("G1 X10 Y10 F3000"));
+            m_mdiSent = click("printer_mdi_run");
+            return false;
+        }
+        if (m_ws->program().activeMove())
+            return false;
+        const auto later = [this](const QString& picture, bool& taken) {
+            QTimer::singleShot(800, this, [this, picture, &taken] {
+                shot(picture);
+                taken = true;
+            });
+        };
+        if (!m_mdiShotAsked) {
+            m_mdiShotAsked = true;
+            later(QStringLiteral("mdi_page"), m_mdiShot);
+        }
+        if (!m_mdiShot)
+            return false;
+        if (!m_positionShotAsked) {
+            m_positionShotAsked = click("printer_tab_position");
+            if (m_positionShotAsked)
+                later(QStringLiteral("position_page"), m_positionShot);
+            return false;
+        }
+        if (!m_positionShot)
+            return false;
+        m_mdiX = m_ws->machine().x();
+        m_mdiY = m_ws->machine().y();
+        return click("printer_tab_program");
     }
 
     // The projects' examples button opens the gallery, where the user picks the bracket.
@@ -685,6 +794,10 @@ private:
         report["cadName"] = m_cadName;
         report["cadSize"] = m_cadSize;
         report["leftHome"] = m_leaveShot && !m_ws;
+        report["manualOpened"] = m_manualVisit.popped;
+        report["tutorialsOpened"] = m_tutorialsVisit.popped;
+        report["mdiX"] = m_mdiX;
+        report["mdiY"] = m_mdiY;
         report["cadPrinted"] = m_cadPrinted;
         if (m_ws) {
             m_lines = static_cast<int>(m_ws->program().lineCount());
@@ -720,6 +833,10 @@ private:
     int m_askGeneration = 0;
     bool m_finished = false;
     bool m_choicesMade = false;
+    RouteVisit m_manualVisit, m_tutorialsVisit;
+    bool m_mdiSent = false, m_mdiShotAsked = false, m_mdiShot = false, m_positionShotAsked = false,
+         m_positionShot = false;
+    double m_mdiX = -1, m_mdiY = -1;
     bool m_projectsAsked = false, m_projectsShot = false, m_codesAsked = false, m_codesShot = false;
     bool m_galleryAsked = false, m_slicerAsked = false, m_slicerShot = false;
     QString m_picked;

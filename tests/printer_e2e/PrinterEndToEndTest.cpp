@@ -3,8 +3,8 @@
 // header, an account registered at its sign-in gate, the demo loaded from
 // the control panel and started, and the part growing on the 3D page, layer
 // after layer, from the extrusion segments the application sends it; then
-// the menu's projects and code reference open, an example part from the
-// projects' gallery is sliced and loaded, the printer runs it, and the
+// the menu's projects, code reference, manual and tutorials open, a line typed on the MDI tab moves the
+// printer, an example part from the projects' gallery is sliced and loaded, the printer runs it, and the
 // program saved from the control panel is listed in the projects; then a
 // DXF outline opened in the printer's CAD view is extruded, sliced and
 // printed to the end, and the menu's question leads back home.
@@ -59,6 +59,11 @@ TEST_F(EndToEnd, FromHomeThroughSignInToAGrowingPrint)
     EXPECT_NEAR(size[1], 20.0, 1e-6);
     EXPECT_NEAR(size[2], 6.0, 1e-6);
     EXPECT_EQ(report.value("cadPrinted", false), true);
+    EXPECT_EQ(report.value("manualOpened", false), true) << "the menu's manual opens over the printer";
+    EXPECT_EQ(report.value("tutorialsOpened", false), true) << "the menu's tutorials open over the printer";
+    // "G1 X10 Y10 F3000" typed on the MDI line, the program reset and stopped.
+    EXPECT_DOUBLE_EQ(report.value("mdiX", -1.0), 10.0);
+    EXPECT_DOUBLE_EQ(report.value("mdiY", -1.0), 10.0);
     EXPECT_EQ(report.value("leftHome", false), true) << "the menu's question, answered Leave, returns home";
     std::cout << "home to a growing print in " << app.ms << " ms: " << report["steps"].dump() << "\n"
               << "page samples: " << samples.dump() << "\n";

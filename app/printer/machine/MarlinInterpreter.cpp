@@ -65,6 +65,9 @@ std::string marlinMessageText(std::string_view key, const std::map<std::string, 
         {"marlin_unhomed_move", "movimento senza home: assi non azzerati"},
         {"marlin_g29_ignored", "G29 livellamento piatto: ignorato (piatto perfetto)"},
         {"marlin_m600_pause", "M600 cambio filamento: ciclo in pausa"},
+        {"marlin_mdi_busy", "MDI: ciclo in corso"},
+        {"marlin_mdi_power_off", "MDI: macchina spenta"},
+        {"marlin_mdi_estop", "MDI: fungo premuto"},
     };
     const auto it = kItalian.find(key);
     std::string out(it == kItalian.end() ? key : it->second);

@@ -12,6 +12,7 @@ constexpr int kTickMs = 20;
 constexpr double kTickS = 0.02;
 constexpr double kSegmentWidth = 1.1;
 constexpr double kReachedBand = 2.0;
+constexpr std::size_t kMdiHistoryMax = 50;
 
 double roundTo(double v, double scale) { return std::round(v * scale) / scale; }
 
@@ -83,6 +84,8 @@ void PrinterProgram::attachMachine(PrinterMachine& machine)
     detachMachine();
     m_machine = &machine;
     m_interpreter.emplace(machine, m_modal);
+    if (m_translator)
+        m_interpreter->setTranslator(m_translator);
     m_machineListener = machine.addListener([this] { onMachineChanged(); });
     if (!m_tickTimer)
         m_tickTimer = m_scheduler->repeating(core::Milliseconds(kTickMs), [this] { tick(); });
@@ -340,6 +343,39 @@ void PrinterProgram::updateTemperatures(double dt)
     const double next = approach(bed, goal, 1.0 * dt, 0.3 * dt);
     if (std::fabs(next - bed) > 1e-6)
         m_machine->setBedTemperature(roundTo(next, 1e2));
+}
+
+void PrinterProgram::setTranslator(MarlinTranslator translator)
+{
+    m_translator = std::move(translator);
+    if (m_interpreter)
+        m_interpreter->setTranslator(m_translator);
+}
+
+bool PrinterProgram::runMdi(std::string_view text)
+{
+    if (!m_machine || !m_interpreter)
+        return false;
+    const auto refuse = [this](std::string_view key) {
+        m_notice = m_translator ? m_translator(key, {}) : marlinMessageText(key, {});
+        notifyListeners();
+        return false;
+    };
+    if (m_state == PrinterExecState::running || m_activeMove)
+        return refuse("marlin_mdi_busy");
+    if (!m_machine->powerOn())
+        return refuse("marlin_mdi_power_off");
+    if (m_machine->estopPressed())
+        return refuse("marlin_mdi_estop");
+    const MarlinBlock block = parseMarlinLine(text);
+    m_mdiHistory.emplace_back(text);
+    if (m_mdiHistory.size() > kMdiHistoryMax)
+        m_mdiHistory.pop_front();
+    // A line's earlier failure does not stand for this one.
+    m_error.reset();
+    applyResult(m_interpreter->execute(block), true);
+    notifyListeners();
+    return !m_error;
 }
 
 bool PrinterProgram::cycleStart()

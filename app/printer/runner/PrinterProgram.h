@@ -6,6 +6,7 @@
 #include "app/printer/machine/PrinterMachine.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +43,12 @@ public:
     void tick();
     void step();
     void applyResult(const MarlinStepResult& result, bool manual);
+    // One line typed on the MDI line, run on the machine at once; false when
+    // it is refused (a cycle or a move in progress, power off, E-stop) or fails.
+    bool runMdi(std::string_view text);
+    const std::deque<std::string>& mdiHistory() const { return m_mdiHistory; }
+    // The language of the interpreter's and the MDI line's notices.
+    void setTranslator(MarlinTranslator translator);
     bool cycleStart();
     void pauseOrResume();
     void reset();
@@ -115,6 +122,8 @@ private:
     bool m_movesAtOnce = false;
     double m_extraSeconds = 0.0;
     std::function<void(std::size_t, const MarlinBlock&, const MarlinStepResult&)> m_observer;
+    MarlinTranslator m_translator;
+    std::deque<std::string> m_mdiHistory;
     MoveObserver m_moveObserver;
 };
 

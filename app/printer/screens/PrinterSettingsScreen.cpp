@@ -3,6 +3,7 @@
 #include "app/printer/view_sync/PrinterSettingsModel.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -96,9 +97,13 @@ PrinterSettingsScreen::PrinterSettingsScreen(PrinterSettingsModel& settings, Tra
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The viewport and the content show the panel through, light or dark:
+    // left to the style they paint the light window colour under light text.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, #qt_scrollarea_viewport, #printerSettingsContent"
+                                         " { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("printerSettingsContent"));
     content->setAutoFillBackground(false);
     m_cards = new QVBoxLayout(content);
     m_cards->setContentsMargins(0, 0, 4, 0);
@@ -108,20 +113,26 @@ PrinterSettingsScreen::PrinterSettingsScreen(PrinterSettingsModel& settings, Tra
     QVBoxLayout* body = nullptr;
     m_cards->addWidget(card(content, m_tr(QStringLiteral("stampante.settings_speed")),
                             m_tr(QStringLiteral("stampante.settings_speed_hint")), &body));
-    auto* chips = new QHBoxLayout;
+    // Three chips a row: six in one row are wider than the panel.
+    auto* chips = new QGridLayout;
+    chips->setHorizontalSpacing(6);
+    chips->setVerticalSpacing(6);
+    int chipIndex = 0;
     for (double speed : PrinterSettingsModel::kSpeeds) {
         const int whole = static_cast<int>(speed);
         auto* chip = new QPushButton(QStringLiteral("×") + QString::number(whole), content);
         chip->setObjectName(QStringLiteral("printer_speed_") + QString::number(whole));
         chip->setCheckable(true);
+        // "×50" fits a third of the panel; the style's wide minimum does not.
+        chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(chip, &QPushButton::clicked, this, [this, speed] {
             m_settings.setSpeed(speed);
             refresh();  // a click on the selected chip must not unselect it
         });
-        chips->addWidget(chip);
+        chips->addWidget(chip, chipIndex / 3, chipIndex % 3);
+        ++chipIndex;
         m_chips.push_back(chip);
     }
-    chips->addStretch(1);
     body->addLayout(chips);
 
     m_cards->addWidget(card(content, m_tr(QStringLiteral("stampante.settings_slicer")),
@@ -130,6 +141,9 @@ PrinterSettingsScreen::PrinterSettingsScreen(PrinterSettingsModel& settings, Tra
         auto* line = new QHBoxLayout;
         auto* label = new QLabel(m_tr(QString::fromLatin1(row.label)), content);
         label->setTextFormat(Qt::PlainText);
+        // A long label takes two lines rather than push the buttons out of the panel.
+        label->setWordWrap(true);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(label, 1);
         auto* minus = new QPushButton(QStringLiteral("−"), content);
         minus->setObjectName(QString::fromLatin1(row.prefix) + QStringLiteral("_meno"));

@@ -8,6 +8,7 @@
 #include "app/printer/runner/PrinterProgram.h"
 #include "app/printer/screens/LeaveToHomeDialog.h"
 #include "app/printer/screens/PrinterCadView.h"
+#include "app/printer/screens/PrinterControlPages.h"
 #include "app/printer/screens/PrinterDroOverlay.h"
 #include "app/printer/screens/PrinterInfoSheet.h"
 #include "app/printer/screens/PrinterSettingsScreen.h"
@@ -21,11 +22,14 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
+#include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
+#include "app/viewer/settings_cards/ViewerSettingsCards.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/WindowLifecycle.h"
 
+#include <QButtonGroup>
 #include <QEasingCurve>
 #include <QFile>
 #include <QHBoxLayout>
@@ -40,6 +44,10 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace dorvilex::printer {
 
@@ -160,6 +168,16 @@ PrinterWorkspace::PrinterWorkspace(const core::Services& services, viewer::Viewe
 {
     setObjectName(QStringLiteral("printerWorkspace"));
     QPointer<PrinterWorkspace> self = this;
+    // The interpreter's and the MDI line's notices in the user's language.
+    m_program->setTranslator(
+        [&services](std::string_view key, const std::map<std::string, std::string>& args) {
+            QString text = services.tr(QStringLiteral("stampante.")
+                                       + QString::fromUtf8(key.data(), qsizetype(key.size())));
+            for (const auto& [name, value] : args)
+                text.replace(QStringLiteral("{%1}").arg(QString::fromStdString(name)),
+                             QString::fromStdString(value));
+            return text.toStdString();
+        });
     m_sync = std::make_unique<PrinterViewSync>(*m_program, *m_port, services.scheduler,
                                                [self] { return self && self->isVisible(); });
     m_hmi = std::make_unique<PrinterHmiPanel>(*m_program, core::LogSink{}, [self] {
@@ -281,6 +299,9 @@ PrinterWorkspace::~PrinterWorkspace()
     // timer, and the viewer's place in the focus stack. A homing move goes on
     // in the machine and ends on its own.
     m_windowLifecycle.reset();
+    // The control panel's pages listen to the program and the machine, which go before the child widgets.
+    delete std::exchange(m_mdiPage, nullptr);
+    delete std::exchange(m_positionPage, nullptr);
     m_settingsSub.reset();
     m_machineSub.reset();
     m_programSub.reset();
@@ -507,7 +528,22 @@ void PrinterWorkspace::showPage(const std::optional<QString>& key)
             // The slicer dialog keeps the values it ran with in the same
             // preference: the page starts from what is stored now.
             m_settings.load();
-            page = new PrinterSettingsScreen(m_settings, [this](const QString& k) { return tr(k); });
+            auto* settings
+                = new PrinterSettingsScreen(m_settings, [this](const QString& k) { return tr(k); });
+            // The 3D view's own options, shared with the lathe and the mill.
+            const ui::ThemeColors& c = ui::themeColors(ui::isDarkView(this));
+            const viewer::SettingsCardConfig config{[this](const QString& k) { return tr(k); },
+                                                    QStringLiteral("stampante."), c.primary, c.onSurface,
+                                                    c.secondary};
+            // The panel is narrow: the cards wrap to its width rather than widen it.
+            const auto fit = [settings](QWidget* card) {
+                card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+                settings->addCard(card);
+            };
+            fit(new viewer::SpaceMouseSettingsCard(config, m_viewerContext.spaceMouseSettings));
+            fit(new viewer::GraphicsSettingsCard(config, m_viewerContext.settings.quality));
+            fit(new viewer::MachineViewSettingsCard(config, m_viewerContext.settings.machineView));
+            page = settings;
         } else if (*key == QLatin1String("info")) {
             page = new PrinterInfoSheet([this](const QString& k) { return tr(k); });
         } else if (*key == QLatin1String("projects") && m_hooks.openProjects) {
@@ -657,14 +693,48 @@ QWidget* PrinterWorkspace::buildControlPanel()
     m_stateLabel->setTextFormat(Qt::PlainText);
     m_stateLabel->setWordWrap(true);
     column->addWidget(m_stateLabel);
-    m_editor = new QPlainTextEdit(m_controlPanel);
+    // The program, MDI and position pages under one row of tabs.
+    m_monitorTabs = new QWidget(m_controlPanel);
+    auto* tabs = new QHBoxLayout(m_monitorTabs);
+    tabs->setContentsMargins(0, 4, 0, 4);
+    tabs->setSpacing(4);
+    auto* group = new QButtonGroup(m_monitorTabs);
+    const std::pair<const char*, const char*> tabKeys[] = {{"program", "stampante.tab_program"},
+                                                           {"mdi", "stampante.tab_mdi"},
+                                                           {"position", "stampante.tab_position"}};
+    int tabIndex = 0;
+    for (const auto& [name, label] : tabKeys) {
+        auto* b = new QPushButton(tr(QString::fromLatin1(label)), m_monitorTabs);
+        b->setObjectName(QStringLiteral("printer_tab_") + QString::fromLatin1(name));
+        b->setCheckable(true);
+        b->setChecked(tabIndex == 0);
+        group->addButton(b, tabIndex++);
+        tabs->addWidget(b);
+    }
+    column->addWidget(m_monitorTabs);
+    m_monitor = new QStackedWidget(m_controlPanel);
+    column->addWidget(m_monitor, 1);
+    auto* programPage = new QWidget(m_monitor);
+    programPage->setObjectName(QStringLiteral("printer_program_page"));
+    auto* programColumn = new QVBoxLayout(programPage);
+    programColumn->setContentsMargins(0, 0, 0, 0);
+    m_monitor->addWidget(programPage);
+    const auto translate = [this](const QString& k) { return tr(k); };
+    m_mdiPage = new PrinterMdiPage(*m_program, translate, m_monitor);
+    m_monitor->addWidget(m_mdiPage);
+    m_positionPage = new PrinterPositionPage(m_machine, translate, m_monitor);
+    m_monitor->addWidget(m_positionPage);
+    connect(group, &QButtonGroup::idClicked, this,
+            [this](int id) { showMonitorPage(static_cast<MonitorPage>(id)); });
+
+    m_editor = new QPlainTextEdit(programPage);
     m_editor->setObjectName(QStringLiteral("printer_program_editor"));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     // G-code reads left to right in every language.
     m_editor->setLayoutDirection(Qt::LeftToRight);
     m_editor->setStyleSheet(QStringLiteral("font-family: monospace; font-size: 12px;"));
     m_editor->setPlaceholderText(tr(QStringLiteral("stampante.editor_hint")));
-    column->addWidget(m_editor, 1);
+    programColumn->addWidget(m_editor, 1);
 
     auto button = [this](const char* name, const QString& text, auto slot) {
         auto* b = new QPushButton(text, m_controlPanel);
@@ -681,7 +751,7 @@ QWidget* PrinterWorkspace::buildControlPanel()
                           [this] { saveProgramFromDialog(); });
     m_saveButton->setEnabled(bool(m_hooks.saveProgram));
     files->addWidget(m_saveButton);
-    column->addLayout(files);
+    programColumn->addLayout(files);
     auto* keys = new QHBoxLayout;
     const std::pair<const char*, const char*> runKeys[] = {{"CYCLE_START", "stampante.key_start"},
                                                            {"PAUSE", "stampante.key_pause"},
@@ -705,6 +775,22 @@ QWidget* PrinterWorkspace::buildControlPanel()
     }
     column->addLayout(machineKeys);
     return m_controlPanel;
+}
+
+void PrinterWorkspace::showMonitorPage(MonitorPage page)
+{
+    const int index = static_cast<int>(page);
+    m_monitor->setCurrentIndex(index);
+    const auto buttons = m_monitorTabs->findChildren<QPushButton*>();
+    for (QPushButton* b : buttons)
+        b->setChecked(m_monitorTabs->layout()->indexOf(b) == index);
+    if (page == MonitorPage::mdi)
+        m_mdiPage->lineEdit()->setFocus();
+}
+
+PrinterWorkspace::MonitorPage PrinterWorkspace::monitorPage() const
+{
+    return static_cast<MonitorPage>(m_monitor->currentIndex());
 }
 
 void PrinterWorkspace::refreshControlPanel()
@@ -767,6 +853,7 @@ bool PrinterWorkspace::loadEditorProgram()
     m_program->load(text.toStdString());
     m_session->save(text, m_programName);
     showPage(std::nullopt);
+    showMonitorPage(MonitorPage::program);
     refreshControlPanel();
     return true;
 }

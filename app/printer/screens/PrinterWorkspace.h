@@ -84,6 +84,9 @@ struct PrinterWorkspaceHooks {
 // 3D page, its readout and the view switch, and the folding right panel with
 // the control panel or the page chosen in the menu. It owns the program and
 // keeps the 3D page in step with the machine it is given.
+class PrinterMdiPage;
+class PrinterPositionPage;
+
 class PrinterWorkspace : public QWidget {
     Q_OBJECT
 public:
@@ -105,6 +108,12 @@ public:
     viewer::ViewerPauseSync* pauseSync() { return m_pause.get(); }
     QPlainTextEdit* programEditor() { return m_editor; }
     QToolButton* menuButton(const QString& key) const;
+    // The control panel's pages, in the order of its tabs.
+    enum class MonitorPage { program, mdi, position };
+    void showMonitorPage(MonitorPage page);
+    MonitorPage monitorPage() const;
+    PrinterMdiPage* mdiPage() const { return m_mdiPage; }
+    PrinterPositionPage* positionPage() const { return m_positionPage; }
     const std::optional<QString>& openPage() const { return m_openPage; }
     const std::optional<QString>& programName() const { return m_programName; }
     bool rightPanelCollapsed() const { return m_collapsed; }
@@ -186,6 +195,10 @@ private:
     QWidget* m_pageHolder = nullptr;
     QPointer<QWidget> m_page;
     QPlainTextEdit* m_editor = nullptr;
+    QStackedWidget* m_monitor = nullptr;
+    QWidget* m_monitorTabs = nullptr;
+    PrinterMdiPage* m_mdiPage = nullptr;
+    PrinterPositionPage* m_positionPage = nullptr;
     QLabel* m_programLabel = nullptr;
     QLabel* m_stateLabel = nullptr;
     QPushButton* m_saveButton = nullptr;

@@ -16,8 +16,9 @@ nlohmann::json stampante(const std::string& language)
     return nlohmann::json::parse(in, nullptr, false);
 }
 
-constexpr const char* kKeys[] = {"marlin_tool_missing", "marlin_code_ignored", "marlin_unhomed_move",
-                                 "marlin_g29_ignored", "marlin_m600_pause"};
+constexpr const char* kKeys[]
+    = {"marlin_tool_missing", "marlin_code_ignored", "marlin_unhomed_move",  "marlin_g29_ignored",
+       "marlin_m600_pause",   "marlin_mdi_busy",     "marlin_mdi_power_off", "marlin_mdi_estop"};
 
 TEST(PrinterMessages, EveryLanguageHasThemWithTheirPlaceholders)
 {

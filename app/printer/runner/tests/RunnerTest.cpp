@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace dorvilex::printer {
 namespace {
@@ -215,6 +219,90 @@ TEST(PrinterRunner, LoadingSplitsLinesAndSetsTheState)
     ASSERT_EQ(p.lineCount(), 3u);
     EXPECT_EQ(p.line(1), "G1 X2");
     EXPECT_EQ(p.line(2), "");
+}
+
+}  // namespace
+}  // namespace dorvilex::printer
+
+namespace dorvilex::printer {
+namespace {
+
+// A typed line moves the machine with the program loaded and stopped, homes
+// it, and is refused while a cycle or a move runs, with the power off and
+// with the E-stop pressed.
+TEST(PrinterMdi, TypedLinesRunOnTheMachine)
+{
+    Rig r("G1 X100 F600");
+    ASSERT_TRUE(r.program.runMdi("G1 X10 F3000"));
+    ASSERT_TRUE(r.program.activeMove());
+    EXPECT_EQ(r.program.state(), PrinterExecState::loaded);
+    // 10 mm at 3000 mm/min is 0.2 s: ten ticks of 20 ms.
+    EXPECT_EQ(r.ticksUntil([&] { return !r.program.activeMove(); }), 10);
+    EXPECT_DOUBLE_EQ(r.machine.x(), 10.0);
+    EXPECT_EQ(r.program.state(), PrinterExecState::loaded);
+
+    r.machine.setPosition(50, 60, 70);
+    ASSERT_TRUE(r.program.runMdi("G28"));
+    EXPECT_TRUE(r.machine.homing());
+    EXPECT_GT(r.ticksUntil([&] { return !r.machine.homing(); }), 0);
+    EXPECT_TRUE(r.machine.homed());
+    EXPECT_DOUBLE_EQ(r.machine.x(), 0.0);
+    EXPECT_DOUBLE_EQ(r.machine.y(), 0.0);
+    EXPECT_DOUBLE_EQ(r.machine.z(), 0.0);
+
+    // Bad input: an extruder that does not exist fails and moves nothing.
+    EXPECT_FALSE(r.program.runMdi("T7"));
+    EXPECT_EQ(r.program.error(), "T7: estrusore inesistente (T0/T1)");
+    EXPECT_EQ(r.program.state(), PrinterExecState::loaded);
+    EXPECT_EQ(r.program.mdiHistory(), (std::deque<std::string>{"G1 X10 F3000", "G28", "T7"}));
+}
+
+TEST(PrinterMdi, RefusalTable)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> arrange;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"cycle running", [](Rig& r) { ASSERT_TRUE(r.program.cycleStart()); }, "MDI: ciclo in corso"},
+        {"typed move active", [](Rig& r) { ASSERT_TRUE(r.program.runMdi("G1 Y200 F600")); },
+         "MDI: ciclo in corso"},
+        {"power off", [](Rig& r) { r.machine.setPowerOn(false); }, "MDI: macchina spenta"},
+        {"E-stop", [](Rig& r) { r.machine.setEstop(true); }, "MDI: fungo premuto"},
+    };
+    for (const Case& c : cases) {
+        Rig r("G1 X100 F600");
+        c.arrange(r);
+        const std::size_t before = r.program.mdiHistory().size();
+        EXPECT_FALSE(r.program.runMdi("G1 X5 F3000")) << c.name;
+        EXPECT_EQ(r.program.notice(), c.notice) << c.name;
+        EXPECT_EQ(r.program.mdiHistory().size(), before) << c.name;
+        r.ticks(2);
+        EXPECT_NE(r.machine.x(), 5.0) << c.name;
+    }
+}
+
+TEST(PrinterMdi, HistoryKeepsTheLastFifty)
+{
+    Rig r("");
+    for (int i = 1; i <= 53; ++i)
+        r.program.runMdi("M117 line " + std::to_string(i));
+    ASSERT_EQ(r.program.mdiHistory().size(), 50u);
+    EXPECT_EQ(r.program.mdiHistory().front(), "M117 line 4");
+    EXPECT_EQ(r.program.mdiHistory().back(), "M117 line 53");
+}
+
+// The notices speak the language the screen hands the program.
+TEST(PrinterMdi, RefusalsSpeakTheTranslatorsLanguage)
+{
+    Rig r("");
+    r.program.setTranslator([](std::string_view key, const std::map<std::string, std::string>&) {
+        return key == "marlin_mdi_estop" ? std::string("MDI: emergency stop pressed") : std::string(key);
+    });
+    r.machine.setEstop(true);
+    EXPECT_FALSE(r.program.runMdi("G28"));
+    EXPECT_EQ(r.program.notice(), "MDI: emergency stop pressed");
 }
 
 }  // namespace

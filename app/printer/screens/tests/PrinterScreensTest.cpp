@@ -7,6 +7,7 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/runner/PrinterProgram.h"
+#include "app/printer/screens/PrinterControlPages.h"
 #include "app/printer/screens/PrinterSettingsScreen.h"
 #include "app/printer/screens/PrinterSimulator.h"
 #include "app/printer/screens/PrinterWorkspace.h"
@@ -21,16 +22,21 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "app/viewer/settings_cards/ViewerSettingsCards.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -237,6 +243,89 @@ TEST_F(PrinterScreen, TheDemoRunsFromTheControlPanelAndTheSpeedFollowsTheSetting
     clock.advance(core::Milliseconds(20000));
     EXPECT_GT(ws->machine().z(), 0.0);
     EXPECT_GT(ws->machine().filamentUsed(), 0.0);
+}
+
+// The control panel's MDI tab: typed lines home and move the printer, the
+// position tab shows where it went, a refused line stays to be sent again.
+TEST_F(PrinterScreen, TheMdiLineRunsOnThePrinterAndThePositionTabFollows)
+{
+    open();
+    ws->machine().setPosition(120, 80, 40);
+    find<QPushButton>("printer_tab_position")->click();
+    ASSERT_EQ(ws->monitorPage(), PrinterWorkspace::MonitorPage::position);
+    PrinterPositionPage* position = ws->positionPage();
+    ASSERT_TRUE(position->isVisible());
+    EXPECT_EQ(position->valueText('X'), "120.000");
+    EXPECT_EQ(position->valueText('Y'), "80.000");
+    EXPECT_EQ(position->valueText('Z'), "40.000");
+    EXPECT_EQ(position->valueText('E'), "0.00");
+    EXPECT_TRUE(position->homedNoticeShown());
+
+    find<QPushButton>("printer_tab_mdi")->click();
+    auto* line = find<QLineEdit>("printer_mdi_line");
+    ASSERT_TRUE(line->isVisible());
+    QTest::keyClicks(line, "G28");
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(line->text().isEmpty()) << "a line that ran is cleared";
+    EXPECT_TRUE(ws->machine().homing());
+    clock.advance(core::Milliseconds(30000));
+    ASSERT_TRUE(ws->machine().homed());
+    EXPECT_EQ(position->valueText('X'), "0.000");
+    EXPECT_EQ(position->valueText('Z'), "0.000");
+    EXPECT_FALSE(position->homedNoticeShown());
+
+    line->setText(QStringLiteral("G1 X10 F3000"));
+    find<QPushButton>("printer_mdi_run")->click();
+    // 10 mm at 3000 mm/min: 0.2 s of machine time at the page's speed factor.
+    clock.advance(core::Milliseconds(1000));
+    EXPECT_DOUBLE_EQ(ws->machine().x(), 10.0);
+    EXPECT_EQ(position->valueText('X'), "10.000");
+    EXPECT_EQ(find<QPlainTextEdit>("printer_mdi_history")->toPlainText(), "G28\nG1 X10 F3000");
+
+    ws->machine().setEstop(true);
+    line->setText(QStringLiteral("G1 X20"));
+    EXPECT_FALSE(ws->mdiPage()->runLine());
+    EXPECT_EQ(line->text(), "G1 X20") << "a refused line stays to be sent again";
+    // In the language of the screen's translator, which shows keys here.
+    EXPECT_EQ(ws->mdiPage()->answerText(), "stampante.marlin_mdi_estop");
+    clock.advance(core::Milliseconds(1000));
+    EXPECT_DOUBLE_EQ(ws->machine().x(), 10.0);
+
+    // Loading the editor's program (as CYCLE START does on an empty program) brings the program tab back.
+    ws->programEditor()->setPlainText(QStringLiteral("G1 X5"));
+    ASSERT_TRUE(ws->loadEditorProgram());
+    EXPECT_EQ(ws->monitorPage(), PrinterWorkspace::MonitorPage::program);
+    EXPECT_TRUE(find<QPushButton>("printer_tab_program")->isChecked());
+}
+
+// Under the printer's own cards the settings page carries the 3D view's
+// SpaceMouse, graphics and machine-view cards, in that order, over the
+// settings every 3D page reads.
+TEST_F(PrinterScreen, TheSettingsPageCarriesTheViewCardsOverTheSharedSettings)
+{
+    open();
+    tap("settings");
+    auto* page = find<PrinterSettingsScreen>("printerSettingsScreen");
+    ASSERT_NE(page, nullptr);
+    auto* spaceMouse = page->findChild<viewer::SpaceMouseSettingsCard*>();
+    auto* graphics = page->findChild<viewer::GraphicsSettingsCard*>();
+    auto* machineView = page->findChild<viewer::MachineViewSettingsCard*>();
+    ASSERT_TRUE(spaceMouse && graphics && machineView);
+    EXPECT_LT(spaceMouse->mapTo(page, QPoint()).y(), graphics->mapTo(page, QPoint()).y());
+    EXPECT_LT(graphics->mapTo(page, QPoint()).y(), machineView->mapTo(page, QPoint()).y());
+    graphics->segment(viewer::RenderQualityLevel::low)->click();
+    EXPECT_EQ(context.settings.quality.level(), viewer::RenderQualityLevel::low);
+    machineView->option(viewer::MachineViewLevel::minimal)->click();
+    EXPECT_EQ(context.settings.machineView.level(), viewer::MachineViewLevel::minimal);
+    // Everything fits the panel's width: no control hides past its right edge.
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QTest::qWait(20);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    const bool wasOn = spaceMouseSettings.enabled;
+    spaceMouse->enabledSwitch()->click();
+    EXPECT_NE(spaceMouseSettings.enabled, wasOn);
 }
 
 // A box of twelve triangles, corners counter-clockwise seen from outside.
