@@ -3,7 +3,9 @@
 #include "app/cad/sketcher_view/CadCamPageTexts.h"
 #include "app/cnc/view_sync/ScriptText.h"
 #include "app/core/base/AtomicFile.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/jobs/Jobs.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/JobProgressBar.h"
 #include "app/viewer/web/ViewerWebView.h"
 
@@ -124,6 +126,10 @@ CadCamViewer::CadCamViewer(CadCamServices services, CadCamViewerOwner owner, QWi
     m_stack->addWidget(m_cover);
     m_stack->setCurrentWidget(m_cover);
     m_web->controller()->load(m_server->pageUrl());
+    new ui::ThemeFollower(this, [this] {
+        if (m_pageLoaded)
+            sendTheme();
+    });
     if (m_services.spaceMouse && m_services.spaceMouseSettings) {
         m_spaceMouse = std::make_unique<core::SpaceMouseController>(
             [this] { return m_pageLoaded && m_web && m_web->controller(); },
@@ -202,6 +208,8 @@ void CadCamViewer::onPageLoaded()
     std::string setI18n;
     cnc::script::Call(setI18n, cnc::script::Form::shortCircuit, "setI18n").raw(tableJson.toStdString()).end();
     c->evaluate(QString::fromStdString(setI18n), [](viewer::ScriptValue) {});
+    sendLanguage();
+    sendTheme();
     m_pageLoaded = true;
     m_stack->setCurrentWidget(m_web);
     if (m_cover)
@@ -217,6 +225,20 @@ void CadCamViewer::sendSheetSettings()
     if (!stored || stored->isEmpty())
         return;
     callPage("setSheetSettings", nlohmann::ordered_json::array({stored->toStdString()}));
+}
+
+void CadCamViewer::sendLanguage()
+{
+    const core::LocalizationProvider* l10n = core::LocalizationProvider::instance();
+    QString language = l10n ? l10n->locale().language : QString();
+    if (language.isEmpty())
+        language = QString::fromLatin1(core::kDefaultLanguage);
+    callPage("setLanguage", nlohmann::ordered_json::array({language.toStdString()}));
+}
+
+void CadCamViewer::sendTheme()
+{
+    callPage("setTheme", nlohmann::ordered_json::array({ui::isDarkView(this) ? "dark" : "light"}));
 }
 
 void CadCamViewer::storeSheetSettings(const QString& text)

@@ -123,6 +123,10 @@ private:
     void openDocument(std::optional<nlohmann::ordered_json> doc, const QString& path);
     void placeImportProgress();
     void sendSheetSettings();
+    // The application's language and theme, so the page reads in its
+    // direction and draws in its colours.
+    void sendLanguage();
+    void sendTheme();
     void storeSheetSettings(const QString& text);
 
     CadCamServices m_services;

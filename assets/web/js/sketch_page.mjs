@@ -32,6 +32,7 @@ const state = {
   view: {cx: 0, cz: 0, scale: 2},
   undo: [],
   texts: {},
+  theme: 'dark',  // 'dark' or 'light', as the application runs
 };
 
 const t = (key, fallback) => (typeof state.texts[key] === 'string' && state.texts[key]) || fallback;
@@ -146,6 +147,8 @@ function defaultBox() {
 const palette = {
   dark: {bg: '#0d1520', grid: '#16233a', axis: '#3b82f6', ink: '#e2e8f0', sel: '#f59e0b', dim: '#22d3ee',
          path: '#f43f5e', mirror: '#64748b', snap: '#facc15', pending: '#a3e635'},
+  light: {bg: '#f8fafc', grid: '#e2e8f0', axis: '#2563eb', ink: '#0f172a', sel: '#d97706', dim: '#0e7490',
+          path: '#e11d48', mirror: '#64748b', snap: '#ca8a04', pending: '#4d7c0f'},
   print: {bg: '#ffffff', grid: '#ffffff', axis: '#1d4ed8', ink: '#000000', sel: '#000000', dim: '#0f172a',
           path: '#dc2626', mirror: '#6b7280', snap: '#000000', pending: '#000000'},
 };
@@ -241,7 +244,7 @@ function paint(c, w, h, view, colours, {grid = true, path = true} = {}) {
   for (const e of state.entities) {
     if (!visible(e)) continue;
     const prims = G.primitives(e);
-    if (!prims.length) { drawAnnotation(c, e, map, colours, view.scale, colours === palette.dark); continue; }
+    if (!prims.length) { drawAnnotation(c, e, map, colours, view.scale, colours !== palette.print); continue; }
     c.lineWidth = e.sel ? 2.5 : 1.6;
     c.strokeStyle = e.sel ? colours.sel : colours.ink;
     // Arcs in chords of half a pixel at this scale.
@@ -301,17 +304,18 @@ function draw() {
   const {w, h} = cssSize();
   const dpr = canvas.width / w || 1;
   ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
-  paint(ctx, w, h, state.view, palette.dark);
+  const colours = palette[state.theme];
+  paint(ctx, w, h, state.view, colours);
   const map = toScreen;
   if (state.pending.length && state.cursor) {
-    ctx.strokeStyle = palette.dark.pending;
+    ctx.strokeStyle = colours.pending;
     ctx.setLineDash([4, 3]);
     for (const e of preview()) for (const q of G.primitives(e)) strokePrimitive(ctx, q, map);
     ctx.setLineDash([]);
   }
   if (state.snap && state.snap.kind) {
     const s = map(state.snap.pt);
-    ctx.strokeStyle = palette.dark.snap;
+    ctx.strokeStyle = colours.snap;
     ctx.lineWidth = 1.5;
     ctx.strokeRect(s.x - 5, s.y - 5, 10, 10);
   }
@@ -692,6 +696,18 @@ Object.assign(window, {
   setI18n(texts) {
     if (texts && typeof texts === 'object') state.texts = texts;
     hint();
+  },
+  // The application's language: Arabic reads right to left, the rest left to right.
+  setLanguage(language) {
+    if (typeof language !== 'string' || !/^[a-z]{2,3}$/.test(language)) return;
+    document.documentElement.lang = language;
+    document.documentElement.dir = language === 'ar' ? 'rtl' : 'ltr';
+  },
+  setTheme(theme) {
+    if (theme !== 'dark' && theme !== 'light') return;
+    state.theme = theme;
+    document.documentElement.dataset.theme = theme;
+    draw();
   },
   setSheetSettings(text) {
     let s = null;

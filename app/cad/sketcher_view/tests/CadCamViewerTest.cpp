@@ -2,6 +2,8 @@
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/JobProgressBar.h"
 #include "app/viewer/web/ViewerWebView.h"
 #include "tests/support/SourcePaths.h"
@@ -54,6 +56,11 @@ struct ViewerFixture : ::testing::Test {
     int ready = 0;
     int gcode = 0;
     std::vector<Json> reports;
+    // The application's root with its theme; the view opens in it when
+    // `parent` points at it.
+    ui::ThemeProvider theme{prefs};
+    QWidget root;
+    QWidget* parent = nullptr;
     std::unique_ptr<CadCamViewer> view;
     // The application's texts; unset, each key comes back marked.
     std::function<QString(const QString&)> texts;
@@ -83,7 +90,7 @@ struct ViewerFixture : ::testing::Test {
         owner.onReady = [this](CadCamViewer&) { ++ready; };
         owner.onGcode = [this] { ++gcode; };
         owner.onEntities = [this](const Json& list) { reports.push_back(list); };
-        view = std::make_unique<CadCamViewer>(std::move(services), std::move(owner));
+        view = std::make_unique<CadCamViewer>(std::move(services), std::move(owner), parent);
         view->resize(900, 600);
         view->show();
         ASSERT_TRUE(waitUntil([&] { return ready == 1; }))
@@ -173,6 +180,60 @@ TEST_F(ViewerFixture, AFrenchAndAnArabicLoadShowThePagesHintsAndPromptsInThatLan
             << c.language << " " << shown("askLabel").dump();
     }
     // The view asks for texts only while the provider lives.
+    view.reset();
+    texts = {};
+}
+
+TEST_F(ViewerFixture, TheLanguageSetsThePagesDirectionAndTheThemeItsColoursAtLoadAndOnChange)
+{
+    core::ScopedPreferences scope(prefs);
+    core::LocalizationProvider provider(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(provider.waitUntilReady(5000));
+    texts = [&](const QString& key) { return provider.translate(key); };
+    ui::ProviderScope::provide(&root, &theme);
+    root.resize(900, 600);
+    root.show();
+    parent = &root;
+    // #0d1520 and #f8fafc, the two grounds.
+    const Json darkGround = "rgb(13, 21, 32)";
+    const Json lightGround = "rgb(248, 250, 252)";
+    struct Case {
+        const char* language;
+        ui::ThemeMode mode;
+        const char* dir;
+        const Json& ground;
+    };
+    const Case cases[] = {
+        {"ar", ui::ThemeMode::light, "rtl", lightGround},
+        {"fr", ui::ThemeMode::dark, "ltr", darkGround},
+    };
+    for (const Case& c : cases) {
+        provider.load(QString::fromLatin1(c.language), false);
+        ASSERT_TRUE(provider.waitUntilSettled(5000)) << c.language;
+        theme.setThemeMode(c.mode);
+        view.reset();
+        ready = 0;
+        open();
+        EXPECT_EQ(ask(QStringLiteral("document.documentElement.dir")), c.dir) << c.language;
+        EXPECT_EQ(ask(QStringLiteral("document.documentElement.lang")), c.language);
+        view->setTool(QStringLiteral("hand"));
+        // The hint box keeps 12 px from the side the language starts on.
+        const QString gap = QString::fromLatin1(
+            QByteArray(c.dir) == "rtl"
+                ? "window.innerWidth - document.getElementById('hint').getBoundingClientRect().right"
+                : "document.getElementById('hint').getBoundingClientRect().left");
+        EXPECT_TRUE(waitUntil([&] { return ask(gap) == 12; }, 5000)) << c.language << " " << ask(gap).dump();
+        EXPECT_EQ(ask(QStringLiteral("getComputedStyle(document.body).backgroundColor")), c.ground)
+            << c.language;
+    }
+    // A switch of theme while the page is open reaches it at once.
+    theme.setThemeMode(ui::ThemeMode::light);
+    EXPECT_TRUE(waitUntil(
+        [&] { return ask(QStringLiteral("getComputedStyle(document.body).backgroundColor")) == lightGround; },
+        5000));
+    EXPECT_EQ(ask(QStringLiteral("Array.from(document.getElementById('sheet').getContext('2d')"
+                                 ".getImageData(2, 2, 1, 1).data).slice(0, 3)")),
+              Json::parse("[248, 250, 252]"));
     view.reset();
     texts = {};
 }

@@ -488,3 +488,44 @@ test('machining sections give the pocket its extent and its islands', async () =
   assert.equal(sections[0].islands[0].round, true);
   assert.ok(near(sections[0].islands[0].x0, 15, 1e-6) && near(sections[0].islands[0].x1, 25, 1e-6));
 });
+
+test('the language sets the reading direction and the theme the page colours', async () => {
+  await freshPage();
+  const look = () => page.evaluate(() => {
+    window.setI18n({'tool.hand.label': 'x', 'tool.hand.hint': 'اسحب 12.5 mm'});
+    window.setTool('hand');
+    const hint = document.getElementById('hint').getBoundingClientRect();
+    const px = document.getElementById('sheet').getContext('2d').getImageData(2, 2, 1, 1).data;
+    return {dir: document.documentElement.dir, lang: document.documentElement.lang,
+            hintLeft: hint.left, hintRight: window.innerWidth - hint.right,
+            coordsDir: getComputedStyle(document.getElementById('coords')).direction,
+            inputDir: getComputedStyle(document.getElementById('askValue')).direction,
+            ground: getComputedStyle(document.body).backgroundColor,
+            hintGround: getComputedStyle(document.getElementById('hint')).backgroundColor,
+            ink: getComputedStyle(document.body).color, sheet: [px[0], px[1], px[2]]};
+  });
+  // [language sent, dir, lang]; a malformed code leaves the page as it was.
+  const languages = [['ar', 'rtl', 'ar'], ['it', 'ltr', 'it'], ['ar', 'rtl', 'ar'], ['ar"><b>', 'rtl', 'ar'],
+                     ['fr', 'ltr', 'fr'], [7, 'ltr', 'fr']];
+  for (const [language, dir, lang] of languages) {
+    await page.evaluate((l) => window.setLanguage(l), language);
+    const l = await look();
+    assert.equal(l.dir, dir, String(language));
+    assert.equal(l.lang, lang, String(language));
+    // The hint box sits 12 px from the side the language starts on.
+    assert.equal(dir === 'rtl' ? l.hintRight : l.hintLeft, 12, `${language}: ${JSON.stringify(l)}`);
+    assert.ok((dir === 'rtl' ? l.hintLeft : l.hintRight) > 300, String(language));
+    // Coordinates and typed numbers read left to right in every language.
+    assert.equal(l.coordsDir, 'ltr');
+    assert.equal(l.inputDir, 'ltr');
+  }
+  // [theme sent, page ground, hint ground, text, sheet pixel]: #0d1520 and #f8fafc.
+  const dark = ['rgb(13, 21, 32)', 'rgba(13, 21, 32, 0.85)', 'rgb(203, 213, 225)', [13, 21, 32]];
+  const light = ['rgb(248, 250, 252)', 'rgba(241, 245, 249, 0.92)', 'rgb(30, 41, 59)', [248, 250, 252]];
+  const themes = [[null, dark], ['light', light], ['blue', light], ['dark', dark], ['light', light]];
+  for (const [theme, want] of themes) {
+    if (theme) await page.evaluate((th) => window.setTheme(th), theme);
+    const l = await look();
+    assert.deepEqual([l.ground, l.hintGround, l.ink, l.sheet], want, String(theme));
+  }
+});
