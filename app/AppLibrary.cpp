@@ -440,13 +440,10 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     milling_cam::screens::installMillingCadCamMode(std::move(millExamples));
     // The flow posts the sketch's ISO program for the control the mill is set to.
     milling_cam::screens::installMillingCamPost(
-        [](std::string_view iso, std::string_view dialect) -> core::Result<std::string> {
-            if (dialect == "fanuc")
+        [](std::string_view iso, milling_cam::PostDialectId dialect) -> core::Result<std::string> {
+            if (dialect == milling_cam::PostDialectId::fanuc)
                 return std::string(iso);
-            const auto id = milling_cam::postDialectNamed(dialect);
-            if (!id)
-                return core::Result<std::string>::failure("unknown dialect " + std::string(dialect));
-            return milling_cam::postMillingProgram(iso, *id);
+            return milling_cam::postMillingProgram(iso, dialect);
         });
     static const std::unique_ptr<ui::SimulatorRoute> millRoute
         = milling::installMillingSimulator(services, std::move(millEnv));

@@ -2,51 +2,9 @@
 
 #include "app/milling_cam/flow/CamFlowText.h"
 
-#include <QString>
-
 #include <utility>
 
 namespace dorvilex::milling_cam {
-
-SketchCamTarget sketchCamTargetFor(std::string_view brand, std::string_view control,
-                                   cnc::EngineDialect engine)
-{
-    SketchCamTarget t;
-    t.label = QString::fromUtf8(brand.data(), static_cast<qsizetype>(brand.size()))
-                  .append(QLatin1Char(' '))
-                  .append(QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size())))
-                  .trimmed()
-                  .toStdString();
-    switch (engine) {
-    case cnc::EngineDialect::pal:
-        t.dialect = "pal";
-        return t;
-    case cnc::EngineDialect::heidenhain:
-        t.dialect = "heidenhain";
-        return t;
-    case cnc::EngineDialect::okuma:
-        t.dialect = "okuma";
-        return t;
-    case cnc::EngineDialect::siemens:
-        t.dialect = "siemens";
-        return t;
-    case cnc::EngineDialect::fanuc:
-        break;
-    }
-    // The ISO writers differ by maker.
-    const QString b = QString::fromUtf8(brand.data(), static_cast<qsizetype>(brand.size())).toLower();
-    if (b.contains(QLatin1String("haas")))
-        t.dialect = "haas";
-    else if (b.contains(QLatin1String("mitsubishi")))
-        t.dialect = "mitsubishi";
-    else if (b.contains(QLatin1String("dmg")))
-        t.dialect = "dmgMori";
-    else if (b.contains(QLatin1String("mazak")))
-        t.dialect = "mazak";
-    else
-        t.dialect = "fanuc";
-    return t;
-}
 
 CamToolDecision decideCamTool(const CamGenerateResult& result, double diameter,
                               const std::vector<CamToolRecord>& tools)
@@ -244,7 +202,7 @@ void SketchCamFlow::afterSecondToolpath(const CamGenerateResult& result, const C
     if (gone())
         return;
     const std::string& iso = toolpath && hasToolpathMoves(toolpath) ? *toolpath : *m_toolpath;
-    core::Result<std::string> program = m_post(iso, m_now.target.dialect);
+    core::Result<std::string> program = m_post(iso, m_now.target.profile.dialect);
     if (!program) {
         if (m_services.breadcrumb)
             m_services.breadcrumb("post.failed");

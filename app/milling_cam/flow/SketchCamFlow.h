@@ -4,6 +4,7 @@
 #include "app/core/base/MessageKind.h"
 #include "app/core/base/Result.h"
 #include "app/milling_cam/flow/CamGenerateModel.h"
+#include "app/milling_cam/post/CamPostProcessor.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,21 +23,9 @@
 // stock as they were.
 namespace dorvilex::milling_cam {
 
-// The control the program is written for: its label ("FANUC 0i-MF") and the
-// post's dialect ("fanuc", "haas", "mitsubishi", "dmgMori", "mazak",
-// "siemens", "heidenhain", "okuma", "pal").
-struct SketchCamTarget {
-    std::string label;
-    std::string dialect = "fanuc";
-    bool isMazak() const { return dialect == "mazak"; }
-    bool operator==(const SketchCamTarget&) const = default;
-};
-// The engine that runs the control picks the writer; ISO controls by their brand.
-SketchCamTarget sketchCamTargetFor(std::string_view brand, std::string_view control,
-                                   cnc::EngineDialect engine);
-
-// Rewrites the page's ISO program (millimetres, Q of a peck in mm) for a dialect.
-using CamPostPort = std::function<core::Result<std::string>(std::string_view iso, std::string_view dialect)>;
+// Rewrites the page's ISO program (millimetres, Q of a peck in mm) for the
+// dialect of the target's profile (camPostTargetFor picks it).
+using CamPostPort = std::function<core::Result<std::string>(std::string_view iso, PostDialectId dialect)>;
 
 struct CamSketchTool {
     std::string tool;
@@ -59,7 +48,7 @@ struct SketchCamPage {
 struct CamMachineNow {
     std::vector<CamToolRecord> tools;
     CamStockNow stock;
-    SketchCamTarget target;
+    CamPostTarget target;
     // The sketch's plate thickness as the workspace keeps it (0 when unknown).
     double sketchThickness = 0;
     std::string documentName;
@@ -90,7 +79,7 @@ struct SketchCamMachine {
 
 struct CamDialogRequest {
     CamGenerateModel model;
-    SketchCamTarget target;
+    CamPostTarget target;
     int operationCount = 0;
     bool taps = false;
     // The table, so the dialog can ask before a typed number replaces a tool.

@@ -276,7 +276,7 @@ SketchCamMachine MillingCadCamMode::machinePort()
         const QString b = QString::fromStdString(id.brand);
         const cnc::EngineDialect engine = controllers::controlEngineDialect(
             b, (b + QLatin1Char(' ') + QString::fromStdString(id.controlName)).trimmed(), true);
-        now.target = sketchCamTargetFor(id.brand, id.controlName, engine);
+        now.target = camPostTargetFor(id.brand, id.controlName, engine);
         const cad::CadCamReport& r = self->m_report;
         now.sketchThickness = r.plateThickness.value_or(0.0);
         now.documentName = r.documentName.toStdString();

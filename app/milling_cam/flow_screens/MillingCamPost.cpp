@@ -18,11 +18,11 @@ CamPostPort millingCamPost()
 {
     if (installed())
         return installed();
-    return [](std::string_view iso, std::string_view dialect) -> core::Result<std::string> {
-        if (dialect == "fanuc")
+    return [](std::string_view iso, PostDialectId dialect) -> core::Result<std::string> {
+        if (dialect == PostDialectId::fanuc)
             return std::string(iso);
-        return core::Result<std::string>::failure("no post-processor for the " + std::string(dialect)
-                                                  + " control");
+        return core::Result<std::string>::failure("no post-processor for the "
+                                                  + std::string(postDialectName(dialect)) + " control");
     };
 }
 

@@ -36,6 +36,24 @@ const DialectNames& namesOf(PostDialectId dialect)
     return kDialects.front();
 }
 
+// The writer of an engine that is not ISO; none for the ISO engine.
+std::optional<PostDialectId> engineWriter(cnc::EngineDialect engine)
+{
+    switch (engine) {
+    case cnc::EngineDialect::pal:
+        return PostDialectId::pal;
+    case cnc::EngineDialect::heidenhain:
+        return PostDialectId::heidenhain;
+    case cnc::EngineDialect::okuma:
+        return PostDialectId::okuma;
+    case cnc::EngineDialect::siemens:
+        return PostDialectId::siemens;
+    case cnc::EngineDialect::fanuc:
+        break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string_view postProfileLabel(PostDialectId dialect) { return namesOf(dialect).label; }
@@ -57,6 +75,30 @@ CamPostTarget camPostTargetFor(std::string_view brand, std::string_view control)
     CamPostTarget target;
     target.label = std::string(trimmedText(joined));
     target.profile = dialects::postProfileFor(target.label);
+    return target;
+}
+
+CamPostTarget camPostTargetFor(std::string_view brand, std::string_view control, cnc::EngineDialect engine)
+{
+    CamPostTarget target;
+    target.label = camPostTargetFor(brand, control).label;
+    if (const std::optional<PostDialectId> own = engineWriter(engine)) {
+        target.profile.dialect = *own;
+        return target;
+    }
+    // An ISO engine's writer is its maker's, read from the brand alone; a
+    // maker whose own writer is not ISO gets FANUC's.
+    const PostProfile byBrand = dialects::postProfileFor(brand);
+    switch (byBrand.dialect) {
+    case PostDialectId::haas:
+    case PostDialectId::mitsubishi:
+    case PostDialectId::dmgMori:
+    case PostDialectId::mazak:
+        target.profile = byBrand;
+        break;
+    default:
+        break;
+    }
     return target;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/types/CncTypes.h"
 #include "app/core/base/Result.h"
 #include "app/dialects/writers/PostBlockWriter.h"
 
@@ -33,10 +34,15 @@ struct CamPostTarget {
     bool isHeidenhain() const { return profile.dialect == PostDialectId::heidenhain; }
     bool isOkuma() const { return profile.dialect == PostDialectId::okuma; }
     bool isSiemens() const { return profile.dialect == PostDialectId::siemens; }
+
+    bool operator==(const CamPostTarget&) const = default;
 };
 
 // The target of a brand and a control: the label trimmed, its profile by postProfileFor.
 CamPostTarget camPostTargetFor(std::string_view brand, std::string_view control);
+// The target of a control the mill runs with `engine`: the engine picks the
+// writer, and an ISO engine's writer is its brand's (FANUC for any other brand).
+CamPostTarget camPostTargetFor(std::string_view brand, std::string_view control, cnc::EngineDialect engine);
 
 // The ISO output's header: "(TARGET CONTROL: <label>)", and for MAZAK
 // "(EIA/ISO PROGRAM - NOT MAZATROL)".

@@ -37,7 +37,7 @@ struct FlowRig {
         CamMachineNow now;
         now.tools = {{"Fresa D10", 10.0, 1, CamToolKind::endMill}, {"Maschio M6", 6.0, 2, CamToolKind::tap}};
         now.stock = {100, 60, 20, 10};
-        now.target = {"FANUC 0i-MF", "fanuc"};
+        now.target = camPostTargetFor("FANUC", "0i-MF", cnc::EngineDialect::fanuc);
         now.sketchThickness = 20;
         now.documentName = "Pezzo-0042";
         now.operationCount = 2;
@@ -85,10 +85,9 @@ struct FlowRig {
             asked = r;
             done(answer(r));
         };
-        CamPostPort post
-            = [this](std::string_view iso, std::string_view dialect) -> core::Result<std::string> {
+        CamPostPort post = [this](std::string_view iso, PostDialectId dialect) -> core::Result<std::string> {
             calls.push_back("post");
-            postedDialect = std::string(dialect);
+            postedDialect = std::string(postDialectName(dialect));
             if (postFails)
                 return core::Result<std::string>::failure("no writer for this control");
             return std::string("(posted)\n") + std::string(iso);
@@ -244,8 +243,8 @@ TEST(SketchCamFlow, TheControlPicksTheWriter)
         {"PAL", "", cnc::EngineDialect::pal, "pal", "PAL"},
     };
     for (const Case& c : cases) {
-        const SketchCamTarget t = sketchCamTargetFor(c.brand, c.control, c.engine);
-        EXPECT_EQ(t.dialect, c.dialect) << c.brand;
+        const CamPostTarget t = camPostTargetFor(c.brand, c.control, c.engine);
+        EXPECT_EQ(postDialectName(t.profile.dialect), c.dialect) << c.brand;
         EXPECT_EQ(t.label, c.label) << c.brand;
         EXPECT_EQ(t.isMazak(), std::string(c.dialect) == "mazak");
     }

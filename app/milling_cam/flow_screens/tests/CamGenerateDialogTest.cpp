@@ -31,7 +31,7 @@ struct CamGenerateDialogFixture : ::testing::Test {
         in.plate = PlateExtents{10, 90, 0, 50};
         CamDialogRequest r;
         r.model = buildCamGenerateModel(in);
-        r.target = {"FANUC 0i-MF", "fanuc"};
+        r.target = camPostTargetFor("FANUC", "0i-MF", cnc::EngineDialect::fanuc);
         r.operationCount = 2;
         r.tools = in.tools;
         return r;
