@@ -86,7 +86,8 @@ private:
     const char* say(const char* italian, const char* english) const { return m_italian ? italian : english; }
 
     const milling_cad::MillingCamProject& m_project;
-    const MillingGcodeSettings& m_settings;
+    // A copy: callers build the settings for one call, often as a temporary.
+    const MillingGcodeSettings m_settings;
     QDate m_date;
     bool m_italian = true;
 };
