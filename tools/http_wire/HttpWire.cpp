@@ -106,9 +106,9 @@ ByteRangeAsk parseByteRange(const QByteArray& header, qint64 size)
     const QByteArray value = header.trimmed();
     if (!value.toLower().startsWith("bytes="))
         return {};
-    const QByteArray spec = value.mid(6).trimmed();
-    const qsizetype dash = spec.indexOf('-');
-    if (spec.contains(',') || dash < 0)
+    const QByteArray range = value.mid(6).trimmed();
+    const qsizetype dash = range.indexOf('-');
+    if (range.contains(',') || dash < 0)
         return {};
     auto number = [](const QByteArray& digits) -> std::optional<qint64> {
         if (digits.isEmpty() || digits.size() > 18)
@@ -118,8 +118,8 @@ ByteRangeAsk parseByteRange(const QByteArray& header, qint64 size)
                 return std::nullopt;
         return digits.toLongLong();
     };
-    const QByteArray from = spec.left(dash).trimmed();
-    const QByteArray to = spec.mid(dash + 1).trimmed();
+    const QByteArray from = range.left(dash).trimmed();
+    const QByteArray to = range.mid(dash + 1).trimmed();
     if (from.isEmpty()) {
         // "-n": the last n bytes.
         const auto n = number(to);

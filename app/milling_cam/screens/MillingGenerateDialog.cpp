@@ -38,14 +38,14 @@ const std::vector<ControlChoice>& controlChoices()
 const char* const workOffsets[] = {"G54", "G55", "G56", "G57", "G58", "G59"};
 
 // The fields' names, labels and hints, in the order of the form.
-struct FieldSpec {
+struct FieldRow {
     const char* name;
     const char* labelKey;  // a translation key, or the label itself
     bool translated;
     const char* hint;
     bool numeric;
 };
-constexpr FieldSpec fieldSpecs[] = {
+constexpr FieldRow fieldRows[] = {
     {"toolName", "fresa.measure_mode_tool", true, "T01", false},
     {"diameter", "Ø (mm)", false, "10.0", true},
     {"feedXY", "Feed XY (mm/min)", false, "500", true},
@@ -65,7 +65,7 @@ void alignLeading(QLabel* label, Qt::LayoutDirection direction)
 
 QString fieldLabel(const char* name, const core::Services& s)
 {
-    for (const FieldSpec& f : fieldSpecs)
+    for (const FieldRow& f : fieldRows)
         if (qstrcmp(f.name, name) == 0)
             return f.translated ? s.tr(QString::fromUtf8(f.labelKey)) : QString::fromUtf8(f.labelKey);
     return {};
@@ -215,7 +215,7 @@ MillingGenerateDialog::MillingGenerateDialog(const core::Services& services, Mil
     int index = 0;
     const auto* numeric
         = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
-    for (const FieldSpec& f : fieldSpecs) {
+    for (const FieldRow& f : fieldRows) {
         auto* cell = new QVBoxLayout;
         cell->setSpacing(2);
         auto* label = new QLabel(fieldLabel(f.name, services), params);

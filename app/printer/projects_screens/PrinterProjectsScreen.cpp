@@ -67,12 +67,12 @@ void yieldWidth(QLabel* label)
     label->setSizePolicy(policy);
 }
 
-struct ToolSpec {
+struct ToolEntry {
     const char* tooltipKey;
     const char* objectName;
     const char* glyph;
 };
-constexpr ToolSpec kTools[] = {
+constexpr ToolEntry kTools[] = {
     {"stampante.examples", "printer_proj_examples", "\xE2\x98\x85"},
     {"stampante.importMesh", "printer_proj_import_mesh", "\xE2\xAC\xA1"},
     {"stampante.importGcode", "printer_proj_import", "\xE2\x86\xA5"},

@@ -38,11 +38,11 @@ struct SliceOutcome {
     std::string failure;  // any other failure's text
 };
 
-struct FieldSpec {
+struct FieldRow {
     const char* labelKey;
     const char* objectName;
 };
-constexpr std::array<FieldSpec, 7> kFields{{
+constexpr std::array<FieldRow, 7> kFields{{
     {"stampante.slicer_layerHeight", "slicer_layer"},
     {"stampante.slicer_perimeters", "slicer_perimeters"},
     {"stampante.slicer_infill", "slicer_infill"},
