@@ -241,7 +241,8 @@ void CadCamViewer::paintCover()
         return;
     // The page's own ground in the theme it will load in, so nothing flashes.
     QPalette pal = m_cover->palette();
-    pal.setColor(QPalette::Window, ui::isDarkView(this) ? viewer::kViewerBackground : QColor(0xf8, 0xfa, 0xfc));
+    pal.setColor(QPalette::Window,
+                 ui::isDarkView(this) ? viewer::kViewerBackground : QColor(0xf8, 0xfa, 0xfc));
     m_cover->setPalette(pal);
 }
 

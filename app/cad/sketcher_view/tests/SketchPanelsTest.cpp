@@ -277,7 +277,8 @@ TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
     QWidget root;
     ui::ProviderScope::provide(&root, &theme);
     theme.setThemeMode(ui::ThemeMode::dark);
-    auto* panel = new CadCamSidePanel(assets(), [](const QString& k) { return k; }, false, {}, &root);
+    auto* panel = new CadCamSidePanel(
+        assets(), [](const QString& k) { return k; }, false, {}, &root);
     panel->resize(260, 300);
     root.resize(260, 300);
     root.show();
