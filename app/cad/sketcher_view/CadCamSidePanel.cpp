@@ -3,6 +3,7 @@
 #include "app/cad/sketcher_view/OperationDepthField.h"
 
 #include "app/cad/sketcher_view/CadSketchToolbar.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -234,9 +235,18 @@ CadCamSidePanel::CadCamSidePanel(viewer::AssetBundle assets, std::function<QStri
 {
     setObjectName(QStringLiteral("cadCamSidePanel"));
     setMinimumWidth(220);
-    setStyleSheet(QStringLiteral("QWidget#cadCamSidePanel { background: #0b1220; }"
-                                 "QListView { background: #0b1220; border: none; color: #e2e8f0; }"
-                                 "QLabel { color: #e2e8f0; } QCheckBox { color: #cbd5e1; }"));
+    // The panel's ground and ink follow the application's theme, as the page beside it does.
+    const auto ground = [this] {
+        const bool dark = ui::isDarkView(this);
+        setStyleSheet(dark ? QStringLiteral("QWidget#cadCamSidePanel { background: #0b1220; }"
+                                            "QListView { background: #0b1220; border: none; color: #e2e8f0; }"
+                                            "QLabel { color: #e2e8f0; } QCheckBox { color: #cbd5e1; }")
+                           : QStringLiteral("QWidget#cadCamSidePanel { background: #f1f5f9; }"
+                                            "QListView { background: #f1f5f9; border: none; color: #1e293b; }"
+                                            "QLabel { color: #1e293b; } QCheckBox { color: #334155; }"));
+    };
+    ground();
+    new ui::ThemeFollower(this, ground);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     m_title = new QLabel(this);

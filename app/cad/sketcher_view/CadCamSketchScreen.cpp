@@ -7,6 +7,7 @@
 #include "app/core/updates/UpdateCheck.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -111,7 +112,6 @@ CadCamSketchScreen::CadCamSketchScreen(SketchHost host, const core::Services& se
 {
     setObjectName(QStringLiteral("cadCamSketchScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#cadCamSketchScreen { background: #0b1220; }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -122,7 +122,6 @@ CadCamSketchScreen::CadCamSketchScreen(SketchHost host, const core::Services& se
     auto* back = new QPushButton(QStringLiteral("\u2190"), bar);
     back->setObjectName(QStringLiteral("cadCamSketchBack"));
     back->setFlat(true);
-    back->setStyleSheet(QStringLiteral("color: #e2e8f0; font-size: 18px; padding: 2px 10px;"));
     back->setAccessibleName(services.tr(QStringLiteral("common.back")));
     connect(back, &QPushButton::clicked, this, [this] {
         if (ui::Navigator* nav = ui::Navigator::rootOf(this))
@@ -130,8 +129,18 @@ CadCamSketchScreen::CadCamSketchScreen(SketchHost host, const core::Services& se
     });
     row->addWidget(back);
     auto* title = new QLabel(sketchEntryLabel(services), bar);
-    title->setStyleSheet(QStringLiteral("color: #e2e8f0; font-weight: 700; font-size: 15px;"));
     row->addWidget(title);
+    // The screen's ground and its bar follow the application's theme, as the page does.
+    const auto ground = [this, back, title] {
+        const bool dark = ui::isDarkView(this);
+        const QString ink = dark ? QStringLiteral("#e2e8f0") : QStringLiteral("#1e293b");
+        setStyleSheet(QStringLiteral("#cadCamSketchScreen { background: %1; }")
+                          .arg(dark ? QStringLiteral("#0b1220") : QStringLiteral("#f1f5f9")));
+        back->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; padding: 2px 10px;").arg(ink));
+        title->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 15px;").arg(ink));
+    };
+    ground();
+    new ui::ThemeFollower(this, ground);
     row->addStretch(1);
     column->addWidget(bar);
     CadCamViewerOwner owner;

@@ -120,13 +120,12 @@ CadCamViewer::CadCamViewer(CadCamServices services, CadCamViewerOwner owner, QWi
     m_cover = new QWidget(this);
     m_cover->setObjectName(QStringLiteral("cadCamCover"));
     m_cover->setAutoFillBackground(true);
-    QPalette pal = m_cover->palette();
-    pal.setColor(QPalette::Window, viewer::kViewerBackground);
-    m_cover->setPalette(pal);
+    paintCover();
     m_stack->addWidget(m_cover);
     m_stack->setCurrentWidget(m_cover);
     m_web->controller()->load(m_server->pageUrl());
     new ui::ThemeFollower(this, [this] {
+        paintCover();
         if (m_pageLoaded)
             sendTheme();
     });
@@ -234,6 +233,17 @@ void CadCamViewer::sendLanguage()
     if (language.isEmpty())
         language = QString::fromLatin1(core::kDefaultLanguage);
     callPage("setLanguage", nlohmann::ordered_json::array({language.toStdString()}));
+}
+
+void CadCamViewer::paintCover()
+{
+    if (!m_cover)
+        return;
+    // The page's own ground in the theme it will load in, so nothing flashes.
+    QPalette pal = m_cover->palette();
+    pal.setColor(QPalette::Window,
+                 ui::isDarkView(this) ? viewer::kViewerBackground : QColor(0xf8, 0xfa, 0xfc));
+    m_cover->setPalette(pal);
 }
 
 void CadCamViewer::sendTheme()

@@ -127,6 +127,7 @@ private:
     // direction and draws in its colours.
     void sendLanguage();
     void sendTheme();
+    void paintCover();
     void storeSheetSettings(const QString& text);
 
     CadCamServices m_services;

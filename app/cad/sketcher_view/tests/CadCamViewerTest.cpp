@@ -225,6 +225,17 @@ TEST_F(ViewerFixture, TheLanguageSetsThePagesDirectionAndTheThemeItsColoursAtLoa
         EXPECT_TRUE(waitUntil([&] { return ask(gap) == 12; }, 5000)) << c.language << " " << ask(gap).dump();
         EXPECT_EQ(ask(QStringLiteral("getComputedStyle(document.body).backgroundColor")), c.ground)
             << c.language;
+        // The cover over the page until its first load is the page's own ground.
+        auto* cover = view->findChild<QWidget*>(QStringLiteral("cadCamCover"));
+        ASSERT_NE(cover, nullptr);
+        const QColor coverGround = cover->palette().color(QPalette::Window);
+        EXPECT_EQ(QStringLiteral("rgb(%1, %2, %3)")
+                      .arg(coverGround.red())
+                      .arg(coverGround.green())
+                      .arg(coverGround.blue())
+                      .toStdString(),
+                  c.ground.get<std::string>())
+            << c.language;
     }
     // A switch of theme while the page is open reaches it at once.
     theme.setThemeMode(ui::ThemeMode::light);

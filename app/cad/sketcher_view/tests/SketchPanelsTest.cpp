@@ -3,7 +3,11 @@
 #include "app/cad/sketcher_view/CadSketchToolbar.h"
 #include "app/cad/sketcher_view/OperationDepthField.h"
 
+#include "app/core/base/PreferencesStore.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "tests/support/SourcePaths.h"
+#include "tests/support/TempPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -261,4 +265,31 @@ TEST(OperationDepthField, SubmittingThenLeavingReportsOnceFromTheRowsField)
     // A click beside the field still reaches the row.
     QTest::mouseClick(kept, Qt::LeftButton, {}, QPoint(4, kept->height() / 2));
     EXPECT_EQ(edited, QStringList{QStringLiteral("op1")});
+}
+
+// The side panel beside the page takes the application's theme: its ground
+// is dark in the dark theme and light in the light one, and follows a switch.
+TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
+{
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences tempPrefs{clock};
+    ui::ThemeProvider theme{tempPrefs.store()};
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    auto* panel = new CadCamSidePanel(
+        assets(), [](const QString& k) { return k; }, false, {}, &root);
+    panel->resize(260, 300);
+    root.resize(260, 300);
+    root.show();
+    const auto ground = [&] {
+        QCoreApplication::processEvents();
+        return panel->grab().toImage().pixelColor(panel->width() - 3, panel->height() - 3);
+    };
+    // #0b1220 and #f1f5f9.
+    EXPECT_EQ(ground(), QColor(0x0b, 0x12, 0x20));
+    theme.setThemeMode(ui::ThemeMode::light);
+    EXPECT_EQ(ground(), QColor(0xf1, 0xf5, 0xf9));
+    theme.setThemeMode(ui::ThemeMode::dark);
+    EXPECT_EQ(ground(), QColor(0x0b, 0x12, 0x20));
 }
