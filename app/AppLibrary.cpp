@@ -525,6 +525,7 @@ void installManualHooks(shell::HomeScreen::Hooks* home)
     ui::headerHooks().pages[QStringLiteral("user_manual")] = pages.userManual;
     ui::headerHooks().pages[QStringLiteral("tutorial")]
         = [&pages] { return pages.tutorials(QStringLiteral("all"), QStringLiteral("ui.videoTutorials")); };
+    ui::headerHooks().tutorialTopic = pages.tutorials;
     if (home)
         home->sections[QStringLiteral("user_manual")] = pages.userManual;
     toolWindows().setContent(ui::ToolWindowKind::panelManual, pages.panelManual);

@@ -11,10 +11,12 @@
 #include "app/lathe_cad/screens/LatheLayersPanel.h"
 #include "app/projects/files/SafeNames.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/pdf/PdfFonts.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/JobProgressBar.h"
 
 #include <QBuffer>
@@ -103,7 +105,7 @@ std::optional<AdvancedDrawingTool> controllerTool(DrawingTool tool)
 struct Command {
     const char* id;
     const char* label;
-    const char* icon;  // under assets/icons/cadcam
+    const char* icon;  // under assets/icons/cadcam, or "set/name" under assets/icons
 };
 
 // The menu rows in their order; an empty id is a separator.
@@ -132,7 +134,10 @@ constexpr Command kCommands[] = {
     {"", "", ""},
     {"generate", "lathe.x_cadcam_actionGenerate", "generate"},
     {"back", "lathe.cadcam_backToLathe", "back"},
+    {"back_to_dorvilex", "appheader.home", "navbar/home"},
     {"back_to_lathe", "lathe.cadcam_backToLathe", "back"},
+    {"fresa", "appheader.fresatrice", "navbar/mill"},
+    {"tutorial", "lathe.cad_tutorial", "manuals/play"},
     {"clear_manual_chain", "lathe.cadcam_actionRemovePath", "clear"},
     {"delete", "lathe.cadcam_actionClearAll", "19_cancella_tutto"},
 };
@@ -183,7 +188,9 @@ const char* menuToolIcon(DrawingTool tool)
 
 QString iconPath(const char* name)
 {
-    return QStringLiteral("assets/icons/cadcam/%1.svg").arg(QLatin1String(name));
+    const QLatin1String n(name);
+    return n.contains(QLatin1Char('/')) ? QStringLiteral("assets/icons/%1.svg").arg(n)
+                                        : QStringLiteral("assets/icons/cadcam/%1.svg").arg(n);
 }
 
 QColor iconTint(const QWidget* view)
@@ -450,6 +457,14 @@ bool LatheCadEditor::commandEnabled(const QString& id) const
         return !d.view.isReset();
     if (id == QLatin1String("print") || id == QLatin1String("save_pdf"))
         return hasElements && (!m_printJobs || m_printJobs->runningCount() == 0);  // one sheet at a time
+    // The rows that leave for other sections, once the application has them.
+    const ui::HeaderHooks& hooks = ui::headerHooks();
+    if (id == QLatin1String("back_to_dorvilex"))
+        return bool(hooks.confirmLeaveToHome);
+    if (id == QLatin1String("fresa"))
+        return hooks.simulator(QStringLiteral("fresa")) != nullptr;
+    if (id == QLatin1String("tutorial"))
+        return bool(hooks.tutorialTopic);
     return true;
 }
 
@@ -557,7 +572,9 @@ void LatheCadEditor::rebuildMenu()
     title->setObjectName(QStringLiteral("menuTitle"));
     title->setEnabled(false);
     m_menu->addSeparator();
+    actionRow("back_to_dorvilex");
     actionRow("back_to_lathe");
+    actionRow("fresa");
     QAction* here = m_menu->addAction(QStringLiteral("CAD CAM"));
     here->setObjectName(QStringLiteral("menuCurrentSection"));
     here->setCheckable(true);
@@ -590,6 +607,8 @@ void LatheCadEditor::rebuildMenu()
     for (const char* id :
          {"new_drawing", "open", "save", "save_as", "sample", "generate", "print", "save_pdf"})
         actionRow(id);
+    m_menu->addSeparator();
+    actionRow("tutorial");
     m_menu->addSeparator();
     actionRow("delete_selected", &red);
     actionRow("delete", &red);
@@ -822,7 +841,24 @@ void LatheCadEditor::runCommand(const QString& id)
         printDrawing(id == QLatin1String("save_pdf"));
     else if (id == QLatin1String("back"))
         requestExit();
-    else if (id == QLatin1String("back_to_lathe")) {
+    else if (id == QLatin1String("back_to_dorvilex")) {
+        // The question is the shell's; the editor's recovery copy stays.
+        if (ui::headerHooks().confirmLeaveToHome)
+            ui::headerHooks().confirmLeaveToHome(this);
+        return;
+    } else if (id == QLatin1String("fresa")) {
+        if (const ui::HeaderHooks::Simulator* mill = ui::headerHooks().simulator(QStringLiteral("fresa"));
+            mill && mill->open)
+            mill->open(this);
+        return;
+    } else if (id == QLatin1String("tutorial")) {
+        if (ui::headerHooks().tutorialTopic)
+            if (ui::Navigator* nav = ui::Navigator::rootOf(this))
+                nav->push(ui::headerHooks().tutorialTopic(QStringLiteral("cadcam_tornio"),
+                                                          QStringLiteral("lathe.cad_tutorialLathe")),
+                          QStringLiteral("tutorial"));
+        return;
+    } else if (id == QLatin1String("back_to_lathe")) {
         // At once: no question, and the recovery copy stays.
         close(std::nullopt);
         return;

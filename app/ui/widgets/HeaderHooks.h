@@ -55,6 +55,9 @@ struct HeaderHooks {
         latheSetupWizard;
     // Open simulator pages; going home asks first while one is open.
     std::function<int()> openSimulatorCount;
+    // The video tutorials of one category as a page, titled by a text key;
+    // unset until the manuals are installed.
+    std::function<QWidget*(const QString& category, const QString& titleKey)> tutorialTopic;
     // Asks whether to leave the simulator; pops to the first page when the user agrees.
     std::function<void(QWidget* view)> confirmLeaveToHome;
     // Analytics of a feature opened ("simulatoreTornio", "simulatoreStampante", "calcoloTolleranze").

@@ -3,6 +3,8 @@
 #include "app/lathe_cad/screens/LatheCadDialogs.h"
 
 #include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/HeaderHooks.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
@@ -116,7 +118,9 @@ TEST_F(EditorFixture, TheMenuListsSectionsToolsAndCommandsWithTheirRules)
     MenuRows m = openMenu(*editor);
     const QStringList expected{
         "menuTitle",
+        "back_to_dorvilex",
         "back_to_lathe",
+        "fresa",
         "menuCurrentSection",
         "section_lathe.cadcam_menuVista",
         "menuTool_select",
@@ -157,6 +161,7 @@ TEST_F(EditorFixture, TheMenuListsSectionsToolsAndCommandsWithTheirRules)
         "generate",
         "print",
         "save_pdf",
+        "tutorial",
         "delete_selected",
         "delete",
     };
@@ -569,6 +574,51 @@ TEST(DecimalFields, CommaAndPointBothRead)
                           Case{"abc", std::nullopt}, Case{"", std::nullopt}, Case{"1,2,3", std::nullopt}}) {
         EXPECT_EQ(readDecimal(QString::fromUtf8(c.text)), c.value) << c.text;
     }
+}
+
+// The rows that leave the editor for the home, the mill and the lathe's
+// CAD/CAM tutorials: off until the application has them, then each calls
+// its section once, and the tutorials open as a page titled for the lathe.
+TEST_F(EditorFixture, TheHomeMillAndTutorialRowsReachTheirSections)
+{
+    ui::HeaderHooks saved = ui::headerHooks();
+    ui::headerHooks() = {};
+    MenuRows m = openMenu(*editor);
+    for (const char* id : {"back_to_dorvilex", "fresa", "tutorial"})
+        EXPECT_FALSE(m.byId[id]->isEnabled()) << id;
+
+    int homeAsked = 0;
+    int millOpened = 0;
+    QStringList topics;
+    LatheCadEditor* const shown = editor.get();
+    ui::headerHooks().confirmLeaveToHome = [&](QWidget* from) {
+        EXPECT_EQ(from, shown);
+        ++homeAsked;
+    };
+    ui::headerHooks().addSimulator({QStringLiteral("fresa"), QStringLiteral("appheader.fresatrice"),
+                                    QString(), QString(), [&](QWidget*) { ++millOpened; }});
+    ui::headerHooks().tutorialTopic = [&](const QString& category, const QString& titleKey) {
+        topics << category + QLatin1Char('|') + titleKey;
+        return new QWidget;
+    };
+    ui::Navigator nav(QStringLiteral("editorTest"));
+    nav.push(editor.release(), QStringLiteral("lathe_cad"));
+    ASSERT_EQ(nav.topPage(), shown);
+    m = openMenu(*shown);
+    for (const char* id : {"back_to_dorvilex", "fresa", "tutorial"})
+        EXPECT_TRUE(m.byId[id]->isEnabled()) << id;
+    EXPECT_EQ(m.byId["back_to_dorvilex"]->text(), "appheader.home");
+    EXPECT_EQ(m.byId["fresa"]->text(), "appheader.fresatrice");
+    m.byId["back_to_dorvilex"]->trigger();
+    m.byId["fresa"]->trigger();
+    EXPECT_EQ(homeAsked, 1);
+    EXPECT_EQ(millOpened, 1);
+    EXPECT_TRUE(closed.empty()) << "the editor stays until the shell leaves";
+    m.byId["tutorial"]->trigger();
+    EXPECT_EQ(topics, QStringList{"cadcam_tornio|lathe.cad_tutorialLathe"});
+    EXPECT_EQ(nav.depth(), 2);
+    EXPECT_EQ(nav.topName(), QStringLiteral("tutorial"));
+    ui::headerHooks() = saved;
 }
 
 }  // namespace
