@@ -16,6 +16,7 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/JobProgressBar.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
@@ -253,6 +254,26 @@ TEST_F(MillCadCam, ADxfOpenedFromThePanelReplacesTheSketchAndAFileWithoutADrawin
         pump([] { return false; }, 300);
         EXPECT_EQ(entities().size(), 5u) << c.what << ": the sketch is left as it was";
     }
+    // A large file reads with its bar over the page; its Cancel leaves the
+    // plate and says nothing.
+    drainToasts();
+    const QByteArray oneLine("0\nLINE\n8\nPROFILO\n10\n0\n20\n0\n11\n12.5\n21\n3.25\n");
+    QByteArray big("0\nSECTION\n2\nENTITIES\n");
+    big.reserve(oneLine.size() * 400'000 + 64);
+    for (int i = 0; i < 400'000; ++i)
+        big += oneLine;
+    big += "0\nENDSEC\n0\nEOF\n";
+    picks.push_back(write(QStringLiteral("grande.dxf"), big));
+    button("cadCamOpen")->click();
+    ui::JobProgressBar* bar = viewer()->importProgress();
+    ASSERT_TRUE(bar && bar->isVisible());
+    ASSERT_TRUE(pump([&] { return bar->percent() > 10; }, 20000)) << bar->percent();
+    bar->cancelButton()->click();
+    pump([] { return false; }, 1000);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(toasts(), QStringList());
+    EXPECT_EQ(entities().size(), 5u);
+
     // A cancelled pick says and changes nothing.
     drainToasts();
     picks.push_back(QString());
@@ -260,7 +281,7 @@ TEST_F(MillCadCam, ADxfOpenedFromThePanelReplacesTheSketchAndAFileWithoutADrawin
     pump([] { return false; }, 300);
     EXPECT_EQ(toasts(), QStringList());
     EXPECT_EQ(entities().size(), 5u);
-    EXPECT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests.size(), 6u);
 }
 
 TEST_F(MillCadCam, ThePrintedSheetHoldsTheTitleBlockWhichTheNextSheetsReuse)
@@ -304,6 +325,8 @@ TEST_F(MillCadCam, ThePrintedSheetHoldsTheTitleBlockWhichTheNextSheetsReuse)
     ASSERT_TRUE(pump([&] { return QFile::exists(file); })) << "the extension is added";
     EXPECT_TRUE(toastShown(QStringLiteral("lathe.cads_savedTo")));
 
+    if (qEnvironmentVariableIsSet("DORVILEX_KEEP_PDF"))
+        QFile::copy(file, qEnvironmentVariable("DORVILEX_KEEP_PDF"));
     const QString info = run(QStringLiteral("pdfinfo"), {file});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts \\(A4\\)"))))
         << info.toStdString();
