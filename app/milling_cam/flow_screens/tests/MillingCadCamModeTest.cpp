@@ -35,6 +35,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -72,6 +73,16 @@ QString run(const QString& program, const QStringList& args)
     p.start(program, args);
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A file dialog's own accept button ("Save" when it saves).
+QAbstractButton* acceptButton(QFileDialog& dialog)
+{
+    if (auto* box = dialog.findChild<QDialogButtonBox*>())
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                return b;
+    return nullptr;
 }
 
 struct MillCadCam : viewer::testing::ViewerFixture {
@@ -313,13 +324,7 @@ TEST_F(MillCadCam, ThePrintedSheetHoldsTheTitleBlockWhichTheNextSheetsReuse)
         << save->selectedFiles().join(u'|').toStdString();
     const QString file = home.root() + QStringLiteral("/foglio.pdf");
     save->selectFile(home.root() + QStringLiteral("/foglio"));
-    // The dialog's own accept button, "Save" in this mode.
-    auto* box = save->findChild<QDialogButtonBox*>();
-    ASSERT_NE(box, nullptr);
-    QAbstractButton* accept = nullptr;
-    for (QAbstractButton* b : box->buttons())
-        if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
-            accept = b;
+    QAbstractButton* accept = acceptButton(*save);
     ASSERT_NE(accept, nullptr);
     accept->click();
     ASSERT_TRUE(pump([&] { return QFile::exists(file); })) << "the extension is added";
@@ -365,7 +370,7 @@ TEST_F(MillCadCam, ThePrintedSheetHoldsTheTitleBlockWhichTheNextSheetsReuse)
     }
 }
 
-TEST_F(MillCadCam, ADocumentOpenedIntoThePageBringsItsTitleBlock)
+TEST_F(MillCadCam, ADocumentOpenedIntoThePageBringsItsTitleBlockAndItsSaveCarriesIt)
 {
     open();
     const Json document = {
@@ -380,6 +385,31 @@ TEST_F(MillCadCam, ADocumentOpenedIntoThePageBringsItsTitleBlock)
     const auto kept = storedMillingTitleBlock(store);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->azienda, "Officina Bianchi");
+    // The page's own save writes the document with the mode's title block:
+    // the format chooser's project row, then the save dialog, as a user does.
+    const QString saved = home.root() + QStringLiteral("/staffa.cnccad.json");
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            // The name typed over the proposed one.
+            if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(saved);
+            if (QAbstractButton* b = acceptButton(*files))
+                b->click();
+        } else if (modal && modal->objectName() == QLatin1String("cadCamFormatChooser")) {
+            modal->findChild<QPushButton*>(QStringLiteral("formatJson"))->click();
+        }
+    });
+    user.start(50);
+    viewer()->saveFile(QString::fromStdString(document.dump()));
+    user.stop();
+    QFile written(saved);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << toasts().join(u'|').toStdString();
+    const Json file = Json::parse(written.readAll().toStdString());
+    EXPECT_EQ(file["cartiglio"].value("titolo", ""), "Staffa");
+    EXPECT_EQ(file["cartiglio"].value("tolleranze", ""), "ISO 2768-mK");
+
     // A title block that does not read is not taken.
     viewer()->importDocument({{"entities", Json::array({line(0, 0, 5, 0)})}, {"cartiglio", {{"titolo", 42}}}},
                              QString());
