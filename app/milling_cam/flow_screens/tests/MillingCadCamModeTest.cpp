@@ -336,7 +336,8 @@ TEST_F(MillCadCam, ThePrintedSheetHoldsTheTitleBlockWhichTheNextSheetsReuse)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts \\(A4\\)"))))
         << info.toStdString();
     const QString text = run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    for (const char* printed : {"DWG-071", "EN AW-6082", "Sbavare gli spigoli", "ISO 2768-mK", "05/03/2026"})
+    for (const char* printed :
+         {"DWG-071", "Luca Fresatore", "EN AW-6082", "Sbavare gli spigoli", "ISO 2768-mK", "05/03/2026"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(printed), Qt::CaseInsensitive)) << printed << " in\n"
                                                                                     << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Piastra di prova"), Qt::CaseInsensitive));
