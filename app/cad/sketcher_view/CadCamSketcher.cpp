@@ -19,7 +19,7 @@ Json args(std::initializer_list<Json> list) { return Json(list); }
 
 CadCamSketcher::CadCamSketcher(SketchHost host, CadCamServices services, CadCamViewerOwner owner,
                                QWidget* parent, std::function<void()> onImportStep,
-                               std::function<void()> onGenerate)
+                               std::function<void()> onGenerate, std::function<void()> onPrint)
     : QWidget(parent), m_host(host)
 {
     setObjectName(QStringLiteral("cadCamSketcher"));
@@ -55,6 +55,7 @@ CadCamSketcher::CadCamSketcher(SketchHost host, CadCamServices services, CadCamV
     a.onOpenFile = [v] { v->openFile(); };
     a.onImportStep = std::move(onImportStep);
     a.onGenerate = std::move(onGenerate);
+    a.onPrint = std::move(onPrint);
     if (milling) {
         auto name = [](const QString& s) { return Json(s.toStdString()); };
         a.onSetActiveLayer = [v, name](const QString& l) { v->callPage("setActiveLayer", args({name(l)})); };

@@ -24,10 +24,11 @@ class CadCamSketcher : public QWidget {
     Q_OBJECT
 public:
     // `onImportStep`: the host's STEP import, offered in the side panel;
-    // `onGenerate`: the host's programs from the drawing, offered there too.
+    // `onGenerate`: the host's programs from the drawing, offered there too;
+    // `onPrint`: the host's drawing sheet, the panel's print button.
     CadCamSketcher(SketchHost host, CadCamServices services, CadCamViewerOwner owner,
                    QWidget* parent = nullptr, std::function<void()> onImportStep = {},
-                   std::function<void()> onGenerate = {});
+                   std::function<void()> onGenerate = {}, std::function<void()> onPrint = {});
 
     CadCamViewer* viewer() const { return m_viewer; }
     CadSketchToolbar* toolbar() const { return m_toolbar; }

@@ -1,5 +1,6 @@
 #include "app/milling_cam/flow_screens/MillingCadCamMode.h"
 
+#include "app/cad/documents/DrawingFolders.h"
 #include "app/cad/sketcher_view/CadCamSketchScreen.h"
 #include "app/cad/sketcher_view/CadCamSketcher.h"
 #include "app/cad/sketcher_view/CadCamViewer.h"
@@ -14,13 +15,18 @@
 #include "app/milling/workspace/MillingWorkspace.h"
 #include "app/milling_cam/flow/CamFlowText.h"
 #include "app/milling_cam/flow_screens/CamGenerateDialog.h"
+#include "app/milling_cam/flow_screens/MillingCadCamSheet.h"
 #include "app/milling_cam/flow_screens/MillingCamPost.h"
+#include "app/projects/file_picking/FilePicking.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/viewer/bridge/SketcherExports.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -114,10 +120,24 @@ MillingCadCamMode::MillingCadCamMode(const core::Services& services, viewer::Vie
             onReport(m_sketcher->report());
     };
     owner.onGcode = [this] { generate(); };
+    // The page saves its document with the mode's title block, and a
+    // document opened into it brings its own.
+    owner.titleBlockProvider = [this]() -> std::optional<Json> { return m_titleBlock.toJson(); };
+    owner.onTitleBlock = [this](const Json& map) {
+        if (auto read = lathe_cad::Cartiglio::fromJson(map))
+            keepTitleBlock(read.value());
+    };
     m_sketcher = new cad::CadCamSketcher(
         cad::SketchHost::milling, cad::CadCamSketchScreen::applicationServices(services, viewerContext, this),
-        std::move(owner), this, {}, [this] { generate(); });
+        std::move(owner), this, {}, [this] { generate(); }, [this] { printSheet(); });
     column->addWidget(m_sketcher, 1);
+    // The panel's open button reads a DXF drawing here.
+    if (auto* open = m_sketcher->findChild<QPushButton*>(QStringLiteral("cadCamOpen"))) {
+        open->setToolTip(services.tr(QStringLiteral("lathe.wz_pickDxf")));
+        disconnect(open, &QPushButton::clicked, nullptr, nullptr);
+        connect(open, &QPushButton::clicked, this, [this] { importDxf(); });
+    }
+    restoreTitleBlock();
     if (MillingState* state = m_host.state ? m_host.state() : nullptr)
         m_stateSub = core::Subscription(*state, [this] { syncPlateThickness(); });
 }
@@ -126,6 +146,7 @@ MillingCadCamMode::~MillingCadCamMode() = default;
 
 void MillingCadCamMode::onReady()
 {
+    restoreTitleBlock();
     MillingState* state = m_host.state ? m_host.state() : nullptr;
     if (!state)
         return;
@@ -204,6 +225,102 @@ void MillingCadCamMode::importExample(const QString& assetPath, const QString& t
                 state->stock().setWorkpieceSize(size->width, size->depth, size->height);
         });
     });
+}
+
+bool MillingCadCamMode::stillShown() const { return !m_host.stillShown || m_host.stillShown(); }
+
+void MillingCadCamMode::restoreTitleBlock()
+{
+    if (auto stored = storedMillingTitleBlock(m_services.preferences))
+        m_titleBlock = std::move(*stored);
+}
+
+void MillingCadCamMode::keepTitleBlock(const lathe_cad::Cartiglio& titleBlock)
+{
+    m_titleBlock = titleBlock;
+    storeMillingTitleBlock(m_services.preferences, titleBlock);
+}
+
+void MillingCadCamMode::importDxf()
+{
+    projects::PickFilesOptions options;
+    options.title = m_services.tr(QStringLiteral("lathe.wz_pickDxf"));
+    options.startFolder = cad::cadDrawingsFolder();
+    options.extensions = {QStringLiteral("dxf")};
+    QPointer<MillingCadCamMode> self(this);
+    const auto picked = projects::pickFiles(this, options, &m_services.crashReporter);
+    if (!self || !picked || picked->empty() || !stillShown())
+        return;
+    readDxfFile(picked->front().path);
+}
+
+void MillingCadCamMode::readDxfFile(const QString& path)
+{
+    QPointer<MillingCadCamMode> self(this);
+    const auto toast = [self](const QString& text, core::MessageKind kind, int ms) {
+        if (self)
+            ui::showTopToast(self->window(), text, std::nullopt, kind, core::Milliseconds(ms));
+    };
+    // A file gone or shut since it was picked is said as such, not as an
+    // empty drawing.
+    if (QFile probe(path); !probe.open(QIODevice::ReadOnly)) {
+        toast(m_services.tr(QStringLiteral("lathe.wizard_dxfImportError"),
+                            {{QStringLiteral("message"),
+                              QFileInfo(path).fileName() + QStringLiteral(": ") + probe.errorString()}}),
+              core::MessageKind::error, 4000);
+        return;
+    }
+    m_services.breadcrumb(QStringLiteral("cad.dxf"));
+    const auto nothing = [self, toast](int ms) {
+        if (self)
+            toast(self->m_services.tr(QStringLiteral("fresa.mm_dxfNoEntities")), core::MessageKind::warning,
+                  ms);
+    };
+    m_sketcher->viewer()->readDxf(path, [self, toast, nothing](std::optional<Json> doc) {
+        if (!self || !self->stillShown())
+            return;
+        const auto entities = doc ? doc->find("entities") : Json::iterator();
+        if (!doc || entities == doc->end() || !entities->is_array() || entities->empty()) {
+            nothing(3000);
+            return;
+        }
+        const QString script
+            = QStringLiteral("window.importEntities ? window.importEntities(")
+              + QString::fromStdString(entities->dump(-1, ' ', false, Json::error_handler_t::replace))
+              + QStringLiteral(", {replace: true, center: true}) : 0");
+        self->m_sketcher->viewer()->runJs(script, [self, toast, nothing](viewer::ScriptValue answer) {
+            if (!self || !self->stillShown())
+                return;
+            bool ok = false;
+            const double n = answer ? answer->toDouble(&ok) : 0.0;
+            if (!ok || n < 1) {
+                nothing(2000);
+                return;
+            }
+            toast(self->m_services.tr(QStringLiteral("lathe.wizard_dxfImportedSuccess"),
+                                      {{QStringLiteral("count"), static_cast<int>(n)}}),
+                  core::MessageKind::success, 2000);
+        });
+    });
+}
+
+void MillingCadCamMode::printSheet()
+{
+    // The page draws a sheet even of an empty sketch: nothing to print then.
+    if (m_report.entities.empty()) {
+        ui::showTopToast(window(), m_services.tr(QStringLiteral("fresa.cad_sheetEmpty")), std::nullopt,
+                         core::MessageKind::warning, core::Milliseconds(2000));
+        return;
+    }
+    QPointer<MillingCadCamMode> self(this);
+    MillingSheetHost host;
+    host.stillShown = [self] { return self && self->stillShown(); };
+    host.titleBlock = [self] { return self ? self->m_titleBlock : lathe_cad::Cartiglio{}; };
+    host.keepTitleBlock = [self](const lathe_cad::Cartiglio& edited) {
+        if (self)
+            self->keepTitleBlock(edited);
+    };
+    printMillingDrawingSheet(this, *m_sketcher->viewer(), m_services, std::move(host));
 }
 
 SketchCamPage MillingCadCamMode::pagePort()

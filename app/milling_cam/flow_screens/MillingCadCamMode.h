@@ -4,6 +4,7 @@
 
 #include "app/cad/sketcher_view/CadCamReport.h"
 #include "app/core/base/ChangeNotifier.h"
+#include "app/lathe_cad/drawing/Cartiglio.h"
 #include "app/milling_cam/flow/SketchCamFlow.h"
 #include "app/viewer/server/AssetBundle.h"
 
@@ -57,8 +58,10 @@ struct CadCamExample {
 void installMillingCadCamMode(std::vector<CadCamExample> examples);
 
 // The mill's CAD/CAM mode: the sketch page in its milling mode with its
-// palette and side panel, the example drawings, the plate thickness kept in
-// step with the stock, and the program generation into the machine.
+// palette and side panel, the example drawings and DXF files opened into
+// it, the drawing sheet with its title block (kept between sheets), the
+// plate thickness kept in step with the stock, and the program generation
+// into the machine.
 class MillingCadCamMode : public QWidget {
     Q_OBJECT
 public:
@@ -74,10 +77,21 @@ public:
     void importExample(const QString& assetPath, const QString& titleKey);
     // The stock height changed: the page's plate follows.
     void syncPlateThickness();
+    // The side panel's open button: a DXF file the user picks, read as a
+    // job into the page, replacing the sketch; a file that cannot be read
+    // or holds nothing to draw leaves the sketch as it was and says so.
+    void importDxf();
+    // The side panel's print button: the drawing sheet as a PDF file.
+    void printSheet();
+    const lathe_cad::Cartiglio& titleBlock() const { return m_titleBlock; }
 
 private:
     void onReady();
     void onReport(const cad::CadCamReport& report);
+    void restoreTitleBlock();
+    void keepTitleBlock(const lathe_cad::Cartiglio& titleBlock);
+    void readDxfFile(const QString& path);
+    bool stillShown() const;
     SketchCamPage pagePort();
     SketchCamMachine machinePort();
 
@@ -87,6 +101,7 @@ private:
     cad::CadCamSketcher* m_sketcher = nullptr;
     QToolButton* m_examples = nullptr;
     cad::CadCamReport m_report;
+    lathe_cad::Cartiglio m_titleBlock;
     std::optional<double> m_lastThicknessSent;
     std::shared_ptr<SketchCamFlow> m_flow;
     core::Subscription m_stateSub;
