@@ -5,8 +5,10 @@
 // the sign-in gate), switches the mill to its CAD/CAM mode, draws a plate
 // outline with an outside contour and a pocket through the page's palette,
 // generates the program from the side panel, confirms the dialog, and once
-// the machine holds the program presses MEM and CYCLE START and waits for
-// the end of the program; then it writes what it saw and quits.
+// the machine holds the program turns the FEED dial up, presses MEM and
+// CYCLE START and waits for the end of the program; then it writes what it
+// saw and quits. Notices and offers the walk does not exercise are answered
+// on the way as a user answers them.
 // DORVILEX_MFLOW_SHOTS names a folder for pictures of the CAD/CAM mode, the
 // confirmation dialog, the machine set up by the generation and cutting;
 // DORVILEX_MFLOW_LANG and DORVILEX_MFLOW_THEME ("light" or "dark") set the
@@ -15,6 +17,7 @@
 #include "app/account/screens/LoginPage.h"
 #include "app/cad/sketcher_view/CadCamSketcher.h"
 #include "app/cad/sketcher_view/CadCamViewer.h"
+#include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/services/Services.h"
 #include "app/milling/machine/MillingState.h"
@@ -37,6 +40,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -106,6 +110,7 @@ public:
             {"completed", [this] { return completed(); }},
         };
         m_inStep.start();
+        m_sinceStart.start();
         connect(&m_poll, &QTimer::timeout, this, &MillCamDriver::poll);
         m_poll.start(kPollMs);
     }
@@ -124,9 +129,11 @@ private:
             finish(true, {});
             return;
         }
+        answerAsides();
         const Step& step = m_steps[m_next];
         if (step.done()) {
             m_reached.push_back(step.name);
+            m_stepMs[step.name] = m_sinceStart.elapsed();
             ++m_next;
             m_inStep.restart();
             m_phase = 0;
@@ -135,6 +142,26 @@ private:
         if (m_inStep.elapsed()
             > (std::string_view(step.name) == "completed" ? kCutTimeoutMs : kStepTimeoutMs))
             finish(false, std::string("timed out waiting for ") + step.name);
+    }
+
+    // What a user answers on the way and the walk does not exercise: the
+    // one-time notice the home opens on a machine it finds weak (two cores
+    // on CI, no GPU under Xvfb) is closed, and the mill's offer of its guided
+    // demo is put off. Left open, each stays a visible dialog over the walk.
+    void answerAsides()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QDialog*>(top);
+            if (d && d->isVisible() && qobject_cast<shell::HomeScreen*>(d->parentWidget())) {
+                d->accept();
+                m_report["homeNoticeClosed"] = true;
+            }
+        }
+        if (auto* offer = findVisible<QDialog>("demoOfferDialog"))
+            if (auto* later = offer->findChild<QPushButton*>(QStringLiteral("demoLater"))) {
+                later->click();
+                m_report["demoOfferPutOff"] = true;
+            }
     }
 
     void shot(const char* name, QWidget* what = nullptr)
@@ -330,17 +357,43 @@ private:
     // The side panel's generate button, then the confirmation dialog.
     bool dialogShown()
     {
+        auto* b
+            = sketcher() ? sketcher()->findChild<QPushButton*>(QStringLiteral("cadCamGenerate")) : nullptr;
+        // What a timed-out run leaves to read.
+        nlohmann::ordered_json windows = nlohmann::ordered_json::array();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                windows.push_back(std::string(top->metaObject()->className()) + " "
+                                  + top->objectName().toStdString());
+        const auto* root = findVisible<shell::RootApp>();
+        const core::BreadcrumbTrail* trail = root ? &root->services().crashReporter.trail() : nullptr;
+        m_report["generateStep"] = {{"phase", m_phase},
+                                    {"clicks", m_clicks},
+                                    {"button", !b                ? "none"
+                                               : !b->isVisible() ? "hidden"
+                                               : b->isEnabled()  ? "enabled"
+                                                                 : "disabled"},
+                                    {"trail", trail ? trail->text().toStdString() : std::string()},
+                                    {"windows", windows}};
+        auto* dialog = findVisible<QDialog>("camGenerateDialog");
+        // A generation that ended without its dialog (nothing to cut yet, or
+        // no machine) is clicked again, as a user would, and the report says so.
+        if (m_phase == 1 && !dialog && trail && !trail->isEmpty() && m_clicks < 3) {
+            const QString& last = trail->entries().back().action;
+            if (last == QLatin1String("cam.empty") || last == QLatin1String("cam.failed")) {
+                m_report["generateRetried"].push_back(last.toStdString());
+                m_phase = 0;
+            }
+        }
         if (m_phase == 0) {
-            auto* b = sketcher() ? sketcher()->findChild<QPushButton*>(QStringLiteral("cadCamGenerate"))
-                                 : nullptr;
-            if (!b || !b->isVisible())
+            if (!b || !b->isVisible() || !b->isEnabled())
                 return false;
             b->click();
+            ++m_clicks;
             m_phase = 1;
             return false;
         }
-        auto* dialog = findVisible<QDialog>();
-        if (!dialog || dialog->objectName() != QLatin1String("camGenerateDialog"))
+        if (!dialog)
             return false;
         if (m_phase == 1) {
             m_phase = 2;
@@ -387,8 +440,28 @@ private:
         return true;
     }
 
+    // The FEED dial turned up to its stop as a user drags it, so the cut
+    // takes less of the walk's time; then MEM and CYCLE START.
     bool startCycle()
     {
+        if (m_phase == 0) {
+            auto* dial = m_mill->controlPanel()->findChild<QWidget*>(QStringLiteral("overrideDial_FEED"));
+            if (!dial || !dial->isVisible())
+                return false;
+            const QPointF at(dial->width() / 2.0, dial->height() / 2.0);
+            const auto send = [dial](QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
+                QMouseEvent e(type, pos, dial->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+                QCoreApplication::sendEvent(dial, &e);
+            };
+            send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+            // Half a percent a pixel: 200 px up goes past the dial's top.
+            for (int step = 1; step <= 20; ++step)
+                send(QEvent::MouseMove, at - QPointF(0, step * 10.0), Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, at - QPointF(0, 200.0), Qt::NoButton);
+            m_report["feedOverride"] = m_mill->session()->state().spindle().feedOverride();
+            m_phase = 1;
+            return false;
+        }
         milling::panel::MillingPanelController& keys = m_mill->controlPanel()->controller();
         keys.memKey();
         keys.cycleStart();
@@ -426,6 +499,7 @@ private:
         if (!ok)
             report["failure"] = failure;
         report["steps"] = m_reached;
+        report["stepMs"] = m_stepMs;
         QFile file(m_reportPath);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(QByteArray::fromStdString(report.dump(2)));
@@ -440,10 +514,14 @@ private:
     QTimer m_poll;
     QElapsedTimer m_inStep;
     QElapsedTimer m_wait;
+    QElapsedTimer m_sinceStart;
     int m_phase = 0;
+    int m_clicks = 0;
     bool m_finished = false;
     nlohmann::ordered_json m_report = nlohmann::ordered_json::object();
     nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();
+    // When each step was reached, in ms from the driver's start.
+    nlohmann::ordered_json m_stepMs = nlohmann::ordered_json::object();
     QPointer<account::LoginPage> m_login;
     QPointer<milling::DesktopMillingScreen> m_mill;
 };

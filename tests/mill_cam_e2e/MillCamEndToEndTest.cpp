@@ -40,6 +40,10 @@ TEST_F(EndToEnd, ADrawingFromTheCadCamModeIsConfirmedHandedToTheMillAndCut)
     EXPECT_EQ(r["operations"][1]["type"], "pocket");
     EXPECT_EQ(r["operations"][1]["layer"], "L2");
 
+    // One click on Generate brought its dialog: a generation that ended
+    // without it would have shown a user nothing or "no operations".
+    EXPECT_FALSE(r.contains("generateRetried")) << r["generateStep"].dump(2);
+
     // The dialog proposes the plate's 60 x 40 as the stock, program 0001 for
     // an unnamed drawing.
     const nlohmann::json& fields = r["dialogFields"];
@@ -68,6 +72,9 @@ TEST_F(EndToEnd, ADrawingFromTheCadCamModeIsConfirmedHandedToTheMillAndCut)
     // The 5 mm deep cuts stay at least 1 mm above the jaws.
     EXPECT_LE(r["stockAfter"]["jaw"].get<double>(), r["stockAfter"]["height"].get<double>() - 5.0 - 1.0);
 
+    // The FEED dial dragged past its top stops at the model's 150 %.
+    EXPECT_DOUBLE_EQ(r["feedOverride"].get<double>(), 150.0);
+
     // Cut to the end without an alarm: the 30 x 20 x 5 pocket is 3000 mm3
     // less its four 3 mm corners; the outside contour runs beside the plate.
     EXPECT_GE(r["programEnds"].get<int>(), 1);
@@ -78,10 +85,8 @@ TEST_F(EndToEnd, ADrawingFromTheCadCamModeIsConfirmedHandedToTheMillAndCut)
 }
 
 // The same drawing for a HEIDENHAIN control: the post-processor writes it in
-// Klartext, and the mill's Klartext engine cuts it. It passes on its own, but
-// as the second walk in one process its generation dialog sometimes never
-// shows; switched off until that wait is understood.
-TEST_F(EndToEnd, DISABLED_ForAHeidenhainControlTheDrawingReachesTheMillInKlartextAndIsCut)
+// Klartext, and the mill's Klartext engine cuts it.
+TEST_F(EndToEnd, ForAHeidenhainControlTheDrawingReachesTheMillInKlartextAndIsCut)
 {
     QProcessEnvironment env;
     env.insert(QStringLiteral("DORVILEX_MFLOW_CONTROL"), QStringLiteral("HEIDENHAIN|TNC 640"));
