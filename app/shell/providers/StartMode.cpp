@@ -1,5 +1,6 @@
 #include "app/shell/providers/StartMode.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dorvilex::shell {
@@ -30,7 +31,15 @@ QString modeLabelKey(codes::InitializationMode mode)
 
 double splashProgressForReport(double fraction) { return 0.1 + 0.8 * fraction; }
 
-double splashProgressForPoll(int poll) { return 0.92 + 0.08 * poll / 20.0; }
+double splashProgressForPoll(int poll) { return 0.92 + 0.08 * std::min(poll, kProviderPolls) / 20.0; }
+
+ProviderWait providerWaitAfter(int poll, bool initialized, bool loading)
+{
+    if (initialized && !loading)
+        return ProviderWait::ready;
+    const int limit = loading ? kProviderPollsWhileLoading : kProviderPolls;
+    return poll >= limit ? ProviderWait::fail : ProviderWait::poll;
+}
 
 QString splashPercentText(double progress)
 {

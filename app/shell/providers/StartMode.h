@@ -23,6 +23,14 @@ QString modeLabelKey(codes::InitializationMode mode);
 double splashProgressForReport(double fraction);
 // The bar during the provider wait, after poll n of 20: 0.92 + 0.08 × n / 20.
 double splashProgressForPoll(int poll);
+// What the provider wait does after poll n: the provider ready ends it; 20
+// polls of 50 ms with nothing loading fail it; a load still running (the
+// reload after seeding, slow on a busy machine) is waited for up to 30 s,
+// since failing it would send a sound first start to the error view.
+enum class ProviderWait { ready, poll, fail };
+ProviderWait providerWaitAfter(int poll, bool initialized, bool loading);
+inline constexpr int kProviderPolls = 20;
+inline constexpr int kProviderPollsWhileLoading = 600;
 // The percentage under the bar: progress × 100 rounded half away from zero, and "%".
 QString splashPercentText(double progress);
 // The eleven done flags of a run that are set (ten brands and the minimal defaults).

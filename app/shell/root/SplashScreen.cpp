@@ -160,8 +160,9 @@ void SplashScreen::waitForProvider(int poll)
                       {{"error", QStringLiteral("controllers::CNCProviderV2 non disponibile")}}));
         return;
     }
-    if (!cnc->initialized() || cnc->loading()) {
-        if (poll >= 20) {
+    const ProviderWait wait = providerWaitAfter(poll, cnc->initialized(), cnc->loading());
+    if (wait != ProviderWait::ready) {
+        if (wait == ProviderWait::fail) {
             fail(QStringLiteral(
                 "Exception: Timeout CNC Provider (probabilmente normale con sistema ottimizzato)"));
             return;

@@ -51,10 +51,34 @@ TEST(StartMode, ProgressMappingAndPercentage)
     }
     EXPECT_NEAR(splashProgressForPoll(1), 0.924, 1e-12);
     EXPECT_NEAR(splashProgressForPoll(20), 1.0, 1e-12);
+    EXPECT_NEAR(splashProgressForPoll(21), 1.0, 1e-12) << "a longer wait keeps the bar full";
     // Halves go away from zero: 0.125 → 13 %, 0.005 → 1 %.
     EXPECT_EQ(splashPercentText(0.125), "13%");
     EXPECT_EQ(splashPercentText(0.005), "1%");
     EXPECT_EQ(splashPercentText(0.0), "0%");
+}
+
+// The provider wait: ready ends it; a provider doing nothing fails at the
+// 20th poll of 50 ms; a load still running gets up to 30 s (600 polls), so a
+// busy machine's first start does not end on the error view.
+TEST(StartMode, TheProviderWaitFailsAnIdleProviderAtOnceAndWaitsForARunningLoad)
+{
+    struct Case {
+        int poll;
+        bool initialized;
+        bool loading;
+        ProviderWait expected;
+    };
+    const Case cases[] = {
+        {0, true, false, ProviderWait::ready},  {20, true, false, ProviderWait::ready},
+        {0, false, false, ProviderWait::poll},  {19, false, false, ProviderWait::poll},
+        {20, false, false, ProviderWait::fail}, {20, false, true, ProviderWait::poll},
+        {20, true, true, ProviderWait::poll},   {599, false, true, ProviderWait::poll},
+        {600, false, true, ProviderWait::fail}, {600, true, true, ProviderWait::fail},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(providerWaitAfter(c.poll, c.initialized, c.loading), c.expected)
+            << c.poll << " " << c.initialized << " " << c.loading;
 }
 
 TEST(StartMode, ModeLabelsAndDoneFlags)
