@@ -117,7 +117,7 @@ const RegisterRule kRegister[] = {
      "(?i)\\b(palavras?-passe|ficheiros?|utilizador(es)?|registos?|registad[oa]s?|ecrã|maquinagem|maquinar|"
      "aparas?|paragem|roscagem|fresagem|mandrilagem|controlos?|secção|apelido|intermédi[oa]s?|predefinid[oa]"
      "s?|"
-     "enviámos|guardar|travão|regresso)\\b",
+     "enviámos|guardar|travão|regresso|introduza)\\b",
      "Brazilian Portuguese, never European"},
     {"ar", "مغزل|مغازل", "spindle: عمود الدوران"},
     {"ar", "كود|أكواد", "code: رمز"},
@@ -128,6 +128,7 @@ const RegisterRule kRegister[] = {
     {"ar", "(?<!× )(?<![\\p{L}\\d.,}×\\x{2066}])(\\d+|\\{\\w+\\}) ?× ?(\\d|\\{)",
      "a size in a left-to-right isolate"},
     {"hi", "नियंत्रक", "control: कंट्रोल"},
+    {"hi", "सेव (कर|नहीं|हो)", "save: सहेजें"},
 };
 
 bool breaksARule(const char* language, const QString& text)
@@ -173,6 +174,10 @@ TEST(SeedTexts, RegisterRulesTellASlipFromItsMendedForm)
         {"ar", "الألومنيوم \u2066100 × 80 × 30\u2069 مم", false},
         {"ar", "حلقة Ø{v1} × {v2} مم", false},
         {"ar", "التسمية (مثل M20x1.5)", false},
+        {"pt", "A origem não está em um canto: introduza o zero", true},
+        {"pt", "A origem não está em um canto: insira o zero", false},
+        {"hi", "स्टॉक सेव करें", true},
+        {"hi", "स्टॉक सहेजें; सेवा उपलब्ध नहीं", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(breaksARule(c.language, QString::fromUtf8(c.text)), c.refused)
