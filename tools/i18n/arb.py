@@ -27,6 +27,10 @@ NAMESPACES = [
     "converter", "home", "lathe", "manual", "geometries", "fresa", "stampante", "review",
 ]
 PLACEHOLDER = re.compile(r"\{([A-Za-z0-9_]+)\}")
+# U+2066..U+2068 open a direction isolate, U+2069 closes it; one left open
+# turns the rest of the label (and what follows it on the line) around.
+ISOLATE_OPEN = "\u2066\u2067\u2068"
+ISOLATE_CLOSE = "\u2069"
 DEFAULT_ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "translations")
 
 
@@ -92,6 +96,18 @@ def split_key(key, namespace):
     return ns, name
 
 
+def isolates_balanced(text):
+    depth = 0
+    for ch in text:
+        if ch in ISOLATE_OPEN:
+            depth += 1
+        elif ch == ISOLATE_CLOSE:
+            depth -= 1
+            if depth < 0:
+                return False
+    return depth == 0
+
+
 def check_texts(key, texts):
     missing = [lang for lang in LANGUAGES if not isinstance(texts.get(lang), str) or not texts[lang]]
     if missing:
@@ -104,6 +120,8 @@ def check_texts(key, texts):
         found = set(PLACEHOLDER.findall(texts[lang]))
         if found != expected:
             raise ArbError(f"key '{key}' ({lang}) has placeholders {sorted(found)}, Italian has {sorted(expected)}")
+        if not isolates_balanced(texts[lang]):
+            raise ArbError(f"key '{key}' ({lang}) leaves a direction isolate open or closes one never opened")
 
 
 def add_keys(root, entries, replace=False, namespace=None):
@@ -152,6 +170,9 @@ def check(root):
                     problems.append(f"{ns}_{lang}.arb: missing '{name}'")
                 elif set(PLACEHOLDER.findall(table[name])) != set(PLACEHOLDER.findall(text)):
                     problems.append(f"{ns}_{lang}.arb: placeholders of '{name}' differ from Italian")
+            for name, text in table.items():
+                if not isolates_balanced(text):
+                    problems.append(f"{ns}_{lang}.arb: '{name}' leaves a direction isolate open")
             for name in table:
                 if name not in italian:
                     problems.append(f"{ns}_{lang}.arb: '{name}' is not in Italian")

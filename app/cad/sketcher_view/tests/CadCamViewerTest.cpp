@@ -156,7 +156,7 @@ TEST_F(ViewerFixture, AFrenchAndAnArabicLoadShowThePagesHintsAndPromptsInThatLan
     };
     const Case cases[] = {
         {"fr", "Faites glisser pour déplacer la feuille, molette pour zoomer",
-         "Cliquez un élément pour le sélectionner, Suppr pour l’effacer", "Épaisseur de la plaque (mm)"},
+         "Cliquez sur un élément pour le sélectionner, Suppr pour l’effacer", "Épaisseur de la plaque (mm)"},
         {"ar", "اسحب لتحريك اللوحة، واستخدم عجلة الفأرة للتكبير", "انقر عنصرًا لتحديده، واضغط Delete لحذفه",
          "سماكة اللوح (mm)"},
     };

@@ -93,21 +93,96 @@ const RegisterRule kRegister[] = {
     {"de", "\\b(du|dich|dir|dein|deine|deinen|deinem|deiner|deines|Du|Dich|Dir|Dein|Deine)\\b",
      "Sie, never du"},
     {"de", "\\b(kannst|musst|hast|bist|möchtest|willst|wirst|solltest)\\b", "Sie, never du"},
+    // The du imperatives a hint slips into ("gib … ein", "zeichne …"); the
+    // capitalised forms only where they cannot be a noun ("Drücke" is one).
+    {"de",
+     "(?<!\\p{L})([Gg]ib|[Zz]eichne|[Ii]mportiere|[Ee]xportiere|[Ww]ähle|[Kk]licke|[Pp]rüfe|[Ss]peichere|"
+     "[Öö]ffne|[Ll]ösche|[Ee]ntsperre|drücke|trage)(?!\\p{L})",
+     "Sie or the infinitive, never du"},
     {"es", "(?i)\\b(usted|ustedes|ud\\.|uds\\.)", "tú, never usted"},
     {"es",
      "(?i)\\b(introduzca|seleccione|compruebe|consulte|revise|escriba|inténtelo|asegúrese|desbloquee|"
-     "ciérrela|retírela|sujete|encienda)\\b",
+     "ciérrela|retírela|sujete|encienda|cambie|elija|pulse|haga)\\b",
      "tú, never usted"},
+    {"fr",
+     "(?<!\\p{L})(tu|toi|ton|ta|tes|saisis-le|arrête-le|appuie sur|déverrouille d['’]abord|clique)(?!\\p{L})",
+     "vous, never tu"},
+    {"fr", "(?<!\\p{L})[Cc]liquez (dans l['’]ordre )?(le|la|les|l['’]|un|une|deux)(?!\\p{L})",
+     "cliquez sur, never a bare object"},
+    {"ru",
+     "(?i)(?<!\\p{L})(ты|тебя|тебе|тобой|твой|твоя|твои|твоё|твоего|твоей|введи|нажми|останови|отпусти|"
+     "выбери|щёлкни|нарисуй|закрой|открой|проверь|сохрани|удали|добавь|укажи)(?!\\p{L})",
+     "вы, never ты"},
     {"pt",
      "(?i)\\b(palavras?-passe|ficheiros?|utilizador(es)?|registos?|registad[oa]s?|ecrã|maquinagem|maquinar|"
      "aparas?|paragem|roscagem|fresagem|mandrilagem|controlos?|secção|apelido|intermédi[oa]s?|predefinid[oa]"
      "s?|"
-     "enviámos|guardar|travão|regresso)\\b",
+     "enviámos|guardar|travão|regresso|introduza)\\b",
      "Brazilian Portuguese, never European"},
     {"ar", "مغزل|مغازل", "spindle: عمود الدوران"},
     {"ar", "كود|أكواد", "code: رمز"},
+    // A counted noun after a number that varies cannot agree with every number.
+    {"ar", "\\{\\w+\\} (سطر|أسطر|عمليات|أضلاع|أمثلة|عناصر|طبقات)", "a count: عدد …: {n}"},
+    // Numbers joined by × after Arabic words would show in reverse order
+    // ("30 × 80 × 100") unless the whole size sits in a left-to-right isolate.
+    {"ar", "(?<!× )(?<![\\p{L}\\d.,}×\\x{2066}])(\\d+|\\{\\w+\\}) ?× ?(\\d|\\{)",
+     "a size in a left-to-right isolate"},
     {"hi", "नियंत्रक", "control: कंट्रोल"},
+    {"hi", "सेव (कर|नहीं|हो)", "save: सहेजें"},
 };
+
+bool breaksARule(const char* language, const QString& text)
+{
+    for (const RegisterRule& rule : kRegister)
+        if (std::strcmp(rule.language, language) == 0
+            && QRegularExpression(QString::fromUtf8(rule.pattern)).match(text).hasMatch())
+            return true;
+    return false;
+}
+
+// Each rule refuses the slip it was written for and lets its mended form,
+// and the look-alikes that are right, pass.
+TEST(SeedTexts, RegisterRulesTellASlipFromItsMendedForm)
+{
+    const struct {
+        const char* language;
+        const char* text;
+        bool refused;
+    } cases[] = {
+        {"de", "{field}: gib einen Wert größer als 0 ein", true},
+        {"de", "Ungültige Extrusionshöhe: Gib eine Dicke größer als null ein.", true},
+        {"de", "Keine Kontur: Zeichne oder importiere ein Profil.", true},
+        {"de", "{field}: einen Wert größer als 0 eingeben", false},
+        {"de", "Drücke von Hydraulik und Pneumatik", false},
+        {"es", "Cambie el tipo de máquina en los ajustes", true},
+        {"es", "Cambia el tipo de máquina en los ajustes", false},
+        {"es", "Cierre de pinza / plato", false},
+        {"fr", "Cliquez les deux lignes, puis l’emplacement de la cote", true},
+        {"fr", "Cliquez dans l’ordre les éléments du profil", true},
+        {"fr", "Programme modifié : appuie sur MEM", true},
+        {"fr", "Cliquez sur les deux lignes, puis sur l’emplacement de la cote", false},
+        {"fr", "Programme modifié : appuyez sur MEM", false},
+        {"fr", "l'impression en cours s'arrête", false},
+        {"ru", "Программа в памяти: нажми CYCLE START", true},
+        {"ru", "Нет кадра MDI: Введи его на странице MDI", true},
+        {"ru", "Программа в памяти: нажмите CYCLE START", false},
+        {"ar", "تم تحميل البرنامج: {n} سطراً", true},
+        {"ar", "تم تحميل البرنامج: عدد الأسطر {n}", false},
+        {"ar", "قطعة التفريز {v1}×{v2}×{v3} مم", true},
+        {"ar", "لوح 120 × 80 فيه مجرى", true},
+        {"ar", "قطعة التفريز \u2066{v1}×{v2}×{v3}\u2069 مم", false},
+        {"ar", "الألومنيوم \u2066100 × 80 × 30\u2069 مم", false},
+        {"ar", "حلقة Ø{v1} × {v2} مم", false},
+        {"ar", "التسمية (مثل M20x1.5)", false},
+        {"pt", "A origem não está em um canto: introduza o zero", true},
+        {"pt", "A origem não está em um canto: insira o zero", false},
+        {"hi", "स्टॉक सेव करें", true},
+        {"hi", "स्टॉक सहेजें; सेवा उपलब्ध नहीं", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(breaksARule(c.language, QString::fromUtf8(c.text)), c.refused)
+            << c.language << ": " << c.text;
+}
 
 // The texts of one language in the translation files, as "file key: text".
 std::vector<std::pair<std::string, QString>> translationTexts(const char* language)

@@ -105,6 +105,9 @@ TEST_F(ArbScript, RefusesKeysThatWouldBreakALanguage)
     QStringList withoutArabic = kTexts.mid(0, kTexts.size() - 2);
     QStringList wrongPlaceholder = kTexts;
     wrongPlaceholder[wrongPlaceholder.indexOf("Hallo {name}")] = "Hallo {nome}";
+    // A left-to-right isolate (U+2066) that is never closed (U+2069).
+    QStringList openIsolate = kTexts;
+    openIsolate[openIsolate.indexOf("مرحبًا {name}")] = QString::fromUtf8("مرحبًا \u2066{name} mm");
     ASSERT_EQ(run(QStringList{"add", "ui.taken"} + kTexts), 0);
 
     struct Case {
@@ -114,6 +117,7 @@ TEST_F(ArbScript, RefusesKeysThatWouldBreakALanguage)
     const std::vector<Case> cases = {
         {QStringList{"add", "ui.new"} + withoutArabic, "lacks a text in: ar"},
         {QStringList{"add", "ui.new"} + wrongPlaceholder, "(de) has placeholders"},
+        {QStringList{"add", "ui.new"} + openIsolate, "(ar) leaves a direction isolate open"},
         {QStringList{"add", "nowhere.new"} + kTexts, "unknown namespace 'nowhere'"},
         {QStringList{"add", "nodot"} + kTexts, "has no namespace"},
         // Stored as "new.sub" in ui, tr("ui.new.sub") would never find it.
@@ -134,6 +138,16 @@ TEST_F(ArbScript, RefusesKeysThatWouldBreakALanguage)
     italian.close();
     EXPECT_EQ(run({"check"}), 1);
     EXPECT_TRUE(m_stderr.contains("home_en.arb: missing 'solo'")) << m_stderr.toStdString();
+
+    // check finds an isolate closed before it is opened in a file edited by hand.
+    QFile arabic(root() + "/ui_ar.arb");
+    ASSERT_TRUE(arabic.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    arabic.write(
+        QString::fromUtf8("{\n  \"@@locale\": \"ar\",\n  \"taken\": \"\u2069{name}\u2066\"\n}\n").toUtf8());
+    arabic.close();
+    EXPECT_EQ(run({"check"}), 1);
+    EXPECT_TRUE(m_stderr.contains("ui_ar.arb: 'taken' leaves a direction isolate open"))
+        << m_stderr.toStdString();
 }
 
 // Branches that add texts side by side merge the files line by line, which can
