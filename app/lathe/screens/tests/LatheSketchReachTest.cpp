@@ -7,6 +7,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheSimulator.h"
+#include "app/lathe_cad/screens/SketchSheetPdf.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
@@ -15,11 +16,17 @@
 #include "tests/support/TestServices.h"
 #include "tools/lathe-run/LatheRun.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -165,6 +172,112 @@ TEST_F(LatheSketchReach, TheSketchsGenerateLoadsAProgramIntoChannelOneThatTheLat
     EXPECT_EQ(report.status, "completed") << program;
     for (const auto& alarm : report.alarms)
         ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+}
+
+// The sketch's PDF export as the user runs it: the page's save key, the
+// format chooser's PDF row, the title block in save mode, the save dialog;
+// the sheet written there reads back with the part's title, on A4 across.
+TEST_F(LatheSketchReach, TheSketchsPdfExportSavesASheetThatReadsBack)
+{
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    // As the application installs it.
+    cad::installSketchPdfExport(&lathe_cad::saveSketchSheetPdf);
+    lathe::screens::LatheSimulatorEnv env;
+    env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+    const std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, env);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* nav = new ui::Navigator(QStringLiteral("test"), &window);
+    layout->addWidget(nav);
+    QWidget* page = route->createPage(std::nullopt);
+    QWidget* machine = route->wrapInModelScope(page);
+    nav->replace(machine);
+    window.resize(1280, 760);
+    window.show();
+    qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen()->startUp(true);
+    QTest::qWait(30);
+    window.findChild<QPushButton*>(QStringLiteral("latheCadCamSketch"))->click();
+    auto* sketch = qobject_cast<cad::CadCamSketchScreen*>(nav->topPage());
+    ASSERT_NE(sketch, nullptr);
+    cad::CadCamViewer* viewer = sketch->sketcher()->viewer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->pageLoaded(); }, 30000))
+        << viewer->startError().value_or(QString()).toStdString();
+    const auto segment = [](double x0, double z0, double x1, double z1) {
+        return nlohmann::ordered_json{
+            {"type", 0}, {"startX", x0}, {"startZ", z0}, {"endX", x1}, {"endZ", z1}};
+    };
+    viewer->callPage("importProfile", nlohmann::ordered_json::array({nlohmann::ordered_json::array(
+                                          {segment(0, 0, 20, 0), segment(20, 0, 20, 10),
+                                           segment(20, 10, 30, 10), segment(30, 10, 30, 40)})}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sketch->sketcher()->report().entities.size() == 4; }, 10000));
+
+    // The modal dialogs on the way are answered as a user would.
+    const QString target = home.root() + QStringLiteral("/tavole/perno");
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    bool chose = false;
+    bool saved = false;
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (w->objectName() == QLatin1String("cadCamFormatChooser")) {
+                if (auto* pdf = w->findChild<QPushButton*>(QStringLiteral("formatPdf"))) {
+                    chose = true;
+                    pdf->click();
+                }
+            } else if (auto* files = qobject_cast<QFileDialog*>(w)) {
+                saved = true;
+                files->selectFile(target);
+                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            }
+        }
+    });
+    answer.start();
+    // Ctrl+S in the page.
+    viewer->runJs(
+        QStringLiteral("window.dispatchEvent(new KeyboardEvent('keydown', {key: 's', ctrlKey: true}))"),
+        [](viewer::ScriptValue) {});
+    QDialog* block = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == QLatin1String("titleBlockDialog"))
+                    block = qobject_cast<QDialog*>(w);
+            if (!block)
+                block = window.findChild<QDialog*>(QStringLiteral("titleBlockDialog"));
+            return block && block->isVisible();
+        },
+        20000));
+    EXPECT_TRUE(chose);
+    EXPECT_FALSE(block->findChild<QPushButton*>(QStringLiteral("share"))) << "the export saves";
+    block->findChild<QLineEdit*>(QStringLiteral("cartiglioTitleField"))->setText(QStringLiteral("Perno Ø30"));
+    block->findChild<QPushButton*>(QStringLiteral("savePdf"))->click();
+    const QString file = target + QStringLiteral(".pdf");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 30000)) << "saved: " << saved;
+    answer.stop();
+    cad::installSketchPdfExport({});
+
+    const auto run = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        return p.waitForFinished(60000) && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput())
+                                                             : QString();
+    };
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {file}).contains(QStringLiteral("842 x 595 pts (A4)")));
+    EXPECT_TRUE(
+        run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).contains(QStringLiteral("PERNO Ø30")));
+    const QString fonts = run(QStringLiteral("pdffonts"), {file});
+    const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 2) << fonts.toStdString();
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList cols = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_GE(cols.size(), 5);
+        EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << lines[i].toStdString();
+        EXPECT_EQ(cols[cols.size() - 3], QStringLiteral("yes")) << lines[i].toStdString();
+    }
 }
 
 }  // namespace
