@@ -56,6 +56,23 @@ void snackOn(const QPointer<ui::RootOverlay>& overlay, const QString& message, b
                        success ? core::MessageKind::success : core::MessageKind::error);
 }
 
+// Shows the progress dialog over `header`, then, one turn of the event loop
+// later so that it shows, runs `work`, closes the dialog and runs what the
+// work answered to say how it ended. The work runs even when the header goes
+// meanwhile.
+void withProgress(QWidget* header, const QString& text, std::function<std::function<void()>()> work)
+{
+    QPointer<BackupProgressDialog> progress = new BackupProgressDialog(header, text);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->open();
+    QTimer::singleShot(0, [progress, work = std::move(work)] {
+        const std::function<void()> outcome = work();
+        if (progress)
+            progress->finish();
+        outcome();
+    });
+}
+
 QDateTime nowFor(const ui::RootOverlay* overlay)
 {
     return overlay ? overlay->scheduler().now() : core::defaultScheduler().now();
@@ -124,28 +141,22 @@ void HeaderBackupDialog::createBackup()
     close();
     if (!header)
         return;
-    QPointer<BackupProgressDialog> progress
-        = new BackupProgressDialog(header, t("appheader.creazioneBackupCorso"));
-    progress->setAttribute(Qt::WA_DeleteOnClose);
-    progress->open();
-    // One turn of the event loop first, so the progress dialog shows; the
-    // work runs even when the header goes meanwhile, and says how it ended.
-    QTimer::singleShot(0, [header, service, overlay, progress] {
+    withProgress(header, t("appheader.creazioneBackupCorso"), [header, service, overlay] {
         const BackupResult result = createBackupThrough(service);
-        if (progress)
-            progress->finish();
-        if (!result.success || result.filePath.isEmpty()) {
-            snackOn(overlay, t("appheader.erroreCreazioneBackupPrefix") + QLatin1Char(' ') + result.error,
-                    false);
-            return;
-        }
-        if (!header)
-            return;
-        backupCardDialogs().showHeaderCreated(header, result, [header, overlay, path = result.filePath] {
-            // handleHeaderShareBackup: the dialog is closed; a share that went through is said.
-            if (shareBackupFile(header, path))
-                snackOn(overlay, t("appheader.backupCondiviso"), true);
-        });
+        return [header, overlay, result] {
+            if (!result.success || result.filePath.isEmpty()) {
+                snackOn(overlay, t("appheader.erroreCreazioneBackupPrefix") + QLatin1Char(' ') + result.error,
+                        false);
+                return;
+            }
+            if (!header)
+                return;
+            backupCardDialogs().showHeaderCreated(header, result, [header, overlay, path = result.filePath] {
+                // handleHeaderShareBackup: the dialog is closed; a share that went through is said.
+                if (shareBackupFile(header, path))
+                    snackOn(overlay, t("appheader.backupCondiviso"), true);
+            });
+        };
     });
 }
 
@@ -164,18 +175,15 @@ void HeaderBackupDialog::restoreBackup()
     const QString path = backupCardDialogs().pickBackupFile(header);
     if (!header)
         return;
-    QPointer<BackupProgressDialog> progress
-        = new BackupProgressDialog(header, t("appheader.ripristinoBackupCorso"));
-    progress->setAttribute(Qt::WA_DeleteOnClose);
-    progress->open();
-    QTimer::singleShot(0, [service, overlay, progress, path] {
+    withProgress(header, t("appheader.ripristinoBackupCorso"), [service, overlay, path] {
         const RestoreResult result = restoreBackupThrough(service, path);
-        if (progress)
-            progress->finish();
-        if (result.success)
-            snackOn(overlay, restoreOutcomeText(result, nowFor(overlay)), true);
-        else
-            snackOn(overlay, t("appheader.erroreDettaglio", {{QStringLiteral("e"), result.error}}), false);
+        return [overlay, result] {
+            if (result.success)
+                snackOn(overlay, restoreOutcomeText(result, nowFor(overlay)), true);
+            else
+                snackOn(overlay, t("appheader.erroreDettaglio", {{QStringLiteral("e"), result.error}}),
+                        false);
+        };
     });
 }
 

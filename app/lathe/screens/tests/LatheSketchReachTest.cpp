@@ -10,6 +10,7 @@
 #include "app/lathe_cad/screens/SketchSheetPdf.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/pdf/tests/PdfTools.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -40,24 +40,43 @@ struct LatheSketchReach : viewer::testing::ViewerFixture {
     dorvilex::testing::TempHome home;
     core::CrashReporting reporter{clock};
     core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+
+    // The lathe's page as its route builds it, in a window of its own.
+    struct OpenLathe {
+        std::unique_ptr<ui::SimulatorRoute> route;
+        std::unique_ptr<QWidget> window;
+        ui::Navigator* nav = nullptr;
+        QWidget* page = nullptr;
+        QWidget* machine = nullptr;
+    };
+    OpenLathe openLathe()
+    {
+        ui::setAssetRoot(dorvilex::testing::sourceAssets());
+        lathe::screens::LatheSimulatorEnv env;
+        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+        OpenLathe o;
+        o.route = lathe::screens::installLatheSimulator(services, env);
+        o.window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(o.window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        o.nav = new ui::Navigator(QStringLiteral("test"), o.window.get());
+        layout->addWidget(o.nav);
+        o.page = o.route->createPage(std::nullopt);
+        o.machine = o.route->wrapInModelScope(o.page);
+        o.nav->replace(o.machine);
+        o.window->resize(1280, 760);
+        o.window->show();
+        return o;
+    }
 };
 
 TEST_F(LatheSketchReach, TheMenusSketchEntryOpensTheSketchInTheLathesModeAndBackReturns)
 {
-    ui::setAssetRoot(dorvilex::testing::sourceAssets());
-    lathe::screens::LatheSimulatorEnv env;
-    env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-    const std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, env);
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new ui::Navigator(QStringLiteral("test"), &window);
-    layout->addWidget(nav);
-    QWidget* page = route->createPage(std::nullopt);
-    QWidget* machine = route->wrapInModelScope(page);
-    nav->replace(machine);
-    window.resize(1280, 760);
-    window.show();
+    const OpenLathe opened = openLathe();
+    QWidget& window = *opened.window;
+    ui::Navigator* nav = opened.nav;
+    QWidget* page = opened.page;
+    QWidget* machine = opened.machine;
     qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen()->startUp(true);
     QTest::qWait(30);
 
@@ -91,20 +110,11 @@ TEST_F(LatheSketchReach, TheMenusSketchEntryOpensTheSketchInTheLathesModeAndBack
 
 TEST_F(LatheSketchReach, TheSketchsGenerateLoadsAProgramIntoChannelOneThatTheLatheRuns)
 {
-    ui::setAssetRoot(dorvilex::testing::sourceAssets());
-    lathe::screens::LatheSimulatorEnv env;
-    env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-    const std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, env);
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new ui::Navigator(QStringLiteral("test"), &window);
-    layout->addWidget(nav);
-    QWidget* page = route->createPage(std::nullopt);
-    QWidget* machine = route->wrapInModelScope(page);
-    nav->replace(machine);
-    window.resize(1280, 760);
-    window.show();
+    const OpenLathe opened = openLathe();
+    QWidget& window = *opened.window;
+    ui::Navigator* nav = opened.nav;
+    QWidget* page = opened.page;
+    QWidget* machine = opened.machine;
     auto* lathe = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
     lathe->startUp(true);
     QTest::qWait(30);
@@ -179,22 +189,12 @@ TEST_F(LatheSketchReach, TheSketchsGenerateLoadsAProgramIntoChannelOneThatTheLat
 // the sheet written there reads back with the part's title, on A4 across.
 TEST_F(LatheSketchReach, TheSketchsPdfExportSavesASheetThatReadsBack)
 {
-    ui::setAssetRoot(dorvilex::testing::sourceAssets());
     // As the application installs it.
     cad::installSketchPdfExport(&lathe_cad::saveSketchSheetPdf);
-    lathe::screens::LatheSimulatorEnv env;
-    env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-    const std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, env);
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new ui::Navigator(QStringLiteral("test"), &window);
-    layout->addWidget(nav);
-    QWidget* page = route->createPage(std::nullopt);
-    QWidget* machine = route->wrapInModelScope(page);
-    nav->replace(machine);
-    window.resize(1280, 760);
-    window.show();
+    const OpenLathe opened = openLathe();
+    QWidget& window = *opened.window;
+    ui::Navigator* nav = opened.nav;
+    QWidget* page = opened.page;
     qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen()->startUp(true);
     QTest::qWait(30);
     window.findChild<QPushButton*>(QStringLiteral("latheCadCamSketch"))->click();
@@ -260,24 +260,12 @@ TEST_F(LatheSketchReach, TheSketchsPdfExportSavesASheetThatReadsBack)
     answer.stop();
     cad::installSketchPdfExport({});
 
-    const auto run = [](const QString& program, const QStringList& args) {
-        QProcess p;
-        p.start(program, args);
-        return p.waitForFinished(60000) && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput())
-                                                             : QString();
-    };
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {file}).contains(QStringLiteral("842 x 595 pts (A4)")));
-    EXPECT_TRUE(
-        run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).contains(QStringLiteral("PERNO Ø30")));
-    const QString fonts = run(QStringLiteral("pdffonts"), {file});
-    const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_GT(lines.size(), 2) << fonts.toStdString();
-    for (int i = 2; i < lines.size(); ++i) {
-        const QStringList cols = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        ASSERT_GE(cols.size(), 5);
-        EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << lines[i].toStdString();
-        EXPECT_EQ(cols[cols.size() - 3], QStringLiteral("yes")) << lines[i].toStdString();
-    }
+    using ui::pdf::testing::runTool;
+    EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {file}).contains(QStringLiteral("842 x 595 pts (A4)")));
+    EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")})
+                    .contains(QStringLiteral("PERNO Ø30")));
+    ASSERT_FALSE(ui::pdf::testing::fontRows(file).isEmpty());
+    EXPECT_EQ(ui::pdf::testing::fontsNotEmbeddedWithUnicodeMap(file), QStringList());
 }
 
 }  // namespace

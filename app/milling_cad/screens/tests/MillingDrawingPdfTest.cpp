@@ -4,6 +4,7 @@
 #include "app/milling_cad/screens/MillingDrawingPdf.h"
 
 #include "app/ui/framework/Assets.h"
+#include "app/ui/pdf/tests/PdfTools.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QDir>
@@ -124,15 +125,9 @@ TEST(MillingPdf, FieldsOfEveryScriptAreSetInTheKitsFacesAndCopyBackAsTyped)
     file.write(buildMillingDrawingPdf(in));
     file.close();
 
+    ASSERT_GT(dorvilex::ui::pdf::testing::fontRows(path).size(), 1);
+    EXPECT_EQ(dorvilex::ui::pdf::testing::fontsNotEmbeddedWithUnicodeMap(path), QStringList());
     const QString fonts = run(QStringLiteral("pdffonts"), {path});
-    const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_GT(lines.size(), 3) << fonts.toStdString();
-    for (int i = 2; i < lines.size(); ++i) {
-        const QStringList cols = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        ASSERT_GE(cols.size(), 5);
-        EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << "embedded: " << lines[i].toStdString();
-        EXPECT_EQ(cols[cols.size() - 3], QStringLiteral("yes")) << "Unicode map: " << lines[i].toStdString();
-    }
     EXPECT_TRUE(fonts.contains(QStringLiteral("DorvilexPDFCJKSC"))) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains(QStringLiteral("NotoSansArabic"))) << fonts.toStdString();
 
