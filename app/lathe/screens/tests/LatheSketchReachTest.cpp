@@ -68,6 +68,35 @@ struct LatheSketchReach : viewer::testing::ViewerFixture {
         o.window->show();
         return o;
     }
+    // The sketch opened from the lathe's menu with a Ø30 × 40 shaft and a
+    // Ø20 × 10 step at its face, as the contour segments a profile import
+    // gives the page (X as a diameter); null, with the failure, when not.
+    cad::CadCamSketchScreen* sketchTheShaft(const OpenLathe& o)
+    {
+        o.window->findChild<QPushButton*>(QStringLiteral("latheCadCamSketch"))->click();
+        auto* sketch = qobject_cast<cad::CadCamSketchScreen*>(o.nav->topPage());
+        if (!sketch) {
+            ADD_FAILURE() << "no sketch";
+            return nullptr;
+        }
+        cad::CadCamViewer* viewer = sketch->sketcher()->viewer();
+        if (!QTest::qWaitFor([&] { return viewer->pageLoaded(); }, 30000)) {
+            ADD_FAILURE() << viewer->startError().value_or(QString()).toStdString();
+            return nullptr;
+        }
+        const auto segment = [](double x0, double z0, double x1, double z1) {
+            return nlohmann::ordered_json{
+                {"type", 0}, {"startX", x0}, {"startZ", z0}, {"endX", x1}, {"endZ", z1}};
+        };
+        viewer->callPage("importProfile", nlohmann::ordered_json::array({nlohmann::ordered_json::array(
+                                              {segment(0, 0, 20, 0), segment(20, 0, 20, 10),
+                                               segment(20, 10, 30, 10), segment(30, 10, 30, 40)})}));
+        if (!QTest::qWaitFor([&] { return sketch->sketcher()->report().entities.size() == 4; }, 10000)) {
+            ADD_FAILURE() << "the profile did not arrive";
+            return nullptr;
+        }
+        return sketch;
+    }
 };
 
 TEST_F(LatheSketchReach, TheMenusSketchEntryOpensTheSketchInTheLathesModeAndBackReturns)
@@ -121,22 +150,8 @@ TEST_F(LatheSketchReach, TheSketchsGenerateLoadsAProgramIntoChannelOneThatTheLat
     ASSERT_TRUE(lathe->latheState());
     lathe->latheState()->setProgramText(1, "O1 (OLD)");
 
-    window.findChild<QPushButton*>(QStringLiteral("latheCadCamSketch"))->click();
-    auto* sketch = qobject_cast<cad::CadCamSketchScreen*>(nav->topPage());
+    cad::CadCamSketchScreen* sketch = sketchTheShaft(opened);
     ASSERT_NE(sketch, nullptr);
-    cad::CadCamViewer* viewer = sketch->sketcher()->viewer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->pageLoaded(); }, 30000))
-        << viewer->startError().value_or(QString()).toStdString();
-    // A Ø30 × 40 shaft with a Ø20 × 10 step at its face, as the contour
-    // segments a profile import gives the page (X as a diameter).
-    const auto segment = [](double x0, double z0, double x1, double z1) {
-        return nlohmann::ordered_json{
-            {"type", 0}, {"startX", x0}, {"startZ", z0}, {"endX", x1}, {"endZ", z1}};
-    };
-    viewer->callPage("importProfile", nlohmann::ordered_json::array({nlohmann::ordered_json::array(
-                                          {segment(0, 0, 20, 0), segment(20, 0, 20, 10),
-                                           segment(20, 10, 30, 10), segment(30, 10, 30, 40)})}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sketch->sketcher()->report().entities.size() == 4; }, 10000));
 
     auto* generate = sketch->findChild<QPushButton*>(QStringLiteral("cadCamGenerate"));
     ASSERT_NE(generate, nullptr) << "the lathe's sketch offers its generate";
@@ -193,24 +208,12 @@ TEST_F(LatheSketchReach, TheSketchsPdfExportSavesASheetThatReadsBack)
     cad::installSketchPdfExport(&lathe_cad::saveSketchSheetPdf);
     const OpenLathe opened = openLathe();
     QWidget& window = *opened.window;
-    ui::Navigator* nav = opened.nav;
     QWidget* page = opened.page;
     qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen()->startUp(true);
     QTest::qWait(30);
-    window.findChild<QPushButton*>(QStringLiteral("latheCadCamSketch"))->click();
-    auto* sketch = qobject_cast<cad::CadCamSketchScreen*>(nav->topPage());
+    cad::CadCamSketchScreen* sketch = sketchTheShaft(opened);
     ASSERT_NE(sketch, nullptr);
     cad::CadCamViewer* viewer = sketch->sketcher()->viewer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->pageLoaded(); }, 30000))
-        << viewer->startError().value_or(QString()).toStdString();
-    const auto segment = [](double x0, double z0, double x1, double z1) {
-        return nlohmann::ordered_json{
-            {"type", 0}, {"startX", x0}, {"startZ", z0}, {"endX", x1}, {"endZ", z1}};
-    };
-    viewer->callPage("importProfile", nlohmann::ordered_json::array({nlohmann::ordered_json::array(
-                                          {segment(0, 0, 20, 0), segment(20, 0, 20, 10),
-                                           segment(20, 10, 30, 10), segment(30, 10, 30, 40)})}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sketch->sketcher()->report().entities.size() == 4; }, 10000));
 
     // The modal dialogs on the way are answered as a user would.
     const QString target = home.root() + QStringLiteral("/tavole/perno");
