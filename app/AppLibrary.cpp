@@ -66,6 +66,7 @@
 #include "app/printer/slicer_screens/MiniSlicerDialog.h"
 #include "app/printer/storage/PrinterProgramStorage.h"
 #include "app/projects/backup_screens/BackupCard.h"
+#include "app/projects/backup_screens/HeaderBackup.h"
 #include "app/projects/cloud/CloudProjectService.h"
 #include "app/reference/codes/LaunchRules.h"
 #include "app/reference/screens/CodeReferenceRoutes.h"
@@ -620,6 +621,7 @@ QWidget* createRootView()
     account::installAccountServices(services, core::backendHttp(), app.startup);
     account::accountPageCards().push_back(
         [](QWidget* parent) { return new projects::BackupCard(nullptr, parent); });
+    projects::installHeaderBackup();
     support::installApplicationSupport(services.preferences, services.scheduler, app.features);
     // The lathe sketch's STEP import: the backend's client with the session token and device fields.
     cad::installSketchStepImport(

@@ -56,7 +56,7 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
     // The header's machines, as they registered, and the lathe's information item in the View menu.
     EXPECT_EQ(report["headerEntries"],
               (nlohmann::json{"search", "home", "tornio", "fresa", "stampante", "calculator", "converter",
-                              "metric", "user_manual", "support", "premium"}));
+                              "metric", "user_manual", "support", "premium", "backup"}));
     ASSERT_TRUE(report["viewMenu"].is_array()) << report.dump(2);
     EXPECT_EQ(report["viewMenu"].size(), 3u) << report["viewMenu"].dump();
 

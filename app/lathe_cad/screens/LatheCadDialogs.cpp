@@ -8,6 +8,7 @@
 #include "app/core/services/Services.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -464,8 +465,17 @@ std::optional<QString> storeLogo(const QString& folder, const QByteArray& png, q
     return path;
 }
 
-void editTitleBlock(QWidget* parent, const core::Services& s, const Cartiglio& current,
-                    std::function<void(Cartiglio)> done)
+namespace {
+
+// What the title-block dialog closes with besides a cancel.
+enum class TitleBlockUse {
+    edit,  // the title block alone
+    print,  // the sheet, printed or shared
+    save,  // the sheet, saved as a PDF file
+};
+
+void titleBlockDialog(QWidget* parent, const core::Services& s, const Cartiglio& current, TitleBlockUse use,
+                      std::function<void(Cartiglio, bool share)> done)
 {
     QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cadcam_cartiglioTitle"), "titleBlockDialog");
     auto* outer = new QVBoxLayout(dialog);
@@ -594,11 +604,28 @@ void editTitleBlock(QWidget* parent, const core::Services& s, const Cartiglio& c
 
     auto* box = new QDialogButtonBox;
     addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    const auto withIcon = [dialog](QPushButton* b, const char* asset) {
+        b->setIcon(QIcon(ui::assetIconPixmap(QString::fromLatin1(asset), b->palette().buttonText().color(),
+                                             18, dialog->devicePixelRatioF())));
+        return b;
+    };
+    QPushButton* share = nullptr;
+    if (use == TitleBlockUse::print)
+        share
+            = withIcon(addButton(box, tx(s, "lathe.cadcam_btnShare"), QDialogButtonBox::ActionRole, "share"),
+                       "assets/icons/projects/share.svg");
     QPushButton* ok
-        = addButton(box, tx(s, "lathe.cadcam_btnConfirm"), QDialogButtonBox::AcceptRole, "confirm");
+        = use == TitleBlockUse::edit
+              ? addButton(box, tx(s, "lathe.cadcam_btnConfirm"), QDialogButtonBox::AcceptRole, "confirm")
+          : use == TitleBlockUse::save ? withIcon(
+                addButton(box, tx(s, "lathe.cadcam_btnSavePdf"), QDialogButtonBox::AcceptRole, "savePdf"),
+                "assets/icons/cadcam/save.svg")
+                                       : withIcon(addButton(box, tx(s, "lathe.cadcam_btnPrintPdf"),
+                                                            QDialogButtonBox::AcceptRole, "printPdf"),
+                                                  "assets/icons/cadcam/23_stampa_pdf.svg");
     outer->addWidget(box);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(ok, &QPushButton::clicked, dialog, [=, &s] {
+    const auto close = [=, &s](bool shared) {
         Cartiglio edited = current;
         for (const auto& [field, edit] : *edits)
             edited.*field = edit->text().toStdString();
@@ -614,10 +641,29 @@ void editTitleBlock(QWidget* parent, const core::Services& s, const Cartiglio& c
             edited.logoPath = stored->toStdString();
         }
         dialog->accept();
-        done(edited.edited());
-    });
+        done(edited.edited(), shared);
+    };
+    QObject::connect(ok, &QPushButton::clicked, dialog, [close] { close(false); });
+    if (share)
+        QObject::connect(share, &QPushButton::clicked, dialog, [close] { close(true); });
     dialog->resize(640, 560);
     dialog->open();
+}
+
+}  // namespace
+
+void editTitleBlock(QWidget* parent, const core::Services& s, const Cartiglio& current,
+                    std::function<void(Cartiglio)> done)
+{
+    titleBlockDialog(parent, s, current, TitleBlockUse::edit,
+                     [done = std::move(done)](Cartiglio edited, bool) { done(std::move(edited)); });
+}
+
+void editSheetTitleBlock(QWidget* parent, const core::Services& s, const Cartiglio& current, bool saveMode,
+                         std::function<void(Cartiglio, bool share)> done)
+{
+    titleBlockDialog(parent, s, current, saveMode ? TitleBlockUse::save : TitleBlockUse::print,
+                     std::move(done));
 }
 
 namespace {

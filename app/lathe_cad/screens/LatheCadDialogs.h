@@ -66,6 +66,11 @@ void confirm(QWidget* parent, const core::Services& s, const char* titleKey, con
 // The title block; the logo picked in it is stored only when it is confirmed.
 void editTitleBlock(QWidget* parent, const core::Services& s, const Cartiglio& current,
                     std::function<void(Cartiglio)> done);
+// The title block before a drawing sheet goes out: "Print PDF" answers
+// `share` false and "Share" true; in save mode the one main button is
+// "Save PDF" (`share` false) and nothing is offered for sharing.
+void editSheetTitleBlock(QWidget* parent, const core::Services& s, const Cartiglio& current, bool saveMode,
+                         std::function<void(Cartiglio, bool share)> done);
 // The generate form: the bore's and the internal turning's sections only
 // with a bore, the threading pair only with threads. A text that does not
 // read keeps its field's default; a depth, feed or speed of zero or less

@@ -922,8 +922,9 @@ void LatheCadEditor::printDrawing(bool toFile)
         return;
     m_services.breadcrumb(QStringLiteral("cad.print"));
     QPointer<LatheCadEditor> self(this);
-    lathe_cad::editTitleBlock(
-        this, m_services, drawing().titleBlock, [self, toFile](const Cartiglio& edited) {
+    // Saving asks in save mode; printing also offers to share the sheet.
+    lathe_cad::editSheetTitleBlock(
+        this, m_services, drawing().titleBlock, toFile, [self, toFile](const Cartiglio& edited, bool share) {
             if (!self)
                 return;
             LatheDrawing& d = self->drawing();
@@ -953,12 +954,15 @@ void LatheCadEditor::printDrawing(bool toFile)
 
             std::function<std::optional<QString>(const std::function<bool(double)>&)> write;
             QString path;
-            if (toFile) {
+            if (toFile || share) {
+                // The desktop has no share sheet: a shared sheet is a copy written where the user picks.
                 const QString proposed = QDir(self->m_services.folders.documents).filePath(request.fileName);
                 path = self->choosePdfPath
                            ? self->choosePdfPath(proposed)
-                           : QFileDialog::getSaveFileName(self, self->text("lathe.cads_saveDialogTitle"),
-                                                          proposed, QStringLiteral("PDF (*.pdf)"));
+                           : QFileDialog::getSaveFileName(
+                               self,
+                               self->text(share ? "lathe.cadcam_btnShare" : "lathe.cads_saveDialogTitle"),
+                               proposed, QStringLiteral("PDF (*.pdf)"));
                 if (!self || path.isEmpty())
                     return;
                 if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))

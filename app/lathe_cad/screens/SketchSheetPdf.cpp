@@ -95,8 +95,9 @@ void saveSketchSheetPdf(QWidget* parent, cad::CadCamViewer& viewer, const core::
                 if (auto read = Cartiglio::fromJson(*json))
                     stored = read.value();
             stored.scala = images.scaleLabel.toStdString();
-            lathe_cad::editTitleBlock(
-                guard, services, stored, [guard, &services, images, sections](const Cartiglio& edited) {
+            lathe_cad::editSheetTitleBlock(
+                guard, services, stored, true,
+                [guard, &services, images, sections](const Cartiglio& edited, bool) {
                     if (!guard)
                         return;
                     services.preferences.setJson(kTitleBlockKey, edited.toJson());

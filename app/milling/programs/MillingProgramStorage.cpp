@@ -229,6 +229,46 @@ bool MillingProgramStorage::deleteAt(const QString& path) const
     return removeFile(path, QFileInfo(path).fileName().toStdString());
 }
 
+void MillingProgramStorage::migrateFlatPrograms() const
+{
+    const QString root = rootDir();
+    QStringList candidates;
+    for (const QString& name : QDir(root).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (name.endsWith(kSuffix))
+            candidates << name;
+    if (candidates.isEmpty())
+        return;
+    const auto target = folder(std::string(kMakerFolder));
+    if (!target) {
+        m_services.debugLog(std::string("MillingProgramStorage: migrazione — ") + kMakerFolder);
+        return;
+    }
+    for (const QString& name : candidates) {
+        const QString from = root + QLatin1Char('/') + name;
+        // The listing's own names, still only ever one component inside the folder.
+        auto to = projects::childPath(*target, name);
+        if (!to) {
+            m_services.debugLog("MillingProgramStorage: migrazione — " + name.toStdString());
+            return;
+        }
+        bool ok = true;
+        if (QFileInfo::exists(*to) && projects::sameFileBytes(from, *to)) {
+            ok = QFile::remove(from);
+        } else {
+            const QString stem = name.chopped(kSuffix.size());
+            for (int n = 2; to && QFileInfo::exists(*to); ++n)
+                to = projects::childPath(*target, stem + QStringLiteral("_%1").arg(n), kSuffix);
+            ok = to && QFile::rename(from, *to);
+        }
+        if (!ok) {
+            m_services.debugLog("MillingProgramStorage: migrazione — " + from.toStdString());
+            return;
+        }
+    }
+    m_services.debugLog("📁 Programmi fresa migrati: " + std::to_string(candidates.size()) + " in "
+                        + kMakerFolder);
+}
+
 QStringList MillingProgramStorage::listBrandFolders() const
 {
     const QString root = rootDir();

@@ -85,6 +85,12 @@ public:
     QStringList listBrandFolders() const;
     // The control folders of `brand` holding a program directly, by name.
     QStringList listControlFolders(const QString& brand) const;
+    // Moves the programs of the old flat layout (".json" files directly in the
+    // root) into the maker's folder. A file already there with the same bytes
+    // was moved before and the loose copy goes; another program of the same
+    // file name stays, and the loose one moves in under a free name. Nothing
+    // to move, nothing done: running it again changes nothing.
+    void migrateFlatPrograms() const;
     // Newest first; empty, and nothing created, when the folder is missing.
     std::vector<StoredMillingProgram> listPrograms(const std::optional<std::string>& folderKey
                                                    = std::nullopt) const;

@@ -77,6 +77,8 @@ MillingProjectsScreen::MillingProjectsScreen(const MillingProgramStorage& storag
     const QString machine = QString::fromStdString(m_storage.defaultFolder());
     const QString brand = machine.section(QLatin1Char('/'), 0, 0);
     const QString control = machine.section(QLatin1Char('/'), 1);
+    // Programs of the old flat layout move into the maker's folder before anything is listed.
+    m_storage.migrateFlatPrograms();
     m_brands = m_storage.listBrandFolders();
     if (!brand.isEmpty() && !control.isEmpty()) {
         openControl(brand, control);
@@ -89,6 +91,7 @@ MillingProjectsScreen::MillingProjectsScreen(const MillingProgramStorage& storag
 
 void MillingProjectsScreen::showRoot()
 {
+    m_storage.migrateFlatPrograms();
     m_brands = m_storage.listBrandFolders();
     m_controls.clear();
     m_brand.reset();

@@ -14,16 +14,15 @@
 
 #include <QBuffer>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -797,21 +796,24 @@ void MillingCadScreen::printDrawing()
     in.depth = editor().stockDepth;
     in.tr = editor().translator();
     const std::string title = editor().drawingName.value_or(editor().tr("fresa.cadcam_defaultDrawingTitle"));
-    const QByteArray pdf = buildMillingDrawingPdf(in);
     const QString fileName = qs(millingPdfFileName(title));
     if (m_env.sharePdf) {
-        m_env.sharePdf(pdf, fileName);
+        m_env.sharePdf(buildMillingDrawingPdf(in), fileName);
         return;
     }
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path
-        = QFileDialog::getSaveFileName(this, text("fresa.cadcam_actionPrint"),
-                                       QDir(folder).filePath(fileName), QStringLiteral("PDF (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size())
-        toast(text("fresa.cadcam_pdfSaved") + QStringLiteral(": ") + QFileInfo(path).fileName(), 4000);
+    // The mill's print dialog: the page set up as the printout lays it out,
+    // the file name as the job's; printing to a file is the dialog's own choice.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(fileName);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(12, 12, 12, 12), QPageLayout::Point));
+    const bool go = m_env.askPrinter ? m_env.askPrinter(this, printer) : [&] {
+        QPrintDialog dialog(&printer, this);
+        dialog.setWindowTitle(text("fresa.cadcam_actionPrint"));
+        return dialog.exec() == QDialog::Accepted;
+    }();
+    if (go)
+        printMillingDrawing(in, printer);
 }
 
 void MillingCadScreen::requestExit()

@@ -17,6 +17,8 @@ class QMenu;
 class QToolButton;
 class QPushButton;
 
+class QPrinter;
+
 namespace dorvilex::core {
 struct Services;
 }
@@ -32,8 +34,11 @@ struct MillingCadScreenEnv {
     std::function<void()> openLathe;
     std::function<void()> openHome;
     std::function<void()> openTutorial;
-    // The printout's bytes and file name; none: a save dialog asks where.
+    // The printout's bytes and file name, handed on instead of printing.
     std::function<void(const QByteArray& pdf, const QString& fileName)> sharePdf;
+    // The print dialog over the printer set up for the page; true to print.
+    // None: the system's print dialog.
+    std::function<bool(QWidget* parent, QPrinter& printer)> askPrinter;
 };
 
 class MillingCadScreen;

@@ -9,6 +9,8 @@
 
 #include <string>
 
+class QPrinter;
+
 namespace dorvilex::milling_cad {
 
 // What the milling printout shows: the canvas as top view, the section
@@ -25,8 +27,11 @@ struct MillingPrintInput {
 // The 200 × 200 section A-A through the stock; a stock without size gets
 // no rectangle.
 QImage renderMillingSectionView(double depth, double width);
-// One A4 landscape page, 12 pt margins, fonts embedded by Qt.
+// One A4 landscape page, 12 pt margins, in the PDF kit's faces for the
+// texts it holds, embedded with their Unicode maps.
 QByteArray buildMillingDrawingPdf(const MillingPrintInput& input);
+// The same page on a printer (the print dialog's choice), whose page layout it sets.
+void printMillingDrawing(const MillingPrintInput& input, QPrinter& printer);
 // The title reduced to plain characters, then "_fresatrice.pdf".
 std::string millingPdfFileName(const std::string& title);
 

@@ -50,6 +50,7 @@ struct FileSection {
     const char* defaultFolder;  // where an entry without "_folder" goes (older backups)
     bool program;  // counted in programsRestored
     bool flat;  // its owner lists only the folder itself: no subfolders are read or written
+    bool image = false;  // PNG pictures, carried as Base64 under "png"
 };
 
 const std::vector<FileSection>& fileSections()
@@ -76,6 +77,25 @@ const std::vector<FileSection>& fileSections()
         {"latheDrawings", "latheDrawingsCount", "saved_drawings", nullptr, {".json"}, "", false, false},
         {"millingDrawings", "millingDrawingsCount", "milling_drawings", nullptr, {".json"}, "", false, false},
         {"cadDrawings", "cadDrawingsCount", "Dorvilex/Disegni CAD", nullptr, {".json"}, "", false, false},
+        // The previews the drawing lists show, beside their drawings.
+        {"latheDrawingPreviews",
+         "latheDrawingPreviewsCount",
+         "saved_drawings",
+         nullptr,
+         {".png"},
+         "",
+         false,
+         false,
+         true},
+        {"millingDrawingPreviews",
+         "millingDrawingPreviewsCount",
+         "milling_drawings",
+         nullptr,
+         {".png"},
+         "",
+         false,
+         false,
+         true},
         // The printer's saved programs, as its program storage keeps them.
         {"printerPrograms",
          "printerProgramsCount",
@@ -101,6 +121,8 @@ constexpr StateEntry kStates[] = {{"latheState", "lathe_state_v1"},
 
 const char* const kToolLibraryFile = "tornio_3d_config/tool_library.json";
 
+const QByteArray kPngSignature = QByteArrayLiteral("\x89PNG\r\n\x1a\n");
+
 bool hasEnding(const QString& name, const std::vector<const char*>& endings)
 {
     return std::any_of(endings.begin(), endings.end(),
@@ -108,6 +130,44 @@ bool hasEnding(const QString& name, const std::vector<const char*>& endings)
 }
 
 std::string text(const QString& s) { return s.toStdString(); }
+
+// The mill keeps its stock's grid in a file of its own beside the
+// preferences and names it in the state; a backup carries the grid inside
+// the state, as the state's own map has it, so that another home gets the
+// cut stock back. A name other than the mill's own grid files, or a grid
+// that cannot be read, leaves the state as it is.
+std::string withMillingGrid(const std::string& state, const QString& preferencesFolder,
+                            const core::Services& services)
+{
+    Json map = Json::parse(state, nullptr, false);
+    if (!map.is_object())
+        return state;
+    const auto wp = map.find("workpiece");
+    if (wp == map.end() || !wp->is_object())
+        return state;
+    const auto ref = wp->find("heightMapFile");
+    if (ref == wp->end() || !ref->is_object() || !ref->contains("file") || !(*ref)["file"].is_string())
+        return state;
+    const QString name = QString::fromStdString((*ref)["file"].get<std::string>());
+    if (!name.startsWith(QLatin1String("milling_state_v1.heightmap"))
+        || !name.endsWith(QLatin1String(".json")) || name.contains(QLatin1String(".corrotto-")))
+        return state;
+    const auto path = childPath(preferencesFolder, name);
+    if (!path || !QFileInfo(*path).isFile() || QFileInfo(*path).size() > kMaxFileBytes) {
+        services.debugLog("Errore lettura griglia fresa: " + text(name));
+        return state;
+    }
+    QString error;
+    const auto content = readTextFile(*path, &error);
+    Json grid = content ? Json::parse(*content, nullptr, false) : Json();
+    if (!grid.is_object()) {
+        services.debugLog("Errore lettura griglia fresa: " + text(name));
+        return state;
+    }
+    wp->erase(ref);
+    (*wp)["heightMap"] = std::move(grid);
+    return map.dump();
+}
 
 // --- the codes database -----------------------------------------------------
 
@@ -403,6 +463,21 @@ Json readSection(const FileSection& section, const core::Services& services)
             services.debugLog("Errore lettura programma: " + text(path) + " is too large");
             continue;
         }
+        if (section.image) {
+            QFile picture(path);
+            const QByteArray bytes = picture.open(QIODevice::ReadOnly) ? picture.readAll() : QByteArray();
+            if (!bytes.startsWith(kPngSignature)) {
+                services.debugLog("Errore lettura anteprima: " + text(path) + " is not a PNG picture");
+                continue;
+            }
+            Json entry = Json::object();
+            entry["_fileName"] = text(name);
+            if (!folder.isEmpty())
+                entry["_folder"] = text(folder);
+            entry["png"] = bytes.toBase64().toStdString();
+            out.push_back(std::move(entry));
+            continue;
+        }
         QString error;
         const auto content = readTextFile(path, &error);
         if (!content) {
@@ -469,8 +544,12 @@ QString entryName(const Json& entry, const FileSection& section, const core::Ser
             = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
         name = name.mid(cut + 1);
     }
-    if (!isSafeName(name) || !hasEnding(name, section.endings))
+    if (!isSafeName(name) || !hasEnding(name, section.endings)) {
+        // A preview is found by its drawing's name: under another name it would show nowhere.
+        if (section.image)
+            throw std::runtime_error("the preview has no usable file name");
         name = QStringLiteral("program_%1.json").arg(services.scheduler.now().toMSecsSinceEpoch());
+    }
     return name;
 }
 
@@ -496,11 +575,25 @@ int restoreSection(const FileSection& section, const Json& entries, const core::
             const auto path = childPath(*folder, entryName(entry, section, services));
             if (!path || !isInsideFolder(root, *path))
                 throw std::runtime_error("the file name of the entry is not usable");
-            Json copy = entry;
-            copy.erase("_fileName");
-            copy.erase("_folder");
+            QByteArray bytes;
+            if (section.image) {
+                const auto data = entry.find("png");
+                if (data == entry.end() || !data->is_string())
+                    throw std::runtime_error("the preview holds no picture");
+                const auto decoded
+                    = QByteArray::fromBase64Encoding(QByteArray::fromStdString(data->get<std::string>()),
+                                                     QByteArray::AbortOnBase64DecodingErrors);
+                if (!decoded || !decoded.decoded.startsWith(kPngSignature))
+                    throw std::runtime_error("the preview is not a PNG picture");
+                bytes = decoded.decoded;
+            } else {
+                Json copy = entry;
+                copy.erase("_fileName");
+                copy.erase("_folder");
+                bytes = QByteArray::fromStdString(copy.dump());
+            }
             QString error;
-            if (!core::writeFileAtomic(*path, QByteArray::fromStdString(copy.dump()), &error))
+            if (!core::writeFileAtomic(*path, bytes, &error))
                 throw std::runtime_error(text(error));
             ++written;
         } catch (const std::exception& e) {
@@ -607,9 +700,12 @@ BackupResult BackupService::createBackup() const
                 file["toolLibrary"] = std::move(copy);
             }
         int states = 0;
+        const QString preferencesFolder = QFileInfo(m_services.preferences.filePath()).absolutePath();
         for (const StateEntry& state : kStates) {
             if (const auto saved = m_services.preferences.getString(QLatin1String(state.preference))) {
-                file[state.key] = text(*saved);
+                file[state.key] = std::string_view(state.key) == "millingState"
+                                      ? withMillingGrid(text(*saved), preferencesFolder, m_services)
+                                      : text(*saved);
                 ++states;
             }
         }

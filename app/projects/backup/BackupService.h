@@ -45,8 +45,8 @@ int backupCount(const BackupStats& stats, std::string_view key);
 // The user's own data in one ".cncbackup" file and back: the brands,
 // controls and codes the user added to the codes database, the lathe,
 // milling and printer programs, the projects, the tool libraries, the
-// drawings of both editors, the two machines' saved states and the
-// printer's settings. A restore adds and updates,
+// drawings of both editors with their previews, the two machines' saved
+// states (the mill's with its cut stock) and the printer's settings. A restore adds and updates,
 // never deletes, and never touches what is built in: database rows are
 // matched by name, so ids of the installation that made the backup are
 // mapped to this one's. Holds no state; runs on the calling thread.

@@ -36,22 +36,6 @@ QString icon(const char* name)
     return QStringLiteral("assets/icons/projects/%1.svg").arg(QLatin1String(name));
 }
 
-// 4-second snack bars: green for success, red for failure.
-void snack(const QWidget* view, const QString& message, bool success)
-{
-    ui::showTopToast(view, message, success ? 0xFF4CAF50 : 0xFFE53935,
-                     success ? core::MessageKind::success : core::MessageKind::error,
-                     core::Milliseconds(4000));
-}
-
-// An open simulator saves its state when it closes, over what a restore
-// wrote meanwhile: restores wait until every simulator is closed.
-bool simulatorOpen()
-{
-    const auto& count = ui::headerHooks().openSimulatorCount;
-    return count && count() > 0;
-}
-
 bool defaultConfirmRestore(QWidget* card)
 {
     QMessageBox box(card);
@@ -76,7 +60,8 @@ QString defaultPickBackupFile(QWidget* card)
     return picked && !picked->empty() ? picked->front().path : QString();
 }
 
-void defaultShowCreated(QWidget* card, const BackupResult& result, std::function<void()> share)
+void showCreatedDialog(QWidget* card, const BackupResult& result, const std::function<void()>& share,
+                       const QString& hint)
 {
     QDialog dialog(card);
     dialog.setWindowTitle(t("appheader.backupCreato"));
@@ -93,6 +78,14 @@ void defaultShowCreated(QWidget* card, const BackupResult& result, std::function
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     column->addWidget(text);
+    if (!hint.isEmpty()) {
+        auto* note = new QLabel(hint, &dialog);
+        note->setObjectName(QStringLiteral("backupShareHint"));
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("font-size: 12px;"));
+        column->addWidget(note);
+    }
     auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(t("appheader.annulla"), QDialogButtonBox::RejectRole);
     QPushButton* shareButton = buttons->addButton(t("appheader.condividi"), QDialogButtonBox::AcceptRole);
@@ -103,6 +96,16 @@ void defaultShowCreated(QWidget* card, const BackupResult& result, std::function
     column->addWidget(buttons);
     if (dialog.exec() == QDialog::Accepted)
         share();
+}
+
+void defaultShowCreated(QWidget* card, const BackupResult& result, std::function<void()> share)
+{
+    showCreatedDialog(card, result, share, {});
+}
+
+void defaultShowHeaderCreated(QWidget* view, const BackupResult& result, std::function<void()> share)
+{
+    showCreatedDialog(view, result, share, t("appheader.premiCondividiSalvare"));
 }
 
 QString defaultChooseShareTarget(QWidget* card, const QString& suggested)
@@ -143,8 +146,35 @@ QStringList backupSummaryLines(const BackupStats& stats)
 BackupCardDialogs& backupCardDialogs()
 {
     static BackupCardDialogs dialogs{defaultConfirmRestore, defaultPickBackupFile, defaultShowCreated,
-                                     defaultChooseShareTarget};
+                                     defaultChooseShareTarget, defaultShowHeaderCreated};
     return dialogs;
+}
+
+void backupSnack(const QWidget* view, const QString& message, bool success)
+{
+    ui::showTopToast(view, message, success ? 0xFF4CAF50 : 0xFFE53935,
+                     success ? core::MessageKind::success : core::MessageKind::error,
+                     core::Milliseconds(4000));
+}
+
+bool backupRestoreBlockedBySimulator()
+{
+    const auto& count = ui::headerHooks().openSimulatorCount;
+    return count && count() > 0;
+}
+
+bool shareBackupFile(QWidget* view, const QString& path)
+{
+    const QString suggested = QDir(core::folders().documents).filePath(QFileInfo(path).fileName());
+    const QString target = backupCardDialogs().chooseShareTarget(view, suggested);
+    if (target.isEmpty())
+        return false;
+    // The save dialog asked before replacing; a copy never goes over the backup itself.
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+        return true;
+    if (QFileInfo::exists(target))
+        QFile::remove(target);
+    return QFile::copy(path, target);
 }
 
 BackupCard::BackupCard(BackupService* service, QWidget* parent) : QWidget(parent), m_service(service)
@@ -159,15 +189,20 @@ BackupCard::BackupCard(BackupService* service, QWidget* parent) : QWidget(parent
     rebuild();
 }
 
-template <typename Work>
-auto BackupCard::withService(Work&& work)
+BackupResult createBackupThrough(BackupService* service)
 {
-    if (m_service)
-        return work(*m_service);
-    // The application's folders and database as they are now.
+    if (service)
+        return service->createBackup();
     const core::Services services = core::applicationServices();
-    BackupService service(services, codes::CodesDatabase::instance());
-    return work(service);
+    return BackupService(services, codes::CodesDatabase::instance()).createBackup();
+}
+
+RestoreResult restoreBackupThrough(BackupService* service, const QString& path)
+{
+    if (service)
+        return service->restoreBackup(path);
+    const core::Services services = core::applicationServices();
+    return BackupService(services, codes::CodesDatabase::instance()).restoreBackup(path);
 }
 
 void BackupCard::rebuild()
@@ -238,14 +273,14 @@ void BackupCard::createBackup()
     QTimer::singleShot(0, this, [guard = ui::StillShown<BackupCard>(this)] {
         if (!guard)
             return;
-        const BackupResult result = guard->withService([](BackupService& s) { return s.createBackup(); });
+        const BackupResult result = createBackupThrough(guard->m_service);
         if (!guard)
             return;
         guard->m_busy = false;
         guard->rebuild();
         if (!result.success || result.filePath.isEmpty()) {
-            snack(guard.get(), t("appheader.erroreCreazioneBackupPrefix") + QLatin1Char(' ') + result.error,
-                  false);
+            backupSnack(guard.get(),
+                        t("appheader.erroreCreazioneBackupPrefix") + QLatin1Char(' ') + result.error, false);
             return;
         }
         QPointer<BackupCard> card = guard.get();
@@ -256,26 +291,14 @@ void BackupCard::createBackup()
     });
 }
 
-bool BackupCard::shareBackup(const QString& path)
-{
-    const QString suggested = QDir(core::folders().documents).filePath(QFileInfo(path).fileName());
-    const QString target = backupCardDialogs().chooseShareTarget(this, suggested);
-    if (target.isEmpty())
-        return false;
-    // The save dialog asked before replacing; a copy never goes over the backup itself.
-    if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
-        return true;
-    if (QFileInfo::exists(target))
-        QFile::remove(target);
-    return QFile::copy(path, target);
-}
+bool BackupCard::shareBackup(const QString& path) { return shareBackupFile(this, path); }
 
 void BackupCard::restoreBackup()
 {
     if (m_busy)
         return;
-    if (simulatorOpen()) {
-        snack(this, t("appheader.ripristinoSimulatoreAperto"), false);
+    if (backupRestoreBlockedBySimulator()) {
+        backupSnack(this, t("appheader.ripristinoSimulatoreAperto"), false);
         return;
     }
     QPointer<BackupCard> card(this);
@@ -289,16 +312,16 @@ void BackupCard::restoreBackup()
         const QString path = backupCardDialogs().pickBackupFile(guard.get());
         if (!guard)
             return;
-        const RestoreResult result
-            = guard->withService([&path](BackupService& s) { return s.restoreBackup(path); });
+        const RestoreResult result = restoreBackupThrough(guard->m_service, path);
         if (!guard)
             return;
         guard->m_busy = false;
         guard->rebuild();
         if (result.success)
-            snack(guard.get(), t("appheader.ripristinoCompletato"), true);
+            backupSnack(guard.get(), t("appheader.ripristinoCompletato"), true);
         else
-            snack(guard.get(), t("appheader.erroreDettaglio", {{QStringLiteral("e"), result.error}}), false);
+            backupSnack(guard.get(), t("appheader.erroreDettaglio", {{QStringLiteral("e"), result.error}}),
+                        false);
     });
 }
 

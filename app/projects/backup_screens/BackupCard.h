@@ -28,8 +28,27 @@ struct BackupCardDialogs {
     std::function<void(QWidget* card, const BackupResult& result, std::function<void()> share)> showCreated;
     // Where the shared copy goes, empty when cancelled.
     std::function<QString(QWidget* card, const QString& suggested)> chooseShareTarget;
+    // The header's backup-created dialog: the summary with the hint to share it.
+    std::function<void(QWidget* view, const BackupResult& result, std::function<void()> share)>
+        showHeaderCreated;
 };
 BackupCardDialogs& backupCardDialogs();
+
+// A backup or a restore through `service`, or without one through the
+// application's own, over the folders in force when it starts.
+BackupResult createBackupThrough(BackupService* service);
+RestoreResult restoreBackupThrough(BackupService* service, const QString& path);
+
+// Copies the backup at `path` to a place the user picks; false when
+// cancelled or failed.
+bool shareBackupFile(QWidget* view, const QString& path);
+
+// 4-second snack bars of the backup screens: green for success, red for failure.
+void backupSnack(const QWidget* view, const QString& message, bool success);
+
+// True while a simulator is open: its closing save would write over what a
+// restore put back, so restores wait.
+bool backupRestoreBlockedBySimulator();
 
 // The backup card of the account page: makes a backup of the user's data,
 // offers it for sharing, and restores one the user picks. While one runs
@@ -52,8 +71,6 @@ public:
 
 private:
     void rebuild();
-    template <typename Work>
-    auto withService(Work&& work);
 
     BackupService* m_service;
     bool m_busy = false;

@@ -1,6 +1,7 @@
 #include "app/projects/files/SafeNames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace dorvilex::projects {
@@ -140,6 +141,15 @@ std::optional<QString> childPath(const QString& folder, const QString& name, con
     if (!isInsideFolder(folder, path))
         return std::nullopt;
     return path;
+}
+
+bool sameFileBytes(const QString& a, const QString& b)
+{
+    QFile fa(a);
+    QFile fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    return fa.readAll() == fb.readAll();
 }
 
 }  // namespace dorvilex::projects

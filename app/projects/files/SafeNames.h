@@ -46,4 +46,8 @@ std::optional<QString> childPath(const QString& folder, const QString& name, con
 // directly or deeper inside `folder` once links and "." parts are resolved.
 bool isInsideFolder(const QString& folder, const QString& path);
 
+// True when both files can be read and hold the same bytes: a file moved
+// between folders is known from another of the same name by this.
+bool sameFileBytes(const QString& a, const QString& b);
+
 }  // namespace dorvilex::projects

@@ -4,6 +4,7 @@
 #include "app/core/base/AtomicFile.h"
 #include "app/core/services/Services.h"
 #include "app/projects/files/SafeJsonFile.h"
+#include "app/projects/files/SafeNames.h"
 #include "app/projects/library/ProjectManager.h"
 
 #include <QDir>
@@ -18,15 +19,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 const QString kProjectSuffix = QStringLiteral(".cncproj");
-
-bool sameBytes(const QString& a, const QString& b)
-{
-    QFile fa(a);
-    QFile fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
-        return false;
-    return fa.readAll() == fb.readAll();
-}
 
 bool holdsProject(const QString& folder)
 {
@@ -95,7 +87,7 @@ void ProjectManager::moveStandardProjects(const QString& folder) const
         const QString from = source + QLatin1Char('/') + name;
         QString to = *target + QLatin1Char('/') + name;
         bool ok = true;
-        if (QFileInfo::exists(to) && sameBytes(from, to)) {
+        if (QFileInfo::exists(to) && sameFileBytes(from, to)) {
             // Moved before: the copy in the target folder is this one.
             ok = QFile::remove(from);
         } else {

@@ -308,6 +308,9 @@ void CncAppBar::rebuild()
     for (const HeaderHooks::Simulator& machine : headerHooks().simulators)
         addEntry(machine.id, machine.iconAsset, machine.labelKey, false);
     addEntries(kEntries);
+    if (headerHooks().backupDialog)
+        addEntry(QStringLiteral("backup"), QStringLiteral("assets/icons/projects/backup.svg"),
+                 QStringLiteral("appheader.backupRipristino"), false);
     if (m_developerMode) {
         auto* debug = new CncHeaderButton(QString(), QStringLiteral("assets/icons/navbar/bug_report.svg"),
                                           QStringLiteral("Debug"), kDevOrange,
@@ -325,6 +328,10 @@ void CncAppBar::activate(const QString& id)
         openHeaderSearch();
     } else if (hooks.simulator(id)) {
         onHeaderAction(id);
+    } else if (id == QLatin1String("backup")) {
+        // A dialog over any page, whatever entries the page handles itself.
+        if (const auto open = hooks.backupDialog)
+            open(this);
     } else if (id == QLatin1String("premium")) {
         // The account is always a page of its own, even over pages that keep sections inside.
         navigateFromHeader(id);

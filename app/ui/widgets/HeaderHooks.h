@@ -65,6 +65,9 @@ struct HeaderHooks {
     // Decorates the support entry's icon (the unread tickets); the support
     // section installs it, since the kit may not know its store.
     std::function<void(QWidget* icon, std::function<QRectF()> iconRect)> supportBadge;
+    // Opens the backup dialog over `view` (the projects' backup screens install
+    // it); until then the header shows no backup entry.
+    std::function<void(QWidget* view)> backupDialog;
 };
 
 // The process-wide hooks.

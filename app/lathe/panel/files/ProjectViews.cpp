@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "app/core/base/NumberText.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files/MaterialAppearance.h"
 #include "app/lathe/project/LatheProjectManager.h"
@@ -35,11 +36,11 @@ QString projectInfoLine(const SavedProjectView& project, const std::function<QSt
     QStringList pieces;
     pieces << QStringLiteral("Ø") + oneDecimal(project.diameter) + QStringLiteral(" x ")
                   + oneDecimal(project.length);
-    pieces << QString::fromUtf8(materialAppearance(project.material).displayName);
+    pieces << core::tr(QString::fromLatin1(materialAppearance(project.material).labelKey));
     if (project.toolCount > 0 && toolsText)
         pieces << toolsText(project.toolCount);
     if (project.bothChannels)
-        pieces << QStringLiteral("Bimandrino");
+        pieces << core::tr(QStringLiteral("lathe.projects_twinSpindle"));
     return pieces.join(QStringLiteral(" • "));
 }
 

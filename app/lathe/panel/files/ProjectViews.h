@@ -36,8 +36,9 @@ struct SavedProjectView {
 // The card of a listed project file.
 SavedProjectView savedProjectView(const project::StoredProjectInfo& info);
 
-// "Ø50.0 x 120.0 • Acciaio • 6 tools • Bimandrino": the pieces whose
-// condition holds, joined with " • ". toolsText gives the translated count.
+// "Ø50.0 x 120.0 • Acciaio • 6 utensili • Bimandrino": the pieces whose
+// condition holds, joined with " • ", the material and the twin spindle in
+// the user's language. toolsText gives the translated count.
 QString projectInfoLine(const SavedProjectView& project, const std::function<QString(int)>& toolsText);
 
 // One cloud project of the import list.

@@ -7,19 +7,26 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheSimulator.h"
+#include "app/lathe_cad/screens/SketchSheetPdf.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/pdf/tests/PdfTools.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 #include "tools/lathe-run/LatheRun.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,24 +40,72 @@ struct LatheSketchReach : viewer::testing::ViewerFixture {
     dorvilex::testing::TempHome home;
     core::CrashReporting reporter{clock};
     core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+
+    // The lathe's page as its route builds it, in a window of its own.
+    struct OpenLathe {
+        std::unique_ptr<ui::SimulatorRoute> route;
+        std::unique_ptr<QWidget> window;
+        ui::Navigator* nav = nullptr;
+        QWidget* page = nullptr;
+        QWidget* machine = nullptr;
+    };
+    OpenLathe openLathe()
+    {
+        ui::setAssetRoot(dorvilex::testing::sourceAssets());
+        lathe::screens::LatheSimulatorEnv env;
+        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+        OpenLathe o;
+        o.route = lathe::screens::installLatheSimulator(services, env);
+        o.window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(o.window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        o.nav = new ui::Navigator(QStringLiteral("test"), o.window.get());
+        layout->addWidget(o.nav);
+        o.page = o.route->createPage(std::nullopt);
+        o.machine = o.route->wrapInModelScope(o.page);
+        o.nav->replace(o.machine);
+        o.window->resize(1280, 760);
+        o.window->show();
+        return o;
+    }
+    // The sketch opened from the lathe's menu with a Ø30 × 40 shaft and a
+    // Ø20 × 10 step at its face, as the contour segments a profile import
+    // gives the page (X as a diameter); null, with the failure, when not.
+    cad::CadCamSketchScreen* sketchTheShaft(const OpenLathe& o)
+    {
+        o.window->findChild<QPushButton*>(QStringLiteral("latheCadCamSketch"))->click();
+        auto* sketch = qobject_cast<cad::CadCamSketchScreen*>(o.nav->topPage());
+        if (!sketch) {
+            ADD_FAILURE() << "no sketch";
+            return nullptr;
+        }
+        cad::CadCamViewer* viewer = sketch->sketcher()->viewer();
+        if (!QTest::qWaitFor([&] { return viewer->pageLoaded(); }, 30000)) {
+            ADD_FAILURE() << viewer->startError().value_or(QString()).toStdString();
+            return nullptr;
+        }
+        const auto segment = [](double x0, double z0, double x1, double z1) {
+            return nlohmann::ordered_json{
+                {"type", 0}, {"startX", x0}, {"startZ", z0}, {"endX", x1}, {"endZ", z1}};
+        };
+        viewer->callPage("importProfile", nlohmann::ordered_json::array({nlohmann::ordered_json::array(
+                                              {segment(0, 0, 20, 0), segment(20, 0, 20, 10),
+                                               segment(20, 10, 30, 10), segment(30, 10, 30, 40)})}));
+        if (!QTest::qWaitFor([&] { return sketch->sketcher()->report().entities.size() == 4; }, 10000)) {
+            ADD_FAILURE() << "the profile did not arrive";
+            return nullptr;
+        }
+        return sketch;
+    }
 };
 
 TEST_F(LatheSketchReach, TheMenusSketchEntryOpensTheSketchInTheLathesModeAndBackReturns)
 {
-    ui::setAssetRoot(dorvilex::testing::sourceAssets());
-    lathe::screens::LatheSimulatorEnv env;
-    env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-    const std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, env);
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new ui::Navigator(QStringLiteral("test"), &window);
-    layout->addWidget(nav);
-    QWidget* page = route->createPage(std::nullopt);
-    QWidget* machine = route->wrapInModelScope(page);
-    nav->replace(machine);
-    window.resize(1280, 760);
-    window.show();
+    const OpenLathe opened = openLathe();
+    QWidget& window = *opened.window;
+    ui::Navigator* nav = opened.nav;
+    QWidget* page = opened.page;
+    QWidget* machine = opened.machine;
     qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen()->startUp(true);
     QTest::qWait(30);
 
@@ -84,42 +139,19 @@ TEST_F(LatheSketchReach, TheMenusSketchEntryOpensTheSketchInTheLathesModeAndBack
 
 TEST_F(LatheSketchReach, TheSketchsGenerateLoadsAProgramIntoChannelOneThatTheLatheRuns)
 {
-    ui::setAssetRoot(dorvilex::testing::sourceAssets());
-    lathe::screens::LatheSimulatorEnv env;
-    env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-    const std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, env);
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new ui::Navigator(QStringLiteral("test"), &window);
-    layout->addWidget(nav);
-    QWidget* page = route->createPage(std::nullopt);
-    QWidget* machine = route->wrapInModelScope(page);
-    nav->replace(machine);
-    window.resize(1280, 760);
-    window.show();
+    const OpenLathe opened = openLathe();
+    QWidget& window = *opened.window;
+    ui::Navigator* nav = opened.nav;
+    QWidget* page = opened.page;
+    QWidget* machine = opened.machine;
     auto* lathe = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
     lathe->startUp(true);
     QTest::qWait(30);
     ASSERT_TRUE(lathe->latheState());
     lathe->latheState()->setProgramText(1, "O1 (OLD)");
 
-    window.findChild<QPushButton*>(QStringLiteral("latheCadCamSketch"))->click();
-    auto* sketch = qobject_cast<cad::CadCamSketchScreen*>(nav->topPage());
+    cad::CadCamSketchScreen* sketch = sketchTheShaft(opened);
     ASSERT_NE(sketch, nullptr);
-    cad::CadCamViewer* viewer = sketch->sketcher()->viewer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->pageLoaded(); }, 30000))
-        << viewer->startError().value_or(QString()).toStdString();
-    // A Ø30 × 40 shaft with a Ø20 × 10 step at its face, as the contour
-    // segments a profile import gives the page (X as a diameter).
-    const auto segment = [](double x0, double z0, double x1, double z1) {
-        return nlohmann::ordered_json{
-            {"type", 0}, {"startX", x0}, {"startZ", z0}, {"endX", x1}, {"endZ", z1}};
-    };
-    viewer->callPage("importProfile", nlohmann::ordered_json::array({nlohmann::ordered_json::array(
-                                          {segment(0, 0, 20, 0), segment(20, 0, 20, 10),
-                                           segment(20, 10, 30, 10), segment(30, 10, 30, 40)})}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sketch->sketcher()->report().entities.size() == 4; }, 10000));
 
     auto* generate = sketch->findChild<QPushButton*>(QStringLiteral("cadCamGenerate"));
     ASSERT_NE(generate, nullptr) << "the lathe's sketch offers its generate";
@@ -165,6 +197,78 @@ TEST_F(LatheSketchReach, TheSketchsGenerateLoadsAProgramIntoChannelOneThatTheLat
     EXPECT_EQ(report.status, "completed") << program;
     for (const auto& alarm : report.alarms)
         ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+}
+
+// The sketch's PDF export as the user runs it: the page's save key, the
+// format chooser's PDF row, the title block in save mode, the save dialog;
+// the sheet written there reads back with the part's title, on A4 across.
+TEST_F(LatheSketchReach, TheSketchsPdfExportSavesASheetThatReadsBack)
+{
+    // As the application installs it.
+    cad::installSketchPdfExport(&lathe_cad::saveSketchSheetPdf);
+    const OpenLathe opened = openLathe();
+    QWidget& window = *opened.window;
+    QWidget* page = opened.page;
+    qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen()->startUp(true);
+    QTest::qWait(30);
+    cad::CadCamSketchScreen* sketch = sketchTheShaft(opened);
+    ASSERT_NE(sketch, nullptr);
+    cad::CadCamViewer* viewer = sketch->sketcher()->viewer();
+
+    // The modal dialogs on the way are answered as a user would.
+    const QString target = home.root() + QStringLiteral("/tavole/perno");
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    bool chose = false;
+    bool saved = false;
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (w->objectName() == QLatin1String("cadCamFormatChooser")) {
+                if (auto* pdf = w->findChild<QPushButton*>(QStringLiteral("formatPdf"))) {
+                    chose = true;
+                    pdf->click();
+                }
+            } else if (auto* files = qobject_cast<QFileDialog*>(w)) {
+                saved = true;
+                files->selectFile(target);
+                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            }
+        }
+    });
+    answer.start();
+    // Ctrl+S in the page.
+    viewer->runJs(
+        QStringLiteral("window.dispatchEvent(new KeyboardEvent('keydown', {key: 's', ctrlKey: true}))"),
+        [](viewer::ScriptValue) {});
+    QDialog* block = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == QLatin1String("titleBlockDialog"))
+                    block = qobject_cast<QDialog*>(w);
+            if (!block)
+                block = window.findChild<QDialog*>(QStringLiteral("titleBlockDialog"));
+            return block && block->isVisible();
+        },
+        20000));
+    EXPECT_TRUE(chose);
+    EXPECT_FALSE(block->findChild<QPushButton*>(QStringLiteral("share"))) << "the export saves";
+    block->findChild<QLineEdit*>(QStringLiteral("cartiglioTitleField"))->setText(QStringLiteral("Perno Ø30"));
+    block->findChild<QPushButton*>(QStringLiteral("savePdf"))->click();
+    const QString file = target + QStringLiteral(".pdf");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 30000)) << "saved: " << saved;
+    answer.stop();
+    cad::installSketchPdfExport({});
+
+    using ui::pdf::testing::runTool;
+    EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {file}).contains(QStringLiteral("842 x 595 pts (A4)")));
+    EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")})
+                    .contains(QStringLiteral("PERNO Ø30")));
+    ASSERT_FALSE(ui::pdf::testing::fontRows(file).isEmpty());
+    EXPECT_EQ(ui::pdf::testing::fontsNotEmbeddedWithUnicodeMap(file), QStringList());
 }
 
 }  // namespace

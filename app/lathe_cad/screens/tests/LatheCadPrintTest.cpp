@@ -156,7 +156,12 @@ TEST_F(PrintFixture, SavePdfWritesTheSheetAsAJobWithProgress)
     block->findChild<QLineEdit*>("cartiglioMaterial")->setText(QStringLiteral("C45 bonificato"));
     block->findChild<QLineEdit*>("cartiglioClient")->setText(QStringLiteral("ورشة الخراطة"));
     block->findChild<QLineEdit*>("cartiglioClientNumber")->setText(QStringLiteral("夹具 12"));
-    block->findChild<QPushButton*>("confirm")->click();
+    // Save mode: one main button, and nothing to share.
+    EXPECT_FALSE(block->findChild<QPushButton*>("share"));
+    EXPECT_FALSE(block->findChild<QPushButton*>("printPdf"));
+    ASSERT_TRUE(block->findChild<QPushButton*>("savePdf"));
+    EXPECT_EQ(block->findChild<QPushButton*>("savePdf")->text(), QStringLiteral("lathe.cadcam_btnSavePdf"));
+    block->findChild<QPushButton*>("savePdf")->click();
     QApplication::processEvents();
     EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Albero Ø30 ± 0,05.pdf"))) << proposed.toStdString();
     EXPECT_EQ(editor->drawing().titleBlock.materiale, "C45 bonificato")
@@ -194,6 +199,47 @@ TEST_F(PrintFixture, SavePdfWritesTheSheetAsAJobWithProgress)
         << images.toStdString();
     if (qEnvironmentVariableIsSet("DORVILEX_KEEP_PDF"))
         QFile::copy(file, qEnvironmentVariable("DORVILEX_KEEP_PDF"));
+}
+
+// Printing offers to share the sheet: the desktop writes it where the user
+// picks, as a job, with the title block as confirmed.
+TEST_F(PrintFixture, PrintingOffersToShareTheSheetAsAFile)
+{
+    editor->runCommand("sample");
+    QString proposed;
+    const QString path = dir.filePath(QStringLiteral("condiviso.pdf"));
+    editor->choosePdfPath = [&](const QString& p) {
+        proposed = p;
+        return path;
+    };
+    editor->runCommand("print");
+    QDialog* block = dialog("titleBlockDialog");
+    ASSERT_TRUE(block);
+    ASSERT_TRUE(block->findChild<QPushButton*>("printPdf"));
+    EXPECT_EQ(block->findChild<QPushButton*>("printPdf")->text(), QStringLiteral("lathe.cadcam_btnPrintPdf"));
+    EXPECT_FALSE(block->findChild<QPushButton*>("savePdf"));
+    QPushButton* share = block->findChild<QPushButton*>("share");
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->text(), QStringLiteral("lathe.cadcam_btnShare"));
+    EXPECT_FALSE(share->icon().isNull());
+    block->findChild<QLineEdit*>("cartiglioTitleField")->setText(QStringLiteral("Perno 12"));
+    share->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Perno 12.pdf"))) << proposed.toStdString();
+    EXPECT_EQ(editor->drawing().titleBlock.titolo, "Perno 12");
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(path) && timer.elapsed() < 20000) {
+        services.clock.advance(std::chrono::milliseconds(50));
+        QTest::qWait(5);
+    }
+    ASSERT_TRUE(QFile::exists(path));
+    while (!editor->commandEnabled(QStringLiteral("print")) && timer.elapsed() < 20000) {
+        services.clock.advance(std::chrono::milliseconds(50));
+        QTest::qWait(5);
+    }
+    EXPECT_TRUE(
+        run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).contains(QStringLiteral("PERNO 12")));
 }
 
 TEST_F(PrintFixture, ACancelledTitleBlockPrintsNothing)

@@ -119,7 +119,7 @@ int main(int argc, char** argv)
             if (auto* edit = block->findChild<QLineEdit*>(QString::fromUtf8(name)))
                 edit->setText(QString::fromUtf8(value));
         shoot(window.widget(), out + tag + "02-title-block.png", block);
-        block->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
+        block->findChild<QPushButton*>(QStringLiteral("savePdf"))->click();
     }
     QElapsedTimer timer;
     timer.start();

@@ -239,3 +239,44 @@ TEST_F(ProgramStorageTest, FoldersAreListedWhenTheyHoldPrograms)
     for (const char* outside : {"..", "../..", "FANUC/0i-MF", "", "NONE"})
         EXPECT_TRUE(storage.listControlFolders(QString::fromUtf8(outside)).isEmpty()) << outside;
 }
+
+// An old home keeps its programs loose in the root. They move into the
+// maker's folder; a copy left behind by an earlier move goes, another program
+// of the same file name is kept beside the loose one, which takes a free name.
+TEST_F(ProgramStorageTest, FlatProgramsMoveIntoTheMakersFolderAndNothingIsLost)
+{
+    const QByteArray loose = R"({"name":"A","code":"G0 X1"})";
+    const QByteArray moved = R"({"name":"B","code":"G0 X2"})";
+    const QByteArray theirs = R"({"name":"C","code":"G0 X3"})";
+    const QByteArray ours = R"({"name":"C","code":"G1 X30"})";
+    const QByteArray taken = R"({"name":"C2","code":"G1 X40"})";
+    writeFile(root() + QStringLiteral("/a.json"), loose);
+    writeFile(root() + QStringLiteral("/b.json"), moved);
+    writeFile(dir() + QStringLiteral("/b.json"), moved);
+    writeFile(root() + QStringLiteral("/c.json"), theirs);
+    writeFile(dir() + QStringLiteral("/c.json"), ours);
+    writeFile(dir() + QStringLiteral("/c_2.json"), taken);
+    writeFile(root() + QStringLiteral("/note.txt"), "not a program");
+
+    storage.migrateFlatPrograms();
+
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+    EXPECT_EQ(QDir(root()).entryList(QDir::Files), QStringList{QStringLiteral("note.txt")});
+    EXPECT_EQ(bytes(dir() + QStringLiteral("/a.json")), loose);
+    EXPECT_EQ(bytes(dir() + QStringLiteral("/b.json")), moved);
+    EXPECT_EQ(bytes(dir() + QStringLiteral("/c.json")), ours);
+    EXPECT_EQ(bytes(dir() + QStringLiteral("/c_2.json")), taken);
+    EXPECT_EQ(bytes(dir() + QStringLiteral("/c_3.json")), theirs);
+    EXPECT_EQ(QDir(dir()).entryList(QDir::Files).size(), 5);
+    EXPECT_TRUE(logged("📁 Programmi fresa migrati: 3 in VEXMOR/KWM 5AX"));
+
+    // Again: nothing left to move, nothing changes.
+    const std::size_t lines = services.log.size();
+    storage.migrateFlatPrograms();
+    EXPECT_EQ(services.log.size(), lines);
+    EXPECT_EQ(QDir(dir()).entryList(QDir::Files).size(), 5);
+    EXPECT_EQ(bytes(dir() + QStringLiteral("/c_3.json")), theirs);
+}

@@ -95,5 +95,22 @@ TEST_F(MillingProjects, OpensOnTheMachinesFolderAndLeadsBackToEveryBrand)
     EXPECT_EQ(names(screen->programList()), QStringList{QStringLiteral("C")});
 }
 
+// A program of the old flat layout is among the machine's own the first time
+// the screen opens, and stays there.
+TEST_F(MillingProjects, AFlatProgramOfAnOldHomeShowsInTheMakersFolder)
+{
+    write("old.json", R"({"name":"OLD","created":"2024-01-05T09:07:00.000","code":"G0"})");
+    write("VEXMOR/KWM 5AX/a.json", R"({"name":"A","created":"2025-03-05T09:07:00.000","code":"G0"})");
+    MillingProjectsScreen* screen = open();
+    ASSERT_TRUE(screen->programList());
+    EXPECT_EQ(names(screen->programList()), (QStringList{QStringLiteral("A"), QStringLiteral("OLD")}));
+    EXPECT_FALSE(QFileInfo::exists(storage.rootDir() + QStringLiteral("/old.json")));
+    screen->backButton()->click();
+    pump();
+    screen->backButton()->click();
+    pump();
+    EXPECT_EQ(buttons(screen), QStringList{QStringLiteral("VEXMOR")});
+}
+
 }  // namespace
 }  // namespace dorvilex::milling

@@ -11,7 +11,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -270,6 +273,46 @@ TEST_F(ScreenFixture, PrintHandsOnANamedPdf)
     EXPECT_TRUE(lastPdf.startsWith("%PDF"));
     // The untranslated key stands for the title here, its dots dropped.
     EXPECT_EQ(lastPdfName, QStringLiteral("fresacadcam_defaultDrawingTitle_fresatrice.pdf"));
+}
+
+// Without a host that takes the bytes, print opens the mill's print dialog:
+// the printer comes set up for the page (A4 landscape, the printout's name
+// as the job's), and the page goes onto the printer the user confirms.
+TEST_F(ScreenFixture, PrintOpensThePrintDialogAndPrintsThePageOnTheChosenPrinter)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("stampa.pdf"));
+    int asked = 0;
+    MillingCadScreenEnv env;
+    env.askPrinter = [&](QWidget*, QPrinter& printer) {
+        ++asked;
+        EXPECT_EQ(printer.docName(), QStringLiteral("fresacadcam_defaultDrawingTitle_fresatrice.pdf"));
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output);
+        return asked > 1;  // the first time the user cancels
+    };
+    screen = std::make_unique<MillingCadScreen>(services, 100, 100, 20, env);
+    screen->resize(1100, 820);
+    screen->show();
+    QApplication::processEvents();
+    screen->runCommand(QStringLiteral("circle"));
+    click(50, 50);
+    click(60, 50);
+    screen->runCommand(QStringLiteral("print"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(QFileInfo::exists(output)) << "cancelled: nothing printed";
+    screen->runCommand(QStringLiteral("print"));
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(QFileInfo::exists(output));
+    QProcess info;
+    info.start(QStringLiteral("pdftotext"), {output, QStringLiteral("-")});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("fresa.cp_header"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("100×100×20 mm"))) << text.toStdString();
+    EXPECT_TRUE(lastPdf.isEmpty()) << "nothing handed on";
 }
 
 }  // namespace

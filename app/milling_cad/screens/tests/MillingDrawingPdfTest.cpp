@@ -3,9 +3,15 @@
 
 #include "app/milling_cad/screens/MillingDrawingPdf.h"
 
+#include "app/ui/framework/Assets.h"
+#include "app/ui/pdf/tests/PdfTools.h"
+#include "tests/support/SourcePaths.h"
+
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,6 +106,50 @@ TEST(MillingPdf, APlateIsOneA4LandscapePageWithEmbeddedFontsAndItsTitleBlock)
     ASSERT_EQ(pages.size(), 1);
     const QImage rendered(dir.filePath(pages[0]));
     EXPECT_GT(rendered.width(), rendered.height()) << "landscape";
+}
+
+// The printout is set in the PDF kit's faces, chosen for the scripts of its
+// texts: every face embedded with its Unicode map, so a Chinese or an Arabic
+// field is copied out of the PDF as it was typed; on a printer the same page.
+TEST(MillingPdf, FieldsOfEveryScriptAreSetInTheKitsFacesAndCopyBackAsTyped)
+{
+    dorvilex::ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MillingPrintInput in = plate();
+    in.titleBlock.progetto = "ورشة التفريز";
+    in.titleBlock.note = "金属夹具 12";
+    const QString path = dir.filePath(QStringLiteral("scripts.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(buildMillingDrawingPdf(in));
+    file.close();
+
+    ASSERT_GT(dorvilex::ui::pdf::testing::fontRows(path).size(), 1);
+    EXPECT_EQ(dorvilex::ui::pdf::testing::fontsNotEmbeddedWithUnicodeMap(path), QStringList());
+    const QString fonts = run(QStringLiteral("pdffonts"), {path});
+    EXPECT_TRUE(fonts.contains(QStringLiteral("DorvilexPDFCJKSC"))) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains(QStringLiteral("NotoSansArabic"))) << fonts.toStdString();
+
+    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("金属夹具 12"))) << text.toStdString();
+    const QString plain = QString(text)
+                              .normalized(QString::NormalizationForm_KC)
+                              .remove(QRegularExpression(QStringLiteral("[\u200E\u200F\u202A-\u202E]")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("ورشة التفريز"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Flangia Ø40 ±0.05")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Alluminio à 6082")));
+
+    // The print dialog's printer gets the same page.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(printed);
+    printMillingDrawing(in, printer);
+    const QString info = run(QStringLiteral("pdfinfo"), {printed});
+    EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts (A4)"))) << info.toStdString();
+    EXPECT_TRUE(run(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")})
+                    .contains(QStringLiteral("金属夹具 12")));
 }
 
 }  // namespace

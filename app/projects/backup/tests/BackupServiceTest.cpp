@@ -3,6 +3,8 @@
 #include "app/codes/database/CodesDatabase.h"
 #include "app/codes/database/SqliteStatement.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/milling/machine/MillingState.h"
+#include "app/milling/machine/MillingStatePersistence.h"
 #include "app/printer/storage/PrinterProgramStorage.h"
 #include "app/printer/storage/PrinterSettingsStore.h"
 #include "tests/support/TestServices.h"
@@ -218,6 +220,90 @@ TEST(BackupRoundTrip, AFreshHomeGetsEveryFileAndUserRowWithItsOwnIds)
     EXPECT_EQ(fresh.rows("SELECT id FROM brands WHERE name = 'ACME'").size(), 1u);
     EXPECT_EQ(fresh.rows("SELECT id FROM controls WHERE name = 'Mio'").size(), 1u);
     EXPECT_EQ(fresh.rows("SELECT id FROM codes").size(), 4u);
+}
+
+// The mill keeps its cut stock in a grid file beside the preferences and the
+// drawing lists show a preview picture beside each drawing: a backup carries
+// both, so a fresh home gets the cut stock and the previews back.
+TEST(BackupRoundTrip, TheMillsCutStockAndTheDrawingPreviewsComeBackOnAFreshHome)
+{
+    Home made;
+    milling::MillingState cut(made.ts.clock);
+    milling::HeightMap& grid = cut.workpiece().heightMap();
+    const float top = grid.cell(3, 4);
+    grid.setCell(3, 4, top - 2.5f);
+    grid.setCell(10, 7, top - 0.25f);
+    milling::MillingStatePersistence savedBy(made.ts.services().preferences, made.ts.clock);
+    ASSERT_TRUE(savedBy.save(cut));
+    ASSERT_TRUE(QFileInfo::exists(savedBy.gridFilePath())) << "the grid lives in its own file";
+    // Preview pictures: the PNG signature, then bytes of every value.
+    QByteArray lathePicture = QByteArrayLiteral("\x89PNG\r\n\x1a\n");
+    for (int b = 0; b < 256; ++b)
+        lathePicture.append(char(b));
+    const QByteArray millingPicture = QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe");
+    made.write("saved_drawings/drawing_17.json", R"({"id":"drawing_17","name":"Flangia"})");
+    made.write("saved_drawings/drawing_17.png", lathePicture);
+    made.write("milling_drawings/tasca.json", R"({"name":"Tasca"})");
+    made.write("milling_drawings/tasca.png", millingPicture);
+    // Named like a picture, but none.
+    made.write("milling_drawings/finta.png", "plain text");
+
+    const BackupResult backup = made.service.createBackup();
+    ASSERT_TRUE(backup.success) << backup.error.toStdString();
+    EXPECT_EQ(backupCount(backup.stats, "latheDrawingPreviewsCount"), 1);
+    EXPECT_EQ(backupCount(backup.stats, "millingDrawingPreviewsCount"), 1);
+    EXPECT_EQ(backupCount(backup.stats, "latheDrawingsCount"), 1);
+    EXPECT_EQ(backupCount(backup.stats, "machineStatesCount"), 1);
+
+    Home fresh;
+    ASSERT_NE(QFileInfo(fresh.ts.services().preferences.filePath()).absolutePath(),
+              QFileInfo(made.ts.services().preferences.filePath()).absolutePath());
+    const RestoreResult restored = fresh.service.restoreBackup(backup.filePath);
+    ASSERT_TRUE(restored.success) << restored.error.toStdString();
+    const auto bytes = [&fresh](const char* relative) {
+        QFile f(fresh.documents + QLatin1Char('/') + QLatin1String(relative));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+    EXPECT_EQ(bytes("saved_drawings/drawing_17.png"), lathePicture);
+    EXPECT_EQ(bytes("milling_drawings/tasca.png"), millingPicture);
+    EXPECT_EQ(bytes("milling_drawings/finta.png"), QByteArray("(missing)"));
+
+    milling::MillingState back(fresh.ts.clock);
+    milling::MillingStatePersistence restoredBy(fresh.ts.services().preferences, fresh.ts.clock);
+    ASSERT_TRUE(restoredBy.restore(back).restored());
+    ASSERT_TRUE(back.workpiece().storedHeightMap());
+    EXPECT_EQ(back.workpiece().storedHeightMap()->cell(3, 4), top - 2.5f);
+    EXPECT_EQ(back.workpiece().storedHeightMap()->cell(10, 7), top - 0.25f);
+    EXPECT_EQ(back.workpiece().storedHeightMap()->cell(0, 0), top);
+    // The whole stock as it was (the machine's old bare control name is renamed on any restore).
+    EXPECT_TRUE(back.toJson()["workpiece"] == cut.toJson()["workpiece"]);
+    // Its next save keeps the grid beside the preferences again.
+    ASSERT_TRUE(restoredBy.save(back));
+    EXPECT_TRUE(QFileInfo::exists(restoredBy.gridFilePath()));
+}
+
+// A preview in a backup is only ever a PNG picture under its own name.
+TEST(BackupRestore, APreviewThatIsNoPictureOrHasNoNameIsLeftOut)
+{
+    Home home;
+    const Json backup = {
+        {"version", "1.0"},
+        {"appName", "Dorvilex"},
+        {"latheDrawingPreviews",
+         {{{"_fileName", "testo.png"}, {"png", "aGVsbG8="}},
+          {{"_fileName", "rotto.png"}, {"png", "iVBORw0KGgo*"}},
+          {{"png", "iVBORw0KGgo="}},
+          {{"_fileName", "../fuori.png"}, {"png", "iVBORw0KGgo="}},
+          {{"_fileName", "buono.png"}, {"png", "iVBORw0KGgo="}}}},
+    };
+    home.write(QStringLiteral("scelto.cncbackup"), QByteArray::fromStdString(backup.dump()));
+    const RestoreResult r = home.service.restoreBackup(home.documents + QStringLiteral("/scelto.cncbackup"));
+    ASSERT_TRUE(r.success) << r.error.toStdString();
+    EXPECT_EQ(r.filesRestored, 2);
+    QStringList written = QDir(home.documents + QStringLiteral("/saved_drawings")).entryList(QDir::Files);
+    written.sort();
+    EXPECT_EQ(written, (QStringList{QStringLiteral("buono.png"), QStringLiteral("fuori.png")}));
+    EXPECT_FALSE(QFileInfo::exists(home.documents + QStringLiteral("/fuori.png")));
 }
 
 TEST(BackupCreate, AnEmptyHomeGivesEmptySectionsAndAPrivateFile)

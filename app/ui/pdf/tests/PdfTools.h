@@ -25,4 +25,18 @@ inline QStringList fontRows(const QString& pdf)
     return rows.mid(2);
 }
 
+// The rows of `fontRows` whose face is not embedded or has no Unicode map
+// (the columns from the end: emb, sub, uni, object, ID).
+inline QStringList fontsNotEmbeddedWithUnicodeMap(const QString& pdf)
+{
+    QStringList out;
+    for (const QString& row : fontRows(pdf)) {
+        const QStringList cols = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (cols.size() < 5 || cols[cols.size() - 5] != QLatin1String("yes")
+            || cols[cols.size() - 3] != QLatin1String("yes"))
+            out << row;
+    }
+    return out;
+}
+
 }  // namespace dorvilex::ui::pdf::testing

@@ -305,12 +305,12 @@ TEST_F(DialogHost, SavedProjectCardsShowHostileNamesAsPlainTextAndCancelKeepsThe
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
     EXPECT_FALSE(first->findChild<QLabel*>(QStringLiteral("cardDescription")));
     EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("cardInfo"))->text(),
-              QStringLiteral("Ø50.0 x 120.0 • Plastica Blu"));
+              QStringLiteral("Ø50.0 x 120.0 • lathe.material_plasticBlue"));
     EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("cardDate"))->text(), QStringLiteral("5/3/2025 9:07"));
     EXPECT_TRUE(list->cards()[1]
                     ->findChild<QLabel*>(QStringLiteral("cardInfo"))
                     ->text()
-                    .endsWith(QStringLiteral(" • Bimandrino")));
+                    .endsWith(QStringLiteral(" • lathe.projects_twinSpindle")));
 
     emit first->deleteAsked();
     pump();
