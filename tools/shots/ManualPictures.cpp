@@ -76,7 +76,7 @@ const ManualPicture kPictures[] = {
     {21, "cad_sketch_shots/sketch_it_light_03_lathe_post.png", {330, 60, 620, 630}},
     {22, "cad_sketch_shots/sketch_it_light_02_mill.png", {}},
     {23, "printer_screen_shots/printer_slicer_summary_it_light.png", {}},
-    {24, "manual_pictures/manual_it_light_24_projects.png", {kPanelX, 78, 316, 634}},
+    {24, "manual_pictures/manual_it_light_24_projects.png", {kPanelX, 78, 316, 280}},
 };
 
 // Wide enough to stay sharp where the manual shows it 220 across on a
