@@ -133,14 +133,12 @@ int main(int argc, char** argv)
         return 2;
     const QSize size = args->size({1280, 720});
     tools::ShotHome home(*args, {.storeChoices = true, .quietLog = true});
-    lathe::screens::LatheAppRig rig(home, core::defaultScheduler(), size,
-                                    [](ui::CncAppBar* bar, core::Services& services) -> QWidget* {
-                                        return new viewer::HomeShowcase(
-                                            viewer::applicationViewerContext(services),
-                                            [bar](viewer::HomeMachineKind) {
-                                                bar->activate(QStringLiteral("tornio"));
-                                            });
-                                    });
+    lathe::screens::LatheAppRig rig(
+        home, core::defaultScheduler(), size, [](ui::CncAppBar* bar, core::Services& services) -> QWidget* {
+            return new viewer::HomeShowcase(
+                viewer::applicationViewerContext(services),
+                [bar](viewer::HomeMachineKind) { bar->activate(QStringLiteral("tornio")); });
+        });
     shell::RootApp& root = rig.root();
     const QString prefix = args->out + "/manual_" + args->lang + "_" + args->theme + "_";
     auto save = [&](const QImage& image, const char* name) {
