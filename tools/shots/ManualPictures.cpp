@@ -65,7 +65,7 @@ const ManualPicture kPictures[] = {
     {10, "lathe_panel_walkthrough/panel_it_light_1280_03_examples.png", {462, 78, 818, 572}},
     {11, "lathe_panel_walkthrough/panel_it_light_1280_06_running_panel.png", {}},
     {12, "lathe_panel_walkthrough/panel_it_light_1280_13_handwheel_panel.png", {}},
-    {13, "manual_pictures/manual_it_light_13_alarm.png", {}},
+    {13, "manual_pictures/manual_it_light_13_alarm.png", {140, 420, 680, 200}},
     {14, "manual_pictures/manual_it_light_14_reset_panel.png", {}},
     {15, "lathe_measure/lathe_it_light_1280_05_measure_list.png", {8, 78, 934, 560}},
     {16, "manual_pictures/manual_it_light_16_demo_offer.png", {}},
@@ -195,8 +195,12 @@ int main(int argc, char** argv)
     settle(1500);
     qInfo("manual pictures: %zu alarms", state->status.alarms().size());
     shoot("13_alarm");
+    // The line corrected as the alarm asks, RESET, and the program in MEM again.
+    screen->programEditor(1)->setPlainText(QString::fromLatin1(kFaultyProgram).replace("M03", "M04"));
     press(Panel::touchRow, 6);  // RESET
-    settle(1500);
+    settle(1000);
+    screen->memLoad();
+    settle(1000);
     save(panel->grab().toImage(), "14_reset_panel");
 
     screen->workspace()->onMenuTap("projects");
