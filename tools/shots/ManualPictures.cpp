@@ -68,7 +68,7 @@ const ManualPicture kPictures[] = {
     {13, "manual_pictures/manual_it_light_13_alarm.png", {140, 420, 680, 200}},
     {14, "manual_pictures/manual_it_light_14_reset_panel.png", {}},
     {15, "lathe_measure/lathe_it_light_1280_05_measure_list.png", {8, 78, 934, 560}},
-    {16, "manual_pictures/manual_it_light_16_demo_offer.png", {}},
+    {16, "manual_pictures/manual_it_light_16_demo_offer.png", {420, 270, 440, 180}},
     {17, "lathe_walkthrough/lathe_it_light_1280_10_touch_off_x.png", {kPanelX, 78, 316, 634}},
     {18, "offsets_walkthrough/2_tool_wear_typing_it_light.png", {0, 0, 760, 480}},
     {19, "manual_pictures/manual_it_light_19_settings.png", {kPanelX, 78, 316, 500}},
