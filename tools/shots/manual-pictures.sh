@@ -3,7 +3,7 @@
 # tool from a fresh home of its own, in the manual's language (Italian) and
 # the light theme, then packs them into assets/manual_images:
 #
-#   tools/shots/manual-pictures.sh [build-dir] [shots-dir]
+#   tools/shots/manual-pictures.sh [build-dir] [shots-dir] [images-dir]
 #
 # The build must have DORVILEX_BUILD_DEV_TOOLS=ON. pngquant (Debian's), when
 # present, brings each picture well under the 200 KB a shipped picture may
@@ -40,7 +40,7 @@ run printer_screen_shots printer_screen_shots &
 wait
 run cloud_shots cloud_shots
 
-images="$root/assets/manual_images"
+images="${3:-$root/assets/manual_images}"
 "$tests/manual_pictures" pack "$shots" "$images"
 if command -v pngquant >/dev/null; then
   for f in "$images"/immagine*.png; do
