@@ -17,6 +17,7 @@
 #include "app/lathe/screens/LatheMeasurePanel.h"
 #include "app/lathe/session/LatheMeasuring.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
+#include "app/manuals/manual_screens/UserManualScreen.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/milling_cad/screens/MillingCadScreen.h"
 #include "app/milling_cam/screens/MillingMachineInfoPage.h"
@@ -47,6 +48,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 
@@ -233,10 +235,42 @@ private:
         }
         if (topRoute() != QLatin1String(route))
             return false;
+        if (QLatin1String(route) == QLatin1String("user_manual") && !m_report.contains("manualPictures"))
+            walkManual();
         m_opened.push_back(route);
         shell::rootNavigator()->pop();
         m_ran = false;
         return true;
+    }
+
+    // The user manual read to its end, each section scrolled into view: the
+    // picture it shows, and how many grey stand-ins are left on the page.
+    void walkManual()
+    {
+        auto* manual = findVisible<manuals::UserManualScreen>();
+        auto* scroll = manual ? manual->findChild<QScrollArea*>(QStringLiteral("manualScroll")) : nullptr;
+        nlohmann::ordered_json shown = nlohmann::ordered_json::array();
+        if (!scroll) {
+            m_report["manualPictures"] = "no manual on screen";
+            return;
+        }
+        for (const manuals::ManualChapterDef& chapter : manuals::manualChapters())
+            for (const manuals::ManualSectionDef& section : chapter.sections) {
+                QWidget* picture
+                    = manual->findChild<QWidget*>(QStringLiteral("manualImage%1").arg(section.image));
+                if (!picture) {
+                    shown.push_back(std::string("no picture in ") + section.number);
+                    continue;
+                }
+                scroll->ensureWidgetVisible(picture);
+                QCoreApplication::processEvents();
+                shown.push_back(picture->visibleRegion().isEmpty()
+                                    ? std::string("not seen in ") + section.number
+                                    : picture->objectName().toStdString());
+            }
+        m_report["manualPictures"] = shown;
+        m_report["manualPlaceholders"]
+            = manual->findChildren<QWidget*>(QStringLiteral("manualImagePlaceholder")).size();
     }
 
     // Nobody is signed in yet: the control-panel manual asks for a sign-in first.

@@ -63,6 +63,12 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
     // The five items of the manuals menu, on the home, and the user manual again over the mill.
     EXPECT_EQ(report["opened"], (nlohmann::json{"user_manual", "tutorials", "gdt_reference", "panel_manual",
                                                 "operator_panel", "user_manual"}));
+    // The user manual read from its menu item to the end: every section shows its own picture, no grey box.
+    nlohmann::json pictures = nlohmann::json::array();
+    for (int n = 1; n <= 24; ++n)
+        pictures.push_back("manualImage" + std::to_string(n));
+    EXPECT_EQ(report["manualPictures"], pictures);
+    EXPECT_EQ(report.value("manualPlaceholders", -1), 0);
     // The mill's own code list, support form and machine information, and the floating G/M list of the mill.
     EXPECT_EQ(report["millPages"], (nlohmann::json{"gm_codes", "support", "info"}));
     // The information page shows the travels of the machine the mill starts with (500 x 400 x 300).

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 
 namespace dorvilex::lathe::screens {
@@ -39,7 +40,10 @@ namespace dorvilex::lathe::screens {
 // opens the lathe from the header. Shared by the lathe's walkthrough tools.
 class LatheAppRig {
 public:
-    LatheAppRig(tools::ShotHome& home, core::Scheduler& clock, QSize size)
+    // What the home shows in the middle; a plain box when not given.
+    using Showcase = std::function<QWidget*(ui::CncAppBar* bar, core::Services& services)>;
+
+    LatheAppRig(tools::ShotHome& home, core::Scheduler& clock, QSize size, Showcase showcase = {})
         : m_db(home.databasePath()),
           m_reporter(clock),
           m_services(dorvilex::testing::servicesOver(clock, home.prefs(), m_reporter)),
@@ -70,9 +74,11 @@ public:
             o.window = std::make_unique<tools::StillWindow>();
             return new shell::DesktopMenuBar(std::move(o));
         };
-        options.homeBuilder = [this] {
+        options.homeBuilder = [this, showcase = std::move(showcase)] {
             return new shell::HomeScreen(m_services.scheduler, m_services.preferences,
-                                         [](ui::CncAppBar*) -> QWidget* {
+                                         [this, showcase](ui::CncAppBar* bar) -> QWidget* {
+                                             if (showcase)
+                                                 return showcase(bar, m_services);
                                              auto* box = new QLabel(QStringLiteral("3D"));
                                              box->setAlignment(Qt::AlignCenter);
                                              return box;

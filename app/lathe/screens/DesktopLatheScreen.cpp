@@ -935,7 +935,7 @@ void DesktopLatheScreen::refresh()
     if (supportPage)
         supportPage->setVisible(supportOpen);
     if (auto* pending = findChild<QLabel*>(QStringLiteral("sidePagePending")))
-        pending->setVisible(!chucks && !offsetsOpen && !toolsOpen && !setupOpen
+        pending->setVisible(!chucks && !offsetsOpen && !toolsOpen && !setupOpen && !m_projects
                             && !(supportOpen && supportPage));
     if (open) {
         for (const workspace::MenuItem& item : workspace::latheMenuItems(m_text))

@@ -216,4 +216,19 @@ TEST_F(ScreenPanelPartsTest, TheSupportEntryShowsTheSupportPageInPlaceOfTheSideP
     pages = saved;
 }
 
+// The note of a section still to come stays off every side page that has
+// its own screen: under "My Projects" it showed below the projects' tabs.
+TEST_F(ScreenPanelPartsTest, NoSidePageThatHasItsScreenShowsTheComingSoonNote)
+{
+    start();
+    auto* pending = screen->findChild<QWidget*>(QStringLiteral("sidePagePending"));
+    ASSERT_TRUE(pending);
+    for (const char* key : {"tools", "work_offset", "axes_config", "settings", "projects"}) {
+        screen->workspace()->selectMenu(std::string(key));
+        QEvent again(QEvent::LanguageChange);
+        QApplication::sendEvent(screen, &again);
+        EXPECT_TRUE(pending->isHidden()) << key;
+    }
+}
+
 }  // namespace

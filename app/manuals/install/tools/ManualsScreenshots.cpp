@@ -155,6 +155,11 @@ int main(int argc, char** argv)
     if (auto* scroll = nav.topPage() ? nav.topPage()->findChild<QScrollArea*>() : nullptr) {
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
         shoot("user_manual_middle");
+        // Down the whole page in eight steps, to see every chapter's pictures.
+        for (int step = 1; step <= 8; ++step) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() * step / 8);
+            shoot(qPrintable(QStringLiteral("user_manual_%1").arg(step)));
+        }
     }
     nav.pop();
 

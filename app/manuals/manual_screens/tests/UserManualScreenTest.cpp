@@ -1,9 +1,11 @@
 #include "app/manuals/manual_screens/UserManualScreen.h"
 #include "app/manuals/manual_screens/ManualWidgets.h"
 #include "app/ui/framework/Assets.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
@@ -92,6 +94,36 @@ TEST(UserManualScreen, AWidePictureIsScaledTo220Across)
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->size(), QSize(220, 110));
     EXPECT_EQ(textsOf(screen, "manualImageNumber").size(), 23);
+    ui::setAssetRoot(saved);
+}
+
+// The pictures the application ships: every section of every chapter shows
+// its own, scaled into the column, and no grey numbered box is left. Each
+// file stays small enough to ship (200 KB) and is a real picture of a screen,
+// not a stand-in a few pixels across.
+TEST(UserManualScreen, EveryShippedSectionShowsItsPictureAndNoPlaceholder)
+{
+    const QString saved = ui::assetRoot();
+    ui::setAssetRoot(testing::sourceAssets());
+    UserManualScreen screen;
+    QStringList pictures;
+    for (const ManualChapterDef& c : manualChapters())
+        for (const ManualSectionDef& s : c.sections) {
+            const QString file = ui::assetFile(manualImageAsset(s.image));
+            const QFileInfo info(file);
+            ASSERT_TRUE(info.isFile()) << s.number << " " << file.toStdString();
+            EXPECT_LE(info.size(), 200 * 1024) << file.toStdString();
+            const QImage image(file);
+            EXPECT_GE(image.width(), 300) << file.toStdString();
+            EXPECT_GE(image.height(), 160) << file.toStdString();
+            const QWidget* picture = screen.findChild<QWidget*>(QStringLiteral("manualImage%1").arg(s.image));
+            ASSERT_NE(picture, nullptr) << s.number;
+            EXPECT_EQ(picture->width(), 220) << s.number;
+            pictures << picture->objectName();
+        }
+    EXPECT_EQ(pictures.size(), 24);
+    EXPECT_TRUE(screen.findChildren<QWidget*>("manualImagePlaceholder").isEmpty());
+    EXPECT_TRUE(textsOf(screen, "manualImageNumber").isEmpty());
     ui::setAssetRoot(saved);
 }
 
