@@ -266,5 +266,24 @@ TEST(LathePostProcessor, SlidingHeadstockSectionsFollowTheProfile)
     EXPECT_TRUE(has(text, "G00 A0.000 (HEADSTOCK AT ZERO)\nG00 X94.000 (TOOL CHANGE POSITION)"));
 }
 
+TEST(LathePostProcessor, SlidingHeadstockWritesOnlyThePassesThatCut)
+{
+    // A face chamfer from Ø17 to Ø20, then Ø20 to Z-20, from a Ø44 bar:
+    // (44 - 17.6) / 2 = 13.2 in 7 passes of 1.886, the last at Ø17.6. It
+    // would end on the chamfer before Z0, so 6 passes are written, the
+    // last at 44 - 12 × 13.2 / 7 = Ø21.371 to Z-19.7.
+    LathePostInput in;
+    in.dialect = "fanuc";
+    in.slidingHeadstock = true;
+    in.geometry.rawDiameter = 44;
+    in.geometry.rawLength = 80;
+    in.geometry.elements
+        = {ln(0, 0, 17, 0), ln(17, 0, 20, -1.5), ln(20, -1.5, 20, -20), ln(20, -20, 44, -20)};
+    const std::string text = post(in);
+    EXPECT_TRUE(has(text, "(Pass 6/6)\nG00 X48.000\nG00 Z2.000 (APPROACH Z)\nG00 X21.371\n"
+                          "G01 Z-19.700 F0.250 (ROUGHING)\n"));
+    EXPECT_FALSE(has(text, "/7)"));
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe_cam
