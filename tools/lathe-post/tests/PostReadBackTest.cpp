@@ -137,11 +137,13 @@ struct ReadBack {
     lathe::WorkpieceGeometry stock;
 };
 
-ReadBack postAndRun(const nlohmann::json& part, const char* dialect, lathe::EngineDialect engine)
+using dialects::PostLanguage;
+
+ReadBack postAndRun(const nlohmann::json& part, const char* dialect, lathe::EngineDialect engine,
+                    PostLanguage language = PostLanguage::english)
 {
     ReadBack r;
-    const auto posted
-        = postLatheProfile(part, nullptr, dialect, {2026, 1, 2}, dialects::PostLanguage::english);
+    const auto posted = postLatheProfile(part, nullptr, dialect, {2026, 1, 2}, language);
     EXPECT_TRUE(posted) << (posted ? "" : posted.error());
     if (!posted)
         return r;
@@ -218,12 +220,16 @@ void expectFollows(const ReadBack& r, const nlohmann::json& segments, bool inner
     }
 }
 
-void runCase(const char* file, const std::vector<std::string>& made = {})
+// `only` names the dialects to run, all of them when empty.
+void runCase(const char* file, const std::vector<std::string>& made = {},
+             PostLanguage language = PostLanguage::english, const std::vector<std::string>& only = {})
 {
     const nlohmann::json part = readCase(file);
     for (const auto& d : kDialects) {
+        if (!only.empty() && std::find(only.begin(), only.end(), d.word) == only.end())
+            continue;
         SCOPED_TRACE(std::string(file) + " in " + d.word);
-        const ReadBack r = postAndRun(part, d.word, d.engine);
+        const ReadBack r = postAndRun(part, d.word, d.engine, language);
         EXPECT_EQ(r.report.status, "completed");
         for (const auto& alarm : r.report.alarms)
             ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
@@ -277,10 +283,22 @@ TEST(PostReadBack, FanucProgramsEndWhereLinuxCncEnds)
     const QString rs274 = QStandardPaths::findExecutable(QStringLiteral("rs274"));
     if (rs274.isEmpty())
         GTEST_SKIP() << "rs274 is not installed (Debian package linuxcnc-uspace, in scripts/setup.sh)";
-    for (const char* file :
-         {"shaft.json", "groove.json", "thread.json", "bore.json", "tube_stepped.json", "golden/part.json"}) {
-        SCOPED_TRACE(file);
-        const ReadBack ours = postAndRun(readCase(file), "fanuc", lathe::EngineDialect::fanuc);
+    const struct {
+        const char* file;
+        PostLanguage language;
+    } cases[] = {
+        {"shaft.json", PostLanguage::english},
+        {"groove.json", PostLanguage::english},
+        {"thread.json", PostLanguage::english},
+        {"bore.json", PostLanguage::english},
+        {"tube_stepped.json", PostLanguage::english},
+        {"golden/part.json", PostLanguage::english},
+        {"golden/part.json", PostLanguage::italian},
+        {"golden/sliding_headstock/part.json", PostLanguage::english},
+    };
+    for (const auto& [file, language] : cases) {
+        SCOPED_TRACE(std::string(file) + (language == PostLanguage::italian ? " in Italian" : ""));
+        const ReadBack ours = postAndRun(readCase(file), "fanuc", lathe::EngineDialect::fanuc, language);
         ASSERT_EQ(ours.report.status, "completed");
         ASSERT_EQ(ours.report.channels.size(), 1u);
         QTemporaryDir dir;
@@ -477,6 +495,19 @@ TEST(PostReadBack, PartWithABore) { runCase("bore.json"); }
 TEST(PostReadBack, TubeBoreTurnedFromTheBarsBore) { runCase("tube_bore.json"); }
 TEST(PostReadBack, TubeSteppedBlindBoreTurnedFromTheBarsBore) { runCase("tube_stepped.json"); }
 TEST(PostReadBack, GoldenPartRunsBack) { runCase("golden/part.json"); }
+// The comments in Italian change no move, and every engine reads them.
+TEST(PostReadBack, GoldenPartWithItalianCommentsRunsBack)
+{
+    runCase("golden/part.json", {}, PostLanguage::italian);
+}
+// One section of the sliding headstock (the part is shorter than the
+// 70 mm overhang): the A axis feeds the bar out once, the passes follow
+// the profile in the program's Z. The DIN PLUS, OSP and PAL engines take
+// no A word, so those programs are kept as text only.
+TEST(PostReadBack, GoldenSlidingHeadstockPartRunsBack)
+{
+    runCase("golden/sliding_headstock/part.json", {}, PostLanguage::english, {"fanuc", "haas", "siemens"});
+}
 
 TEST(PostReadBack, PartWithRadialHolesAndASlot)
 {
