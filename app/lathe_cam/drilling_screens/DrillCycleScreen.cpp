@@ -88,7 +88,8 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
     body->setAttribute(Qt::WA_StyledBackground);
     page->addWidget(body);
     auto* outer = new QVBoxLayout(body);
-    auto* title = headingLabel(k("ui.cl_drillCycle"));
+    auto* title = headingLabel(QString());
+    follow([title] { title->setText(k("ui.cl_drillCycle")); });
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     title->setFont(big);
@@ -103,18 +104,27 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
     form->addWidget(numberField(QString::fromUtf8(kDepth), QStringLiteral("30.0"), formHost));
     form->addWidget(numberField(QString::fromUtf8(kX), QStringLiteral("0.0"), formHost));
     form->addWidget(numberField(QString::fromUtf8(kRPlane), QStringLiteral("2.0"), formHost));
-    const auto choices = [](std::initializer_list<const char*> keys) {
+    const auto choices = [this](std::initializer_list<const char*> keys) {
         auto* box = new QComboBox;
-        for (const char* key : keys)
-            box->addItem(k(key));
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            box->addItem(QString());
+        follow([box, list = std::vector<const char*>(keys)] {
+            for (std::size_t i = 0; i < list.size(); ++i)
+                box->setItemText(static_cast<int>(i), k(list[i]));
+        });
         return box;
     };
-    form->addWidget(headingLabel(k("ui.cl_drillType")));
+    const auto keyHeading = [this](const char* key) {
+        auto* label = headingLabel(QString());
+        follow([label, key] { label->setText(k(key)); });
+        return label;
+    };
+    form->addWidget(keyHeading("ui.cl_drillType"));
     m_kind = choices({"ui.cl_drlThrough", "ui.cl_drlBlind", "ui.cl_drlSpot"});
     m_kind->setObjectName(QStringLiteral("holeKind"));
     m_kind->setCurrentIndex(static_cast<int>(TipoForatura::cieca));
     form->addWidget(m_kind);
-    form->addWidget(headingLabel(k("ui.cl_gcodeCycle")));
+    form->addWidget(keyHeading("ui.cl_gcodeCycle"));
     m_cycle = choices({"ui.cl_cycG81", "ui.cl_cycG83", "ui.cl_cycG73", "ui.cl_cycManual"});
     m_cycle->setObjectName(QStringLiteral("drillCycle"));
     form->addWidget(m_cycle);
@@ -159,7 +169,8 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
 
     auto* result = new QWidget;
     auto* column = new QVBoxLayout(result);
-    m_hint = new QLabel(k("ui.cl_configureHint"));
+    m_hint = new QLabel;
+    follow([hint = m_hint] { hint->setText(k("ui.cl_configureHint")); });
     m_hint->setObjectName(QStringLiteral("drillHint"));
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setWordWrap(true);
@@ -174,7 +185,8 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
     // G-code reads left to right in every language; the box is dark in both themes.
     m_text->setLayoutDirection(Qt::LeftToRight);
     m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #263238; color: #eceff1; }"));
-    m_load = new QPushButton(QStringLiteral("⇪ ") + k("ui.cl_loadInSim"));
+    m_load = new QPushButton;
+    follow([load = m_load] { load->setText(QStringLiteral("⇪ ") + k("ui.cl_loadInSim")); });
     m_load->setObjectName(QStringLiteral("loadDrill"));
     connect(m_load, &QPushButton::clicked, this, [this] { load(); });
     column->addWidget(m_hint, 1);
@@ -193,6 +205,23 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
     new ui::ThemeFollower(this, restyle);
     restyle();
     refresh();
+    if (auto* l10n = core::LocalizationProvider::instance())
+        m_languageSub = core::Subscription(*l10n, [this] { retranslate(); });
+}
+
+void DrillCycleScreen::follow(std::function<void()> apply)
+{
+    apply();
+    m_texts.push_back(std::move(apply));
+}
+
+void DrillCycleScreen::retranslate()
+{
+    for (const auto& apply : m_texts)
+        apply();
+    // A program or a message on show is written again in the new language.
+    if (m_program || m_error)
+        generate();
 }
 
 QWidget* DrillCycleScreen::numberField(const QString& label, const QString& text, QWidget* host)
@@ -200,7 +229,9 @@ QWidget* DrillCycleScreen::numberField(const QString& label, const QString& text
     auto* row = new QWidget(host);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new QLabel(labelOf(label.toUtf8().constData())), 1);
+    auto* name = new QLabel;
+    follow([name, key = label.toUtf8()] { name->setText(labelOf(key.constData())); });
+    line->addWidget(name, 1);
     auto* edit = new QLineEdit(text);
     edit->setObjectName(label);
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

@@ -8,7 +8,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
+#include "app/core/base/ChangeNotifier.h"
 #include "app/lathe_cam/drilling/DrillCycle.h"
 
 class QComboBox;
@@ -46,6 +48,9 @@ public:
 private:
     QWidget* numberField(const QString& label, const QString& text, QWidget* host);
     void refresh();
+    // Runs `apply` now and again after each language switch.
+    void follow(std::function<void()> apply);
+    void retranslate();
 
     Load m_onLoad;
     std::map<QString, QLineEdit*> m_fields;
@@ -61,6 +66,8 @@ private:
     QPushButton* m_load = nullptr;
     std::optional<QStringList> m_program;
     std::optional<QString> m_error;
+    std::vector<std::function<void()>> m_texts;
+    core::Subscription m_languageSub;
 };
 
 // Pushes the screen on the navigator of `over`; its load hands `done` the

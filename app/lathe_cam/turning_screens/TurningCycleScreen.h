@@ -8,7 +8,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
+#include "app/core/base/ChangeNotifier.h"
 #include "app/lathe_cam/turning/TurningCycle.h"
 
 class QComboBox;
@@ -60,6 +62,11 @@ private:
     QLineEdit* numberField(const char* key, const char* text, QVBoxLayout* form);
     void showMessage(const QString& text);
     void refresh();
+    // Runs `apply` now and again after each language switch.
+    void follow(std::function<void()> apply);
+    QLabel* keyHeading(const char* key);
+    QComboBox* keyDropdown(std::vector<const char*> keys, const char* name);
+    void retranslate();
 
     Load m_onLoad;
     QToolButton* m_back = nullptr;
@@ -77,6 +84,8 @@ private:
     std::optional<RisultatoCalcoloTornitura> m_result;
     std::optional<QString> m_program;
     QString m_message;
+    std::vector<std::function<void()>> m_texts;
+    core::Subscription m_languageSub;
 };
 
 // Pushes the screen on the navigator of `over`; its load hands `done` the

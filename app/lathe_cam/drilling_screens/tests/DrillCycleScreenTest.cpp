@@ -4,8 +4,11 @@
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 
 #include "app/core/base/Scheduler.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
+#include "tests/support/SourcePaths.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QApplication>
@@ -144,6 +147,42 @@ TEST_F(DrillCycleScreenTest, BadValuesAreNamedAndClearTheProgram)
 
 // The form's ground and the error box follow the theme above the page, so
 // neither stays light in the dark theme.
+TEST(DrillCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsAndProgram)
+{
+    dorvilex::testing::TempHome home;
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    l10n.load(QStringLiteral("it"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    DrillCycleScreen screen{{}};
+    screen.generateButton()->click();
+    ASSERT_TRUE(screen.program());
+    const auto shows = [&screen](const QString& text) {
+        for (const QLabel* label : screen.findChildren<QLabel*>())
+            if (label->text() == text)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(QStringLiteral("Ciclo di foratura")));
+    EXPECT_TRUE(shows(QStringLiteral("Profondità totale (mm)")));
+    EXPECT_EQ(screen.holeKind()->currentText(), QStringLiteral("cieca"));
+    EXPECT_TRUE(screen.program()->contains(QStringLiteral("(Selezione utensile foratura)")));
+
+    l10n.load(QStringLiteral("en"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    EXPECT_TRUE(shows(QStringLiteral("Drilling cycle")));
+    EXPECT_TRUE(shows(QStringLiteral("Total depth (mm)")));
+    EXPECT_FALSE(shows(QStringLiteral("Ciclo di foratura")));
+    // The chosen entries stay chosen, in the new words.
+    EXPECT_EQ(screen.holeKind()->currentText(), QStringLiteral("blind"));
+    EXPECT_EQ(screen.cycle()->currentText(), QStringLiteral("G81 (plain drilling)"));
+    EXPECT_EQ(screen.loadButton()->text(), QStringLiteral("⇪ Load into the simulator"));
+    // The program on show is written again with its English comments.
+    ASSERT_TRUE(screen.program());
+    EXPECT_TRUE(screen.program()->contains(QStringLiteral("(Drill tool selection)")));
+    EXPECT_FALSE(screen.program()->contains(QStringLiteral("(Selezione utensile foratura)")));
+}
+
 TEST(DrillCycleScreenTheme, TheGroundAndTheErrorFollowTheThemeAboveThePage)
 {
     core::ManualScheduler clock;
