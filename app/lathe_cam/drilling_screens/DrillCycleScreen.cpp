@@ -77,7 +77,7 @@ QString pageStyle(const ui::ThemeColors& c)
 
 }  // namespace
 
-DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
+DrillCycleScreen::DrillCycleScreen(Load onLoad, std::vector<TurretDrill> drills, QWidget* parent)
     : QWidget(parent), m_onLoad(std::move(onLoad))
 {
     setObjectName(QStringLiteral("drillCycleScreen"));
@@ -143,8 +143,17 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
     form->addWidget(numberField(QString::fromUtf8(kFeed), QStringLiteral("80.0"), formHost));
     form->addWidget(numberField(QString::fromUtf8(kSpindle), QStringLiteral("1200"), formHost));
     form->addWidget(numberField(QString::fromUtf8(kDwell), QStringLiteral("0.5"), formHost));
-    // The example set-ups carry their drill in station 8.
+    // The example set-ups carry their drill in station 8; a lathe's own
+    // table names the station of the drill that fits the hole.
     form->addWidget(numberField(QString::fromUtf8(kTool), QStringLiteral("8"), formHost));
+    const auto fitDrill = [this, drills = std::move(drills)] {
+        bool ok = false;
+        const double diameter = field(QString::fromUtf8(kDiameter))->text().trimmed().toDouble(&ok);
+        if (const auto station = ok ? drillStationFor(drills, diameter) : std::nullopt)
+            field(QString::fromUtf8(kTool))->setText(QString::number(*station));
+    };
+    connect(field(QString::fromUtf8(kDiameter)), &QLineEdit::textChanged, this, fitDrill);
+    fitDrill();
     m_generate = new QPushButton(QStringLiteral("CALCOLA E GENERA G-CODE"));
     m_generate->setObjectName(QStringLiteral("generateDrill"));
     connect(m_generate, &QPushButton::clicked, this, [this] { generate(); });
@@ -338,19 +347,22 @@ void DrillCycleScreen::load()
                              + field(QString::fromUtf8(kDepth))->text() + QStringLiteral("mm"));
 }
 
-void openDrillCycleGenerator(QWidget* over, std::function<void(const QStringList&, const QString&)> done)
+void openDrillCycleGenerator(QWidget* over, std::vector<TurretDrill> drills,
+                             std::function<void(const QStringList&, const QString&)> done)
 {
     auto* nav = over ? ui::Navigator::of(over) : nullptr;
     if (!nav)
         return;
     auto holder = std::make_shared<QPointer<DrillCycleScreen>>();
-    auto* screen = new DrillCycleScreen([done = std::move(done), guard = QPointer<ui::Navigator>(nav),
-                                         holder](const QStringList& lines, const QString& description) {
-        if (done)
-            done(lines, description);
-        if (guard && *holder && guard->indexOfRouteHolding(holder->data()) == guard->depth() - 1)
-            guard->pop();
-    });
+    auto* screen = new DrillCycleScreen(
+        [done = std::move(done), guard = QPointer<ui::Navigator>(nav), holder](const QStringList& lines,
+                                                                               const QString& description) {
+            if (done)
+                done(lines, description);
+            if (guard && *holder && guard->indexOfRouteHolding(holder->data()) == guard->depth() - 1)
+                guard->pop();
+        },
+        std::move(drills));
     *holder = screen;
     nav->push(screen, QStringLiteral("drillCycleGenerator"));
 }

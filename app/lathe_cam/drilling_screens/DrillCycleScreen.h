@@ -28,7 +28,9 @@ class DrillCycleScreen : public QWidget {
     Q_OBJECT
 public:
     using Load = std::function<void(const QStringList& lines, const QString& description)>;
-    explicit DrillCycleScreen(Load onLoad, QWidget* parent = nullptr);
+    // `drills` are the lathe's: the drill station follows the hole's
+    // diameter to the drill of the table that fits it.
+    explicit DrillCycleScreen(Load onLoad, std::vector<TurretDrill> drills = {}, QWidget* parent = nullptr);
 
     // The field under its label key or its fixed label.
     QLineEdit* field(const QString& label) const;
@@ -70,8 +72,10 @@ private:
     core::Subscription m_languageSub;
 };
 
-// Pushes the screen on the navigator of `over`; its load hands `done` the
-// lines and the description, then the screen is popped.
-void openDrillCycleGenerator(QWidget* over, std::function<void(const QStringList&, const QString&)> done);
+// Pushes the screen on the navigator of `over`, with the lathe's drills;
+// its load hands `done` the lines and the description, then the screen is
+// popped.
+void openDrillCycleGenerator(QWidget* over, std::vector<TurretDrill> drills,
+                             std::function<void(const QStringList&, const QString&)> done);
 
 }  // namespace dorvilex::lathe_cam

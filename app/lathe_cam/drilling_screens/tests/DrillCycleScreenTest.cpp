@@ -74,6 +74,29 @@ TEST_F(DrillCycleScreenTest, TheProgramCallsTheDrillTheUserNames)
     EXPECT_FALSE(programHas("T0808"));
 }
 
+TEST(DrillCycleScreenTable, TheStationIsTheLathesDrillThatFitsTheHole)
+{
+    // The lathe keeps a Ø10 drill in station 7 and a Ø6 in station 12.
+    DrillCycleScreen screen{{}, {{7, 10.0}, {12, 6.0}}};
+    QLineEdit* station = screen.field(QStringLiteral("lathe.milling_field_toolNum"));
+    QLineEdit* diameter = screen.field(QStringLiteral("lathe.cadcam_boreDiamLabel"));
+    EXPECT_EQ(station->text(), QStringLiteral("7"));
+    screen.generateButton()->click();
+    ASSERT_TRUE(screen.program());
+    EXPECT_TRUE(screen.program()->contains(QStringLiteral("T0707")));
+    EXPECT_FALSE(screen.program()->contains(QStringLiteral("T0808")));
+    diameter->setText(QStringLiteral("6"));
+    EXPECT_EQ(station->text(), QStringLiteral("12"));
+    screen.generateButton()->click();
+    EXPECT_TRUE(screen.program()->contains(QStringLiteral("T1212")));
+    // No drill of the table fits a Ø6.5: the station stays for the user to name.
+    diameter->setText(QStringLiteral("6.5"));
+    EXPECT_EQ(station->text(), QStringLiteral("12"));
+    station->setText(QStringLiteral("3"));
+    screen.generateButton()->click();
+    EXPECT_TRUE(screen.program()->contains(QStringLiteral("T0303")));
+}
+
 TEST_F(DrillCycleScreenTest, ThePeckSectionFollowsTheCycle)
 {
     struct Case {

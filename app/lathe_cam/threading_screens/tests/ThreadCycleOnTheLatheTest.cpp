@@ -189,4 +189,64 @@ TEST_F(ThreadCycleOnTheLatheTest, TheDrillingCycleFromTheWorkCyclesIsLoadedIntoC
     EXPECT_EQ(toast->message(), QStringLiteral("lathe.mc_drillCycleLoaded"));
 }
 
+TEST_F(ThreadCycleOnTheLatheTest, TheDrillingCycleCallsTheDrillOfTheLathesToolTable)
+{
+    ASSERT_TRUE(start());
+    // The drilling example's machine (a Ø15 drill in station 8), with a Ø10
+    // drill in station 7 and a Ø10 drill on a live radial holder in station 4.
+    importKey();
+    ASSERT_TRUE(clickTile("lathe.controls_examplesOption"));
+    for (const lathe::panel::ExampleProgram& example : lathe::panel::examplePrograms()) {
+        if (std::string_view(example.file) == "foratura1.nc") {
+            ASSERT_TRUE(clickTile(lathe::panel::exampleTitle(example, lathe::panel::currentTranslations())));
+        }
+    }
+    Turret& turret = screen->latheState()->toolTable.turret(1);
+    LatheTool drill;
+    drill.toolNumber = 7;
+    drill.name = "DRILL 10";
+    drill.type = ToolType::drilling;
+    drill.holderType = HolderType::frontaleInterno;
+    drill.drillDiameter = 10.0;
+    drill.tipAngle = 118.0;
+    drill.cuttingLength = 60.0;
+    drill.baseGeometryX = 0.0;
+    drill.baseGeometryZ = 0.0;
+    LatheTool radial = drill;
+    radial.toolNumber = 4;
+    radial.name = "RADIAL DRILL 10";
+    radial.holderType = HolderType::mandrinetto;
+    ASSERT_EQ(turret.installTool(4, radial), 4);
+    ASSERT_EQ(turret.installTool(7, drill), 7);
+
+    importKey();
+    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
+    ASSERT_TRUE(clickTile("lathe.toolType_drilling"));
+    auto* generator = top<lathe_cam::DrillCycleScreen>();
+    ASSERT_TRUE(generator);
+    EXPECT_EQ(generator->field(QStringLiteral("lathe.milling_field_toolNum"))->text(), QStringLiteral("7"));
+    generator->generateButton()->click();
+    ASSERT_TRUE(generator->program());
+    EXPECT_TRUE(generator->program()->contains(QStringLiteral("T0707")))
+        << generator->program()->join('\n').toStdString();
+    generator->loadButton()->click();
+    pump();
+    ASSERT_FALSE(top<lathe_cam::DrillCycleScreen>());
+
+    // The Ø10 hole, 30 deep from the R plane Z2: the full diameter reaches
+    // 28 - 5 × 0.6009 = 25 mm under the face.
+    screen->latheState()->guarding.setMainPower(true);
+    screen->memLoad();
+    screen->cycleStart();
+    for (int i = 0; i < 200'000 && screen->runner()->state() != ExecutionState::completed; ++i)
+        clock.advance(core::Milliseconds(20));
+    ASSERT_EQ(screen->runner()->state(), ExecutionState::completed);
+    for (const LatheAlarm& alarm : screen->latheState()->status.alarms())
+        ADD_FAILURE() << alarm.displayCode();
+    const auto& bar = screen->latheState()->rig(1).workpiece();
+    for (double z = 0.5; z < 24.5; z += 0.5)
+        ASSERT_NEAR(bar.innerRadiusAt(bar.length - z), 5.0, 0.05) << "Z-" << z;
+    EXPECT_NEAR(bar.innerRadiusAt(bar.length - 29.0), 0.0, 0.05);
+}
+
 }  // namespace
