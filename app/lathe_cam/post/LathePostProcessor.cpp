@@ -696,12 +696,12 @@ std::string LathePostProcessor::endBlock() const
         line(out, m_writer.rapidX(g.rawDiameter + 50, t("POSIZIONE CAMBIO", "TOOL CHANGE POSITION")));
         line(out, m_writer.spindleStop());
     } else if (m_input.channel == 1 && m_input.pickupZ) {
-        line(out, m_writer.subSpindleHandoff());
+        line(out, m_writer.subSpindleHandoff(g.rawDiameter + 50, 50));
     } else if (m_input.channel == 1 || !m_input.pickupZ) {
         line(out, m_writer.rapid(g.rawDiameter + 50, 50, t("POSIZIONE CAMBIO", "TOOL CHANGE POSITION")));
         line(out, m_writer.spindleStop());
     } else {
-        line(out, "G28 U0 W0 " + m_writer.comment(t("RITORNO A CASA", "RETURN HOME")));
+        line(out, m_writer.homeReturn(g.rawDiameter + 50, 50, t("RITORNO A CASA", "RETURN HOME")));
         line(out, m_writer.spindleStop());
     }
     if (!(m_input.channel == 1 && m_input.pickupZ))

@@ -145,6 +145,38 @@ TEST(LathePostProcessor, PickupChannelsWaitForEachOther)
     EXPECT_TRUE(order(withHoles, {"INTERNAL ROUGHING", "RADIAL HOLES", "HANDOFF TO SUB-SPINDLE", "M30"}));
 }
 
+TEST(LathePostProcessor, TheToolGoesHomeInEachControlsOwnForm)
+{
+    // Before the handoff and at the sub-spindle's end: SINUMERIK's
+    // reference point, the tool change point of DIN PLUS and PAL, a rapid to
+    // the tool change position on OSP (Ø50 bar: X100 Z50).
+    const struct {
+        const char* dialect;
+        const char* handoff;
+        const char* end;
+    } cases[] = {
+        {"fanuc", "G28 U0 W0 (TOOL HOME BEFORE HANDOFF)", "G28 U0 W0 (RETURN HOME)"},
+        {"haas", "G28 U0 W0 (TOOL HOME BEFORE HANDOFF)", "G28 U0 W0 (RETURN HOME)"},
+        {"siemens", "G74 X1=0 Z1=0 ; TOOL HOME BEFORE HANDOFF", "G74 X1=0 Z1=0 ; RETURN HOME"},
+        {"heidenhain", "G14 Q0 [TOOL HOME BEFORE HANDOFF]", "G14 Q0 [RETURN HOME]"},
+        {"okuma", "G00 X100.000 Z50.000 (TOOL HOME BEFORE HANDOFF)", "G00 X100.000 Z50.000 (RETURN HOME)"},
+        {"pal", "G14 H0 (TOOL HOME BEFORE HANDOFF)", "G14 H0 (RETURN HOME)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        LathePostInput one = shaft(c.dialect);
+        one.pickupZ = -30;
+        const std::string ch1 = post(one);
+        EXPECT_TRUE(has(ch1, std::string(c.handoff) + "\nG97 S500 "));
+        LathePostInput two = one;
+        two.channel = 2;
+        const std::string ch2 = post(two);
+        EXPECT_TRUE(has(ch2, c.end));
+        const bool iso = c.dialect == std::string("fanuc") || c.dialect == std::string("haas");
+        EXPECT_EQ(has(ch1 + ch2, "G28"), iso);
+    }
+}
+
 TEST(LathePostProcessor, BadInputIsRefusedWithAMessage)
 {
     const auto fails = [](LathePostInput in) {
