@@ -214,23 +214,6 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, std::vector<TurretDrill> drills,
     new ui::ThemeFollower(this, restyle);
     restyle();
     refresh();
-    if (auto* l10n = core::LocalizationProvider::instance())
-        m_languageSub = core::Subscription(*l10n, [this] { retranslate(); });
-}
-
-void DrillCycleScreen::follow(std::function<void()> apply)
-{
-    apply();
-    m_texts.push_back(std::move(apply));
-}
-
-void DrillCycleScreen::retranslate()
-{
-    for (const auto& apply : m_texts)
-        apply();
-    // A program or a message on show is written again in the new language.
-    if (m_program || m_error)
-        generate();
 }
 
 QWidget* DrillCycleScreen::numberField(const QString& label, const QString& text, QWidget* host)

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/base/ChangeNotifier.h"
+#include "app/core/i18n/LanguageTexts.h"
 #include "app/lathe_cam/drilling/DrillCycle.h"
 
 class QComboBox;
@@ -50,9 +50,7 @@ public:
 private:
     QWidget* numberField(const QString& label, const QString& text, QWidget* host);
     void refresh();
-    // Runs `apply` now and again after each language switch.
-    void follow(std::function<void()> apply);
-    void retranslate();
+    void follow(std::function<void()> apply) { m_texts.follow(std::move(apply)); }
 
     Load m_onLoad;
     std::map<QString, QLineEdit*> m_fields;
@@ -68,8 +66,11 @@ private:
     QPushButton* m_load = nullptr;
     std::optional<QStringList> m_program;
     std::optional<QString> m_error;
-    std::vector<std::function<void()>> m_texts;
-    core::Subscription m_languageSub;
+    // A program or a message on show is written again in the new language.
+    core::LanguageTexts m_texts{[this] {
+        if (m_program || m_error)
+            generate();
+    }};
 };
 
 // Pushes the screen on the navigator of `over`, with the lathe's drills;

@@ -269,14 +269,6 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
     m_run->setEnabled(false);
     // The panes start empty and fill in once the first frame is shown.
     QTimer::singleShot(0, this, [this] { update(); });
-    if (auto* l10n = core::LocalizationProvider::instance())
-        m_languageSub = core::Subscription(*l10n, [this] { retranslate(); });
-}
-
-void ThreadCycleScreen::follow(std::function<void()> apply)
-{
-    apply();
-    m_texts.push_back(std::move(apply));
 }
 
 QLabel* ThreadCycleScreen::keyLabel(const char* key)
@@ -284,14 +276,6 @@ QLabel* ThreadCycleScreen::keyLabel(const char* key)
     auto* label = new QLabel;
     follow([label, key] { label->setText(k(key)); });
     return label;
-}
-
-void ThreadCycleScreen::retranslate()
-{
-    for (const auto& apply : m_texts)
-        apply();
-    // The preview, its message and the program's comments in the new language.
-    update();
 }
 
 QVBoxLayout* ThreadCycleScreen::section(QLabel* label, QVBoxLayout* form)

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "app/core/base/ChangeNotifier.h"
+#include "app/core/i18n/LanguageTexts.h"
 
 #include "app/lathe_cam/threading_screens/ThreadCycleForm.h"
 
@@ -57,10 +57,8 @@ private:
     void fillTolerances();
     void showValues();
     void update();
-    // Runs `apply` now and again after each language switch.
-    void follow(std::function<void()> apply);
+    void follow(std::function<void()> apply) { m_texts.follow(std::move(apply)); }
     QLabel* keyLabel(const char* key);
-    void retranslate();
 
     OnRun m_onRun;
     ThreadCycleForm m_form;
@@ -77,8 +75,8 @@ private:
     QLabel* m_copied = nullptr;
     QPushButton* m_run = nullptr;
     bool m_filling = false;
-    std::vector<std::function<void()>> m_texts;
-    core::Subscription m_languageSub;
+    // The preview, its message and the program's comments in the new language.
+    core::LanguageTexts m_texts{[this] { update(); }};
 };
 
 // Pushes the screen on the navigator of `over`; Run hands `done` the lines

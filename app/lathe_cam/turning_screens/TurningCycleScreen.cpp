@@ -217,14 +217,6 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     new ui::ThemeFollower(this, restyle);
     restyle();
     refresh();
-    if (auto* l10n = core::LocalizationProvider::instance())
-        m_languageSub = core::Subscription(*l10n, [this] { retranslate(); });
-}
-
-void TurningCycleScreen::follow(std::function<void()> apply)
-{
-    apply();
-    m_texts.push_back(std::move(apply));
 }
 
 QLabel* TurningCycleScreen::keyHeading(const char* key)
@@ -245,15 +237,6 @@ QComboBox* TurningCycleScreen::keyDropdown(std::vector<const char*> keys, const 
             box->setItemText(static_cast<int>(i), k(keys[i]));
     });
     return box;
-}
-
-void TurningCycleScreen::retranslate()
-{
-    for (const auto& apply : m_texts)
-        apply();
-    // The results on show, their pass lines and program, in the new language.
-    if (m_result)
-        generate();
 }
 
 void TurningCycleScreen::changeEvent(QEvent* event)
