@@ -1,4 +1,5 @@
 // lathe-post PROFILE.json [--dialect fanuc|haas|siemens|heidenhain|okuma|pal] [--options FILE.json]
+//            [--language en|it]
 // prints the lathe program the post writes for a drawn part; exit 1 with a
 // message on an invalid profile or options, 2 on a bad command line.
 #include "app/lathe_cam/post/LatheProfilePost.h"
@@ -12,8 +13,9 @@ namespace {
 
 using namespace dorvilex;
 
-constexpr const char* kUsage = "usage: lathe-post PROFILE.json [--dialect "
-                               "fanuc|haas|siemens|heidenhain|okuma|pal] [--options FILE.json]\n";
+constexpr const char* kUsage
+    = "usage: lathe-post PROFILE.json [--dialect "
+      "fanuc|haas|siemens|heidenhain|okuma|pal] [--options FILE.json] [--language en|it]\n";
 
 int usage(const std::string& problem) { return tools::usageError("lathe-post", problem, kUsage); }
 
@@ -32,6 +34,7 @@ int main(int argc, char** argv)
     std::string profilePath;
     std::string optionsPath;
     std::string dialect = "fanuc";
+    dialects::PostLanguage language = dialects::PostLanguage::english;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -40,6 +43,12 @@ int main(int argc, char** argv)
             if (dialect != "fanuc" && dialect != "haas" && dialect != "siemens" && dialect != "heidenhain"
                 && dialect != "okuma" && dialect != "pal")
                 return usage("unknown dialect " + dialect);
+        } else if (arg == "--language" && hasValue) {
+            // The comments' language: Italian or English, as the application's picks them.
+            const std::string word = argv[++i];
+            if (word != "en" && word != "it")
+                return usage("unknown language " + word);
+            language = word == "it" ? dialects::PostLanguage::italian : dialects::PostLanguage::english;
         } else if (arg == "--options" && hasValue) {
             optionsPath = argv[++i];
         } else if (!arg.starts_with("--") && profilePath.empty()) {
@@ -63,7 +72,7 @@ int main(int argc, char** argv)
         }
     }
     const auto program = lathe_cam::postLatheProfile(nlohmann::json(profile), nlohmann::json(options),
-                                                     dialect, today(), dialects::PostLanguage::english);
+                                                     dialect, today(), language);
     if (!program) {
         std::cerr << "lathe-post: " << profilePath << ": " << program.error() << "\n";
         return 1;

@@ -425,10 +425,28 @@ std::string PostBlockWriter::subSpindlePickup(double w1, double w2) const
            + formatNumber(w2) + " " + comment(text("ARRETRA COL PEZZO", "RETRACT WITH THE PART"));
 }
 
-std::string PostBlockWriter::subSpindleHandoff() const
+std::string PostBlockWriter::homeReturn(double x, double z, std::string_view note) const
 {
-    return comment(text("=== PASSAGGIO AL CONTROMANDRINO ===", "=== HANDOFF TO SUB-SPINDLE ==="))
-           + "\nG28 U0 W0 " + comment(text("UTENSILE A CASA PRIMA DEL PASSAGGIO", "TOOL HOME BEFORE HANDOFF"))
+    const std::string c = comment(note);
+    switch (m_family) {
+    case Family::siemens:
+        return "G74 X1=0 Z1=0 " + c;
+    case Family::heidenhain:
+        return "G14 Q0 " + c;
+    case Family::pal:
+        return "G14 H0 " + c;
+    case Family::okuma:
+        return "G00 X" + formatNumber(x) + " Z" + formatNumber(z) + " " + c;
+    case Family::iso:
+        break;
+    }
+    return "G28 U0 W0 " + c;
+}
+
+std::string PostBlockWriter::subSpindleHandoff(double x, double z) const
+{
+    return comment(text("=== PASSAGGIO AL CONTROMANDRINO ===", "=== HANDOFF TO SUB-SPINDLE ===")) + "\n"
+           + homeReturn(x, z, text("UTENSILE A CASA PRIMA DEL PASSAGGIO", "TOOL HOME BEFORE HANDOFF"))
            + "\nG97 S500 " + comment(text("GIRI FISSI PER LA PRESA", "FIXED RPM FOR PICKUP")) + "\nM97 P1 "
            + comment(text("CONSENSO AL CANALE 2", "RELEASE CHANNEL 2")) + "\nM96 P2 "
            + comment(text("ASPETTA: IL CONTROMANDRINO HA PRESO", "WAIT: SUB-SPINDLE HAS CLAMPED")) + "\nM11 "

@@ -111,8 +111,13 @@ public:
     std::string setupBlock(int workOffset) const;
     // Channel 2 picks the part from chuck 1 (signals 2 and 3).
     std::string subSpindlePickup(double w1, double w2) const;
-    // Channel 1 hands the part over (signals 1 and 3).
-    std::string subSpindleHandoff() const;
+    // Channel 1 hands the part over (signals 1 and 3), its tool first sent
+    // home (homeReturn, to X, Z on a control without a home return).
+    std::string subSpindleHandoff(double x, double z) const;
+    // The tool sent home in the dialect's own form: the reference point
+    // (SINUMERIK G74), the tool change point (DIN PLUS and PAL G14), a rapid
+    // to X, Z on OSP, which has no home return; G28 U0 W0 otherwise.
+    std::string homeReturn(double x, double z, std::string_view note) const;
     std::string threadCycle(std::string_view designation, int firstCutMicrons, int depthMicrons, double zEnd,
                             double minorDiameter, double pitch, double zStart) const;
     std::string drillCycle(double z, double feed, double peck) const;

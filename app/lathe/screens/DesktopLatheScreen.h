@@ -7,6 +7,7 @@
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/panel/controller/PanelTypes.h"
 #include "app/lathe/panel/files_screens/PanelCloudFlows.h"
+#include "app/lathe/panel/files_screens/PanelFileFlows.h"
 #include "app/lathe/session/LatheSession.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 
@@ -98,9 +99,9 @@ struct LathePanelServices {
     // The work cycles' threading generator; unset: the panel's own page.
     std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
         threadGenerator;
-    // The work cycles' drilling generator; unset: the panel's own page.
-    std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
-        drillGenerator;
+    // The work cycles' drilling generator, given the lathe's axial drills;
+    // unset: the panel's own page.
+    decltype(panel::PanelFilesContext::openDrillGenerator) drillGenerator;
     // The work cycles' turning generator; unset: the panel's own page.
     std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
         turnGenerator;

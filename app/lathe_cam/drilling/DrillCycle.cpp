@@ -78,6 +78,16 @@ DrillCycleResult computeDrillCycle(const DrillCycleParameters& p)
     return r;
 }
 
+std::optional<int> drillStationFor(const std::vector<TurretDrill>& drills, double holeDiameter)
+{
+    // A hundredth and a hair: a drill of 10.01 still makes a hole of 10.
+    constexpr double kFit = 0.01 + 1e-9;
+    for (const TurretDrill& d : drills)
+        if (d.station >= 1 && d.station <= 99 && std::fabs(d.diameter - holeDiameter) <= kFit)
+            return d.station;
+    return std::nullopt;
+}
+
 core::Result<std::vector<std::string>> generateDrillCycle(const DrillProgramOptions& o,
                                                           const DrillCycleParameters& p,
                                                           dialects::PostLanguage language)

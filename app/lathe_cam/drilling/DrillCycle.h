@@ -53,6 +53,17 @@ struct DrillProgramOptions {
     TipoCicloForatura cycle = TipoCicloForatura::g81;
 };
 
+// An axial drill of the lathe's tool table: the station the turret holds
+// it in and its diameter.
+struct TurretDrill {
+    int station = 0;
+    double diameter = 0;
+};
+
+// The station of the first drill of the table whose diameter is the
+// hole's, within 0.01 mm; none when no drill fits.
+std::optional<int> drillStationFor(const std::vector<TurretDrill>& drills, double holeDiameter);
+
 // The program's lines; "Parametri non validi: " + the message for
 // parameters that do not validate.
 core::Result<std::vector<std::string>> generateDrillCycle(const DrillProgramOptions& options,

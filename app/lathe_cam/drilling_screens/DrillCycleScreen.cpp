@@ -77,7 +77,7 @@ QString pageStyle(const ui::ThemeColors& c)
 
 }  // namespace
 
-DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
+DrillCycleScreen::DrillCycleScreen(Load onLoad, std::vector<TurretDrill> drills, QWidget* parent)
     : QWidget(parent), m_onLoad(std::move(onLoad))
 {
     setObjectName(QStringLiteral("drillCycleScreen"));
@@ -88,7 +88,8 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
     body->setAttribute(Qt::WA_StyledBackground);
     page->addWidget(body);
     auto* outer = new QVBoxLayout(body);
-    auto* title = headingLabel(k("ui.cl_drillCycle"));
+    auto* title = headingLabel(QString());
+    follow([title] { title->setText(k("ui.cl_drillCycle")); });
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     title->setFont(big);
@@ -103,18 +104,27 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
     form->addWidget(numberField(QString::fromUtf8(kDepth), QStringLiteral("30.0"), formHost));
     form->addWidget(numberField(QString::fromUtf8(kX), QStringLiteral("0.0"), formHost));
     form->addWidget(numberField(QString::fromUtf8(kRPlane), QStringLiteral("2.0"), formHost));
-    const auto choices = [](std::initializer_list<const char*> keys) {
+    const auto choices = [this](std::initializer_list<const char*> keys) {
         auto* box = new QComboBox;
-        for (const char* key : keys)
-            box->addItem(k(key));
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            box->addItem(QString());
+        follow([box, list = std::vector<const char*>(keys)] {
+            for (std::size_t i = 0; i < list.size(); ++i)
+                box->setItemText(static_cast<int>(i), k(list[i]));
+        });
         return box;
     };
-    form->addWidget(headingLabel(k("ui.cl_drillType")));
+    const auto keyHeading = [this](const char* key) {
+        auto* label = headingLabel(QString());
+        follow([label, key] { label->setText(k(key)); });
+        return label;
+    };
+    form->addWidget(keyHeading("ui.cl_drillType"));
     m_kind = choices({"ui.cl_drlThrough", "ui.cl_drlBlind", "ui.cl_drlSpot"});
     m_kind->setObjectName(QStringLiteral("holeKind"));
     m_kind->setCurrentIndex(static_cast<int>(TipoForatura::cieca));
     form->addWidget(m_kind);
-    form->addWidget(headingLabel(k("ui.cl_gcodeCycle")));
+    form->addWidget(keyHeading("ui.cl_gcodeCycle"));
     m_cycle = choices({"ui.cl_cycG81", "ui.cl_cycG83", "ui.cl_cycG73", "ui.cl_cycManual"});
     m_cycle->setObjectName(QStringLiteral("drillCycle"));
     form->addWidget(m_cycle);
@@ -133,8 +143,17 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
     form->addWidget(numberField(QString::fromUtf8(kFeed), QStringLiteral("80.0"), formHost));
     form->addWidget(numberField(QString::fromUtf8(kSpindle), QStringLiteral("1200"), formHost));
     form->addWidget(numberField(QString::fromUtf8(kDwell), QStringLiteral("0.5"), formHost));
-    // The example set-ups carry their drill in station 8.
+    // The example set-ups carry their drill in station 8; a lathe's own
+    // table names the station of the drill that fits the hole.
     form->addWidget(numberField(QString::fromUtf8(kTool), QStringLiteral("8"), formHost));
+    const auto fitDrill = [this, drills = std::move(drills)] {
+        bool ok = false;
+        const double diameter = field(QString::fromUtf8(kDiameter))->text().trimmed().toDouble(&ok);
+        if (const auto station = ok ? drillStationFor(drills, diameter) : std::nullopt)
+            field(QString::fromUtf8(kTool))->setText(QString::number(*station));
+    };
+    connect(field(QString::fromUtf8(kDiameter)), &QLineEdit::textChanged, this, fitDrill);
+    fitDrill();
     m_generate = new QPushButton(QStringLiteral("CALCOLA E GENERA G-CODE"));
     m_generate->setObjectName(QStringLiteral("generateDrill"));
     connect(m_generate, &QPushButton::clicked, this, [this] { generate(); });
@@ -159,7 +178,8 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
 
     auto* result = new QWidget;
     auto* column = new QVBoxLayout(result);
-    m_hint = new QLabel(k("ui.cl_configureHint"));
+    m_hint = new QLabel;
+    follow([hint = m_hint] { hint->setText(k("ui.cl_configureHint")); });
     m_hint->setObjectName(QStringLiteral("drillHint"));
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setWordWrap(true);
@@ -174,7 +194,8 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, QWidget* parent)
     // G-code reads left to right in every language; the box is dark in both themes.
     m_text->setLayoutDirection(Qt::LeftToRight);
     m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #263238; color: #eceff1; }"));
-    m_load = new QPushButton(QStringLiteral("⇪ ") + k("ui.cl_loadInSim"));
+    m_load = new QPushButton;
+    follow([load = m_load] { load->setText(QStringLiteral("⇪ ") + k("ui.cl_loadInSim")); });
     m_load->setObjectName(QStringLiteral("loadDrill"));
     connect(m_load, &QPushButton::clicked, this, [this] { load(); });
     column->addWidget(m_hint, 1);
@@ -200,7 +221,9 @@ QWidget* DrillCycleScreen::numberField(const QString& label, const QString& text
     auto* row = new QWidget(host);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new QLabel(labelOf(label.toUtf8().constData())), 1);
+    auto* name = new QLabel;
+    follow([name, key = label.toUtf8()] { name->setText(labelOf(key.constData())); });
+    line->addWidget(name, 1);
     auto* edit = new QLineEdit(text);
     edit->setObjectName(label);
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -307,19 +330,22 @@ void DrillCycleScreen::load()
                              + field(QString::fromUtf8(kDepth))->text() + QStringLiteral("mm"));
 }
 
-void openDrillCycleGenerator(QWidget* over, std::function<void(const QStringList&, const QString&)> done)
+void openDrillCycleGenerator(QWidget* over, std::vector<TurretDrill> drills,
+                             std::function<void(const QStringList&, const QString&)> done)
 {
     auto* nav = over ? ui::Navigator::of(over) : nullptr;
     if (!nav)
         return;
     auto holder = std::make_shared<QPointer<DrillCycleScreen>>();
-    auto* screen = new DrillCycleScreen([done = std::move(done), guard = QPointer<ui::Navigator>(nav),
-                                         holder](const QStringList& lines, const QString& description) {
-        if (done)
-            done(lines, description);
-        if (guard && *holder && guard->indexOfRouteHolding(holder->data()) == guard->depth() - 1)
-            guard->pop();
-    });
+    auto* screen = new DrillCycleScreen(
+        [done = std::move(done), guard = QPointer<ui::Navigator>(nav), holder](const QStringList& lines,
+                                                                               const QString& description) {
+            if (done)
+                done(lines, description);
+            if (guard && *holder && guard->indexOfRouteHolding(holder->data()) == guard->depth() - 1)
+                guard->pop();
+        },
+        std::move(drills));
     *holder = screen;
     nav->push(screen, QStringLiteral("drillCycleGenerator"));
 }

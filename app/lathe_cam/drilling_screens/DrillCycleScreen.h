@@ -8,7 +8,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
+#include "app/core/i18n/LanguageTexts.h"
 #include "app/lathe_cam/drilling/DrillCycle.h"
 
 class QComboBox;
@@ -26,7 +28,9 @@ class DrillCycleScreen : public QWidget {
     Q_OBJECT
 public:
     using Load = std::function<void(const QStringList& lines, const QString& description)>;
-    explicit DrillCycleScreen(Load onLoad, QWidget* parent = nullptr);
+    // `drills` are the lathe's: the drill station follows the hole's
+    // diameter to the drill of the table that fits it.
+    explicit DrillCycleScreen(Load onLoad, std::vector<TurretDrill> drills = {}, QWidget* parent = nullptr);
 
     // The field under its label key or its fixed label.
     QLineEdit* field(const QString& label) const;
@@ -46,6 +50,7 @@ public:
 private:
     QWidget* numberField(const QString& label, const QString& text, QWidget* host);
     void refresh();
+    void follow(std::function<void()> apply) { m_texts.follow(std::move(apply)); }
 
     Load m_onLoad;
     std::map<QString, QLineEdit*> m_fields;
@@ -61,10 +66,17 @@ private:
     QPushButton* m_load = nullptr;
     std::optional<QStringList> m_program;
     std::optional<QString> m_error;
+    // A program or a message on show is written again in the new language.
+    core::LanguageTexts m_texts{[this] {
+        if (m_program || m_error)
+            generate();
+    }};
 };
 
-// Pushes the screen on the navigator of `over`; its load hands `done` the
-// lines and the description, then the screen is popped.
-void openDrillCycleGenerator(QWidget* over, std::function<void(const QStringList&, const QString&)> done);
+// Pushes the screen on the navigator of `over`, with the lathe's drills;
+// its load hands `done` the lines and the description, then the screen is
+// popped.
+void openDrillCycleGenerator(QWidget* over, std::vector<TurretDrill> drills,
+                             std::function<void(const QStringList&, const QString&)> done);
 
 }  // namespace dorvilex::lathe_cam

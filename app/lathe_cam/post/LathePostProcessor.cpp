@@ -415,16 +415,22 @@ std::string LathePostProcessor::slidingRoughing() const
         const double target = lowest + kAllowanceX;
         const double stock = (g.rawDiameter - target) / 2;
         const int passes = stock > 0 ? static_cast<int>(std::ceil(stock / o.depthOfCut)) : 0;
+        // Only the passes that cut are written and counted: one under a
+        // shoulder at the section's start would end before it begins.
+        std::vector<std::pair<double, double>> cuts;
         for (int p = 1; p <= passes; ++p) {
             const double d = std::max(target, g.rawDiameter - 2.0 * p * stock / passes);
-            line(out, m_writer.comment(std::string(t("Passata", "Pass")) + " " + std::to_string(p) + "/"
-                                       + std::to_string(passes)));
             // The pass ends at the first shoulder that stands above it, with
             // the allowance, else 0.5 short of the section's end.
             const auto shoulder = crossing(piece, d - kAllowanceX, false);
             const double zStop = shoulder ? *shoulder + start + kAllowanceZ : -(end - start) + 0.5;
-            if (zStop >= 0)
-                continue;
+            if (zStop < 0)
+                cuts.emplace_back(d, zStop);
+        }
+        for (std::size_t p = 0; p < cuts.size(); ++p) {
+            const auto [d, zStop] = cuts[p];
+            line(out, m_writer.comment(std::string(t("Passata", "Pass")) + " " + std::to_string(p + 1) + "/"
+                                       + std::to_string(cuts.size())));
             line(out, "G00 X" + num(safeX()));
             line(out, m_writer.rapidZ(2, t("AVVICINAMENTO Z", "APPROACH Z")));
             line(out, "G00 X" + num(d));
@@ -690,12 +696,12 @@ std::string LathePostProcessor::endBlock() const
         line(out, m_writer.rapidX(g.rawDiameter + 50, t("POSIZIONE CAMBIO", "TOOL CHANGE POSITION")));
         line(out, m_writer.spindleStop());
     } else if (m_input.channel == 1 && m_input.pickupZ) {
-        line(out, m_writer.subSpindleHandoff());
+        line(out, m_writer.subSpindleHandoff(g.rawDiameter + 50, 50));
     } else if (m_input.channel == 1 || !m_input.pickupZ) {
         line(out, m_writer.rapid(g.rawDiameter + 50, 50, t("POSIZIONE CAMBIO", "TOOL CHANGE POSITION")));
         line(out, m_writer.spindleStop());
     } else {
-        line(out, "G28 U0 W0 " + m_writer.comment(t("RITORNO A CASA", "RETURN HOME")));
+        line(out, m_writer.homeReturn(g.rawDiameter + 50, 50, t("RITORNO A CASA", "RETURN HOME")));
         line(out, m_writer.spindleStop());
     }
     if (!(m_input.channel == 1 && m_input.pickupZ))

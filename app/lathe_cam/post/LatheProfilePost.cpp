@@ -143,6 +143,17 @@ core::Result<LathePostInput> latheProfileFromJson(const Json& profile, const Jso
             return R::failure("\"sliding_headstock\" is true or false");
         in.slidingHeadstock = sliding->get<bool>();
     }
+    if (const auto channel = profile.find("channel"); channel != profile.end()) {
+        if (!channel->is_number_integer() || (channel->get<int>() != 1 && channel->get<int>() != 2))
+            return R::failure("\"channel\" is 1 or 2");
+        in.channel = channel->get<int>();
+    }
+    if (profile.contains("pickup_z")) {
+        const auto pickup = number(profile, "pickup_z");
+        if (!pickup || std::fabs(*pickup) > *length)
+            return R::failure("\"pickup_z\" is a number within the raw bar's length");
+        in.pickupZ = *pickup;
+    }
     return in;
 }
 

@@ -21,7 +21,8 @@ struct PostedProgram {
 
 // {"stock": {"diameter", "length", "bore"}, "outer": [ContourSegment…],
 //  "inner": [ContourSegment…], "threads": [{"designation", "z_start", "z_end"}],
-//  "grooves": [{"z_start", "z_end", "diameter"}], "sliding_headstock": bool}
+//  "grooves": [{"z_start", "z_end", "diameter"}], "sliding_headstock": bool,
+//  "channel": 1 or 2, "pickup_z": the sub-spindle's grip Z}
 // into the post's input; a message naming what is wrong otherwise. The
 // options are `LatheCamOptions` as JSON (null for the defaults).
 core::Result<LathePostInput> latheProfileFromJson(const nlohmann::json& profile,

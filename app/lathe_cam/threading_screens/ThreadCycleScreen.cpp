@@ -55,7 +55,7 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
     setObjectName(QStringLiteral("threadCycleScreen"));
     auto* outer = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    auto* title = new QLabel(k("ui.cl_threadCycle"));
+    auto* title = keyLabel("ui.cl_threadCycle");
     title->setObjectName(QStringLiteral("threadCycleTitle"));
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
@@ -64,7 +64,7 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
     auto* resetButton = new QToolButton;
     resetButton->setObjectName(QStringLiteral("resetParams"));
     resetButton->setText(QStringLiteral("⟳"));
-    resetButton->setToolTip(k("ui.cl_resetParams"));
+    follow([resetButton] { resetButton->setToolTip(k("ui.cl_resetParams")); });
     connect(resetButton, &QToolButton::clicked, this, [this] { reset(); });
     bar->addWidget(title, 1);
     bar->addWidget(resetButton);
@@ -79,7 +79,7 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
     using P = ThreadCycleParameters;
     P& p = m_form.parameters;
     {
-        QVBoxLayout* s = section(k("threading.threadType"), form);
+        QVBoxLayout* s = section(keyLabel("threading.threadType"), form);
         QComboBox* standard = enumDropdown("ui.cl_standard", s, [this, &p](int i) {
             p.standard = static_cast<TipoFiletto>(i);
             update();
@@ -94,11 +94,15 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
             fillTolerances();
             update();
         });
-        position->addItem(k("ui.cl_thrExternal"));
-        position->addItem(k("ui.cl_thrInternal"));
+        position->addItem(QString());
+        position->addItem(QString());
+        follow([position] {
+            position->setItemText(0, k("ui.cl_thrExternal"));
+            position->setItemText(1, k("ui.cl_thrInternal"));
+        });
     }
     {
-        QVBoxLayout* s = section(QStringLiteral("Dimensioni"), form);
+        QVBoxLayout* s = section(new QLabel(QStringLiteral("Dimensioni")), form);
         decimalField("ui.iso_nominalDiameter", "mm", s, [this, &p](double v) {
             p.nominalDiameter = v;
             update();
@@ -119,7 +123,7 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
         });
     }
     {
-        QVBoxLayout* s = section(QStringLiteral("Coordinate"), form);
+        QVBoxLayout* s = section(new QLabel(QStringLiteral("Coordinate")), form);
         decimalField("ui.cl_zStart", "mm", s, [this, &p](double v) {
             p.zStart = v;
             update();
@@ -130,7 +134,7 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
         });
     }
     {
-        QVBoxLayout* s = section(QStringLiteral("Parametri Avanzati"), form);
+        QVBoxLayout* s = section(new QLabel(QStringLiteral("Parametri Avanzati")), form);
         // Zero or less means "computed": the field is left empty.
         const auto optional = [this](std::optional<double>& slot) {
             return [this, &slot](double v) {
@@ -147,13 +151,17 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
         decimalField("ui.cl_angle", "°", s, optional(p.angle));
     }
     {
-        QVBoxLayout* s = section(QStringLiteral("Opzioni G-code"), form);
+        QVBoxLayout* s = section(new QLabel(QStringLiteral("Opzioni G-code")), form);
         QComboBox* cycle = enumDropdown("ui.cl_cycleType", s, [this](int i) {
             m_form.cycleType = static_cast<TipoCicloFilettatura>(i);
             update();
         });
-        cycle->addItem(k("ui.cl_cycG76"));
-        cycle->addItem(k("ui.cl_cycG32"));
+        cycle->addItem(QString());
+        cycle->addItem(QString());
+        follow([cycle] {
+            cycle->setItemText(0, k("ui.cl_cycG76"));
+            cycle->setItemText(1, k("ui.cl_cycG32"));
+        });
         integerField("lathe.milling_field_toolNum", {}, 1, 99, s, [this](int v) {
             m_form.toolNumber = v;
             update();
@@ -162,7 +170,8 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
             m_form.spindleSpeed = v;
             update();
         });
-        m_coolant = new QCheckBox(k("fresa.inf_coolant"));
+        m_coolant = new QCheckBox;
+        follow([coolant = m_coolant] { coolant->setText(k("fresa.inf_coolant")); });
         m_coolant->setObjectName(QStringLiteral("fresa.inf_coolant"));
         connect(m_coolant, &QCheckBox::toggled, this, [this](bool on) {
             if (m_filling)
@@ -199,7 +208,7 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
     iconFont.setPointSize(48);
     icon->setFont(iconFont);
     icon->setStyleSheet(QStringLiteral("color: #d32f2f;"));
-    auto* errorTitle = new QLabel(k("ui.cl_validationError"));
+    auto* errorTitle = keyLabel("ui.cl_validationError");
     errorTitle->setFont(big);
     m_errorText = new QLabel;
     m_errorText->setObjectName(QStringLiteral("threadError"));
@@ -213,10 +222,11 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
     m_previewStack->addWidget(waiting);
     m_previewStack->addWidget(m_preview);
     m_previewStack->addWidget(errorBox);
-    tabs->addTab(m_previewStack, k("ui.cl_preview"));
+    tabs->addTab(m_previewStack, QString());
+    follow([tabs] { tabs->setTabText(0, k("ui.cl_preview")); });
 
     m_programStack = new QStackedWidget;
-    auto* noProgram = new QLabel(k("ui.cl_noGcode"));
+    auto* noProgram = keyLabel("ui.cl_noGcode");
     noProgram->setAlignment(Qt::AlignCenter);
     auto* programBox = new QWidget;
     auto* programColumn = new QVBoxLayout(programBox);
@@ -225,10 +235,11 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
     auto* stripRow = new QHBoxLayout(strip);
     m_linesLabel = new QLabel;
     m_linesLabel->setObjectName(QStringLiteral("programLines"));
-    auto* copy = new QPushButton(k("common.copy"));
+    auto* copy = new QPushButton;
+    follow([copy] { copy->setText(k("common.copy")); });
     copy->setObjectName(QStringLiteral("copyProgram"));
     connect(copy, &QPushButton::clicked, this, [this] { copyProgram(); });
-    m_copied = new QLabel(k("fresa.gd_copied"));
+    m_copied = keyLabel("fresa.gd_copied");
     m_copied->setObjectName(QStringLiteral("copiedNote"));
     m_copied->hide();
     stripRow->addWidget(m_linesLabel);
@@ -244,7 +255,8 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
     tabs->addTab(m_programStack, QStringLiteral("G-code"));
     body->addWidget(tabs, 3);
 
-    m_run = new QPushButton(QStringLiteral("▶ ") + k("ui.cl_runCycle"));
+    m_run = new QPushButton;
+    follow([run = m_run] { run->setText(QStringLiteral("▶ ") + k("ui.cl_runCycle")); });
     m_run->setObjectName(QStringLiteral("runCycle"));
     connect(m_run, &QPushButton::clicked, this, [this] { run(); });
     auto* runRow = new QHBoxLayout;
@@ -259,12 +271,18 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
     QTimer::singleShot(0, this, [this] { update(); });
 }
 
-QVBoxLayout* ThreadCycleScreen::section(const QString& title, QVBoxLayout* form)
+QLabel* ThreadCycleScreen::keyLabel(const char* key)
+{
+    auto* label = new QLabel;
+    follow([label, key] { label->setText(k(key)); });
+    return label;
+}
+
+QVBoxLayout* ThreadCycleScreen::section(QLabel* label, QVBoxLayout* form)
 {
     auto* card = new QFrame;
     card->setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(card);
-    auto* label = new QLabel(title);
     QFont bold = label->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.15);
@@ -283,7 +301,7 @@ QLineEdit* ThreadCycleScreen::decimalField(const char* key, const char* unit, QV
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new QLabel(k(key)), 1);
+    line->addWidget(keyLabel(key), 1);
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(key));
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -311,7 +329,7 @@ QLineEdit* ThreadCycleScreen::integerField(const char* key, const QString& suffi
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new QLabel(k(key)), 1);
+    line->addWidget(keyLabel(key), 1);
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(key));
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -348,7 +366,7 @@ QComboBox* ThreadCycleScreen::enumDropdown(const char* key, QVBoxLayout* column,
     auto* row = new QWidget;
     auto* line = new QVBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new QLabel(k(key)));
+    line->addWidget(keyLabel(key));
     auto* box = new QComboBox;
     box->setObjectName(QString::fromLatin1(key));
     line->addWidget(box);

@@ -6,6 +6,9 @@
 
 #include <functional>
 #include <map>
+#include <vector>
+
+#include "app/core/i18n/LanguageTexts.h"
 
 #include "app/lathe_cam/threading_screens/ThreadCycleForm.h"
 
@@ -49,10 +52,13 @@ private:
     QLineEdit* integerField(const char* key, const QString& suffix, int minimum, std::optional<int> maximum,
                             QVBoxLayout* column, std::function<void(int)> set);
     QComboBox* enumDropdown(const char* key, QVBoxLayout* column, std::function<void(int)> set);
-    QVBoxLayout* section(const QString& title, QVBoxLayout* form);
+    // A titled card of the form; `title` shows the section's name.
+    QVBoxLayout* section(QLabel* title, QVBoxLayout* form);
     void fillTolerances();
     void showValues();
     void update();
+    void follow(std::function<void()> apply) { m_texts.follow(std::move(apply)); }
+    QLabel* keyLabel(const char* key);
 
     OnRun m_onRun;
     ThreadCycleForm m_form;
@@ -69,6 +75,8 @@ private:
     QLabel* m_copied = nullptr;
     QPushButton* m_run = nullptr;
     bool m_filling = false;
+    // The preview, its message and the program's comments in the new language.
+    core::LanguageTexts m_texts{[this] { update(); }};
 };
 
 // Pushes the screen on the navigator of `over`; Run hands `done` the lines

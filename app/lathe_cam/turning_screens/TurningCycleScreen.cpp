@@ -59,15 +59,6 @@ QLabel* heading(const QString& text)
     return label;
 }
 
-QComboBox* dropdown(std::initializer_list<const char*> keys, const char* name)
-{
-    auto* box = new QComboBox;
-    box->setObjectName(QString::fromLatin1(name));
-    for (const char* key : keys)
-        box->addItem(k(key));
-    return box;
-}
-
 // The page's own colours over the theme's: fields, lists and buttons read
 // on the dark ground as on the light one.
 QString pageStyle(const ui::ThemeColors& c)
@@ -110,14 +101,14 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     auto* back = m_back = new QToolButton;
     back->setObjectName(QStringLiteral("backButton"));
     back->setAutoRaise(true);
-    back->setToolTip(k("common.back"));
+    follow([back] { back->setToolTip(k("common.back")); });
     // The arrow points the way back in either reading direction.
     back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("→") : QStringLiteral("←"));
     connect(back, &QToolButton::clicked, this, [this] {
         if (auto* nav = ui::Navigator::of(this))
             nav->maybePop();
     });
-    auto* title = heading(k("ui.cl_roughingConfig"));
+    auto* title = keyHeading("ui.cl_roughingConfig");
     title->setObjectName(QStringLiteral("turningCycleTitle"));
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
@@ -130,23 +121,23 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
 
     auto* formHost = new QWidget;
     auto* form = new QVBoxLayout(formHost);
-    form->addWidget(heading(k("lathe.chuck_workpieceSection")));
+    form->addWidget(keyHeading("lathe.chuck_workpieceSection"));
     numberField(kStart, "20.0", form);
     numberField(kEnd, "14.0", form);
     numberField(kLength, "125.0", form);
-    form->addWidget(heading(k("ui.cl_machiningParams")));
+    form->addWidget(keyHeading("ui.cl_machiningParams"));
     numberField(kDepth, "1.0", form);
     numberField(kAllowance, "0.5", form);
     numberField(kFeed, "0.2", form);
     numberField(kSpindle, "1500", form);
-    form->addWidget(heading(k("ui.cl_turningType")));
-    m_type = dropdown({kTypeLabels[0], kTypeLabels[1]}, "turningType");
+    form->addWidget(keyHeading("ui.cl_turningType"));
+    m_type = keyDropdown({kTypeLabels[0], kTypeLabels[1]}, "turningType");
     form->addWidget(m_type);
-    form->addWidget(heading(k("ui.cl_machiningDirection")));
-    m_direction = dropdown({kDirectionLabels[0], kDirectionLabels[1]}, "machiningDirection");
+    form->addWidget(keyHeading("ui.cl_machiningDirection"));
+    m_direction = keyDropdown({kDirectionLabels[0], kDirectionLabels[1]}, "machiningDirection");
     form->addWidget(m_direction);
-    form->addWidget(heading(k("ui.cl_cutStrategy")));
-    m_strategy = dropdown({kStrategyLabels[0], kStrategyLabels[1], kStrategyLabels[2]}, "cutStrategy");
+    form->addWidget(keyHeading("ui.cl_cutStrategy"));
+    m_strategy = keyDropdown({kStrategyLabels[0], kStrategyLabels[1], kStrategyLabels[2]}, "cutStrategy");
     form->addWidget(m_strategy);
     // The same words as the drilling generator's button, which the hint names.
     m_generate = new QPushButton(QStringLiteral("CALCOLA E GENERA G-CODE"));
@@ -160,7 +151,8 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     halves->addWidget(formScroll, 1);
 
     m_right = new QStackedWidget;
-    auto* hint = new QLabel(k("ui.cl_configureHint"));
+    auto* hint = new QLabel;
+    follow([hint] { hint->setText(k("ui.cl_configureHint")); });
     hint->setObjectName(QStringLiteral("turningHint"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
@@ -169,11 +161,12 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
 
     auto* resultHost = new QWidget;
     auto* column = new QVBoxLayout(resultHost);
-    column->addWidget(heading(k("ui.cl_calcResults")));
+    column->addWidget(keyHeading("ui.cl_calcResults"));
     for (const char* key :
          {"ui.cl_passCount", "ui.cl_stockRemoved", "ui.cl_diameterAfterRough", "ui.cl_estimatedTime"}) {
         auto* row = new QHBoxLayout;
-        auto* label = new QLabel(k(key));
+        auto* label = new QLabel;
+        follow([label, key] { label->setText(k(key)); });
         label->setWordWrap(true);
         auto* value = new QLabel;
         value->setObjectName(QString::fromLatin1(key));
@@ -185,12 +178,13 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
         column->addLayout(row);
         m_values[QString::fromLatin1(key)] = value;
     }
-    column->addWidget(heading(k("ui.cl_passes")));
+    column->addWidget(keyHeading("ui.cl_passes"));
     m_passList = new QVBoxLayout;
     column->addLayout(m_passList);
     auto* programHead = new QHBoxLayout;
-    programHead->addWidget(heading(k("ui.cl_generatedGcode")), 1);
-    m_copy = new QPushButton(QStringLiteral("⧉ ") + k("common.copy"));
+    programHead->addWidget(keyHeading("ui.cl_generatedGcode"), 1);
+    m_copy = new QPushButton;
+    follow([copy = m_copy] { copy->setText(QStringLiteral("⧉ ") + k("common.copy")); });
     m_copy->setObjectName(QStringLiteral("copyTurning"));
     connect(m_copy, &QPushButton::clicked, this, [this] { copyProgram(); });
     programHead->addWidget(m_copy);
@@ -204,7 +198,8 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     m_text->setLayoutDirection(Qt::LeftToRight);
     m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #263238; color: #eceff1; }"));
     column->addWidget(m_text, 1);
-    m_load = new QPushButton(QStringLiteral("⇪ ") + k("ui.cl_loadInSim"));
+    m_load = new QPushButton;
+    follow([load = m_load] { load->setText(QStringLiteral("⇪ ") + k("ui.cl_loadInSim")); });
     m_load->setObjectName(QStringLiteral("loadTurning"));
     connect(m_load, &QPushButton::clicked, this, [this] { load(); });
     column->addWidget(m_load);
@@ -224,6 +219,26 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     refresh();
 }
 
+QLabel* TurningCycleScreen::keyHeading(const char* key)
+{
+    auto* label = heading(QString());
+    follow([label, key] { label->setText(k(key)); });
+    return label;
+}
+
+QComboBox* TurningCycleScreen::keyDropdown(std::vector<const char*> keys, const char* name)
+{
+    auto* box = new QComboBox;
+    box->setObjectName(QString::fromLatin1(name));
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        box->addItem(QString());
+    follow([box, keys = std::move(keys)] {
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            box->setItemText(static_cast<int>(i), k(keys[i]));
+    });
+    return box;
+}
+
 void TurningCycleScreen::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LayoutDirectionChange)
@@ -234,7 +249,8 @@ void TurningCycleScreen::changeEvent(QEvent* event)
 QLineEdit* TurningCycleScreen::numberField(const char* key, const char* text, QVBoxLayout* form)
 {
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(k(key));
+    auto* label = new QLabel;
+    follow([label, key] { label->setText(k(key)); });
     label->setWordWrap(true);
     row->addWidget(label, 1);
     auto* edit = new QLineEdit(QString::fromLatin1(text));

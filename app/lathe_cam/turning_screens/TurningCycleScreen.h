@@ -8,7 +8,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
+#include "app/core/i18n/LanguageTexts.h"
 #include "app/lathe_cam/turning/TurningCycle.h"
 
 class QComboBox;
@@ -60,6 +62,9 @@ private:
     QLineEdit* numberField(const char* key, const char* text, QVBoxLayout* form);
     void showMessage(const QString& text);
     void refresh();
+    void follow(std::function<void()> apply) { m_texts.follow(std::move(apply)); }
+    QLabel* keyHeading(const char* key);
+    QComboBox* keyDropdown(std::vector<const char*> keys, const char* name);
 
     Load m_onLoad;
     QToolButton* m_back = nullptr;
@@ -77,6 +82,11 @@ private:
     std::optional<RisultatoCalcoloTornitura> m_result;
     std::optional<QString> m_program;
     QString m_message;
+    // The results on show, their pass lines and program, in the new language.
+    core::LanguageTexts m_texts{[this] {
+        if (m_result)
+            generate();
+    }};
 };
 
 // Pushes the screen on the navigator of `over`; its load hands `done` the

@@ -3,7 +3,10 @@
 // rounded corner and an M20x1.5 thread, from a Ø44 x 80 bar. Each kept
 // program was read line by line against the dialect's blocks: the head,
 // the set-up, the turning cycle and its contour, the thread cycle and the
-// end group.
+// end group. The same part is kept with its comments in Italian, as the
+// sub-spindle's program (picked from spindle 1, its own contour numbers
+// and work offset, home at the end) and turned on a sliding headstock (the
+// A axis feeding the bar out, plain passes instead of the cycles).
 #include "app/lathe_cam/post/LatheProfilePost.h"
 #include "tests/support/SourcePaths.h"
 
@@ -29,16 +32,27 @@ std::string readText(const fs::path& path)
 TEST(GoldenPrograms, EveryDialectWritesTheKeptProgram)
 {
     const fs::path dir = fs::path(testing::sourceRoot().toStdString()) / "tests/cases/lathe_post/golden";
-    const nlohmann::json part = nlohmann::json::parse(readText(dir / "part.json"));
-    for (const char* dialect : {"fanuc", "haas", "siemens", "heidenhain", "okuma", "pal"}) {
-        SCOPED_TRACE(dialect);
-        const auto posted
-            = postLatheProfile(part, nullptr, dialect, {2026, 1, 2}, dialects::PostLanguage::english);
-        ASSERT_TRUE(posted) << posted.error();
-        EXPECT_TRUE(posted->warnings.empty());
-        const std::string kept = readText(dir / (std::string(dialect) + ".nc"));
-        ASSERT_FALSE(kept.empty());
-        EXPECT_EQ(posted->text, kept);
+    const struct {
+        const char* part;
+        const char* kept;  // the folder of the kept programs
+        dialects::PostLanguage language;
+    } cases[] = {
+        {"part.json", "", dialects::PostLanguage::english},
+        {"part.json", "italian", dialects::PostLanguage::italian},
+        {"sub_spindle/part.json", "sub_spindle", dialects::PostLanguage::english},
+        {"sliding_headstock/part.json", "sliding_headstock", dialects::PostLanguage::english},
+    };
+    for (const auto& c : cases) {
+        const nlohmann::json part = nlohmann::json::parse(readText(dir / c.part));
+        for (const char* dialect : {"fanuc", "haas", "siemens", "heidenhain", "okuma", "pal"}) {
+            SCOPED_TRACE(std::string(c.kept) + "/" + dialect);
+            const auto posted = postLatheProfile(part, nullptr, dialect, {2026, 1, 2}, c.language);
+            ASSERT_TRUE(posted) << posted.error();
+            EXPECT_TRUE(posted->warnings.empty());
+            const std::string kept = readText(dir / c.kept / (std::string(dialect) + ".nc"));
+            ASSERT_FALSE(kept.empty());
+            EXPECT_EQ(posted->text, kept);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // part, posted in each dialect, runs on a control of that dialect to the
 // end without an alarm, and the stock follows the drawing within 0.05 mm.
 #include "app/core/base/Log.h"
+#include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe_cam/drilling/DrillCycle.h"
 #include "app/lathe_cam/post/LatheProfilePost.h"
@@ -137,11 +138,13 @@ struct ReadBack {
     lathe::WorkpieceGeometry stock;
 };
 
-ReadBack postAndRun(const nlohmann::json& part, const char* dialect, lathe::EngineDialect engine)
+using dialects::PostLanguage;
+
+ReadBack postAndRun(const nlohmann::json& part, const char* dialect, lathe::EngineDialect engine,
+                    PostLanguage language = PostLanguage::english)
 {
     ReadBack r;
-    const auto posted
-        = postLatheProfile(part, nullptr, dialect, {2026, 1, 2}, dialects::PostLanguage::english);
+    const auto posted = postLatheProfile(part, nullptr, dialect, {2026, 1, 2}, language);
     EXPECT_TRUE(posted) << (posted ? "" : posted.error());
     if (!posted)
         return r;
@@ -181,7 +184,20 @@ std::vector<ThreadRange> threadRanges(const nlohmann::json& part)
     return out;
 }
 
-void expectFollows(const ReadBack& r, const nlohmann::json& segments, bool inner,
+// Where the program's Z0 lies on a stock: its free face at the stock's
+// length, the part's Z falling toward 0; or, on a part turned end for end
+// (the sub-spindle's), the face at 0 with Z rising into the part.
+struct StockEnd {
+    const lathe::WorkpieceGeometry& stock;
+    bool turned = false;
+    // The sub-spindle's stock takes an arc as its chord (0.59 mm inside an
+    // R2 round at its middle) though the tool runs the arc: the arcs' spans
+    // are left out there until the stock follows them.
+    bool skipArcs = false;
+    double at(double z) const { return turned ? -z : stock.length + z; }
+};
+
+void expectFollows(const StockEnd& end, const nlohmann::json& segments, bool inner,
                    const std::vector<ThreadRange>& threads = {})
 {
     double zBottom = 0;
@@ -189,11 +205,16 @@ void expectFollows(const ReadBack& r, const nlohmann::json& segments, bool inner
         zBottom = std::min({zBottom, double(s["startZ"]), double(s["endZ"])});
     const auto pts = drawnPoints(segments);
     double worst = 0, worstZ = 0;
+    const auto onAnArc = [&segments](double z) {
+        return std::any_of(segments.begin(), segments.end(), [z](const nlohmann::json& s) {
+            return s["type"] == 1 && z <= std::max(double(s["startZ"]), double(s["endZ"]))
+                   && z >= std::min(double(s["startZ"]), double(s["endZ"]));
+        });
+    };
     for (double z = -0.25; z > zBottom; z -= 0.25) {
-        if (nearAnEnd(segments, z, inner))
+        if (nearAnEnd(segments, z, inner) || (end.skipArcs && onAnArc(z)))
             continue;
-        const double got
-            = inner ? r.stock.innerRadiusAt(r.stock.length + z) : r.stock.outerRadiusAt(r.stock.length + z);
+        const double got = inner ? end.stock.innerRadiusAt(end.at(z)) : end.stock.outerRadiusAt(end.at(z));
         const bool onThread = std::any_of(threads.begin(), threads.end(), [z](const ThreadRange& t) {
             return z < t.zStart + 0.5 && z > t.zEnd - 2;
         });
@@ -209,7 +230,7 @@ void expectFollows(const ReadBack& r, const nlohmann::json& segments, bool inner
     for (const ThreadRange& t : threads) {
         double root = 1e9, crest = 0;
         for (double z = t.zStart - 1; z > t.zEnd + 1; z -= 0.05) {
-            const double got = r.stock.outerRadiusAt(r.stock.length + z);
+            const double got = end.stock.outerRadiusAt(end.at(z));
             root = std::min(root, got);
             crest = std::max(crest, got);
         }
@@ -218,12 +239,16 @@ void expectFollows(const ReadBack& r, const nlohmann::json& segments, bool inner
     }
 }
 
-void runCase(const char* file, const std::vector<std::string>& made = {})
+// `only` names the dialects to run, all of them when empty.
+void runCase(const char* file, const std::vector<std::string>& made = {},
+             PostLanguage language = PostLanguage::english, const std::vector<std::string>& only = {})
 {
     const nlohmann::json part = readCase(file);
     for (const auto& d : kDialects) {
+        if (!only.empty() && std::find(only.begin(), only.end(), d.word) == only.end())
+            continue;
         SCOPED_TRACE(std::string(file) + " in " + d.word);
-        const ReadBack r = postAndRun(part, d.word, d.engine);
+        const ReadBack r = postAndRun(part, d.word, d.engine, language);
         EXPECT_EQ(r.report.status, "completed");
         for (const auto& alarm : r.report.alarms)
             ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
@@ -231,13 +256,13 @@ void runCase(const char* file, const std::vector<std::string>& made = {})
             std::cerr << r.program;
             continue;
         }
-        expectFollows(r, part["outer"], false, threadRanges(part));
+        expectFollows({r.stock}, part["outer"], false, threadRanges(part));
         for (const std::string& feature : made)
             EXPECT_NE(std::find(r.report.stock.made.begin(), r.report.stock.made.end(), feature),
                       r.report.stock.made.end())
                 << feature;
         if (part.contains("inner"))
-            expectFollows(r, part["inner"], true);
+            expectFollows({r.stock}, part["inner"], true);
     }
 }
 
@@ -272,53 +297,88 @@ std::vector<double> arguments(const std::string& line)
     return out;
 }
 
+// What rs274 makes of a program: the end of every move (X a radius, Z),
+// how many were arcs, and whether it read the program to its end.
+struct Rs274Run {
+    std::string output;
+    bool ended = false;
+    std::vector<std::pair<double, double>> ends;
+    int arcs = 0;
+};
+
+Rs274Run runRs274(const QString& rs274, const std::string& program)
+{
+    Rs274Run run;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return run;
+    const fs::path tmp = dir.path().toStdString();
+    std::ofstream(tmp / "lathe.ini") << "[RS274NGC]\n";
+    std::ofstream(tmp / "part.ngc") << program;
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    // rs274 keeps its tool table under $HOME: each run gets its own.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    process.setProcessEnvironment(env);
+    process.start(rs274, {QStringLiteral("-i"), QStringLiteral("lathe.ini"), QStringLiteral("-g"),
+                          QString::fromStdString((tmp / "part.ngc").string())});
+    if (!process.waitForFinished(60000))
+        return run;
+    run.output = process.readAllStandardOutput().toStdString();
+    run.ended = run.output.find("PROGRAM_END()") != std::string::npos;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        const bool straight = line.find("STRAIGHT_TRAVERSE(") != std::string::npos
+                              || line.find("STRAIGHT_FEED(") != std::string::npos;
+        const bool arc = line.find("ARC_FEED(") != std::string::npos;
+        if (!straight && !arc)
+            continue;
+        const std::vector<double> v = arguments(line);
+        if (v.size() < 3) {
+            run.ended = false;
+            break;
+        }
+        // G18: ARC_FEED(first end = Z, second end = X, ...); X a radius.
+        if (arc) {
+            run.ends.emplace_back(v[1], v[0]);
+            ++run.arcs;
+        } else {
+            run.ends.emplace_back(v[0], v[2]);
+        }
+    }
+    return run;
+}
+
 TEST(PostReadBack, FanucProgramsEndWhereLinuxCncEnds)
 {
     const QString rs274 = QStandardPaths::findExecutable(QStringLiteral("rs274"));
     if (rs274.isEmpty())
         GTEST_SKIP() << "rs274 is not installed (Debian package linuxcnc-uspace, in scripts/setup.sh)";
-    for (const char* file :
-         {"shaft.json", "groove.json", "thread.json", "bore.json", "tube_stepped.json", "golden/part.json"}) {
-        SCOPED_TRACE(file);
-        const ReadBack ours = postAndRun(readCase(file), "fanuc", lathe::EngineDialect::fanuc);
+    const struct {
+        const char* file;
+        PostLanguage language;
+    } cases[] = {
+        {"shaft.json", PostLanguage::english},
+        {"groove.json", PostLanguage::english},
+        {"thread.json", PostLanguage::english},
+        {"bore.json", PostLanguage::english},
+        {"tube_stepped.json", PostLanguage::english},
+        {"golden/part.json", PostLanguage::english},
+        {"golden/part.json", PostLanguage::italian},
+        {"golden/sliding_headstock/part.json", PostLanguage::english},
+    };
+    for (const auto& [file, language] : cases) {
+        SCOPED_TRACE(std::string(file) + (language == PostLanguage::italian ? " in Italian" : ""));
+        const ReadBack ours = postAndRun(readCase(file), "fanuc", lathe::EngineDialect::fanuc, language);
         ASSERT_EQ(ours.report.status, "completed");
         ASSERT_EQ(ours.report.channels.size(), 1u);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const fs::path tmp = dir.path().toStdString();
-        std::ofstream(tmp / "lathe.ini") << "[RS274NGC]\n";
-        std::ofstream(tmp / "part.ngc") << commonCodes(ours.program);
-        QProcess process;
-        process.setWorkingDirectory(dir.path());
-        // rs274 keeps its tool table under $HOME: each run gets its own.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), dir.path());
-        process.setProcessEnvironment(env);
-        process.start(rs274, {QStringLiteral("-i"), QStringLiteral("lathe.ini"), QStringLiteral("-g"),
-                              QString::fromStdString((tmp / "part.ngc").string())});
-        ASSERT_TRUE(process.waitForFinished(60000));
-        const std::string output = process.readAllStandardOutput().toStdString();
+        const Rs274Run theirs = runRs274(rs274, commonCodes(ours.program));
         // An arc whose radius does not reach its end point stops rs274 short.
-        ASSERT_NE(output.find("PROGRAM_END()"), std::string::npos) << output;
-        std::optional<std::pair<double, double>> last;
-        int arcs = 0;
-        std::istringstream lines(output);
-        for (std::string line; std::getline(lines, line);) {
-            const bool straight = line.find("STRAIGHT_TRAVERSE(") != std::string::npos
-                                  || line.find("STRAIGHT_FEED(") != std::string::npos;
-            const bool arc = line.find("ARC_FEED(") != std::string::npos;
-            if (!straight && !arc)
-                continue;
-            const std::vector<double> v = arguments(line);
-            ASSERT_GE(v.size(), 3u) << line;
-            // G18: ARC_FEED(first end = Z, second end = X, ...); X a radius.
-            if (arc) {
-                last = std::pair{v[1], v[0]};
-                ++arcs;
-            } else {
-                last = std::pair{v[0], v[2]};
-            }
-        }
+        ASSERT_TRUE(theirs.ended) << theirs.output;
+        ASSERT_FALSE(theirs.ends.empty()) << theirs.output;
+        const std::optional<std::pair<double, double>> last = theirs.ends.back();
+        const int arcs = theirs.arcs;
         ASSERT_TRUE(last);
         EXPECT_NEAR(2 * last->first, ours.report.channels[0].final.x, 0.002);
         EXPECT_NEAR(last->second, ours.report.channels[0].final.z, 0.002);
@@ -477,6 +537,101 @@ TEST(PostReadBack, PartWithABore) { runCase("bore.json"); }
 TEST(PostReadBack, TubeBoreTurnedFromTheBarsBore) { runCase("tube_bore.json"); }
 TEST(PostReadBack, TubeSteppedBlindBoreTurnedFromTheBarsBore) { runCase("tube_stepped.json"); }
 TEST(PostReadBack, GoldenPartRunsBack) { runCase("golden/part.json"); }
+// The comments in Italian change no move, and every engine reads them.
+TEST(PostReadBack, GoldenPartWithItalianCommentsRunsBack)
+{
+    runCase("golden/part.json", {}, PostLanguage::italian);
+}
+// One section of the sliding headstock (the part is shorter than the
+// 70 mm overhang): the A axis feeds the bar out once, the passes follow
+// the profile in the program's Z. The DIN PLUS, OSP and PAL engines take
+// no A word, so those programs are kept as text only.
+TEST(PostReadBack, GoldenSlidingHeadstockPartRunsBack)
+{
+    runCase("golden/sliding_headstock/part.json", {}, PostLanguage::english, {"fanuc", "haas", "siemens"});
+}
+
+// The sub-spindle's program with the main spindle's: channel 1 turns the
+// part and hands it over, channel 2 picks it up and turns its other end, on
+// the two-channel lathe. The operator has set channel 2 to work in G55,
+// which the lathe seats on the face of the part the sub-spindle takes.
+TEST(PostReadBack, TheSubSpindlePicksThePartAndTurnsItsOtherEnd)
+{
+    const nlohmann::json second = readCase("golden/sub_spindle/part.json");
+    nlohmann::json first = second;
+    first["channel"] = 1;
+    const lathe::LatheRunSetup tools = setupFor(second);
+    for (const auto& d : kDialects) {
+        // The other engines refuse the signals' and the dwell's P word.
+        if (d.engine != lathe::EngineDialect::fanuc)
+            continue;
+        SCOPED_TRACE(d.word);
+        const auto program1 = postLatheProfile(first, nullptr, d.word, {2026, 1, 2}, PostLanguage::english);
+        const auto program2 = postLatheProfile(second, nullptr, d.word, {2026, 1, 2}, PostLanguage::english);
+        ASSERT_TRUE(program1 && program2);
+        LatheRunOptions options;
+        options.dialect = d.engine;
+        options.maxSteps = 3'000'000;
+        options.prepare = [&](lathe::LatheState& lathe) {
+            lathe::loadDemo(lathe, true, false);
+            lathe.mounting.setWorkpiece(44, 80);
+            for (const int turret : {1, 2}) {
+                lathe.toolTable.turret(turret).clear();
+                for (const lathe::LatheTool& tool : tools.tools)
+                    lathe.toolTable.turret(turret).addTool(tool);
+            }
+            lathe::WorkOffsetTable& offsets = lathe.rig(2).workOffsets;
+            offsets.setOffsetAt(1, offsets.offsets()[0].offset);
+            offsets.setActiveIndex(1);
+            return lathe::ChannelTexts{program1->text, program2->text};
+        };
+        lathe::WorkpieceGeometry part;
+        options.inspect = [&part](const lathe::LatheState& lathe) {
+            if (lathe.subSpindleSide().part())
+                part = lathe.subSpindleSide().part()->copy();
+        };
+        core::ScopedLogSink quiet([](std::string_view) {});
+        const LatheRunReport run = lathe::runLatheProgram(options);
+        EXPECT_EQ(run.status, "completed");
+        for (const auto& alarm : run.alarms)
+            ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+        EXPECT_TRUE(run.partOnSubSpindle);
+        if (!run.partOnSubSpindle || run.status != "completed")
+            continue;
+        EXPECT_NEAR(part.length, 80.0, 1e-6);
+        // The end channel 1 turned sits in the sub-spindle's chuck; channel 2
+        // turned the end that was in the main chuck.
+        {
+            SCOPED_TRACE("channel 1's end");
+            expectFollows({part, true}, second["outer"], false, threadRanges(second));
+        }
+        {
+            SCOPED_TRACE("channel 2's end");
+            expectFollows({part, false, true}, second["outer"], false, threadRanges(second));
+        }
+        ASSERT_EQ(run.channels.size(), 2u);
+        // rs274 reads the sub-spindle's moves (without its W axis, which is
+        // not LinuxCNC's) down to the lowest X and Z channel 2 reached.
+        const QString rs274 = QStandardPaths::findExecutable(QStringLiteral("rs274"));
+        if (rs274.isEmpty() || std::string(d.word) != "fanuc")
+            continue;
+        std::string moves;
+        std::istringstream lines(commonCodes(program2->text));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find('W') == std::string::npos)
+                moves += line + "\n";
+        const Rs274Run theirs = runRs274(rs274, moves);
+        ASSERT_TRUE(theirs.ended) << theirs.output;
+        ASSERT_TRUE(run.channels[1].min);
+        double x = 1e9, z = 1e9;
+        for (const auto& [r, zz] : theirs.ends) {
+            x = std::min(x, 2 * r);
+            z = std::min(z, zz);
+        }
+        EXPECT_NEAR(x, run.channels[1].min->x, 0.002);
+        EXPECT_NEAR(z, run.channels[1].min->z, 0.002);
+    }
+}
 
 TEST(PostReadBack, PartWithRadialHolesAndASlot)
 {

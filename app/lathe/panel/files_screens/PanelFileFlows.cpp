@@ -4,6 +4,7 @@
 #include "app/core/base/Folders.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/CycleForms.h"
 #include "app/lathe/panel/files_screens/PanelDialog.h"
 #include "app/lathe/panel/files_screens/ProgramDialogs.h"
@@ -139,6 +140,23 @@ void showWorkCycles(const PanelFilesContext& context)
     dialog->showOver(context.view);
 }
 
+namespace {
+
+// The drills of channel 1's turret that drill on the axis (a live radial
+// holder's drill does not), where the generated program runs.
+std::vector<lathe_cam::TurretDrill> axialDrills(const LatheState* state)
+{
+    std::vector<lathe_cam::TurretDrill> drills;
+    if (!state)
+        return drills;
+    for (const LatheTool& tool : state->toolTable.turret(1).tools())
+        if (tool.type == ToolType::drilling && tool.isActive && tool.mountFamily() == ToolNoseFamily::axial)
+            drills.push_back({tool.toolNumber, tool.drillDiameter});
+    return drills;
+}
+
+}  // namespace
+
 void startWorkCycle(const PanelFilesContext& context, CncCiclo ciclo)
 {
     if (!context.shown())
@@ -170,7 +188,7 @@ void startWorkCycle(const PanelFilesContext& context, CncCiclo ciclo)
     else if (ciclo == CncCiclo::filettatura && context.openThreadGenerator)
         context.openThreadGenerator(context.view, std::move(done));
     else if (ciclo == CncCiclo::foratura && context.openDrillGenerator)
-        context.openDrillGenerator(context.view, std::move(done));
+        context.openDrillGenerator(context.view, axialDrills(context.state), std::move(done));
     else if (ciclo == CncCiclo::tornitura && context.openTurnGenerator)
         context.openTurnGenerator(context.view, std::move(done));
     else

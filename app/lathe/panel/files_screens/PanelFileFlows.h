@@ -8,10 +8,12 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/lathe/panel/files/ExamplePrograms.h"
 #include "app/lathe/panel/files/ProgramFileActions.h"
 #include "app/lathe/panel/files/TouchOff.h"
+#include "app/lathe_cam/drilling/DrillCycle.h"
 #include "app/ui/theme/AppPalette.h"
 
 namespace dorvilex::core {
@@ -55,8 +57,10 @@ struct PanelFilesContext {
     // The threading generator the application supplies; unset: the page of this library.
     std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
         openThreadGenerator;
-    // The drilling generator the application supplies; unset: the page of this library.
-    std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
+    // The drilling generator the application supplies, given the axial
+    // drills of channel 1's turret; unset: the page of this library.
+    std::function<void(QWidget* over, std::vector<lathe_cam::TurretDrill> drills,
+                       std::function<void(const QStringList&, const QString&)> done)>
         openDrillGenerator;
     // The turning generator the application supplies; unset: the page of this library.
     std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>

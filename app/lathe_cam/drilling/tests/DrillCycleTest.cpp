@@ -91,6 +91,28 @@ TEST(DrillCycle, TheToolWordIsTheStationAsked)
     }
 }
 
+TEST(DrillCycle, TheStationIsTheTablesDrillOfTheHolesDiameter)
+{
+    // Ø8 in station 3, Ø10 in stations 7 and 9, a Ø10 in no station at all.
+    const std::vector<TurretDrill> table{{3, 8.0}, {0, 10.0}, {7, 10.0}, {9, 10.0}};
+    const struct {
+        double hole;
+        std::optional<int> station;
+    } cases[] = {
+        {10.0, 7},  // the first that fits
+        {8.0, 3},
+        {10.01, 7},  // a hundredth over still fits
+        {9.99, 7},
+        {10.02, std::nullopt},
+        {12.0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hole);
+        EXPECT_EQ(drillStationFor(table, c.hole), c.station);
+    }
+    EXPECT_EQ(drillStationFor({}, 10.0), std::nullopt);
+}
+
 TEST(DrillCycle, ProgramsFeedPerMinute)
 {
     DrillCycleParameters p;

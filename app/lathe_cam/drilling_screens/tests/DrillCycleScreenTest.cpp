@@ -4,8 +4,11 @@
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 
 #include "app/core/base/Scheduler.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
+#include "tests/support/SourcePaths.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QApplication>
@@ -69,6 +72,29 @@ TEST_F(DrillCycleScreenTest, TheProgramCallsTheDrillTheUserNames)
     screen.generateButton()->click();
     EXPECT_TRUE(programHas("T1212"));
     EXPECT_FALSE(programHas("T0808"));
+}
+
+TEST(DrillCycleScreenTable, TheStationIsTheLathesDrillThatFitsTheHole)
+{
+    // The lathe keeps a Ø10 drill in station 7 and a Ø6 in station 12.
+    DrillCycleScreen screen{{}, {{7, 10.0}, {12, 6.0}}};
+    QLineEdit* station = screen.field(QStringLiteral("lathe.milling_field_toolNum"));
+    QLineEdit* diameter = screen.field(QStringLiteral("lathe.cadcam_boreDiamLabel"));
+    EXPECT_EQ(station->text(), QStringLiteral("7"));
+    screen.generateButton()->click();
+    ASSERT_TRUE(screen.program());
+    EXPECT_TRUE(screen.program()->contains(QStringLiteral("T0707")));
+    EXPECT_FALSE(screen.program()->contains(QStringLiteral("T0808")));
+    diameter->setText(QStringLiteral("6"));
+    EXPECT_EQ(station->text(), QStringLiteral("12"));
+    screen.generateButton()->click();
+    EXPECT_TRUE(screen.program()->contains(QStringLiteral("T1212")));
+    // No drill of the table fits a Ø6.5: the station stays for the user to name.
+    diameter->setText(QStringLiteral("6.5"));
+    EXPECT_EQ(station->text(), QStringLiteral("12"));
+    station->setText(QStringLiteral("3"));
+    screen.generateButton()->click();
+    EXPECT_TRUE(screen.program()->contains(QStringLiteral("T0303")));
 }
 
 TEST_F(DrillCycleScreenTest, ThePeckSectionFollowsTheCycle)
@@ -144,6 +170,42 @@ TEST_F(DrillCycleScreenTest, BadValuesAreNamedAndClearTheProgram)
 
 // The form's ground and the error box follow the theme above the page, so
 // neither stays light in the dark theme.
+TEST(DrillCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsAndProgram)
+{
+    dorvilex::testing::TempHome home;
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    l10n.load(QStringLiteral("it"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    DrillCycleScreen screen{{}};
+    screen.generateButton()->click();
+    ASSERT_TRUE(screen.program());
+    const auto shows = [&screen](const QString& text) {
+        for (const QLabel* label : screen.findChildren<QLabel*>())
+            if (label->text() == text)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(QStringLiteral("Ciclo di foratura")));
+    EXPECT_TRUE(shows(QStringLiteral("Profondità totale (mm)")));
+    EXPECT_EQ(screen.holeKind()->currentText(), QStringLiteral("cieca"));
+    EXPECT_TRUE(screen.program()->contains(QStringLiteral("(Selezione utensile foratura)")));
+
+    l10n.load(QStringLiteral("en"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    EXPECT_TRUE(shows(QStringLiteral("Drilling cycle")));
+    EXPECT_TRUE(shows(QStringLiteral("Total depth (mm)")));
+    EXPECT_FALSE(shows(QStringLiteral("Ciclo di foratura")));
+    // The chosen entries stay chosen, in the new words.
+    EXPECT_EQ(screen.holeKind()->currentText(), QStringLiteral("blind"));
+    EXPECT_EQ(screen.cycle()->currentText(), QStringLiteral("G81 (plain drilling)"));
+    EXPECT_EQ(screen.loadButton()->text(), QStringLiteral("⇪ Load into the simulator"));
+    // The program on show is written again with its English comments.
+    ASSERT_TRUE(screen.program());
+    EXPECT_TRUE(screen.program()->contains(QStringLiteral("(Drill tool selection)")));
+    EXPECT_FALSE(screen.program()->contains(QStringLiteral("(Selezione utensile foratura)")));
+}
+
 TEST(DrillCycleScreenTheme, TheGroundAndTheErrorFollowTheThemeAboveThePage)
 {
     core::ManualScheduler clock;

@@ -145,6 +145,38 @@ TEST(LathePostProcessor, PickupChannelsWaitForEachOther)
     EXPECT_TRUE(order(withHoles, {"INTERNAL ROUGHING", "RADIAL HOLES", "HANDOFF TO SUB-SPINDLE", "M30"}));
 }
 
+TEST(LathePostProcessor, TheToolGoesHomeInEachControlsOwnForm)
+{
+    // Before the handoff and at the sub-spindle's end: SINUMERIK's
+    // reference point, the tool change point of DIN PLUS and PAL, a rapid to
+    // the tool change position on OSP (Ø50 bar: X100 Z50).
+    const struct {
+        const char* dialect;
+        const char* handoff;
+        const char* end;
+    } cases[] = {
+        {"fanuc", "G28 U0 W0 (TOOL HOME BEFORE HANDOFF)", "G28 U0 W0 (RETURN HOME)"},
+        {"haas", "G28 U0 W0 (TOOL HOME BEFORE HANDOFF)", "G28 U0 W0 (RETURN HOME)"},
+        {"siemens", "G74 X1=0 Z1=0 ; TOOL HOME BEFORE HANDOFF", "G74 X1=0 Z1=0 ; RETURN HOME"},
+        {"heidenhain", "G14 Q0 [TOOL HOME BEFORE HANDOFF]", "G14 Q0 [RETURN HOME]"},
+        {"okuma", "G00 X100.000 Z50.000 (TOOL HOME BEFORE HANDOFF)", "G00 X100.000 Z50.000 (RETURN HOME)"},
+        {"pal", "G14 H0 (TOOL HOME BEFORE HANDOFF)", "G14 H0 (RETURN HOME)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        LathePostInput one = shaft(c.dialect);
+        one.pickupZ = -30;
+        const std::string ch1 = post(one);
+        EXPECT_TRUE(has(ch1, std::string(c.handoff) + "\nG97 S500 "));
+        LathePostInput two = one;
+        two.channel = 2;
+        const std::string ch2 = post(two);
+        EXPECT_TRUE(has(ch2, c.end));
+        const bool iso = c.dialect == std::string("fanuc") || c.dialect == std::string("haas");
+        EXPECT_EQ(has(ch1 + ch2, "G28"), iso);
+    }
+}
+
 TEST(LathePostProcessor, BadInputIsRefusedWithAMessage)
 {
     const auto fails = [](LathePostInput in) {
@@ -264,6 +296,25 @@ TEST(LathePostProcessor, SlidingHeadstockSectionsFollowTheProfile)
         has(text, "G00 X30.000\nG00 Z2.000 (APPROACH)\nG01 Z0.000 F0.100 (ENTRY)\nG01 X30.000 Z-50.000"));
     EXPECT_FALSE(has(text, "=== FACING ==="));
     EXPECT_TRUE(has(text, "G00 A0.000 (HEADSTOCK AT ZERO)\nG00 X94.000 (TOOL CHANGE POSITION)"));
+}
+
+TEST(LathePostProcessor, SlidingHeadstockWritesOnlyThePassesThatCut)
+{
+    // A face chamfer from Ø17 to Ø20, then Ø20 to Z-20, from a Ø44 bar:
+    // (44 - 17.6) / 2 = 13.2 in 7 passes of 1.886, the last at Ø17.6. It
+    // would end on the chamfer before Z0, so 6 passes are written, the
+    // last at 44 - 12 × 13.2 / 7 = Ø21.371 to Z-19.7.
+    LathePostInput in;
+    in.dialect = "fanuc";
+    in.slidingHeadstock = true;
+    in.geometry.rawDiameter = 44;
+    in.geometry.rawLength = 80;
+    in.geometry.elements
+        = {ln(0, 0, 17, 0), ln(17, 0, 20, -1.5), ln(20, -1.5, 20, -20), ln(20, -20, 44, -20)};
+    const std::string text = post(in);
+    EXPECT_TRUE(has(text, "(Pass 6/6)\nG00 X48.000\nG00 Z2.000 (APPROACH Z)\nG00 X21.371\n"
+                          "G01 Z-19.700 F0.250 (ROUGHING)\n"));
+    EXPECT_FALSE(has(text, "/7)"));
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ TEST(LatheProfilePost, InvalidProfilesAreRefusedWithAMessage)
         R"({"stock": {"diameter": 40, "length": 80}, "threads": [{"designation": "M20y1.5", "z_start": 0, "z_end": -10}]})",
         R"({"stock": {"diameter": 40, "length": 80}, "threads": [{"designation": "M20x1.5", "z_start": 0, "z_end": -10, "internal": true}]})",
         R"({"stock": {"diameter": 40, "length": 80}, "sliding_headstock": "yes"})",
+        R"({"stock": {"diameter": 40, "length": 80}, "channel": 3})",
+        R"({"stock": {"diameter": 40, "length": 80}, "channel": "2"})",
+        R"({"stock": {"diameter": 40, "length": 80}, "channel": 2, "pickup_z": "a"})",
+        R"({"stock": {"diameter": 40, "length": 80}, "channel": 2, "pickup_z": -81})",
         R"({"stock": {"diameter": 40, "length": 80}, "radial_holes": [{"angles": [0], "d": "8"}]})",
     };
     for (const char* text : bad) {

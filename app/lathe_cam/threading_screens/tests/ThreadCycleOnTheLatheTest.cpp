@@ -102,6 +102,32 @@ struct ThreadCycleOnTheLatheTest : viewer::testing::ViewerFixture {
                 }
         return false;
     }
+    // The machine an example program sets up, chosen from the IMPRT key.
+    bool loadExample(std::string_view file)
+    {
+        importKey();
+        if (!clickTile("lathe.controls_examplesOption"))
+            return false;
+        for (const lathe::panel::ExampleProgram& example : lathe::panel::examplePrograms())
+            if (std::string_view(example.file) == file)
+                return clickTile(lathe::panel::exampleTitle(example, lathe::panel::currentTranslations()));
+        return false;
+    }
+    // Channel 1's program loaded with MEM and run to its end, as the
+    // operator starts it; what it stopped on otherwise.
+    ::testing::AssertionResult runToTheEnd()
+    {
+        screen->latheState()->guarding.setMainPower(true);
+        screen->memLoad();
+        screen->cycleStart();
+        for (int i = 0; i < 200'000 && screen->runner()->state() != ExecutionState::completed; ++i)
+            clock.advance(core::Milliseconds(20));
+        if (screen->runner()->state() != ExecutionState::completed)
+            return ::testing::AssertionFailure() << "the program did not complete";
+        for (const LatheAlarm& alarm : screen->latheState()->status.alarms())
+            return ::testing::AssertionFailure() << "alarm " << alarm.displayCode();
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
@@ -109,13 +135,7 @@ TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
     ASSERT_TRUE(start());
     // The machine set up by the threading example (its T06 a 60° threading
     // insert), then a Ø20 bar of the same length in place of its Ø8.
-    importKey();
-    ASSERT_TRUE(clickTile("lathe.controls_examplesOption"));
-    for (const lathe::panel::ExampleProgram& example : lathe::panel::examplePrograms()) {
-        if (std::string_view(example.file) == "filettatura_m8.nc") {
-            ASSERT_TRUE(clickTile(lathe::panel::exampleTitle(example, lathe::panel::currentTranslations())));
-        }
-    }
+    ASSERT_TRUE(loadExample("filettatura_m8.nc"));
     screen->latheState()->mounting.setWorkpiece(20.0, 105.0);
     const double rawRadius = screen->latheState()->rig(1).workpiece().outerRadiusAt(10.0);
     ASSERT_NEAR(rawRadius, 10.0, 1e-9);
@@ -146,14 +166,7 @@ TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->message(), QStringLiteral("lathe.mc_threadCycleLoaded"));
 
-    screen->latheState()->guarding.setMainPower(true);
-    screen->memLoad();
-    screen->cycleStart();
-    for (int i = 0; i < 200'000 && screen->runner()->state() != ExecutionState::completed; ++i)
-        clock.advance(core::Milliseconds(20));
-    ASSERT_EQ(screen->runner()->state(), ExecutionState::completed);
-    for (const LatheAlarm& alarm : screen->latheState()->status.alarms())
-        ADD_FAILURE() << alarm.displayCode();
+    ASSERT_TRUE(runToTheEnd());
 
     // Along the thread the bar is down to the minor radius 9.188; beyond its
     // end (Z−20 and the run-out) it is whole.
@@ -187,6 +200,53 @@ TEST_F(ThreadCycleOnTheLatheTest, TheDrillingCycleFromTheWorkCyclesIsLoadedIntoC
     auto* toast = ui::TopToastEntry::current();
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->message(), QStringLiteral("lathe.mc_drillCycleLoaded"));
+}
+
+TEST_F(ThreadCycleOnTheLatheTest, TheDrillingCycleCallsTheDrillOfTheLathesToolTable)
+{
+    ASSERT_TRUE(start());
+    // The drilling example's machine (a Ø15 drill in station 8), with a Ø10
+    // drill in station 7 and a Ø10 drill on a live radial holder in station 4.
+    ASSERT_TRUE(loadExample("foratura1.nc"));
+    Turret& turret = screen->latheState()->toolTable.turret(1);
+    LatheTool drill;
+    drill.toolNumber = 7;
+    drill.name = "DRILL 10";
+    drill.type = ToolType::drilling;
+    drill.holderType = HolderType::frontaleInterno;
+    drill.drillDiameter = 10.0;
+    drill.tipAngle = 118.0;
+    drill.cuttingLength = 60.0;
+    drill.baseGeometryX = 0.0;
+    drill.baseGeometryZ = 0.0;
+    LatheTool radial = drill;
+    radial.toolNumber = 4;
+    radial.name = "RADIAL DRILL 10";
+    radial.holderType = HolderType::mandrinetto;
+    ASSERT_EQ(turret.installTool(4, radial), 4);
+    ASSERT_EQ(turret.installTool(7, drill), 7);
+
+    importKey();
+    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
+    ASSERT_TRUE(clickTile("lathe.toolType_drilling"));
+    auto* generator = top<lathe_cam::DrillCycleScreen>();
+    ASSERT_TRUE(generator);
+    EXPECT_EQ(generator->field(QStringLiteral("lathe.milling_field_toolNum"))->text(), QStringLiteral("7"));
+    generator->generateButton()->click();
+    ASSERT_TRUE(generator->program());
+    EXPECT_TRUE(generator->program()->contains(QStringLiteral("T0707")))
+        << generator->program()->join('\n').toStdString();
+    generator->loadButton()->click();
+    pump();
+    ASSERT_FALSE(top<lathe_cam::DrillCycleScreen>());
+
+    // The Ø10 hole, 30 deep from the R plane Z2: the full diameter reaches
+    // 28 - 5 × 0.6009 = 25 mm under the face.
+    ASSERT_TRUE(runToTheEnd());
+    const auto& bar = screen->latheState()->rig(1).workpiece();
+    for (double z = 0.5; z < 24.5; z += 0.5)
+        ASSERT_NEAR(bar.innerRadiusAt(bar.length - z), 5.0, 0.05) << "Z-" << z;
+    EXPECT_NEAR(bar.innerRadiusAt(bar.length - 29.0), 0.0, 0.05);
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 // and program, the fields' limits, the validation messages and the hand-over.
 #include "app/lathe_cam/threading_screens/ThreadCycleScreen.h"
 
+#include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/SourcePaths.h"
+#include "tests/support/TempHome.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +172,39 @@ TEST_F(ThreadCycleScreenTest, RunHandsOverTheProgramAndItsParameters)
     EXPECT_DOUBLE_EQ(ranWith->nominalDiameter, 20.0);
     EXPECT_EQ(ranLines, *screen.form().programLines);
     EXPECT_EQ(threadDesignation(*ranWith), QStringLiteral("M20.0-1.5mm 6g ui.cl_thrExternal"));
+}
+
+TEST(ThreadCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsPreviewAndProgram)
+{
+    dorvilex::testing::TempHome home;
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    l10n.load(QStringLiteral("it"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    ThreadCycleScreen screen{{}};
+    screen.resize(1200, 800);
+    screen.show();
+    QApplication::processEvents();
+    auto* title = screen.findChild<QLabel*>(QStringLiteral("threadCycleTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Ciclo di filettatura"));
+    EXPECT_EQ(screen.dropdown(QStringLiteral("ui.cl_position"))->currentText(), QStringLiteral("Esterna"));
+    EXPECT_TRUE(screen.previewText().contains(QStringLiteral("Designazione: M12.0-1.75mm 6g Esterna")));
+    EXPECT_TRUE(screen.programText().contains(QStringLiteral("(Selezione utensile filettatura)")));
+
+    l10n.load(QStringLiteral("en"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    EXPECT_EQ(title->text(), QStringLiteral("Threading cycle"));
+    EXPECT_EQ(screen.dropdown(QStringLiteral("ui.cl_position"))->currentText(), QStringLiteral("External"));
+    EXPECT_EQ(screen.runButton()->text(), QStringLiteral("▶ Load into channel 1"));
+    auto* tabs = screen.findChild<QTabWidget*>(QStringLiteral("threadCycleTabs"));
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Preview"));
+    // The preview and the program on show are written again in English.
+    EXPECT_TRUE(screen.previewText().contains(QStringLiteral("Designation: M12.0-1.75mm 6g External")))
+        << screen.previewText().toStdString();
+    EXPECT_TRUE(screen.programText().contains(QStringLiteral("(Threading tool selection)")));
+    EXPECT_FALSE(screen.programText().contains(QStringLiteral("(Selezione utensile filettatura)")));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -169,6 +170,41 @@ TEST_F(TurningCycleScreenTest, TheBackArrowPointsBackInArabicToo)
     EXPECT_EQ(back->text(), QStringLiteral("→"));
     screen.setLayoutDirection(Qt::LeftToRight);
     EXPECT_EQ(back->text(), QStringLiteral("←"));
+}
+
+TEST(TurningCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsResultsAndProgram)
+{
+    dorvilex::testing::TempHome home;
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    l10n.load(QStringLiteral("it"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    TurningCycleScreen screen{{}};
+    screen.generateButton()->click();
+    ASSERT_TRUE(screen.programText());
+    auto* title = screen.findChild<QLabel*>(QStringLiteral("turningCycleTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Configurazione sgrossatura"));
+    EXPECT_EQ(screen.turningType()->currentText(), QStringLiteral("Esterna (sgrossatura)"));
+    EXPECT_TRUE(screen.programText()->contains(QStringLiteral("(TIPO: esterna)")));
+
+    l10n.load(QStringLiteral("en"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    EXPECT_EQ(title->text(), QStringLiteral("Roughing set-up"));
+    EXPECT_EQ(screen.turningType()->currentText(), QStringLiteral("External (roughing)"));
+    const auto depthLabel = [&screen] {
+        for (const QLabel* label : screen.findChildren<QLabel*>())
+            if (label->buddy() == screen.field(QStringLiteral("ui.cl_passDepth")))
+                return label->text();
+        return QString();
+    };
+    EXPECT_EQ(depthLabel(), QStringLiteral("Depth of cut (mm)"));
+    // The results on show are written again: the passes and the program's comments.
+    ASSERT_FALSE(screen.passLines().isEmpty());
+    EXPECT_EQ(screen.passLines().front(), QStringLiteral("Pass 1: D18.33 (depth 0.83 mm)"));
+    ASSERT_TRUE(screen.programText());
+    EXPECT_TRUE(screen.programText()->contains(QStringLiteral("(TYPE: external)")));
+    EXPECT_FALSE(screen.programText()->contains(QStringLiteral("(TIPO: esterna)")));
 }
 
 TEST(TurningCycleScreenTheme, TheGroundFollowsTheThemeAboveThePage)
