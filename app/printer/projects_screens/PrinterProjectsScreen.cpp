@@ -607,14 +607,19 @@ projects::CloudPanelHost printerCloudHost(const PrinterProjectsArgs& args)
         else
             done(code);
     };
-    host.onLoad = [load = args.loadProgram](const projects::CloudProject& item, const QString& text,
-                                            std::function<void(bool)> done) {
+    host.onLoad = [load = args.loadProgram, close = args.closeIfPossible](const projects::CloudProject& item,
+                                                                          const QString& text,
+                                                                          std::function<void(bool)> done) {
         if (item.machineType != QLatin1String("printer") || item.kind != QLatin1String("program") || !load) {
             done(false);
             return;
         }
         load(text, item.name);
+        // As an opened card does, the page makes way for the printer; the
+        // panel's "loaded" notice goes first, while the panel is still there.
         done(true);
+        if (close)
+            close();
     };
     return host;
 }

@@ -139,7 +139,8 @@ QString gcodeProgramName(const QString& path);
 
 // The printer's side of the cloud tab: a program is uploaded as the editor's
 // text (none when blank); of the downloaded items only the printer's programs
-// are handed to `loadProgram`, under their cloud name.
+// are handed to `loadProgram`, under their cloud name, and then the page is
+// closed where it can be.
 projects::CloudPanelHost printerCloudHost(const PrinterProjectsArgs& args);
 
 // The projects page as the workspace opens it.

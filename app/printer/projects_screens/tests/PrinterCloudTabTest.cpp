@@ -16,6 +16,9 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace dorvilex::printer {
@@ -179,14 +182,21 @@ TEST_F(PrinterCloudTab, ListsLoadsAndSavesOnlyThePrintersPrograms)
 }
 
 // Whatever reaches the printer from the cloud: only a printer's program is
-// handed over; a blank editor or another kind has nothing to upload.
+// handed over, and the page then makes way for the printer; a blank editor
+// or another kind has nothing to upload.
 TEST(PrinterCloudHost, LoadsOnlyPrinterProgramsAndUploadsOnlyAProgramWithCode)
 {
     std::vector<std::pair<QString, QString>> loaded;
     QString editor;
+    // What the host did, in order: "load", "done", "close".
+    std::vector<std::string> steps;
     PrinterProjectsArgs args;
     args.currentProgramText = [&] { return editor; };
-    args.loadProgram = [&](QString text, QString name) { loaded.emplace_back(text, name); };
+    args.loadProgram = [&](QString text, QString name) {
+        loaded.emplace_back(text, name);
+        steps.push_back("load");
+    };
+    args.closeIfPossible = [&] { steps.push_back("close"); };
     const projects::CloudPanelHost host = printerCloudHost(args);
     EXPECT_EQ(host.machineType, QStringLiteral("printer"));
     EXPECT_FALSE(host.allowProject);
@@ -204,15 +214,25 @@ TEST(PrinterCloudHost, LoadsOnlyPrinterProgramsAndUploadsOnlyAProgramWithCode)
     };
     for (const Case& c : cases) {
         loaded.clear();
+        steps.clear();
         projects::CloudProject item;
         item.name = QStringLiteral("P");
         item.machineType = QString::fromLatin1(c.machine);
         item.kind = QString::fromLatin1(c.kind);
         std::optional<bool> done;
-        host.onLoad(item, QStringLiteral("G28\n"), [&](bool ok) { done = ok; });
+        host.onLoad(item, QStringLiteral("G28\n"), [&](bool ok) {
+            done = ok;
+            steps.push_back("done");
+        });
         ASSERT_TRUE(done.has_value()) << c.machine << ' ' << c.kind;
         EXPECT_EQ(*done, c.applied) << c.machine << ' ' << c.kind;
         EXPECT_EQ(loaded.size(), c.applied ? 1u : 0u) << c.machine << ' ' << c.kind;
+        // An applied program closes the page after the panel heard of it; a
+        // refused item leaves the page open.
+        const std::vector<std::string> expected = c.applied
+                                                      ? std::vector<std::string>{"load", "done", "close"}
+                                                      : std::vector<std::string>{"done"};
+        EXPECT_EQ(steps, expected) << c.machine << ' ' << c.kind;
     }
 
     struct Upload {
