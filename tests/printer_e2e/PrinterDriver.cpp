@@ -601,7 +601,15 @@ private:
         if (!panel || !panel->signedIn() || panel->loading() || !panel->list())
             return false;
         m_cloudListed = !panel->error().has_value();
-        return true;
+        // Pictured once the list is drawn.
+        if (!m_cloudShotAsked) {
+            m_cloudShotAsked = true;
+            QTimer::singleShot(800, this, [this] {
+                shot(QStringLiteral("projects_cloud"));
+                m_cloudShot = true;
+            });
+        }
+        return m_cloudShot;
     }
 
     bool infoShown()
@@ -862,6 +870,7 @@ private:
     int m_slicedLayers = 0;
     int m_slicedLines = 0;
     bool m_saveAsked = false, m_savedListed = false, m_cloudListed = false;
+    bool m_cloudShotAsked = false, m_cloudShot = false;
     QElapsedTimer m_settleHome;
     bool m_infoAsked = false, m_infoShot = false, m_plateSet = false;
     bool m_dxfAsked = false, m_drawingAsked = false, m_drawingShot = false;
