@@ -284,6 +284,16 @@ QWidget* millingCodeList(const milling::MillingState& state)
     });
 }
 
+// The sign-in and cloud space of the lathe's panel, for the other machines' cloud tabs.
+projects::CloudPanelServices latheCloudServices(const lathe::screens::LathePanelServices& lathe)
+{
+    projects::CloudPanelServices cloud;
+    cloud.readToken = lathe.cloud.readToken;
+    cloud.showLoginDialog = lathe.cloud.showLoginDialog;
+    cloud.cloud = lathe.cloud.cloud;
+    return cloud;
+}
+
 // How the application shows, opens and reports the mill and the printer.
 ui::SimulatorEntry millSimulatorEntry()
 {
@@ -323,12 +333,15 @@ ui::SimulatorEntry printerSimulatorEntry()
 
 // The printer's menu pages, its slicer and its save, built from libraries the
 // printer's own screens do not link.
-printer::PrinterWorkspaceHooks printerWorkspaceHooks(const core::Services& services)
+printer::PrinterWorkspaceHooks printerWorkspaceHooks(const core::Services& services,
+                                                     std::function<projects::CloudPanelServices()> cloud)
 {
     printer::PrinterWorkspaceHooks hooks;
     const auto storage = std::make_shared<printer::PrinterProgramStorage>(services);
-    hooks.openProjects = [&services](const printer::PrinterWorkspaceAccess& access) {
+    hooks.openProjects = [&services,
+                          cloud = std::move(cloud)](const printer::PrinterWorkspaceAccess& access) {
         printer::PrinterProjectsArgs args;
+        args.cloudServices = cloud;
         args.currentProgramText = access.programText;
         args.loadProgram = [load = access.loadProgram](QString text, QString name) { load(text, name); };
         args.closeIfPossible = access.closePage;
@@ -405,11 +418,7 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     milling::registerMillingSetupPages();
     // The mill's cloud tab over the same sign-in and cloud space as the lathe's.
     milling::setMillingCloudServices([panelServices = shared.panelServices] {
-        const lathe::screens::LathePanelServices lathe = panelServices();
-        projects::CloudPanelServices cloud;
-        cloud.readToken = lathe.cloud.readToken;
-        cloud.showLoginDialog = lathe.cloud.showLoginDialog;
-        cloud.cloud = lathe.cloud.cloud;
+        projects::CloudPanelServices cloud = latheCloudServices(panelServices());
         cloud.drawingsFolder = [] { return cad::cadDrawingsFolder(); };
         return cloud;
     });
@@ -455,7 +464,9 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
         });
     // The printer's workspace; its projects, code reference and slicer pages plug into its hooks.
     printer::PrinterSimulatorEnv printerEnv;
-    printerEnv.hooks = printerWorkspaceHooks(services);
+    // Its cloud tab over the same sign-in and cloud space as the lathe's.
+    printerEnv.hooks = printerWorkspaceHooks(
+        services, [panelServices = shared.panelServices] { return latheCloudServices(panelServices()); });
     printerEnv.hooks.openLathe = [](QWidget* from) { launcher.launch(from, cnc::MachineKind::lathe); };
     printerEnv.hooks.openMill = [](QWidget* from) { launcher.launch(from, cnc::MachineKind::mill); };
     printerEnv.hooks.openSupport

@@ -34,6 +34,7 @@
 #include "app/printer/screens/PrinterWorkspace.h"
 #include "app/printer/screens/SavePrinterProgramDialog.h"
 #include "app/printer/slicer_screens/MiniSlicerDialog.h"
+#include "app/projects/cloud_screens/ProjectsTabs.h"
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/root/LegalPages.h"
@@ -113,6 +114,7 @@ public:
             {"sliced_program_runs", [this] { return slicedProgramRuns(); }},
             {"program_saved", [this] { return saveProgram(); }},
             {"saved_program_listed", [this] { return savedProgramListed(); }},
+            {"cloud_tab_listed", [this] { return cloudTabListed(); }},
             {"info_shown", [this] { return infoShown(); }},
             {"cad_shown", [this] { return cadShown(); }},
             {"dxf_imported", [this] { return dxfImported(); }},
@@ -587,6 +589,29 @@ private:
         return m_savedListed;
     }
 
+    // The projects' cloud tab, signed in at the gate, lists the user's
+    // printer programs from the backend.
+    bool cloudTabListed()
+    {
+        auto* projects = m_ws->findChild<printer::PrinterProjectsScreen*>();
+        if (!projects)
+            return false;
+        projects->tabs()->openTab(2);
+        projects::CloudProjectsPanel* panel = projects->tabs()->cloudPanel();
+        if (!panel || !panel->signedIn() || panel->loading() || !panel->list())
+            return false;
+        m_cloudListed = !panel->error().has_value();
+        // Pictured once the list is drawn.
+        if (!m_cloudShotAsked) {
+            m_cloudShotAsked = true;
+            QTimer::singleShot(800, this, [this] {
+                shot(QStringLiteral("projects_cloud"));
+                m_cloudShot = true;
+            });
+        }
+        return m_cloudShot;
+    }
+
     bool infoShown()
     {
         if (m_ws->openPage() != QLatin1String("info"))
@@ -790,6 +815,7 @@ private:
         report["slicedLines"] = m_slicedLines;
         report["slicedName"] = m_picked.toStdString();
         report["savedListed"] = m_savedListed;
+        report["cloudListed"] = m_cloudListed;
         report["cadLayers"] = m_cadLayers;
         report["cadName"] = m_cadName;
         report["cadSize"] = m_cadSize;
@@ -843,7 +869,8 @@ private:
     QPointer<printer::MiniSlicerDialog> m_slicer;
     int m_slicedLayers = 0;
     int m_slicedLines = 0;
-    bool m_saveAsked = false, m_savedListed = false;
+    bool m_saveAsked = false, m_savedListed = false, m_cloudListed = false;
+    bool m_cloudShotAsked = false, m_cloudShot = false;
     QElapsedTimer m_settleHome;
     bool m_infoAsked = false, m_infoShot = false, m_plateSet = false;
     bool m_dxfAsked = false, m_drawingAsked = false, m_drawingShot = false;

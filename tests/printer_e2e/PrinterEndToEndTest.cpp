@@ -51,6 +51,8 @@ TEST_F(EndToEnd, FromHomeThroughSignInToAGrowingPrint)
     EXPECT_GT(report.value("slicedLines", 0), 100);
     EXPECT_EQ(report.value("savedListed", false), true)
         << "saved from the control panel, listed in the projects";
+    EXPECT_EQ(report.value("cloudListed", false), true)
+        << "the projects' cloud tab lists the signed-in user's";
     // The DXF rectangle on a 6 mm plate: a 30 × 20 × 6 mm part, 20 layers of 0.3 mm, printed to the end.
     EXPECT_EQ(report.value("cadLayers", 0), 20);
     const std::vector<double> size = report.value("cadSize", std::vector<double>{});

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,6 +28,7 @@
 #include "app/core/jobs/Jobs.h"
 #include "app/core/services/Services.h"
 #include "app/printer/mesh/MeshParseJob.h"
+#include "app/projects/cloud_screens/ProjectsTabs.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/share/ShareFile.h"
@@ -188,6 +190,11 @@ void PrinterProjectsScreen::build()
     }
     column->addLayout(bar);
 
+    // The saved programs beside the cloud; the printer's examples come from
+    // the gallery button, so the examples tab stays hidden.
+    auto* saved = new QWidget(this);
+    auto* savedColumn = new QVBoxLayout(saved);
+    savedColumn->setContentsMargins(0, 0, 0, 0);
     auto* header = new QHBoxLayout;
     m_tabTitle = new QLabel(QStringLiteral("DORVILEX KWP-800"), this);
     m_tabTitle->setObjectName(QStringLiteral("printer_proj_machine"));
@@ -203,9 +210,10 @@ void PrinterProjectsScreen::build()
     header->addWidget(m_tabTitle, 1);
     header->addWidget(m_count);
     header->addWidget(m_refresh);
-    column->addLayout(header);
+    savedColumn->addLayout(header);
 
     m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("printer_proj_stack"));
     auto* waiting = new QProgressBar(m_stack);
     waiting->setObjectName(QStringLiteral("printer_proj_waiting"));
     waiting->setRange(0, 0);
@@ -227,7 +235,18 @@ void PrinterProjectsScreen::build()
     m_list->addStretch(1);
     scroll->setWidget(m_listBody);
     m_stack->addWidget(scroll);
-    column->addWidget(m_stack, 1);
+    savedColumn->addWidget(m_stack, 1);
+
+    auto makeCloud = [this](projects::ProjectsTabs::ListChanged listChanged) {
+        projects::CloudPanelHost host = printerCloudHost(m_args);
+        host.onListChanged = std::move(listChanged);
+        return new projects::CloudProjectsPanel(
+            m_args.cloudServices ? m_args.cloudServices() : projects::CloudPanelServices{}, std::move(host));
+    };
+    m_tabs = new projects::ProjectsTabs(saved, tr(QStringLiteral("stampante.menu_projects")), {},
+                                        std::move(makeCloud), this);
+    m_tabs->tabBar()->setTabVisible(1, false);
+    column->addWidget(m_tabs, 1);
 }
 
 void PrinterProjectsScreen::retranslate()
@@ -571,6 +590,38 @@ void PrinterProjectsScreen::importMesh(const QString& fileName, QByteArray bytes
         else
             openSlicerDialog(this, m_services, std::move(slicer), std::move(done));
     });
+}
+
+projects::CloudPanelHost printerCloudHost(const PrinterProjectsArgs& args)
+{
+    projects::CloudPanelHost host;
+    host.machineType = QStringLiteral("printer");
+    host.allowProject = false;
+    host.allowDrawing = false;
+    host.defaultName = [] { return QString(); };
+    host.getContent = [text = args.currentProgramText](const QString& kind,
+                                                       std::function<void(std::optional<QString>)> done) {
+        const QString code = text ? text() : QString();
+        if (kind != QLatin1String("program") || code.trimmed().isEmpty())
+            done(std::nullopt);
+        else
+            done(code);
+    };
+    host.onLoad = [load = args.loadProgram, close = args.closeIfPossible](const projects::CloudProject& item,
+                                                                          const QString& text,
+                                                                          std::function<void(bool)> done) {
+        if (item.machineType != QLatin1String("printer") || item.kind != QLatin1String("program") || !load) {
+            done(false);
+            return;
+        }
+        load(text, item.name);
+        // As an opened card does, the page makes way for the printer; the
+        // panel's "loaded" notice goes first, while the panel is still there.
+        done(true);
+        if (close)
+            close();
+    };
+    return host;
 }
 
 PrinterProjectsScreen* createPrinterProjectsScreen(QWidget* parent, const core::Services& services,

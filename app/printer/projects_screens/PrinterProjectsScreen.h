@@ -6,6 +6,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/printer/slicer_screens/MiniSlicerDialog.h"
 #include "app/printer/storage/PrinterProgramStorage.h"
+#include "app/projects/cloud_screens/CloudProjectsPanel.h"
 
 #include <QString>
 #include <QWidget>
@@ -24,6 +25,10 @@ namespace dorvilex::core {
 class Jobs;
 struct Services;
 }  // namespace dorvilex::core
+
+namespace dorvilex::projects {
+class ProjectsTabs;
+}  // namespace dorvilex::projects
 
 namespace dorvilex::printer {
 
@@ -56,6 +61,9 @@ struct PrinterProjectsArgs {
     // Opens the mini-slicer for an imported mesh; unset: openSlicerDialog.
     std::function<void(QWidget* parent, SlicerDialogArgs args, std::function<void(bool loaded)> done)>
         openSlicer;
+    // The sign-in and cloud space of the cloud tab, asked when the tab is
+    // first opened; unset: the tab says it cannot reach the cloud.
+    std::function<projects::CloudPanelServices()> cloudServices;
 };
 
 // The printer's projects page: the saved programs newest first, each opened,
@@ -75,6 +83,8 @@ public:
     // None until the first listing ended.
     const std::optional<std::vector<SavedPrinterProgram>>& programs() const { return m_programs; }
     QString countText() const;
+    // The saved programs' tab and the cloud's.
+    projects::ProjectsTabs* tabs() const { return m_tabs; }
 
     void importMesh(const QString& fileName, QByteArray bytes);
     void importMeshFromPicker();
@@ -104,6 +114,7 @@ private:
     core::ScopedTimer m_firstListing;
 
     QLabel* m_title = nullptr;
+    projects::ProjectsTabs* m_tabs = nullptr;
     std::vector<QToolButton*> m_tools;
     QLabel* m_tabTitle = nullptr;
     QLabel* m_count = nullptr;
@@ -125,6 +136,12 @@ QString printerCardSavedAt(const QDateTime& modified);
 // "/" and "\") without a final ".gcode", ".gco", ".g", ".nc" or ".txt" in
 // either case ("C:\Prints\Part.GCODE" → "Part", "part.nc.txt" → "part.nc").
 QString gcodeProgramName(const QString& path);
+
+// The printer's side of the cloud tab: a program is uploaded as the editor's
+// text (none when blank); of the downloaded items only the printer's programs
+// are handed to `loadProgram`, under their cloud name, and then the page is
+// closed where it can be.
+projects::CloudPanelHost printerCloudHost(const PrinterProjectsArgs& args);
 
 // The projects page as the workspace opens it.
 PrinterProjectsScreen* createPrinterProjectsScreen(QWidget* parent, const core::Services& services,

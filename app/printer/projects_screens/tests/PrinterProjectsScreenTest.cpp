@@ -118,7 +118,8 @@ TEST_F(PrinterProjectsFixture, ListsAfterTheFirstDrawWithTheDemosSeededNewestFir
     PrinterProjectsScreen s(t, args());
     EXPECT_FALSE(s.programs().has_value()) << "nothing listed before the page is drawn";
     EXPECT_EQ(s.countText(), "stampante.pj_nPrograms");
-    EXPECT_EQ(s.findChild<QStackedWidget*>()->currentWidget()->objectName(), "printer_proj_waiting");
+    EXPECT_EQ(s.findChild<QStackedWidget*>("printer_proj_stack")->currentWidget()->objectName(),
+              "printer_proj_waiting");
     t.clock.runDue();
     ASSERT_TRUE(s.programs().has_value());
     EXPECT_EQ(names(s), (QStringList{"Demo KWP-800", "Demo vaso bicolore"}));
