@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 namespace dorvilex::milling {
 
@@ -270,9 +271,7 @@ MillRunReport runMillProgram(const MillRunOptions& options)
     };
 
     // A program written for another control is refused on load, as MEM refuses it.
-    if (const char* key = wrongDialectKey(
-            options.dialect, QString::fromUtf8(options.programText.data(),
-                                               static_cast<qsizetype>(options.programText.size())))) {
+    if (const char* key = wrongDialectKey(options.dialect, std::string_view(options.programText))) {
         const MillingAlarm alarm = MillingAlarm::error("PS0600", state.services().text(key));
         state.machineStatus().raiseAlarm(alarm);
         report.alarms.push_back({alarm.code, std::nullopt, alarm.message});

@@ -80,7 +80,10 @@ HeightMap::HeightMap(int nx, int ny, double step, double ox, double oy, double b
       m_tnx((m_nx + kTile - 1) / kTile),
       m_tileTops(static_cast<std::size_t>(m_tnx) * static_cast<std::size_t>((m_ny + kTile - 1) / kTile),
                  asFloat(topZ)),
-      m_tileStale(m_tileTops.size(), 0)
+      m_tileStale(m_tileTops.size(), 0),
+      m_runPiece(static_cast<std::size_t>(m_ny), 0),
+      m_runLo(static_cast<std::size_t>(m_ny), 0),
+      m_runHi(static_cast<std::size_t>(m_ny), -1)
 {
     markAllDirty();
 }
@@ -338,6 +341,7 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     m_lastRemovedVolume = 0.0;
     const LastCut previous = m_lastCut;
     m_lastCut.valid = false;
+    const std::uint64_t lastPiece = m_piece++;
     if (!(radius > 0.0))
         return false;
     // Only cutters whose profile rises monotonically from their tip qualify
@@ -400,6 +404,16 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     const bool flatDisk
         = chained && z1 >= z0
           && cutterProfileHeight(type, envelope, radius, radius, cornerRadius, tipAngle) == 0.0;
+    // A flat cutter level or rising leaves a run in each row it sweeps;
+    // going on along a chain it walks out from the run the last piece left.
+    const bool leavesRuns
+        = !point && profileAboveTip && z1 >= z0
+          && (flatDisk || cutterProfileHeight(type, envelope, radius, radius, cornerRadius, tipAngle) == 0.0);
+    const double doneR = radius * (1.0 - 1e-9);
+    // Rows where the start's disk holds a cell centre in the middle of its
+    // chord, which the last piece's run therefore holds.
+    const double walkT2 = doneR * doneR - m_step * m_step;
+    const bool walks = flatDisk && walkT2 > 0.0;
     const double reach = radius * (1.0 + 1e-9);
     const double reach2 = reach * reach;
     const double reachLen = reach * len;
@@ -421,12 +435,83 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     };
     double removed = 0.0;
     int ci0 = m_nx, ci1 = -1, cj0 = m_ny, cj1 = -1;
+    // The point of the piece nearest a cell's centre, and the way to it.
+    struct Nearest {
+        double q, ex, ey;
+    };
+    auto nearest = [&](int i, double cy) -> Nearest {
+        const double cx = (i + 0.5) * m_step + m_ox;
+        double q;
+        if (point)
+            q = z0 <= z1 ? 0.0 : 1.0;
+        else
+            q = std::clamp(((cx - x0) * dx + (cy - y0) * dy) / len2, 0.0, 1.0);
+        const double px = x0 + q * dx, py = y0 + q * dy;
+        return {q, cx - px, cy - py};
+    };
+    // The exact test and the cut of one cell.
+    auto lower = [&](float& cell, int i, int j, const Nearest& n) {
+        const double d = std::hypot(n.ex, n.ey);
+        if (d > radius)
+            return;
+        double z
+            = z0 + n.q * (z1 - z0) + cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
+        z = std::max(z, m_bottomZ);
+        if (z < cell) {
+            removed += cell - z;
+            cell = asFloat(z);
+            tileChanged(i, j);
+            ci0 = std::min(ci0, i);
+            ci1 = std::max(ci1, i);
+            cj0 = std::min(cj0, j);
+            cj1 = std::max(cj1, j);
+        }
+    };
+    // The end's level as a cut leaves a cell there, and the end's column
+    // (none off the grid).
+    const float level = asFloat(std::max(z1, m_bottomZ));
+    const double endAt = std::floor((x1 - m_ox) * invStep);
+    const int end = leavesRuns && endAt >= 0.0 && endAt < m_nx ? static_cast<int>(endAt) : -1;
+    auto leaveRun = [&](int j, int a, int b) {
+        const auto k = static_cast<std::size_t>(j);
+        m_runPiece[k] = lastPiece + 1;
+        m_runLo[k] = a;
+        m_runHi[k] = b;
+    };
+    // From one side of the run out, cell after cell, up to the first one out
+    // of reach: the cells in reach in a row are one span, and the run lies in
+    // it. Each cell left at or below the end's level widens the run.
+    auto walkOut = [&](int j, double cy, int from, int step, int& edge) {
+        for (int i = from; i >= c0 && i <= c1; i += step) {
+            const Nearest n = nearest(i, cy);
+            if (n.ex * n.ex + n.ey * n.ey > reach2)
+                return;
+            float& cell = m_heights[index(i, j)];
+            if (cell > untouchedAtOrBelow)
+                lower(cell, i, j, n);
+            if (cell > level)
+                return;
+            edge = i;
+        }
+    };
     // Whether the blocks of the current block row under the cutter hold a
     // cell above the floor; rows where none does are left alone.
     const bool skipCutGround = std::isfinite(untouchedAtOrBelow);
     int tileRow = -1;
     bool tileRowCut = false;
     for (int j = r0; j <= r1; ++j) {
+        if (walks) {
+            const auto k = static_cast<std::size_t>(j);
+            const double t = (j + 0.5) * m_step + m_oy - y0;
+            if (m_runPiece[k] == lastPiece && t * t <= walkT2) {
+                const double cy = (j + 0.5) * m_step + m_oy;
+                int a = m_runLo[k], b = m_runHi[k];
+                walkOut(j, cy, std::max(b + 1, c0), 1, b);
+                walkOut(j, cy, std::min(a - 1, c1), -1, a);
+                leaveRun(j, a, b);
+                continue;
+            }
+        }
         if (skipCutGround) {
             if (j / kTile != tileRow) {
                 tileRow = j / kTile;
@@ -481,34 +566,23 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
                 float& cell = m_heights[index(i, j)];
                 if (cell <= untouchedAtOrBelow)
                     continue;
-                const double cx = (i + 0.5) * m_step + m_ox;
-                double q;
-                if (point)
-                    q = z0 <= z1 ? 0.0 : 1.0;
-                else
-                    q = std::clamp(((cx - x0) * dx + (cy - y0) * dy) / len2, 0.0, 1.0);
-                const double px = x0 + q * dx, py = y0 + q * dy;
-                const double ex = cx - px, ey = cy - py;
+                const Nearest n = nearest(i, cy);
                 // The distance is compared squared first, with a margin, so
                 // that only cells near the rim pay for the exact test.
-                if (ex * ex + ey * ey > reach2)
+                if (n.ex * n.ex + n.ey * n.ey > reach2)
                     continue;
-                const double d = std::hypot(ex, ey);
-                if (d > radius)
-                    continue;
-                double z = z0 + q * (z1 - z0)
-                           + cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
-                z = std::max(z, m_bottomZ);
-                if (z < cell) {
-                    removed += cell - z;
-                    cell = asFloat(z);
-                    tileChanged(i, j);
-                    ci0 = std::min(ci0, i);
-                    ci1 = std::max(ci1, i);
-                    cj0 = std::min(cj0, j);
-                    cj1 = std::max(cj1, j);
-                }
+                lower(cell, i, j, n);
             }
+        }
+        // The run this row leaves: the cells at or below the end's level
+        // either side of the end's column.
+        if (end >= 0 && lo <= end && end <= hi && m_heights[index(end, j)] <= level) {
+            int a = end, b = end;
+            while (a > lo && m_heights[index(a - 1, j)] <= level)
+                --a;
+            while (b < hi && m_heights[index(b + 1, j)] <= level)
+                ++b;
+            leaveRun(j, a, b);
         }
     }
     remember();

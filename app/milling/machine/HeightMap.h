@@ -98,7 +98,11 @@ private:
         return static_cast<std::size_t>(i) + static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(j);
     }
     void widenDirty(int i0, int i1, int j0, int j1);
-    void forgetLastCut() { m_lastCut.valid = false; }
+    void forgetLastCut()
+    {
+        m_lastCut.valid = false;
+        ++m_piece;
+    }
     // The highest cell of a block of kTile × kTile cells, worked out again
     // after a cell of it changed.
     float tileTop(int ti, int tj) const;
@@ -139,6 +143,14 @@ private:
     // Worked out when read: a cache of the heights.
     mutable std::vector<float> m_tileTops;
     mutable std::vector<std::uint8_t> m_tileStale;
+    // Per row, a run of cells (m_runLo .. m_runHi) that stand at or below
+    // the level of the last piece, when that piece (m_piece) left it: a flat
+    // cutter going on from there has nothing to cut in it, and the new cells
+    // lie next to it.
+    std::uint64_t m_piece = 1;
+    std::vector<std::uint64_t> m_runPiece;
+    std::vector<int> m_runLo;
+    std::vector<int> m_runHi;
 };
 
 }  // namespace dorvilex::milling

@@ -94,7 +94,7 @@ const HeightMap* MillingWorkpiece::storedHeightMap() const
 
 void MillingWorkpiece::clearCuts()
 {
-    m_cutMarks.clear();
+    m_cutMarkCount = 0;
     m_holes.clear();
     if (!m_lateralCuts.empty()) {
         m_lateralCuts.clear();
@@ -114,7 +114,7 @@ void MillingWorkpiece::copyFrom(const MillingWorkpiece& other)
     originX = other.originX;
     originY = other.originY;
     originZ = other.originZ;
-    m_cutMarks = other.m_cutMarks;
+    m_cutMarkCount = other.m_cutMarkCount;
     m_holes = other.m_holes;
     m_lateralCuts = other.m_lateralCuts;
     material = other.material;

@@ -26,10 +26,6 @@ struct LateralCut {
     bool operator==(const LateralCut&) const = default;
 };
 
-struct CutMark {
-    double x = 0.0, y = 0.0, z = 0.0;
-    bool operator==(const CutMark&) const = default;
-};
 struct DrilledHole {
     double x = 0.0, y = 0.0, z = 0.0;  // z: the bottom
     bool operator==(const DrilledHole&) const = default;
@@ -52,7 +48,9 @@ public:
     double originZ = -30.0;
     MillingMaterialType material = MillingMaterialType::aluminum;
 
-    const std::vector<CutMark>& cutMarks() const { return m_cutMarks; }
+    // Marks left along feed moves over the stock: they carry nothing but
+    // their number, so a long program's cut keeps no list of them.
+    std::size_t cutMarkCount() const { return m_cutMarkCount; }
     const std::vector<DrilledHole>& holes() const { return m_holes; }
     const std::vector<LateralCut>& lateralCuts() const { return m_lateralCuts; }
     int revision() const { return m_revision; }
@@ -70,7 +68,7 @@ public:
     void addLateralCut(const LateralCut& cut);
     bool hasLateralCutNear(double x, double y, double margin) const;
     void addHole(double x, double y, double z);
-    void addCutMark(const CutMark& mark) { m_cutMarks.push_back(mark); }
+    void addCutMark() { ++m_cutMarkCount; }
 
     nlohmann::ordered_json toJson() const;
     // Throws std::runtime_error on a value of the wrong type, and on a grid
@@ -84,7 +82,7 @@ private:
         return map.fitsBlock(width, depth, height, originX, originY, originZ);
     }
 
-    std::vector<CutMark> m_cutMarks;
+    std::size_t m_cutMarkCount = 0;
     std::vector<DrilledHole> m_holes;
     std::optional<HeightMap> m_heightMap;
     std::vector<LateralCut> m_lateralCuts;

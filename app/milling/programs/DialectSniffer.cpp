@@ -19,19 +19,19 @@ QString withoutLeadingBlanks(const QString& text)
     return text.mid(i);
 }
 
-std::optional<dialects::ForeignDialect> millingForeignDialect(const QString& program)
-{
-    const QByteArray utf8 = program.toUtf8();
-    return dialects::sniffForeignDialect(
-        std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), cnc::MachineKind::mill);
-}
-
 }  // namespace
 
 cnc::EngineDialect sniffMillingDialect(const QString& program)
 {
+    const QByteArray utf8 = program.toUtf8();
+    return sniffMillingDialect(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+cnc::EngineDialect sniffMillingDialect(std::string_view utf8Program)
+{
     using dialects::ForeignDialect;
-    switch (millingForeignDialect(program).value_or(ForeignDialect::dinPlus)) {
+    switch (dialects::sniffForeignDialect(utf8Program, cnc::MachineKind::mill)
+                .value_or(ForeignDialect::dinPlus)) {
     case ForeignDialect::sinumerik:
         return cnc::EngineDialect::siemens;
     case ForeignDialect::okumaOsp:
@@ -50,8 +50,16 @@ const char* wrongDialectKey(cnc::EngineDialect engine, const QString& program)
 {
     if (engine != cnc::EngineDialect::fanuc)
         return nullptr;
+    const QByteArray utf8 = program.toUtf8();
+    return wrongDialectKey(engine, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+const char* wrongDialectKey(cnc::EngineDialect engine, std::string_view utf8Program)
+{
+    if (engine != cnc::EngineDialect::fanuc)
+        return nullptr;
     // A PAL text is left to the ISO engine's own alarms, as it always was.
-    switch (sniffMillingDialect(program)) {
+    switch (sniffMillingDialect(utf8Program)) {
     case cnc::EngineDialect::siemens:
         return "fresa.pe_wrongDialectSinumerik";
     case cnc::EngineDialect::okuma:

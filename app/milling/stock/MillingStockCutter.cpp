@@ -82,7 +82,7 @@ StockCutResult MillingStockCutter::cutPiece(const StockPiece& piece)
             const double nx = std::clamp(e.x, wp.originX, wp.originX + wp.width);
             const double ny = std::clamp(e.y, wp.originY, wp.originY + wp.depth);
             if (std::hypot(e.x - nx, e.y - ny) <= radius)
-                wp.addCutMark({e.x, e.y, e.z});
+                wp.addCutMark();
         }
     } else if (isDrillingTool(tool->type)) {
         wp.addHole(e.x, e.y, e.z);

@@ -329,6 +329,74 @@ TEST(HeightMap, ACellRaisedOnCutGroundIsCutAgain)
     EXPECT_NEAR(m.removedVolume(), removed, 1e-9);
 }
 
+// A flat cutter going on along a chain visits only the cells beside what
+// the piece before it left cut; cut each piece as if it stood alone (the
+// chain broken by a touch above the stock with another cutter in between),
+// the grid must come out cell for cell the same. The path winds in short
+// pieces in every direction, turns back on itself, rises, runs over the
+// plate's edges and off it, and comes back; through a thin sheet it cuts
+// down to the sheet's underside.
+TEST(HeightMap, AFlatCutterGoingOnAlongAChainCutsAsEachPieceAlone)
+{
+    std::vector<Piece> path;
+    double x = 0, y = 0, z = -1;
+    auto to = [&](double nx, double ny, double nz) {
+        path.push_back({x, y, z, nx, ny, nz});
+        x = nx, y = ny, z = nz;
+    };
+    for (int k = 1; k <= 400; ++k) {
+        const double r = 2.0 + 0.1 * k, a = 0.07 * k;
+        to(r * std::cos(a), r * std::sin(a), -1);
+    }
+    for (int k = 0; k < 60; ++k)
+        to(x - 0.3, y + 0.17, -1);  // back across the spiral
+    for (int k = 0; k < 40; ++k)
+        to(x + 0.05, y - 0.3, -1 + 0.02 * k);  // down in Y, rising
+    for (int k = 0; k < 200; ++k)
+        to(x + 0.4, y, z);  // over the right edge and off the plate
+    for (int k = 0; k < 200; ++k)
+        to(x, y + 0.45, z);  // off the plate, up along it
+    for (int k = 0; k < 250; ++k)
+        to(x - 0.35, y - 0.01, z);  // back over the plate
+    struct Cutter {
+        const char* name;
+        MillingToolType type;
+        double radius;
+        double plate;  // the stock's thickness, its top at 0
+    } cutters[] = {
+        {"D12 end mill", MillingToolType::endMill, 6, 70},
+        {"D3 end mill", MillingToolType::endMill, 1.5, 70},
+        {"D50 face mill", MillingToolType::faceMill, 25, 70},
+        {"D12 through a 0.6 mm sheet", MillingToolType::endMill, 6, 0.6},
+    };
+    for (const Cutter& c : cutters) {
+        SCOPED_TRACE(c.name);
+        HeightMap chained = HeightMap::forBlock(100, 100, c.plate, -50, -50, -c.plate);
+        chained.clearDirty();
+        HeightMap alone = chained;
+        double along = 0, apart = 0;
+        for (const Piece& p : path) {
+            chained.cutSegment(nullptr, c.type, 0, c.radius, 0, p.x0, p.x1, p.y0, p.y1, p.z0, p.z1);
+            along += chained.lastRemovedVolume();
+            alone.cutSegment(nullptr, c.type, 0, c.radius + 1, 0, 0, 0, 0, 0, 10, 10);
+            alone.cutSegment(nullptr, c.type, 0, c.radius, 0, p.x0, p.x1, p.y0, p.y1, p.z0, p.z1);
+            apart += alone.lastRemovedVolume();
+        }
+        ASSERT_GT(apart, 500.0);
+        // A lone piece recuts cells its level leaves a float's step above
+        // that level, for nothing: the volumes agree to far less than a cell.
+        EXPECT_NEAR(along, apart, 1e-6 * apart);
+        int differing = 0;
+        for (std::size_t k = 0; k < chained.heights().size(); ++k)
+            differing += chained.heights()[k] != alone.heights()[k];
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(chained.i0(), alone.i0());
+        EXPECT_EQ(chained.i1(), alone.i1());
+        EXPECT_EQ(chained.j0(), alone.j0());
+        EXPECT_EQ(chained.j1(), alone.j1());
+    }
+}
+
 // A cutter beside the plate stands in what its cells hold: after a cut 10 mm
 // deep along the edge, with the axis 2 mm off the plate, the covered cells
 // stand no higher than the cut, whatever the cutter's profile; on uncut

@@ -46,6 +46,11 @@ TEST(DialectSniffer, EachControlsProgramNamesItsEngineAndTheIsoAlarm)
                   c.isoAlarm ? std::string(c.isoAlarm) : std::string());
         // Only the ISO engine refuses another control's text.
         EXPECT_EQ(wrongDialectKey(EngineDialect::heidenhain, program), nullptr);
+        // A program read from a file is asked as it stands, in UTF-8.
+        const std::string_view utf8(c.program);
+        EXPECT_EQ(sniffMillingDialect(utf8), c.dialect);
+        EXPECT_EQ(wrongDialectKey(EngineDialect::fanuc, utf8), alarm);
+        EXPECT_EQ(wrongDialectKey(EngineDialect::heidenhain, utf8), nullptr);
     }
 }
 

@@ -76,5 +76,29 @@ TEST_F(StockCutter, EachPieceIsCheckedThenCutAndTracedOrRefusedWhole)
     }
 }
 
+// A mark every quarter of the diameter fed over the plate (2.5 mm for the
+// D10): 1 mm pieces mark at every third. Rising out of the stock starts the
+// distance again; clearing the cuts forgets the marks, a copy keeps them.
+TEST_F(StockCutter, FeedOverThePlateLeavesAMarkEveryQuarterDiameter)
+{
+    MillingWorkpiece& wp = state.workpiece();
+    for (int k = 1; k <= 40; ++k)
+        stock.cutPiece(piece(false, {-21.0 + k, 0, -1}, {-20.0 + k, 0, -1}));
+    EXPECT_EQ(wp.cutMarkCount(), 13u);
+    stock.cutPiece(piece(false, {20, 0, -1}, {20, 0, 1}));
+    stock.cutPiece(piece(false, {20, 0, 1}, {20, 0, -1}));
+    for (int k = 1; k <= 2; ++k)
+        stock.cutPiece(piece(false, {20.0 - k + 1, 0, -1}, {20.0 - k, 0, -1}));
+    EXPECT_EQ(wp.cutMarkCount(), 13u) << "2 mm since the stock was left";
+    stock.cutPiece(piece(false, {18, 0, -1}, {17, 0, -1}));
+    EXPECT_EQ(wp.cutMarkCount(), 14u);
+
+    MillingWorkpiece copy;
+    copy.copyFrom(wp);
+    EXPECT_EQ(copy.cutMarkCount(), 14u);
+    wp.clearCuts();
+    EXPECT_EQ(wp.cutMarkCount(), 0u);
+}
+
 }  // namespace
 }  // namespace dorvilex::milling

@@ -1,0 +1,70 @@
+// The 100,000-line spiral of bench/make-long-programs run as mill-run runs
+// it, in the process: loaded, interpreted, its moves split into pieces,
+// each piece checked against the stock and cut into its grid (the default
+// 100 x 100 stock, the D12 end mill T2, 1 mm deep), line after line with no
+// animation. The same lines lifted 2 mm above the stock give the share of
+// everything but the cut. Target: the cutting run in a sixth of the whole
+// process LinuxCNC's rs274 takes on the same program (0.5 s on the machine
+// the figures were taken on: under 85 ms).
+#include <benchmark/benchmark.h>
+
+#include "app/core/base/Log.h"
+#include "app/core/base/Scheduler.h"
+#include "app/milling/runner/MillingProgramRunner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using namespace dorvilex;
+using namespace dorvilex::milling;
+
+// The program bench/make-long-programs writes, line for line; `depth` is the
+// height of the feed the spiral runs at.
+std::string spiralProgram(int lines, const char* depth)
+{
+    std::string text = "G21 G17 G90 G40 G49 G80\nT2 M6\nG54 G0 X1. Y0. Z5. S3000 M3\nG43 H2 Z5.\n";
+    text += std::string("G1 Z") + depth + " F1200\n";
+    const int moves = lines - 8;
+    char line[64];
+    for (int k = 0; k < moves; ++k) {
+        const double radius = 1.0 + 34.0 * k / moves, angle = 0.05 * k;
+        std::snprintf(line, sizeof line, "X%.3f Y%.3f\n", radius * std::cos(angle), radius * std::sin(angle));
+        text += line;
+    }
+    return text + "G0 Z50.\nM5\nM30\n";
+}
+
+void BM_RunSpiralProgram(benchmark::State& bench, const char* depth)
+{
+    const std::string program = spiralProgram(100000, depth);
+    double removed = 0.0;
+    long long blocks = 0;
+    for (auto _ : bench) {
+        core::ScopedLogSink quiet{[](std::string_view) {}};
+        core::ManualScheduler clock;
+        MillingState state(clock);
+        state.setKeepToolTraces(false);
+        state.placement().resetSetup("");
+        state.clearCuts();
+        MillingProgramRunner runner(clock);
+        runner.attach(state);
+        runner.load(program);
+        runner.start();
+        while (runner.state() == cnc::ExecutionState::running) {
+            if (runner.pendingSegmentCount() > 0)
+                runner.flushMotion();
+            clock.advance(core::Milliseconds(MillingProgramRunner::kTickMs));
+        }
+        removed = state.workpiece().heightMap().removedVolume();
+        blocks = runner.executedBlocks();
+    }
+    bench.counters["removed_mm3"] = removed;
+    bench.counters["blocks"] = static_cast<double>(blocks);
+}
+BENCHMARK_CAPTURE(BM_RunSpiralProgram, cutting_1mm_deep, "-1.")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunSpiralProgram, in_the_air, "2.")->Unit(benchmark::kMillisecond);
+
+}  // namespace
