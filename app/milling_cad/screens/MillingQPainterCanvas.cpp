@@ -186,6 +186,43 @@ void MillingQPainterCanvas::arc(Point c, double r, double start, double sweep, c
                       static_cast<int>(std::lround(-sweep * degrees * 16)));
 }
 
+void MillingQPainterCanvas::ellipseArc(Point c, double rx, double ry, double start, double sweep,
+                                       const Stroke& stroke)
+{
+    usePen(stroke);
+    // Qt's arcs of an ellipse take the same parameter angle, counted the
+    // other way round.
+    QPainterPath path;
+    const QRectF box(c.u - rx, c.v - ry, 2 * rx, 2 * ry);
+    path.arcMoveTo(box, -start * degrees);
+    path.arcTo(box, -start * degrees, -sweep * degrees);
+    m_painter.drawPath(path);
+}
+
+void MillingQPainterCanvas::fillPolygon(const std::vector<Point>& points, std::uint32_t color)
+{
+    QPolygonF poly;
+    poly.reserve(static_cast<qsizetype>(points.size()));
+    for (const Point& p : points)
+        poly << qp(p);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(qc(color));
+    m_painter.drawPolygon(poly);
+    m_painter.setBrush(Qt::NoBrush);
+    m_penSet = false;
+}
+
+void MillingQPainterCanvas::fillPie(Point c, double r, double start, double sweep, std::uint32_t color)
+{
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(qc(color));
+    m_painter.drawPie(QRectF(c.u - r, c.v - r, 2 * r, 2 * r),
+                      static_cast<int>(std::lround(-start * degrees * 16)),
+                      static_cast<int>(std::lround(-sweep * degrees * 16)));
+    m_painter.setBrush(Qt::NoBrush);
+    m_penSet = false;
+}
+
 namespace {
 
 constexpr double largestSprite = 14.0;
@@ -267,6 +304,8 @@ void MillingQPainterCanvas::text(Point at, const std::string& text, double pixel
         topLeft -= QPointF(size.width() / 2, size.height() / 2);
     else if (anchor == TextAnchor::rightMiddle)
         topLeft -= QPointF(size.width(), size.height() / 2);
+    else if (anchor == TextAnchor::topCentre)
+        topLeft -= QPointF(size.width() / 2, 0);
     m_painter.save();
     m_painter.setFont(font(pixelSize, weight));
     m_painter.setPen(qc(color));

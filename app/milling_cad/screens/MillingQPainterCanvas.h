@@ -22,6 +22,10 @@ public:
     void polyline(const std::vector<Point>& points, bool closed, const Stroke& stroke) override;
     void arc(Point centre, double radius, double startAngle, double sweep, const Stroke& stroke) override;
     void ring(Point centre, double radius, const Stroke& stroke) override;
+    void ellipseArc(Point centre, double rx, double ry, double startAngle, double sweep,
+                    const Stroke& stroke) override;
+    void fillPolygon(const std::vector<Point>& points, std::uint32_t color) override;
+    void fillPie(Point centre, double radius, double startAngle, double sweep, std::uint32_t color) override;
     void fillCircle(Point centre, double radius, std::uint32_t color) override;
     void strokeRect(double x, double y, double w, double h, const Stroke& stroke) override;
     void text(Point at, const std::string& text, double pixelSize, int weight, std::uint32_t color,

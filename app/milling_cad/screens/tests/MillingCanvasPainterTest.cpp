@@ -2,6 +2,7 @@
 
 #include "app/milling_cad/screens/MillingCadCanvasPainter.h"
 #include "app/milling_cad/screens/MillingQPainterCanvas.h"
+#include "app/milling_cad/screens/tests/RecordingCanvas.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,72 +13,10 @@
 #include <numbers>
 
 using namespace dorvilex::milling_cad;
+using dorvilex::milling_cad::testing::Call;
+using dorvilex::milling_cad::testing::Recording;
 
 namespace {
-
-struct Call {
-    std::string kind;
-    std::vector<double> numbers;
-    std::string text;
-    std::uint32_t color = 0;
-};
-
-// Every call as its kind, numbers and colour.
-class Recording final : public MillingCanvas {
-public:
-    std::vector<Call> calls;
-    void fillRect(double x, double y, double w, double h, std::uint32_t c) override
-    {
-        calls.push_back({"fillRect", {x, y, w, h}, {}, c});
-    }
-    void line(Point a, Point b, const Stroke& s) override
-    {
-        calls.push_back({"line", {a.u, a.v, b.u, b.v, s.width}, {}, s.color});
-    }
-    void polyline(const std::vector<Point>& p, bool closed, const Stroke& s) override
-    {
-        calls.push_back({closed ? "polygon" : "polyline", {double(p.size()), s.width}, {}, s.color});
-    }
-    void arc(Point c, double r, double a, double sweep, const Stroke& s) override
-    {
-        calls.push_back({"arc", {c.u, c.v, r, a, sweep, s.width}, {}, s.color});
-    }
-    void ring(Point c, double r, const Stroke& s) override
-    {
-        calls.push_back({"ring", {c.u, c.v, r, s.width}, {}, s.color});
-    }
-    void fillCircle(Point c, double r, std::uint32_t color) override
-    {
-        calls.push_back({"dot", {c.u, c.v, r}, {}, color});
-    }
-    void strokeRect(double x, double y, double w, double h, const Stroke& s) override
-    {
-        calls.push_back({"strokeRect", {x, y, w, h}, {}, s.color});
-    }
-    void text(Point at, const std::string& t, double px, int, std::uint32_t c, TextAnchor) override
-    {
-        calls.push_back({"text", {at.u, at.v, px}, t, c});
-    }
-    void hatch(double x, double y, double w, double h, std::uint32_t c) override
-    {
-        calls.push_back({"hatch", {x, y, w, h}, {}, c});
-    }
-    std::vector<Call> of(const std::string& kind) const
-    {
-        std::vector<Call> out;
-        for (const Call& c : calls)
-            if (c.kind == kind)
-                out.push_back(c);
-        return out;
-    }
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> out;
-        for (const Call& c : of("text"))
-            out.push_back(c.text);
-        return out;
-    }
-};
 
 struct Painter : ::testing::Test {
     MillingCadEditor ed{100, 100, 20, {}};
