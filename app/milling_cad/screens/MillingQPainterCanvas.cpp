@@ -105,12 +105,12 @@ void MillingQPainterCanvas::crispLine(Point a, Point b, const Stroke& stroke)
     const double t = std::max(1.0 / m_ratio, std::round(stroke.width * m_ratio) / m_ratio);
     if (a.u == b.u) {
         const double x = std::round(a.u * m_ratio) / m_ratio;
-        m_painter.fillRect(QRectF(x, std::min(a.v, b.v), t, std::abs(b.v - a.v)), qc(stroke.color));
+        fillRect(x, std::min(a.v, b.v), t, std::abs(b.v - a.v), stroke.color);
         return;
     }
     if (a.v == b.v) {
         const double y = std::round(a.v * m_ratio) / m_ratio;
-        m_painter.fillRect(QRectF(std::min(a.u, b.u), y, std::abs(b.u - a.u), t), qc(stroke.color));
+        fillRect(std::min(a.u, b.u), y, std::abs(b.u - a.u), t, stroke.color);
         return;
     }
     line(a, b, stroke);
@@ -155,7 +155,18 @@ void MillingQPainterCanvas::usePen(const Stroke& stroke)
 
 void MillingQPainterCanvas::fillRect(double x, double y, double w, double h, std::uint32_t color)
 {
-    m_painter.fillRect(QRectF(x, y, w, h), qc(color));
+    const QRectF r(x, y, w, h);
+    // A rectangle on whole device pixels needs no smoothing, and without it
+    // the engine fills spans instead of rasterising an outline: the ground,
+    // the grid and the axes are about two hundred of them a frame.
+    const auto whole = [this](double v) { return v * m_ratio == std::round(v * m_ratio); };
+    if (whole(x) && whole(y) && whole(w) && whole(h)) {
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.fillRect(r, qc(color));
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        return;
+    }
+    m_painter.fillRect(r, qc(color));
 }
 
 void MillingQPainterCanvas::line(Point a, Point b, const Stroke& stroke)
@@ -167,14 +178,14 @@ void MillingQPainterCanvas::line(Point a, Point b, const Stroke& stroke)
 void MillingQPainterCanvas::polyline(const std::vector<Point>& points, bool closed, const Stroke& stroke)
 {
     usePen(stroke);
-    QPolygonF poly;
-    poly.reserve(static_cast<qsizetype>(points.size()));
+    // One buffer for every outline of the frame, not one each.
+    m_points.clear();
     for (const Point& p : points)
-        poly << qp(p);
+        m_points << qp(p);
     if (closed)
-        m_painter.drawPolygon(poly);
+        m_painter.drawPolygon(m_points);
     else
-        m_painter.drawPolyline(poly);
+        m_painter.drawPolyline(m_points);
 }
 
 void MillingQPainterCanvas::arc(Point c, double r, double start, double sweep, const Stroke& stroke)
@@ -266,7 +277,9 @@ void MillingQPainterCanvas::slot(Point p0, Point p1, double r, const Stroke& str
     }
     // One path for the whole outline: one stroke instead of four.
     const double a = std::atan2(p1.v - p0.v, p1.u - p0.u) * degrees;
-    QPainterPath path;
+    // Cleared, the path keeps its storage for the next slot.
+    QPainterPath& path = m_path;
+    path.clear();
     path.arcMoveTo(QRectF(p1.u - r, p1.v - r, 2 * r, 2 * r), 90 - a);
     path.arcTo(QRectF(p1.u - r, p1.v - r, 2 * r, 2 * r), 90 - a, -180);
     path.arcTo(QRectF(p0.u - r, p0.v - r, 2 * r, 2 * r), -90 - a, -180);

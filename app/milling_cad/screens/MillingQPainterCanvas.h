@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QStaticText>
 
 #include <vector>
@@ -60,6 +62,9 @@ private:
     };
     std::vector<Sprite> m_sprites;  // a handful per frame: a plain search
     qreal m_ratio = 1.0;
+    // Reused by the outlines of a frame.
+    QPolygonF m_points;
+    QPainterPath m_path;
 };
 
 }  // namespace dorvilex::milling_cad

@@ -197,4 +197,31 @@ TEST_F(Painter, TheQPainterHatchLiesOnTheDiagonalsOfThePlate)
     }
 }
 
+// Fills on whole pixels go without smoothing (the frame's cheapest path) and
+// the strokes after them keep theirs: a sharp fill edge, a half-pixel edge
+// and a slanted line both partly inked.
+TEST(QPainterCanvas, WholePixelFillsAreSharpAndLaterStrokesStaySmooth)
+{
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        MillingQPainterCanvas canvas(p);
+        canvas.fillRect(10, 10, 20, 20, 0xFF000000);
+        canvas.fillRect(50.5, 10, 20, 20, 0xFF000000);
+        canvas.line({0, 60}, {100, 90}, {0xFF000000, 2.0, false});
+    }
+    const auto grey = [&image](int x, int y) { return qGray(image.pixel(x, y)); };
+    EXPECT_EQ(grey(10, 10), 0);
+    EXPECT_EQ(grey(29, 29), 0);
+    EXPECT_EQ(grey(9, 20), 255);
+    EXPECT_EQ(grey(30, 20), 255);
+    EXPECT_GT(grey(50, 20), 0) << "half a pixel covered";
+    EXPECT_LT(grey(50, 20), 255);
+    int partial = 0;
+    for (int y = 60; y < 95; ++y)
+        partial += grey(50, y) > 0 && grey(50, y) < 255 ? 1 : 0;
+    EXPECT_GE(partial, 2) << "the line keeps its smoothed edges";
+}
+
 }  // namespace
