@@ -30,7 +30,7 @@ long long ceilSteps(double value, double step)
 
 void rectangleOutline(MillingCanvas& c, Point a, Point b, const Stroke& s)
 {
-    c.polyline({a, {b.u, a.v}, b, {a.u, b.v}}, true, s);
+    c.strokeRect(std::min(a.u, b.u), std::min(a.v, b.v), std::abs(b.u - a.u), std::abs(b.v - a.v), s);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 QColor qc(std::uint32_t argb) { return QColor::fromRgba(argb); }
 QPointF qp(Point p) { return {p.u, p.v}; }
 constexpr double degrees = 180.0 / std::numbers::pi;
+constexpr double largestSprite = 14.0;
 
 }  // namespace
 
@@ -140,14 +141,19 @@ const QStaticText& MillingQPainterCanvas::layout(const std::string& text, double
 
 void MillingQPainterCanvas::usePen(const Stroke& stroke)
 {
+    usePen(stroke, stroke.roundCap ? Qt::RoundCap : Qt::FlatCap);
+}
+
+void MillingQPainterCanvas::usePen(const Stroke& stroke, Qt::PenCapStyle cap)
+{
     // Runs of lines share a stroke: the pen is set once for them.
-    if (m_penSet && m_pen.color == stroke.color && m_pen.width == stroke.width
-        && m_pen.roundCap == stroke.roundCap)
+    if (m_penSet && m_pen.color == stroke.color && m_pen.width == stroke.width && m_cap == cap)
         return;
     m_penSet = true;
     m_pen = stroke;
+    m_cap = cap;
     QPen pen(qc(stroke.color), stroke.width);
-    pen.setCapStyle(stroke.roundCap ? Qt::RoundCap : Qt::FlatCap);
+    pen.setCapStyle(cap);
     pen.setJoinStyle(Qt::MiterJoin);
     m_painter.setPen(pen);
     m_painter.setBrush(Qt::NoBrush);
@@ -171,6 +177,19 @@ void MillingQPainterCanvas::fillRect(double x, double y, double w, double h, std
 
 void MillingQPainterCanvas::line(Point a, Point b, const Stroke& stroke)
 {
+    // A round end costs the engine a full outline of the stroke; a flat one
+    // goes through its line rasteriser. An opaque line gets its round ends
+    // as two stamped discs instead: the same pixels, a third of the work.
+    // (Translucent ones would show the overlap, so they keep the round pen.)
+    if (stroke.roundCap && (stroke.color >> 24) == 0xFF && stroke.width > 1.0
+        && stroke.width <= 2 * largestSprite) {
+        usePen(stroke, Qt::FlatCap);
+        m_painter.drawLine(qp(a), qp(b));
+        const QImage& end = sprite(stroke.width / 2, stroke.color, nullptr);
+        stamp(end, a);
+        stamp(end, b);
+        return;
+    }
     usePen(stroke);
     m_painter.drawLine(qp(a), qp(b));
 }
@@ -233,12 +252,6 @@ void MillingQPainterCanvas::fillPie(Point c, double r, double start, double swee
     m_painter.setBrush(Qt::NoBrush);
     m_penSet = false;
 }
-
-namespace {
-
-constexpr double largestSprite = 14.0;
-
-}  // namespace
 
 void MillingQPainterCanvas::ring(Point c, double r, const Stroke& stroke)
 {
@@ -303,6 +316,16 @@ void MillingQPainterCanvas::fillCircle(Point c, double r, std::uint32_t color)
 
 void MillingQPainterCanvas::strokeRect(double x, double y, double w, double h, const Stroke& stroke)
 {
+    // Opaque and wider than a pixel: four square-ended lines give the same
+    // mitred corners through the engine's line rasteriser instead of a full
+    // outline of the stroke.
+    if ((stroke.color >> 24) == 0xFF && stroke.width > 1.0 && w > 0 && h > 0) {
+        usePen(stroke, Qt::SquareCap);
+        const QLineF sides[4]
+            = {{x, y, x + w, y}, {x + w, y, x + w, y + h}, {x + w, y + h, x, y + h}, {x, y + h, x, y}};
+        m_painter.drawLines(sides, 4);
+        return;
+    }
     usePen(stroke);
     m_painter.drawRect(QRectF(x, y, w, h));
 }

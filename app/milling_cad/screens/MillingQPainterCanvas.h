@@ -41,6 +41,7 @@ public:
 
 private:
     void usePen(const Stroke& stroke);
+    void usePen(const Stroke& stroke, Qt::PenCapStyle cap);
     const QStaticText& layout(const std::string& text, double pixelSize, int weight);
     QFont font(double pixelSize, int weight) const;
     // Small discs and rings (markers, dots) are drawn once per look into an
@@ -51,6 +52,7 @@ private:
 
     QPainter& m_painter;
     Stroke m_pen;
+    Qt::PenCapStyle m_cap = Qt::FlatCap;
     bool m_penSet = false;
     QHash<QString, QStaticText> m_layouts;
     struct Sprite {

@@ -224,4 +224,30 @@ TEST(QPainterCanvas, WholePixelFillsAreSharpAndLaterStrokesStaySmooth)
     EXPECT_GE(partial, 2) << "the line keeps its smoothed edges";
 }
 
+// Opaque strokes keep their shapes on the engine's cheaper paths: a line's
+// round ends (radius 2 for width 4 beyond (20, 50) and (80, 50)) and a
+// rectangle's mitred corners (the 3 × 3 square about (30, 30)).
+TEST(QPainterCanvas, OpaqueLinesKeepRoundEndsAndRectanglesSquareCorners)
+{
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        MillingQPainterCanvas canvas(p);
+        canvas.line({20, 50}, {80, 50}, {0xFF000000, 4.0, true});
+        canvas.strokeRect(30, 10, 40, 20, {0xFF000000, 3.0, false});
+    }
+    const auto grey = [&image](int x, int y) { return qGray(image.pixel(x, y)); };
+    // The pixel (18..19, 49..51) lies inside the end's half disc; (18, 47)
+    // is 2.9 px from the end point, outside it.
+    EXPECT_LT(grey(18, 49), 100);
+    EXPECT_LT(grey(81, 50), 100);
+    EXPECT_GT(grey(18, 47), 200);
+    EXPECT_GT(grey(16, 50), 200);
+    // Both corners of the top edge are filled in, the inside stays white.
+    EXPECT_EQ(grey(29, 9), 0);
+    EXPECT_EQ(grey(70, 30), 0);
+    EXPECT_EQ(grey(50, 20), 255);
+}
+
 }  // namespace
