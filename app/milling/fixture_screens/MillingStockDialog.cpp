@@ -2,6 +2,8 @@
 
 #include "app/milling/fixture/ViseRules.h"
 #include "app/milling/machine/MillingState.h"
+#include "app/milling_cad/screens/MillingQPainterCanvas.h"
+#include "app/milling_cad/screens/MillingSetupPreviews.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
@@ -11,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -31,6 +32,14 @@ MillingStockPreview::MillingStockPreview(QWidget* parent) : QWidget(parent)
 
 void MillingStockPreview::setStock(const fixture::StockDraft::Values& values)
 {
+    const auto same = [](const fixture::StockDraft::Values& a, const fixture::StockDraft::Values& b) {
+        return a.width == b.width && a.depth == b.depth && a.height == b.height && a.originX == b.originX
+               && a.originY == b.originY && a.originZ == b.originZ;
+    };
+    // Typing a field redraws only when one of the six numbers changed.
+    if (m_painted && same(values, m_stock))
+        return;
+    m_painted = true;
     m_stock = values;
     update();
 }
@@ -38,66 +47,12 @@ void MillingStockPreview::setStock(const fixture::StockDraft::Values& values)
 void MillingStockPreview::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = ui::isDarkView(this);
-    p.fillRect(rect(), dark ? QColor(0x0B, 0x12, 0x20) : QColor(0xF1, 0xF5, 0xF9));
-
-    const double w = std::max(1.0, m_stock.width), d = std::max(1.0, m_stock.depth),
-                 h = std::max(1.0, m_stock.height);
-    // Oblique view: X to the right, Y back and up at 30°, Z up; depth drawn at half scale.
-    const double cosA = 0.866 * 0.5, sinA = 0.5 * 0.5;
-    const double spanX = w + d * cosA, spanY = h + d * sinA;
-    // Room for the height's figure on the left, the depth's on the right, the width's below.
-    const double marginLeft = 64.0, marginRight = 60.0, marginTop = 14.0, marginBottom = 26.0;
-    const double scale = std::min((width() - marginLeft - marginRight) / spanX,
-                                  (height() - marginTop - marginBottom) / spanY);
-    const double left = marginLeft + (width() - marginLeft - marginRight - spanX * scale) / 2.0;
-    const double bottom
-        = height() - marginBottom - (height() - marginTop - marginBottom - spanY * scale) / 2.0;
-    auto at = [&](double x, double y, double z) {
-        return QPointF(left + (x + y * cosA) * scale, bottom - (z + y * sinA) * scale);
-    };
-    const QColor edge = dark ? QColor(0xCB, 0xD5, 0xE1) : QColor(0x33, 0x41, 0x55);
-    const QColor top = dark ? QColor(0x47, 0x55, 0x69) : QColor(0xCB, 0xD5, 0xE1);
-    const QColor front = dark ? QColor(0x33, 0x41, 0x55) : QColor(0x94, 0xA3, 0xB8);
-    const QColor side = dark ? QColor(0x1E, 0x29, 0x3B) : QColor(0x64, 0x74, 0x8B);
-    auto face = [&](QPointF a, QPointF b, QPointF c, QPointF e, const QColor& fill) {
-        QPainterPath path(a);
-        path.lineTo(b);
-        path.lineTo(c);
-        path.lineTo(e);
-        path.closeSubpath();
-        p.setPen(QPen(edge, 1.2));
-        p.setBrush(fill);
-        p.drawPath(path);
-    };
-    face(at(0, 0, 0), at(w, 0, 0), at(w, 0, h), at(0, 0, h), front);
-    face(at(w, 0, 0), at(w, d, 0), at(w, d, h), at(w, 0, h), side);
-    face(at(0, 0, h), at(w, 0, h), at(w, d, h), at(0, d, h), top);
-
-    // The sizes along three edges, in the axis colours.
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
-    auto sizeText = [&](double v) { return mm(v, 1); };
-    p.setPen(kAxisX);
-    const QPointF xMid = at(w / 2.0, 0, 0);
-    p.drawText(QRectF(xMid.x() - 50, xMid.y() + 2, 100, 16), Qt::AlignCenter, sizeText(w));
-    p.setPen(kAxisY);
-    const QPointF yMid = at(w, d / 2.0, 0);
-    p.drawText(QRectF(yMid.x() + 4, yMid.y() - 8, 80, 16), Qt::AlignLeft | Qt::AlignVCenter, sizeText(d));
-    p.setPen(kAxisZ);
-    const QPointF zMid = at(0, 0, h / 2.0);
-    p.drawText(QRectF(zMid.x() - 84, zMid.y() - 8, 80, 16), Qt::AlignRight | Qt::AlignVCenter, sizeText(h));
-
-    // The work zero: the point the origin places, drawn even off the stock.
-    const QPointF zero = at(-m_stock.originX, -m_stock.originY, -m_stock.originZ);
-    p.setPen(QPen(kOrange, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(zero, 6, 6);
-    p.drawLine(zero - QPointF(10, 0), zero + QPointF(10, 0));
-    p.drawLine(zero - QPointF(0, 10), zero + QPointF(0, 10));
+    p.fillRect(rect(), ui::isDarkView(this) ? QColor(0x0B, 0x12, 0x20) : QColor(0xF1, 0xF5, 0xF9));
+    p.setLayoutDirection(Qt::LeftToRight);
+    milling_cad::MillingQPainterCanvas canvas(p);
+    const milling_cad::MillingStockBox box{m_stock.width,   m_stock.depth,   m_stock.height,
+                                           m_stock.originX, m_stock.originY, m_stock.originZ};
+    milling_cad::MillingStockPreviewPainter(box).paint(canvas, width(), height());
 }
 
 MillingStockDialog::MillingStockDialog(MillingState& state, FixturePageServices services, QWidget* parent)

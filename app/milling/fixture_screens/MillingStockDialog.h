@@ -12,7 +12,8 @@ class QLineEdit;
 
 namespace dorvilex::milling::fixture_screens {
 
-// The stock box in a small oblique view with its sizes and the work zero.
+// The stock box in a small oblique view with its sizes and the work zero,
+// 170 pixels high across the page.
 class MillingStockPreview : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ protected:
 
 private:
     fixture::StockDraft::Values m_stock;
+    bool m_painted = false;
 };
 
 // The stock as numbers: size and where it lies from the work zero, a corner

@@ -20,7 +20,7 @@ struct AxisTriadInput {
     bool operator==(const AxisTriadInput&) const = default;
 };
 
-// The axis triad in a fixed isometric view, 150 pixels high.
+// The axis triad, 150 pixels high across the page.
 class AxisTriadView : public QWidget {
 public:
     explicit AxisTriadView(QWidget* parent = nullptr);

@@ -30,7 +30,7 @@ long long ceilSteps(double value, double step)
 
 void rectangleOutline(MillingCanvas& c, Point a, Point b, const Stroke& s)
 {
-    c.polyline({a, {b.u, a.v}, b, {a.u, b.v}}, true, s);
+    c.strokeRect(std::min(a.u, b.u), std::min(a.v, b.v), std::abs(b.u - a.u), std::abs(b.v - a.v), s);
 }
 
 }  // namespace
@@ -109,7 +109,9 @@ void MillingCadCanvasPainter::paint(MillingCanvas& c, double w, double h) const
         if (const auto f = ed.selectionFrame()) {
             c.fillRect(f->left, f->top, f->width(), f->height(), withAlpha(selectionOrange, 0.2));
             c.strokeRect(f->left, f->top, f->width(), f->height(), {selectionOrange, 1.5, false});
-            const Point q = *ed.rotationHandle();
+            // The rotation handle, from the frame in hand rather than a second
+            // pass over the selection.
+            const Point q{(f->left + f->right) / 2.0, f->top - 36.0};
             c.line({(f->left + f->right) / 2.0, f->top}, q, {withAlpha(selectionOrange, 0.6), 1.5, false});
             c.fillCircle(q, 8.0, selectionOrange);
             c.ring(q, 8.0, {0xFFFFFFFF, 1.5, false});

@@ -11,6 +11,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/HeaderHooks.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -896,6 +897,15 @@ bool openMillingCadEditor(QWidget* from, const core::Services& services, double 
     env.openLathe = [guard] {
         if (guard && core::openLatheSimulatorHook())
             core::openLatheSimulatorHook()(guard);
+    };
+    // The mill's CAD/CAM videos, as a page over the editor; the drawing stays.
+    env.openTutorial = [guard] {
+        const ui::HeaderHooks& hooks = ui::headerHooks();
+        if (!guard || !hooks.tutorialTopic)
+            return;
+        if (QWidget* videos
+            = hooks.tutorialTopic(QStringLiteral("cadcam_fresa"), QStringLiteral("fresa.dc_tutorialTitle")))
+            guard->push(videos, QStringLiteral("tutorial"));
     };
     screen->setEnvironment(std::move(env));
     auto* scope = new ui::PopScope(screen, false);

@@ -16,7 +16,7 @@ struct Stroke {
     bool roundCap = false;
 };
 
-enum class TextAnchor { topLeft, centre, rightMiddle };
+enum class TextAnchor { topLeft, centre, rightMiddle, topCentre };
 
 // What the milling painter draws on: a QPainter on screen or into an image,
 // or a recording of the calls for tests. Points are canvas pixels, y down.
@@ -29,6 +29,15 @@ public:
     // Angles in radians on the canvas (y down), sweep signed.
     virtual void arc(Point centre, double radius, double startAngle, double sweep, const Stroke& stroke) = 0;
     virtual void ring(Point centre, double radius, const Stroke& stroke) = 0;
+    // An arc of the ellipse with half axes rx and ry about `centre`; the
+    // angles are the ellipse's parameter, as for the circle.
+    virtual void ellipseArc(Point centre, double rx, double ry, double startAngle, double sweep,
+                            const Stroke& stroke)
+        = 0;
+    virtual void fillPolygon(const std::vector<Point>& points, std::uint32_t color) = 0;
+    // A filled sector of the circle, angles as for arc.
+    virtual void fillPie(Point centre, double radius, double startAngle, double sweep, std::uint32_t color)
+        = 0;
     virtual void fillCircle(Point centre, double radius, std::uint32_t color) = 0;
     virtual void strokeRect(double x, double y, double w, double h, const Stroke& stroke) = 0;
     virtual void text(Point at, const std::string& text, double pixelSize, int weight, std::uint32_t color,

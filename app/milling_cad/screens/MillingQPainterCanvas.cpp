@@ -13,6 +13,7 @@ namespace {
 QColor qc(std::uint32_t argb) { return QColor::fromRgba(argb); }
 QPointF qp(Point p) { return {p.u, p.v}; }
 constexpr double degrees = 180.0 / std::numbers::pi;
+constexpr double largestSprite = 14.0;
 
 }  // namespace
 
@@ -105,12 +106,12 @@ void MillingQPainterCanvas::crispLine(Point a, Point b, const Stroke& stroke)
     const double t = std::max(1.0 / m_ratio, std::round(stroke.width * m_ratio) / m_ratio);
     if (a.u == b.u) {
         const double x = std::round(a.u * m_ratio) / m_ratio;
-        m_painter.fillRect(QRectF(x, std::min(a.v, b.v), t, std::abs(b.v - a.v)), qc(stroke.color));
+        fillRect(x, std::min(a.v, b.v), t, std::abs(b.v - a.v), stroke.color);
         return;
     }
     if (a.v == b.v) {
         const double y = std::round(a.v * m_ratio) / m_ratio;
-        m_painter.fillRect(QRectF(std::min(a.u, b.u), y, std::abs(b.u - a.u), t), qc(stroke.color));
+        fillRect(std::min(a.u, b.u), y, std::abs(b.u - a.u), t, stroke.color);
         return;
     }
     line(a, b, stroke);
@@ -140,14 +141,19 @@ const QStaticText& MillingQPainterCanvas::layout(const std::string& text, double
 
 void MillingQPainterCanvas::usePen(const Stroke& stroke)
 {
+    usePen(stroke, stroke.roundCap ? Qt::RoundCap : Qt::FlatCap);
+}
+
+void MillingQPainterCanvas::usePen(const Stroke& stroke, Qt::PenCapStyle cap)
+{
     // Runs of lines share a stroke: the pen is set once for them.
-    if (m_penSet && m_pen.color == stroke.color && m_pen.width == stroke.width
-        && m_pen.roundCap == stroke.roundCap)
+    if (m_penSet && m_pen.color == stroke.color && m_pen.width == stroke.width && m_cap == cap)
         return;
     m_penSet = true;
     m_pen = stroke;
+    m_cap = cap;
     QPen pen(qc(stroke.color), stroke.width);
-    pen.setCapStyle(stroke.roundCap ? Qt::RoundCap : Qt::FlatCap);
+    pen.setCapStyle(cap);
     pen.setJoinStyle(Qt::MiterJoin);
     m_painter.setPen(pen);
     m_painter.setBrush(Qt::NoBrush);
@@ -155,11 +161,35 @@ void MillingQPainterCanvas::usePen(const Stroke& stroke)
 
 void MillingQPainterCanvas::fillRect(double x, double y, double w, double h, std::uint32_t color)
 {
-    m_painter.fillRect(QRectF(x, y, w, h), qc(color));
+    const QRectF r(x, y, w, h);
+    // A rectangle on whole device pixels needs no smoothing, and without it
+    // the engine fills spans instead of rasterising an outline: the ground,
+    // the grid and the axes are about two hundred of them a frame.
+    const auto whole = [this](double v) { return v * m_ratio == std::round(v * m_ratio); };
+    if (whole(x) && whole(y) && whole(w) && whole(h)) {
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.fillRect(r, qc(color));
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        return;
+    }
+    m_painter.fillRect(r, qc(color));
 }
 
 void MillingQPainterCanvas::line(Point a, Point b, const Stroke& stroke)
 {
+    // A round end costs the engine a full outline of the stroke; a flat one
+    // goes through its line rasteriser. An opaque line gets its round ends
+    // as two stamped discs instead: the same pixels, a third of the work.
+    // (Translucent ones would show the overlap, so they keep the round pen.)
+    if (stroke.roundCap && (stroke.color >> 24) == 0xFF && stroke.width > 1.0
+        && stroke.width <= 2 * largestSprite) {
+        usePen(stroke, Qt::FlatCap);
+        m_painter.drawLine(qp(a), qp(b));
+        const QImage& end = sprite(stroke.width / 2, stroke.color, nullptr);
+        stamp(end, a);
+        stamp(end, b);
+        return;
+    }
     usePen(stroke);
     m_painter.drawLine(qp(a), qp(b));
 }
@@ -167,14 +197,14 @@ void MillingQPainterCanvas::line(Point a, Point b, const Stroke& stroke)
 void MillingQPainterCanvas::polyline(const std::vector<Point>& points, bool closed, const Stroke& stroke)
 {
     usePen(stroke);
-    QPolygonF poly;
-    poly.reserve(static_cast<qsizetype>(points.size()));
+    // One buffer for every outline of the frame, not one each.
+    m_points.clear();
     for (const Point& p : points)
-        poly << qp(p);
+        m_points << qp(p);
     if (closed)
-        m_painter.drawPolygon(poly);
+        m_painter.drawPolygon(m_points);
     else
-        m_painter.drawPolyline(poly);
+        m_painter.drawPolyline(m_points);
 }
 
 void MillingQPainterCanvas::arc(Point c, double r, double start, double sweep, const Stroke& stroke)
@@ -186,11 +216,42 @@ void MillingQPainterCanvas::arc(Point c, double r, double start, double sweep, c
                       static_cast<int>(std::lround(-sweep * degrees * 16)));
 }
 
-namespace {
+void MillingQPainterCanvas::ellipseArc(Point c, double rx, double ry, double start, double sweep,
+                                       const Stroke& stroke)
+{
+    usePen(stroke);
+    // Qt's arcs of an ellipse take the same parameter angle, counted the
+    // other way round.
+    QPainterPath path;
+    const QRectF box(c.u - rx, c.v - ry, 2 * rx, 2 * ry);
+    path.arcMoveTo(box, -start * degrees);
+    path.arcTo(box, -start * degrees, -sweep * degrees);
+    m_painter.drawPath(path);
+}
 
-constexpr double largestSprite = 14.0;
+void MillingQPainterCanvas::fillPolygon(const std::vector<Point>& points, std::uint32_t color)
+{
+    QPolygonF poly;
+    poly.reserve(static_cast<qsizetype>(points.size()));
+    for (const Point& p : points)
+        poly << qp(p);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(qc(color));
+    m_painter.drawPolygon(poly);
+    m_painter.setBrush(Qt::NoBrush);
+    m_penSet = false;
+}
 
-}  // namespace
+void MillingQPainterCanvas::fillPie(Point c, double r, double start, double sweep, std::uint32_t color)
+{
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(qc(color));
+    m_painter.drawPie(QRectF(c.u - r, c.v - r, 2 * r, 2 * r),
+                      static_cast<int>(std::lround(-start * degrees * 16)),
+                      static_cast<int>(std::lround(-sweep * degrees * 16)));
+    m_painter.setBrush(Qt::NoBrush);
+    m_penSet = false;
+}
 
 void MillingQPainterCanvas::ring(Point c, double r, const Stroke& stroke)
 {
@@ -229,7 +290,9 @@ void MillingQPainterCanvas::slot(Point p0, Point p1, double r, const Stroke& str
     }
     // One path for the whole outline: one stroke instead of four.
     const double a = std::atan2(p1.v - p0.v, p1.u - p0.u) * degrees;
-    QPainterPath path;
+    // Cleared, the path keeps its storage for the next slot.
+    QPainterPath& path = m_path;
+    path.clear();
     path.arcMoveTo(QRectF(p1.u - r, p1.v - r, 2 * r, 2 * r), 90 - a);
     path.arcTo(QRectF(p1.u - r, p1.v - r, 2 * r, 2 * r), 90 - a, -180);
     path.arcTo(QRectF(p0.u - r, p0.v - r, 2 * r, 2 * r), -90 - a, -180);
@@ -253,6 +316,16 @@ void MillingQPainterCanvas::fillCircle(Point c, double r, std::uint32_t color)
 
 void MillingQPainterCanvas::strokeRect(double x, double y, double w, double h, const Stroke& stroke)
 {
+    // Opaque and wider than a pixel: four square-ended lines give the same
+    // mitred corners through the engine's line rasteriser instead of a full
+    // outline of the stroke.
+    if ((stroke.color >> 24) == 0xFF && stroke.width > 1.0 && w > 0 && h > 0) {
+        usePen(stroke, Qt::SquareCap);
+        const QLineF sides[4]
+            = {{x, y, x + w, y}, {x + w, y, x + w, y + h}, {x + w, y + h, x, y + h}, {x, y + h, x, y}};
+        m_painter.drawLines(sides, 4);
+        return;
+    }
     usePen(stroke);
     m_painter.drawRect(QRectF(x, y, w, h));
 }
@@ -267,6 +340,8 @@ void MillingQPainterCanvas::text(Point at, const std::string& text, double pixel
         topLeft -= QPointF(size.width() / 2, size.height() / 2);
     else if (anchor == TextAnchor::rightMiddle)
         topLeft -= QPointF(size.width(), size.height() / 2);
+    else if (anchor == TextAnchor::topCentre)
+        topLeft -= QPointF(size.width() / 2, 0);
     m_painter.save();
     m_painter.setFont(font(pixelSize, weight));
     m_painter.setPen(qc(color));

@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QStaticText>
 
 #include <vector>
@@ -22,6 +24,10 @@ public:
     void polyline(const std::vector<Point>& points, bool closed, const Stroke& stroke) override;
     void arc(Point centre, double radius, double startAngle, double sweep, const Stroke& stroke) override;
     void ring(Point centre, double radius, const Stroke& stroke) override;
+    void ellipseArc(Point centre, double rx, double ry, double startAngle, double sweep,
+                    const Stroke& stroke) override;
+    void fillPolygon(const std::vector<Point>& points, std::uint32_t color) override;
+    void fillPie(Point centre, double radius, double startAngle, double sweep, std::uint32_t color) override;
     void fillCircle(Point centre, double radius, std::uint32_t color) override;
     void strokeRect(double x, double y, double w, double h, const Stroke& stroke) override;
     void text(Point at, const std::string& text, double pixelSize, int weight, std::uint32_t color,
@@ -35,6 +41,7 @@ public:
 
 private:
     void usePen(const Stroke& stroke);
+    void usePen(const Stroke& stroke, Qt::PenCapStyle cap);
     const QStaticText& layout(const std::string& text, double pixelSize, int weight);
     QFont font(double pixelSize, int weight) const;
     // Small discs and rings (markers, dots) are drawn once per look into an
@@ -45,6 +52,7 @@ private:
 
     QPainter& m_painter;
     Stroke m_pen;
+    Qt::PenCapStyle m_cap = Qt::FlatCap;
     bool m_penSet = false;
     QHash<QString, QStaticText> m_layouts;
     struct Sprite {
@@ -56,6 +64,9 @@ private:
     };
     std::vector<Sprite> m_sprites;  // a handful per frame: a plain search
     qreal m_ratio = 1.0;
+    // Reused by the outlines of a frame.
+    QPolygonF m_points;
+    QPainterPath m_path;
 };
 
 }  // namespace dorvilex::milling_cad

@@ -11,6 +11,8 @@
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/milling/fixture/ViseRules.h"
+#include "app/milling/fixture_screens/MillingStockDialog.h"
 #include "app/milling/fixture_screens/MillingViseDialog.h"
 #include "app/milling/fixture_screens/MillingWorkOffsetsDialog.h"
 #include "app/milling/machine/MillingState.h"
@@ -45,6 +47,7 @@
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -274,6 +277,53 @@ TEST_F(MillScreen, TheMenusSetupEntriesOpenTheApplicationsPages)
         shown("millMenu_work_offset", static_cast<fixture_screens::MillingWorkOffsetsDialog*>(nullptr)));
     click("millMenu_home_fresa");
     for (const char* key : {"tools", "vises", "axis_config", "work_offset", "settings"})
+        registerMillingSetupPage(key, {});
+}
+
+// The axes page and the stock page (behind the vise page's custom size)
+// show their previews: at 400 px wide the triad's centre is (200, 93) with
+// 54 px arrows, and the 100 × 80 × 30 box is drawn at 2.1 px/mm from
+// (62.26, 120.4); pixels well inside the shafts and faces have their colours.
+TEST_F(MillScreen, TheAxesAndStockPagesShowTheirPreviews)
+{
+    registerMillingSetupPages();
+    open();
+    screen->session()->state().stock().applyStock(100, 80, 30, -50, -40, 0);
+    click("millMenu_axis_config");
+    auto* triad = visible<QWidget>("axisTriad");
+    ASSERT_NE(triad, nullptr);
+    triad->setFixedWidth(400);
+    ASSERT_EQ(triad->size(), QSize(400, 150));
+    const QImage axes = triad->grab().toImage();
+    // The X shaft covers y 91.75 to 94.25 out to x 254; Z x 198.75 to 201.25 up to y 39.
+    EXPECT_EQ(axes.pixelColor(227, 92).rgb(), QColor(0xF4, 0x43, 0x36).rgb());
+    EXPECT_EQ(axes.pixelColor(240, 93).rgb(), QColor(0xF4, 0x43, 0x36).rgb());
+    EXPECT_EQ(axes.pixelColor(199, 60).rgb(), QColor(0x21, 0x96, 0xF3).rgb());
+    EXPECT_NE(axes.pixelColor(150, 92).rgb(), QColor(0xF4, 0x43, 0x36).rgb()) << "plus X points right";
+
+    click("millMenu_vises");
+    auto* size = visible<QComboBox>("stockSize");
+    ASSERT_NE(size, nullptr);
+    const int custom = size->findData(QString::fromLatin1(fixture::kCustomStockValue));
+    ASSERT_GE(custom, 0);
+    size->setCurrentIndex(custom);
+    emit size->activated(custom);
+    // The page slides in over the vise page.
+    fixture_screens::MillingStockPreview* stock = nullptr;
+    for (int i = 0; i < 50 && !stock; ++i) {
+        QTest::qWait(20);
+        stock = visible<fixture_screens::MillingStockPreview>("stockPreview");
+    }
+    ASSERT_NE(stock, nullptr);
+    stock->setFixedWidth(400);
+    ASSERT_EQ(stock->size(), QSize(400, 170));
+    const QImage box = stock->grab().toImage();
+    // Face centres: front (50, 0, 15), right (100, 40, 15), top (50, 40, 30).
+    EXPECT_EQ(box.pixelColor(167, 89).rgb(), QColor(0x1C, 0x3D, 0x5C).rgb());
+    EXPECT_EQ(box.pixelColor(305, 70).rgb(), QColor(0x12, 0x30, 0x4A).rgb());
+    EXPECT_EQ(box.pixelColor(200, 38).rgb(), QColor(0x2A, 0x5E, 0x8E).rgb());
+    click("millMenu_home_fresa");
+    for (const char* key : {"tools", "vises", "axis_config", "work_offset", "settings", "projects"})
         registerMillingSetupPage(key, {});
 }
 

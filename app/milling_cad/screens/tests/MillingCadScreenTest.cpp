@@ -3,6 +3,9 @@
 
 #include "app/milling_cad/screens/MillingCadScreen.h"
 
+#include "app/core/startup/SimulatorHooks.h"
+#include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/HeaderHooks.h"
 #include "tests/support/TestServices.h"
 
 #include <QAction>
@@ -313,6 +316,61 @@ TEST_F(ScreenFixture, PrintOpensThePrintDialogAndPrintsThePageOnTheChosenPrinter
     EXPECT_TRUE(text.contains(QStringLiteral("fresa.cp_header"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("100×100×20 mm"))) << text.toStdString();
     EXPECT_TRUE(lastPdf.isEmpty()) << "nothing handed on";
+}
+
+// Opened as the mill opens it, the menu's rows that leave reach their
+// sections: the milling CAD/CAM videos as a page of their own over the
+// editor, the lathe, and home once nothing is left unsaved.
+TEST(MillingCadEntry, TheTutorialLatheAndHomeRowsReachTheirSections)
+{
+    dorvilex::testing::TestServices services;
+    const ui::HeaderHooks savedHooks = ui::headerHooks();
+    const core::SimulatorHook savedLathe = core::openLatheSimulatorHook();
+    QStringList topics;
+    int lathes = 0;
+    ui::headerHooks().tutorialTopic = [&](const QString& category, const QString& titleKey) {
+        topics << category + QLatin1Char('|') + titleKey;
+        return new QWidget;
+    };
+    ui::Navigator nav(QStringLiteral("millTest"));
+    nav.resize(1100, 820);
+    nav.show();
+    nav.push(new QWidget, QStringLiteral("fresa"));
+    core::openLatheSimulatorHook() = [&](QWidget* from) {
+        EXPECT_EQ(from ? from->window() : nullptr, nav.window());
+        ++lathes;
+    };
+    ASSERT_TRUE(openMillingCadEditor(nav.topPage(), services, 100, 100, 20));
+    auto* editor = dynamic_cast<MillingCadScreen*>(nav.topPage());
+    ASSERT_NE(editor, nullptr);
+    const auto choose = [editor](const char* value) {
+        std::unique_ptr<QMenu> menu(editor->buildMenu());
+        for (QAction* a : menu->actions())
+            if (a->data().toString() == QLatin1String(value)) {
+                ASSERT_TRUE(a->isEnabled()) << value;
+                a->trigger();
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no row " << value;
+    };
+
+    choose("tutorial");
+    EXPECT_EQ(topics, QStringList{QStringLiteral("cadcam_fresa|fresa.dc_tutorialTitle")});
+    EXPECT_EQ(nav.depth(), 3);
+    EXPECT_EQ(nav.topName(), QStringLiteral("tutorial"));
+    nav.pop();
+    QTest::qWait(400);
+    ASSERT_EQ(nav.topPage(), editor);
+
+    choose("tornio");
+    EXPECT_EQ(lathes, 1);
+    EXPECT_EQ(nav.topPage(), editor) << "the editor stays under the lathe's own page";
+
+    choose("home");
+    EXPECT_EQ(nav.depth(), 1) << "nothing drawn: home at once";
+    ui::headerHooks() = savedHooks;
+    core::openLatheSimulatorHook() = savedLathe;
 }
 
 }  // namespace

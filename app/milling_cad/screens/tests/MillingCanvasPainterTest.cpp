@@ -2,6 +2,7 @@
 
 #include "app/milling_cad/screens/MillingCadCanvasPainter.h"
 #include "app/milling_cad/screens/MillingQPainterCanvas.h"
+#include "app/milling_cad/screens/tests/RecordingCanvas.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,72 +13,10 @@
 #include <numbers>
 
 using namespace dorvilex::milling_cad;
+using dorvilex::milling_cad::testing::Call;
+using dorvilex::milling_cad::testing::Recording;
 
 namespace {
-
-struct Call {
-    std::string kind;
-    std::vector<double> numbers;
-    std::string text;
-    std::uint32_t color = 0;
-};
-
-// Every call as its kind, numbers and colour.
-class Recording final : public MillingCanvas {
-public:
-    std::vector<Call> calls;
-    void fillRect(double x, double y, double w, double h, std::uint32_t c) override
-    {
-        calls.push_back({"fillRect", {x, y, w, h}, {}, c});
-    }
-    void line(Point a, Point b, const Stroke& s) override
-    {
-        calls.push_back({"line", {a.u, a.v, b.u, b.v, s.width}, {}, s.color});
-    }
-    void polyline(const std::vector<Point>& p, bool closed, const Stroke& s) override
-    {
-        calls.push_back({closed ? "polygon" : "polyline", {double(p.size()), s.width}, {}, s.color});
-    }
-    void arc(Point c, double r, double a, double sweep, const Stroke& s) override
-    {
-        calls.push_back({"arc", {c.u, c.v, r, a, sweep, s.width}, {}, s.color});
-    }
-    void ring(Point c, double r, const Stroke& s) override
-    {
-        calls.push_back({"ring", {c.u, c.v, r, s.width}, {}, s.color});
-    }
-    void fillCircle(Point c, double r, std::uint32_t color) override
-    {
-        calls.push_back({"dot", {c.u, c.v, r}, {}, color});
-    }
-    void strokeRect(double x, double y, double w, double h, const Stroke& s) override
-    {
-        calls.push_back({"strokeRect", {x, y, w, h}, {}, s.color});
-    }
-    void text(Point at, const std::string& t, double px, int, std::uint32_t c, TextAnchor) override
-    {
-        calls.push_back({"text", {at.u, at.v, px}, t, c});
-    }
-    void hatch(double x, double y, double w, double h, std::uint32_t c) override
-    {
-        calls.push_back({"hatch", {x, y, w, h}, {}, c});
-    }
-    std::vector<Call> of(const std::string& kind) const
-    {
-        std::vector<Call> out;
-        for (const Call& c : calls)
-            if (c.kind == kind)
-                out.push_back(c);
-        return out;
-    }
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> out;
-        for (const Call& c : of("text"))
-            out.push_back(c.text);
-        return out;
-    }
-};
 
 struct Painter : ::testing::Test {
     MillingCadEditor ed{100, 100, 20, {}};
@@ -256,6 +195,59 @@ TEST_F(Painter, TheQPainterHatchLiesOnTheDiagonalsOfThePlate)
         EXPECT_NE(image.pixelColor(onLine).rgb(), plateColour.rgb()) << onLine.x() << "," << onLine.y();
         EXPECT_EQ(image.pixelColor(onLine + QPoint(4, 0)).rgb(), plateColour.rgb());
     }
+}
+
+// Fills on whole pixels go without smoothing (the frame's cheapest path) and
+// the strokes after them keep theirs: a sharp fill edge, a half-pixel edge
+// and a slanted line both partly inked.
+TEST(QPainterCanvas, WholePixelFillsAreSharpAndLaterStrokesStaySmooth)
+{
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        MillingQPainterCanvas canvas(p);
+        canvas.fillRect(10, 10, 20, 20, 0xFF000000);
+        canvas.fillRect(50.5, 10, 20, 20, 0xFF000000);
+        canvas.line({0, 60}, {100, 90}, {0xFF000000, 2.0, false});
+    }
+    const auto grey = [&image](int x, int y) { return qGray(image.pixel(x, y)); };
+    EXPECT_EQ(grey(10, 10), 0);
+    EXPECT_EQ(grey(29, 29), 0);
+    EXPECT_EQ(grey(9, 20), 255);
+    EXPECT_EQ(grey(30, 20), 255);
+    EXPECT_GT(grey(50, 20), 0) << "half a pixel covered";
+    EXPECT_LT(grey(50, 20), 255);
+    int partial = 0;
+    for (int y = 60; y < 95; ++y)
+        partial += grey(50, y) > 0 && grey(50, y) < 255 ? 1 : 0;
+    EXPECT_GE(partial, 2) << "the line keeps its smoothed edges";
+}
+
+// Opaque strokes keep their shapes on the engine's cheaper paths: a line's
+// round ends (radius 2 for width 4 beyond (20, 50) and (80, 50)) and a
+// rectangle's mitred corners (the 3 × 3 square about (30, 30)).
+TEST(QPainterCanvas, OpaqueLinesKeepRoundEndsAndRectanglesSquareCorners)
+{
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        MillingQPainterCanvas canvas(p);
+        canvas.line({20, 50}, {80, 50}, {0xFF000000, 4.0, true});
+        canvas.strokeRect(30, 10, 40, 20, {0xFF000000, 3.0, false});
+    }
+    const auto grey = [&image](int x, int y) { return qGray(image.pixel(x, y)); };
+    // The pixel (18..19, 49..51) lies inside the end's half disc; (18, 47)
+    // is 2.9 px from the end point, outside it.
+    EXPECT_LT(grey(18, 49), 100);
+    EXPECT_LT(grey(81, 50), 100);
+    EXPECT_GT(grey(18, 47), 200);
+    EXPECT_GT(grey(16, 50), 200);
+    // Both corners of the top edge are filled in, the inside stays white.
+    EXPECT_EQ(grey(29, 9), 0);
+    EXPECT_EQ(grey(70, 30), 0);
+    EXPECT_EQ(grey(50, 20), 255);
 }
 
 }  // namespace
