@@ -22,10 +22,9 @@
 #include "app/ui/widgets/CncAppBar.h"
 
 #include "tests/support/EndToEndDriver.h"
+#include "tests/support/StepDriver.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -39,10 +38,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 using namespace dorvilex;
 
@@ -61,16 +58,17 @@ QString topRoute()
     return nav && nav->depth() > 0 ? nav->routeNames().last() : QString();
 }
 
-class PasswordDriver : public QObject {
+class PasswordDriver : public testing::StepDriver {
 public:
-    explicit PasswordDriver(QString reportPath) : m_reportPath(std::move(reportPath))
+    explicit PasswordDriver(QString reportPath)
+        : StepDriver(std::move(reportPath), {.pollMs = kPollMs, .stepTimeoutMs = kStepTimeoutMs})
     {
         // The system's browser: what it was sent to, for the step that plays it.
         account::externalUrlOpener() = [this](const QUrl& url) {
             m_browserUrl = url;
             return true;
         };
-        m_steps = {
+        run({
             {"home", [this] { return home(); }},
             {"registered", [this] { return registered(); }},
             {"auth_page", [this] { return signedOutToAuth(); }},
@@ -78,38 +76,12 @@ public:
             {"set_password", [this] { return setPassword(); }},
             {"auth_page_again", [this] { return signedOutToAuth(); }},
             {"password_sign_in", [this] { return passwordSignIn(); }},
-        };
-        m_inStep.start();
-        connect(&m_poll, &QTimer::timeout, this, &PasswordDriver::poll);
-        m_poll.start(kPollMs);
+        });
     }
 
 private:
-    struct Step {
-        const char* name;
-        std::function<bool()> done;
-    };
-
-    void poll()
-    {
-        if (m_finished)
-            return;
-        if (m_next >= m_steps.size()) {
-            finish(true, {});
-            return;
-        }
-        const Step& step = m_steps[m_next];
-        if (step.done()) {
-            m_reached.push_back(step.name);
-            ++m_next;
-            m_phase = 0;
-            m_inStep.restart();
-            return;
-        }
-        if (m_inStep.elapsed() > kStepTimeoutMs)
-            finish(false, std::string("timed out waiting for ") + step.name + " (top route \""
-                              + topRoute().toStdString() + "\")");
-    }
+    void reached(const Step&) override { m_phase = 0; }
+    std::string timeoutDetail() const override { return " (top route \"" + topRoute().toStdString() + "\")"; }
 
     bool home()
     {
@@ -396,33 +368,7 @@ private:
         return true;
     }
 
-    void finish(bool ok, const std::string& failure)
-    {
-        if (m_finished)
-            return;
-        m_finished = true;
-        m_poll.stop();
-        nlohmann::ordered_json report = m_report;
-        report["ok"] = ok;
-        if (!ok)
-            report["failure"] = failure;
-        report["steps"] = m_reached;
-        QFile file(m_reportPath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(QByteArray::fromStdString(report.dump(2)));
-        file.close();
-        QCoreApplication::exit(ok ? 0 : 3);
-    }
-
-    QString m_reportPath;
-    std::vector<Step> m_steps;
-    std::size_t m_next = 0;
-    QTimer m_poll;
-    QElapsedTimer m_inStep;
     int m_phase = 0;
-    bool m_finished = false;
-    nlohmann::ordered_json m_report = nlohmann::ordered_json::object();
-    nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();
     QNetworkAccessManager m_net;
     std::optional<QUrl> m_browserUrl;
     std::optional<std::string> m_browserError;
@@ -431,13 +377,7 @@ private:
     QPointer<account::AuthPage> m_auth;
 };
 
-// The runner loads this library after it made its QApplication; the driver
-// starts once its event loop runs.
-[[maybe_unused]] const bool kArmed = [] {
-    const QString report = qEnvironmentVariable("DORVILEX_E2E_REPORT");
-    if (!report.isEmpty())
-        QTimer::singleShot(0, qApp, [report] { new PasswordDriver(report); });
-    return true;
-}();
+[[maybe_unused]] const bool kArmed
+    = testing::armDriver([](const QString& report) { new PasswordDriver(report); });
 
 }  // namespace

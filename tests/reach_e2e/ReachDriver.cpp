@@ -33,6 +33,7 @@
 #include "app/ui/widgets/CncAppBar.h"
 
 #include "tests/support/EndToEndDriver.h"
+#include "tests/support/StepDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,11 +73,12 @@ QString topRoute()
     return nav && nav->depth() > 0 ? nav->routeNames().last() : QString();
 }
 
-class ReachDriver : public QObject {
+class ReachDriver : public testing::StepDriver {
 public:
-    explicit ReachDriver(QString reportPath) : m_reportPath(std::move(reportPath))
+    explicit ReachDriver(QString reportPath)
+        : StepDriver(std::move(reportPath), {.pollMs = kPollMs, .stepTimeoutMs = kStepTimeoutMs})
     {
-        m_steps = {
+        run({
             {"consent_locked", [this] { return consentLocked(); }},
             {"home", [this] { return home(); }},
             {"account_signed_out", [this] { return account("signedOut"); }},
@@ -100,37 +102,11 @@ public:
             {"lathe_measuring", [this] { return latheMeasuring(); }},
             {"signed_out_to_auth", [this] { return logoutToAuth(); }},
             {"auth_role_document", [this] { return roleDocument(); }},
-        };
-        m_inStep.start();
-        connect(&m_poll, &QTimer::timeout, this, &ReachDriver::poll);
-        m_poll.start(kPollMs);
+        });
     }
 
 private:
-    struct Step {
-        const char* name;
-        std::function<bool()> done;
-    };
-
-    void poll()
-    {
-        if (m_finished)
-            return;
-        if (m_next >= m_steps.size()) {
-            finish(true, {});
-            return;
-        }
-        const Step& step = m_steps[m_next];
-        if (step.done()) {
-            m_reached.push_back(step.name);
-            ++m_next;
-            m_inStep.restart();
-            return;
-        }
-        if (m_inStep.elapsed() > kStepTimeoutMs)
-            finish(false, std::string("timed out waiting for ") + step.name + " (top route \""
-                              + topRoute().toStdString() + "\")");
-    }
+    std::string timeoutDetail() const override { return " (top route \"" + topRoute().toStdString() + "\")"; }
 
     shell::DesktopMenuBar* menuBar() const { return findVisible<shell::DesktopMenuBar>(); }
 
@@ -613,10 +589,8 @@ private:
     // With DORVILEX_E2E_SHOTS set, a picture of the window for a look by eye.
     static void shot(QWidget* frame, const char* name)
     {
-        const QString folder = qEnvironmentVariable("DORVILEX_E2E_SHOTS");
-        if (!folder.isEmpty() && frame)
-            frame->window()->grab().save(folder + QLatin1Char('/') + QLatin1String(name)
-                                         + QStringLiteral(".png"));
+        saveShot(qEnvironmentVariable("DORVILEX_E2E_SHOTS"), frame ? frame->window() : nullptr,
+                 QString::fromLatin1(name));
     }
 
     // The ISO metric system from the menu bar: the calculators hub, whole, in its window.
@@ -645,36 +619,14 @@ private:
         return true;
     }
 
-    void finish(bool ok, const std::string& failure)
+    void completeReport(nlohmann::ordered_json& report) override
     {
-        if (m_finished)
-            return;
-        m_finished = true;
-        m_poll.stop();
-        nlohmann::ordered_json report = m_report;
-        report["ok"] = ok;
-        if (!ok)
-            report["failure"] = failure;
-        report["steps"] = m_reached;
         report["opened"] = m_opened;
         report["millPages"] = m_millPages;
-        QFile file(m_reportPath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(QByteArray::fromStdString(report.dump(2)));
-        file.close();
-        QCoreApplication::exit(ok ? 0 : 3);
     }
 
-    QString m_reportPath;
-    std::vector<Step> m_steps;
-    std::size_t m_next = 0;
-    QTimer m_poll;
-    QElapsedTimer m_inStep;
     bool m_ran = false;
     int m_phase = 0;
-    bool m_finished = false;
-    nlohmann::ordered_json m_report = nlohmann::ordered_json::object();
-    nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();
     std::vector<std::string> m_opened;
     std::vector<std::string> m_millPages;
     int m_camStage = 0;
@@ -684,13 +636,7 @@ private:
     QElapsedTimer m_asked;
 };
 
-// The runner loads this library after it made its QApplication; the driver
-// starts once its event loop runs.
-[[maybe_unused]] const bool kArmed = [] {
-    const QString report = qEnvironmentVariable("DORVILEX_E2E_REPORT");
-    if (!report.isEmpty())
-        QTimer::singleShot(0, qApp, [report] { new ReachDriver(report); });
-    return true;
-}();
+[[maybe_unused]] const bool kArmed
+    = testing::armDriver([](const QString& report) { new ReachDriver(report); });
 
 }  // namespace
