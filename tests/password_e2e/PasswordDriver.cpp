@@ -14,9 +14,7 @@
 #include "app/account/session/AuthService.h"
 #include "app/account/session/DesktopBrowserLogin.h"
 #include "app/shell/home/HomeScreen.h"
-#include "app/shell/root/LegalPages.h"
 #include "app/shell/root/RootApp.h"
-#include "app/shell/root/SplashScreen.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/CncAppBar.h"
@@ -26,7 +24,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -51,12 +48,7 @@ const QString kProviderEmail = QStringLiteral("giulia.provider@example.org");
 const QString kNewPassword = QStringLiteral("tornio-nuova-2026");
 
 using testing::findVisible;
-
-QString topRoute()
-{
-    ui::Navigator* nav = shell::rootNavigator();
-    return nav && nav->depth() > 0 ? nav->routeNames().last() : QString();
-}
+using testing::topRoute;
 
 class PasswordDriver : public testing::StepDriver {
 public:
@@ -83,18 +75,7 @@ private:
     void reached(const Step&) override { m_phase = 0; }
     std::string timeoutDetail() const override { return " (top route \"" + topRoute().toStdString() + "\")"; }
 
-    bool home()
-    {
-        if (auto* splash = findVisible<shell::SplashScreen>(); splash && splash->hasError()) {
-            finish(false, "the splash shows an error");
-            return false;
-        }
-        if (auto* page = findVisible<shell::LegalPage>()) {
-            page->accept();
-            return false;
-        }
-        return findVisible<shell::HomeScreen>() != nullptr;
-    }
+    bool home() { return homeAfterFirstStart() != nullptr; }
 
     ui::CncAppBar* homeBar() const
     {
@@ -159,10 +140,8 @@ private:
         default:
             break;
         }
-        if (m_login && m_login->errorText() && !m_login->isBusy()) {
-            finish(false, "the registration failed: " + m_login->errorText()->toStdString());
+        if (registrationFailed(m_login))
             return false;
-        }
         if (findVisible<account::LoginPage>() || !user())
             return false;
         // Back to home: the account page reloads under it.
@@ -186,12 +165,8 @@ private:
             return false;
         }
         case 2:
-            if (auto* box = findVisible<QMessageBox>())
-                for (QAbstractButton* b : box->buttons())
-                    if (box->buttonRole(b) == QMessageBox::AcceptRole) {
-                        QTimer::singleShot(0, b, &QAbstractButton::click);
-                        m_phase = 3;
-                    }
+            if (testing::acceptQuestionOnScreen())
+                m_phase = 3;
             return false;
         default:
             break;

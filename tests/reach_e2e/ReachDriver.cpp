@@ -27,7 +27,6 @@
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/RootApp.h"
-#include "app/shell/root/SplashScreen.h"
 #include "app/support/screens/SupportRequestForm.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/CncAppBar.h"
@@ -45,7 +44,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -66,12 +64,7 @@ constexpr int kPollMs = 50;
 constexpr int kStepTimeoutMs = 120'000;
 
 using testing::findVisible;
-
-QString topRoute()
-{
-    ui::Navigator* nav = shell::rootNavigator();
-    return nav && nav->depth() > 0 ? nav->routeNames().last() : QString();
-}
+using testing::topRoute;
 
 class ReachDriver : public testing::StepDriver {
 public:
@@ -141,15 +134,7 @@ private:
 
     bool home()
     {
-        if (auto* splash = findVisible<shell::SplashScreen>(); splash && splash->hasError()) {
-            finish(false, "the splash shows an error");
-            return false;
-        }
-        if (auto* page = findVisible<shell::LegalPage>()) {
-            page->accept();
-            return false;
-        }
-        if (!findVisible<shell::HomeScreen>())
+        if (!homeAfterFirstStart())
             return false;
         m_report["menusAllowedAtHome"] = menuBar() && menuBar()->menusAllowed();
         return true;
@@ -243,10 +228,8 @@ private:
 
     bool manualAfterSignIn(const char* route)
     {
-        if (m_login && m_login->errorText() && !m_login->isBusy()) {
-            finish(false, "the registration failed: " + m_login->errorText()->toStdString());
+        if (registrationFailed(m_login))
             return false;
-        }
         if (topRoute() != QLatin1String(route))
             return false;
         m_opened.push_back(route);
@@ -434,12 +417,8 @@ private:
             return false;
         }
         case 2:
-            if (auto* box = findVisible<QMessageBox>())
-                for (QAbstractButton* b : box->buttons())
-                    if (box->buttonRole(b) == QMessageBox::AcceptRole) {
-                        QTimer::singleShot(0, b, &QAbstractButton::click);
-                        m_phase = 3;
-                    }
+            if (testing::acceptQuestionOnScreen())
+                m_phase = 3;
             return false;
         default:
             break;

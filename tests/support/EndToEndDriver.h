@@ -1,5 +1,6 @@
 // What the drivers loaded inside the real application share: finding what a
-// user sees on screen and filling in the sign-in gate's registration.
+// user sees on screen, answering a question and filling in the sign-in
+// gate's registration.
 #pragma once
 
 #include "app/account/screens/AccountWidgets.h"
@@ -7,7 +8,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 namespace dorvilex::testing {
@@ -25,6 +28,22 @@ T* findVisible(const char* name = nullptr)
                 return child;
     }
     return nullptr;
+}
+
+// The accepting button of the question on screen, clicked from the event
+// loop's next turn (the question runs a loop of its own). True when there
+// was one to click.
+inline bool acceptQuestionOnScreen()
+{
+    auto* box = findVisible<QMessageBox>();
+    bool clicked = false;
+    if (box)
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::AcceptRole) {
+                QTimer::singleShot(0, b, &QAbstractButton::click);
+                clicked = true;
+            }
+    return clicked;
 }
 
 struct NewAccount {

@@ -5,6 +5,13 @@
 // and the report's own keys; the test reads the report.
 #pragma once
 
+#include "app/shell/home/HomeScreen.h"
+#include "app/shell/root/LegalPages.h"
+#include "app/shell/root/RootApp.h"
+#include "app/shell/root/SplashScreen.h"
+#include "app/ui/framework/Navigator.h"
+
+#include "tests/support/EndToEndDriver.h"
 #include "tests/support/FatalSignals.h"
 
 #include <QCoreApplication>
@@ -25,6 +32,13 @@
 #include <vector>
 
 namespace dorvilex::testing {
+
+// The name of the route on top of the root navigator, or nothing.
+inline QString topRoute()
+{
+    ui::Navigator* nav = shell::rootNavigator();
+    return nav && nav->depth() > 0 ? nav->routeNames().last() : QString();
+}
 
 class StepDriver : public QObject {
 public:
@@ -114,6 +128,34 @@ protected:
             return;
         QDir().mkpath(folder);
         what->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    // The first start up to the home screen: an error on the splash ends the
+    // walk, and each legal page is accepted as it comes (counted in
+    // `consents`). Null until the home shows.
+    shell::HomeScreen* homeAfterFirstStart(int* consents = nullptr)
+    {
+        if (auto* splash = findVisible<shell::SplashScreen>(); splash && splash->hasError()) {
+            finish(false, "the splash shows an error");
+            return nullptr;
+        }
+        if (auto* page = findVisible<shell::LegalPage>()) {
+            page->accept();
+            if (consents)
+                ++*consents;
+            return nullptr;
+        }
+        return findVisible<shell::HomeScreen>();
+    }
+
+    // True, and the walk ended, once the sign-in page a registration was sent
+    // from shows its error.
+    bool registrationFailed(const account::LoginPage* login)
+    {
+        if (!login || !login->errorText() || login->isBusy())
+            return false;
+        finish(false, "the registration failed: " + login->errorText()->toStdString());
+        return true;
     }
 
     // Keys the driver gathers on its way; the report starts from them.

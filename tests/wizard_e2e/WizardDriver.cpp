@@ -13,8 +13,6 @@
 #include "app/reference/screens/ControlCodesScreen.h"
 #include "app/reference/screens/LaunchDialogs.h"
 #include "app/shell/home/HomeScreen.h"
-#include "app/shell/root/LegalPages.h"
-#include "app/shell/root/SplashScreen.h"
 
 #include "tests/support/EndToEndDriver.h"
 #include "tests/support/StepDriver.h"
@@ -75,18 +73,7 @@ public:
     }
 
 private:
-    bool home()
-    {
-        if (auto* splash = findVisible<shell::SplashScreen>(); splash && splash->hasError()) {
-            finish(false, "the splash shows an error");
-            return false;
-        }
-        if (auto* page = findVisible<shell::LegalPage>()) {
-            page->accept();
-            return false;
-        }
-        return findVisible<shell::HomeScreen>() != nullptr;
-    }
+    bool home() { return homeAfterFirstStart() != nullptr; }
 
     bool openBrand()
     {
