@@ -153,23 +153,9 @@ private:
     // From the header's account entry, "switch account" and its question: the authentication page.
     bool signedOutToAuth()
     {
-        switch (m_phase) {
-        case 0:
-        case 1: {
-            account::AccountPage* page = openedAccountPage();
-            if (!page || !page->switchButton())
-                return false;
-            // Later: the question that follows runs an event loop of its own.
-            QTimer::singleShot(0, page->switchButton(), &QAbstractButton::click);
-            m_phase = 2;
+        if (m_phase < 3) {
+            testing::signOutFrom(m_phase < 2 ? openedAccountPage() : nullptr, m_phase);
             return false;
-        }
-        case 2:
-            if (testing::acceptQuestionOnScreen())
-                m_phase = 3;
-            return false;
-        default:
-            break;
         }
         if (topRoute() != QLatin1String("auth") || !findVisible<account::AuthPage>() || user())
             return false;

@@ -396,8 +396,7 @@ private:
     // From the account page the user signs out: the sign-in page replaces every page above home.
     bool logoutToAuth()
     {
-        switch (m_phase) {
-        case 0: {
+        if (m_phase == 0) {
             ui::CncAppBar* bar = homeBar();
             auto* entry
                 = bar ? bar->findChild<ui::CncHeaderButton*>(QStringLiteral("headerEntry_premium")) : nullptr;
@@ -407,21 +406,10 @@ private:
             m_phase = 1;
             return false;
         }
-        case 1: {
-            auto* page = findVisible<account::AccountPage>();
-            if (!page || page->isLoading() || !page->switchButton())
-                return false;
-            // Later: the question that follows runs an event loop of its own.
-            QTimer::singleShot(0, page->switchButton(), &QAbstractButton::click);
-            m_phase = 2;
+        if (m_phase < 3) {
+            auto* page = m_phase < 2 ? findVisible<account::AccountPage>() : nullptr;
+            testing::signOutFrom(page && !page->isLoading() ? page : nullptr, m_phase);
             return false;
-        }
-        case 2:
-            if (testing::acceptQuestionOnScreen())
-                m_phase = 3;
-            return false;
-        default:
-            break;
         }
         if (topRoute() != QLatin1String("auth") || !findVisible<account::AuthPage>())
             return false;

@@ -1,8 +1,9 @@
 // What the drivers loaded inside the real application share: finding what a
-// user sees on screen, answering a question and filling in the sign-in
-// gate's registration.
+// user sees on screen, answering a question, signing out and filling in the
+// sign-in gate's registration.
 #pragma once
 
+#include "app/account/screens/AccountPage.h"
 #include "app/account/screens/AccountWidgets.h"
 #include "app/account/screens/LoginPage.h"
 
@@ -44,6 +45,24 @@ inline bool acceptQuestionOnScreen()
                 clicked = true;
             }
     return clicked;
+}
+
+// Signing out from the account `page` as a user does, one part a poll: its
+// switch button (`phase` 0 or 1 to 2), then the question's answer (to 3).
+// True once answered.
+inline bool signOutFrom(account::AccountPage* page, int& phase)
+{
+    if (phase < 2) {
+        if (!page || !page->switchButton())
+            return false;
+        // Later: the question that follows runs an event loop of its own.
+        QTimer::singleShot(0, page->switchButton(), &QAbstractButton::click);
+        phase = 2;
+        return false;
+    }
+    if (phase == 2 && acceptQuestionOnScreen())
+        phase = 3;
+    return phase >= 3;
 }
 
 struct NewAccount {
