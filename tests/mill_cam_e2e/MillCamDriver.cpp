@@ -308,6 +308,18 @@ private:
         return false;
     }
 
+    // True once what the step waits for has held for `ms`, counted from the
+    // first poll that found it, in phase `from` (left for the next one).
+    bool heldFor(int from, qint64 ms)
+    {
+        if (m_phase == from) {
+            m_phase = from + 1;
+            m_wait.start();
+            return false;
+        }
+        return m_wait.elapsed() >= ms;
+    }
+
     // The side panel's generate button, then the confirmation dialog.
     bool dialogShown()
     {
@@ -349,12 +361,7 @@ private:
         }
         if (!dialog)
             return false;
-        if (m_phase == 1) {
-            m_phase = 2;
-            m_wait.start();
-            return false;
-        }
-        if (m_wait.elapsed() < 800)
+        if (!heldFor(1, 800))
             return false;
         shot("confirmation_dialog", dialog);
         nlohmann::ordered_json fields = nlohmann::ordered_json::object();
@@ -373,12 +380,7 @@ private:
         milling::MillingSession& s = *m_mill->session();
         if (s.runner().lines().empty())
             return false;
-        if (m_phase == 0) {
-            m_phase = 1;
-            m_wait.start();
-            return false;
-        }
-        if (m_wait.elapsed() < 2500)
+        if (!heldFor(0, 2500))
             return false;
         shot("machine_set_up");
         const std::string program = m_mill->programEditor()->toPlainText().toStdString();
