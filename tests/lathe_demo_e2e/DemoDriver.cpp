@@ -23,34 +23,23 @@
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/shell/home/HomeScreen.h"
-#include "app/shell/root/LegalPages.h"
-#include "app/shell/root/SplashScreen.h"
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/web/ViewerViews.h"
 
 #include "tests/support/EndToEndDriver.h"
+#include "tests/support/StepDriver.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
-#include <execinfo.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,12 +69,14 @@ const char* runnerStateName(lathe::ExecutionState s)
     return "?";
 }
 
-class DemoDriver : public QObject {
+class DemoDriver : public testing::StepDriver {
 public:
     DemoDriver(QString reportPath, QString lastStep)
-        : m_reportPath(std::move(reportPath)), m_lastStep(std::move(lastStep))
+        : StepDriver(std::move(reportPath),
+                     {.pollMs = kPollMs, .stepTimeoutMs = kStepTimeoutMs, .timedSteps = true}),
+          m_lastStep(std::move(lastStep))
     {
-        m_steps = {
+        run({
             {"home", [this] { return home(); }},
             {"lathe_requested", [this] { return requestLathe(); }},
             {"registration_sent", [this] { return registerAccount(); }},
@@ -106,29 +97,20 @@ public:
             {"mill_cycle_started", [this] { return millCycleStart(); }},
             {"mill_run_completed", [this] { return millRunCompleted(); }},
             {"mill_settled", [this] { return settled(); }},
-        };
-        m_total.start();
+        });
         m_clockStart = core::defaultScheduler().monotonicMs();
-        m_inStep.start();
-        connect(&m_poll, &QTimer::timeout, this, &DemoDriver::poll);
-        m_poll.start(kPollMs);
     }
 
 private:
-    struct Step {
-        const char* name;
-        std::function<bool()> done;
-    };
-
-    void poll()
+    void everyPoll() override
     {
         watchAlarms();
-        if (m_next >= m_steps.size())
+        const char* step = currentStep();
+        if (!step)
             return;
-        const Step& step = m_steps[m_next];
         // Where a slow machine spends its time, in the test's output.
-        if (m_total.elapsed() - m_lastProgressMs >= 10'000) {
-            m_lastProgressMs = m_total.elapsed();
+        if (totalMs() - m_lastProgressMs >= 10'000) {
+            m_lastProgressMs = totalMs();
             std::string where = "no lathe yet";
             if (m_screen) {
                 lathe::ProgramRunner& r = *m_screen->runner();
@@ -139,40 +121,23 @@ private:
                         + runnerStateName(r.state());
             }
             std::fprintf(stderr, "[e2e] %lld ms (application clock %lld ms), waiting for %s: %s\n",
-                         static_cast<long long>(m_total.elapsed()),
-                         static_cast<long long>(core::defaultScheduler().monotonicMs() - m_clockStart),
-                         step.name, where.c_str());
+                         static_cast<long long>(totalMs()),
+                         static_cast<long long>(core::defaultScheduler().monotonicMs() - m_clockStart), step,
+                         where.c_str());
         }
-        if (step.done()) {
-            m_reached.push_back({{"step", step.name}, {"ms", m_total.elapsed()}});
-            std::fprintf(stderr, "[e2e] %s after %lld ms\n", step.name,
-                         static_cast<long long>(m_total.elapsed()));
-            ++m_next;
-            // A shorter walk ends at the step it names, then settles.
-            if (m_lastStep == QLatin1String(step.name))
-                m_next = std::max(m_next, m_steps.size() - 1);
-            m_inStep.restart();
-            if (m_next == m_steps.size())
-                finish(true, {});
-            return;
-        }
-        if (m_inStep.elapsed() > kStepTimeoutMs)
-            finish(false, std::string("timed out waiting for ") + step.name);
+    }
+
+    // A shorter walk ends at the step it names, then settles.
+    void reached(const Step& step) override
+    {
+        if (m_lastStep == QLatin1String(step.name))
+            skipToLast();
     }
 
     bool home()
     {
-        if (auto* splash = findVisible<shell::SplashScreen>(); splash && splash->hasError()) {
-            finish(false, "the splash shows an error");
-            return false;
-        }
         // The first start asks for the disclaimer, then the privacy policy.
-        if (auto* page = findVisible<shell::LegalPage>()) {
-            page->accept();
-            ++m_consents;
-            return false;
-        }
-        return findVisible<shell::HomeScreen>() != nullptr;
+        return homeAfterFirstStart(&m_consents) != nullptr;
     }
 
     bool requestLathe()
@@ -201,10 +166,8 @@ private:
 
     bool latheStarted()
     {
-        if (m_login && m_login->errorText() && !m_login->isBusy()) {
-            finish(false, "the registration failed: " + m_login->errorText()->toStdString());
+        if (registrationFailed(m_login))
             return false;
-        }
         m_screen = findVisible<lathe::screens::DesktopLatheScreen>();
         return m_screen && m_screen->started() && m_screen->keeper();
     }
@@ -241,7 +204,7 @@ private:
             = removal && !tool.nominalKey.empty()
               && removal->toolModels().measuredSilhouettes.count(lathe::channelHolderKey(tool, 1));
         const bool shown = m_screen->viewer3d() && m_screen->viewer3d()->viewer().glbReady();
-        return (shown && measured) || (!shown && m_inStep.elapsed() > 30'000);
+        return (shown && measured) || (!shown && inStepMs() > 30'000);
     }
 
     bool chooseMem()
@@ -301,7 +264,7 @@ private:
 
     // A while longer on the finished machine: whatever follows a run (the
     // notifications offer, the saves) happens with the process still up.
-    bool settled() { return m_inStep.elapsed() >= 3000; }
+    bool settled() { return inStepMs() >= 3000; }
 
     // From home's header to the mill: the user is signed in, so the gate
     // lets them through and the launcher asks before it replaces the lathe.
@@ -344,7 +307,7 @@ private:
         if (!m_mill)
             return false;
         const bool shown = m_mill->viewer3d() && m_mill->viewer3d()->viewer().glbReady();
-        return shown || m_inStep.elapsed() > 30'000;
+        return shown || inStepMs() > 30'000;
     }
 
     bool millMem()
@@ -419,17 +382,8 @@ private:
         }
     }
 
-    void finish(bool ok, const std::string& failure)
+    void completeReport(nlohmann::ordered_json& report) override
     {
-        if (m_finished)
-            return;
-        m_finished = true;
-        m_poll.stop();
-        nlohmann::ordered_json report;
-        report["ok"] = ok;
-        if (!ok)
-            report["failure"] = failure;
-        report["steps"] = m_reached;
         report["consentsAccepted"] = m_consents;
         report["alarms"] = m_alarms;
         for (const auto& [key, value] : m_latheReport.items())
@@ -445,21 +399,9 @@ private:
                               {"executedBlocks", s.runner().executedBlocks()},
                               {"removedVolume", s.state().workpiece().heightMap().removedVolume()}};
         }
-        QFile file(m_reportPath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(QByteArray::fromStdString(report.dump(2)));
-        file.close();
-        QCoreApplication::exit(ok ? 0 : 3);
     }
 
-    QString m_reportPath;
     QString m_lastStep;
-    std::vector<Step> m_steps;
-    std::size_t m_next = 0;
-    QTimer m_poll;
-    QElapsedTimer m_total;
-    QElapsedTimer m_inStep;
-    nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();
     std::vector<std::string> m_alarms;
     int m_consents = 0;
     qint64 m_lastProgressMs = 0;
@@ -473,53 +415,9 @@ private:
     bool m_millStartPressed = false;
     bool m_memPressed = false;
     bool m_startPressed = false;
-    bool m_finished = false;
 };
 
-// A crash on a machine of someone else's (CI) leaves only the output: the
-// signal, the thread's name (the web engine's GPU thread, a software
-// rasteriser's or ours) and the frames go there before the process dies as it
-// would have. Only async-signal-safe calls once the signal came.
-void writeText(const char* text)
-{
-    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, text, std::strlen(text));
-}
-
-void onFatalSignal(int signal)
-{
-    char thread[17] = {};
-    ::prctl(PR_GET_NAME, thread, 0, 0, 0);
-    const char* name = sigabbrev_np(signal);
-    writeText("\n[e2e] fatal signal SIG");
-    writeText(name ? name : "?");
-    writeText(" in thread ");
-    writeText(thread);
-    writeText(":\n");
-    void* frames[28];
-    ::backtrace_symbols_fd(frames, ::backtrace(frames, 28), STDERR_FILENO);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-void reportFatalSignals()
-{
-    // The first backtrace() loads the unwinder, which a signal handler must not.
-    void* frame[1];
-    ::backtrace(frame, 1);
-    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
-        std::signal(signal, onFatalSignal);
-}
-
-// The runner loads this library after it made its QApplication; the driver
-// starts once its event loop runs.
-[[maybe_unused]] const bool kArmed = [] {
-    const QString report = qEnvironmentVariable("DORVILEX_E2E_REPORT");
-    const QString lastStep = qEnvironmentVariable("DORVILEX_E2E_LAST_STEP");
-    if (!report.isEmpty()) {
-        reportFatalSignals();
-        QTimer::singleShot(0, qApp, [report, lastStep] { new DemoDriver(report, lastStep); });
-    }
-    return true;
-}();
+[[maybe_unused]] const bool kArmed = testing::armDriver(
+    [](const QString& report) { new DemoDriver(report, qEnvironmentVariable("DORVILEX_E2E_LAST_STEP")); });
 
 }  // namespace

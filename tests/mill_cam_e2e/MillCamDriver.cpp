@@ -27,31 +27,26 @@
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/milling_cam/flow_screens/MillingCadCamMode.h"
 #include "app/shell/home/HomeScreen.h"
-#include "app/shell/root/LegalPages.h"
 #include "app/shell/root/RootApp.h"
-#include "app/shell/root/SplashScreen.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/CncAppBar.h"
 
 #include "tests/support/EndToEndDriver.h"
+#include "tests/support/StepDriver.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 using namespace dorvilex;
@@ -91,12 +86,13 @@ const char* const kPocketLayer = R"JS(
 })()
 )JS";
 
-class MillCamDriver : public QObject {
+class MillCamDriver : public testing::StepDriver {
 public:
-    explicit MillCamDriver(QString reportPath) : m_reportPath(std::move(reportPath))
+    explicit MillCamDriver(QString reportPath)
+        : StepDriver(std::move(reportPath), {.pollMs = kPollMs, .stepTimeoutMs = kStepTimeoutMs})
     {
         m_shots = qEnvironmentVariable("DORVILEX_MFLOW_SHOTS");
-        m_steps = {
+        run({
             {"home", [this] { return home(); }},
             {"mill_requested", [this] { return requestMill(); }},
             {"registration_sent", [this] { return registerAccount(); }},
@@ -107,41 +103,20 @@ public:
             {"dialog_shown", [this] { return dialogShown(); }},
             {"handed_off", [this] { return handedOff(); }},
             {"cycle_started", [this] { return startCycle(); }},
-            {"completed", [this] { return completed(); }},
-        };
-        m_inStep.start();
-        m_sinceStart.start();
-        connect(&m_poll, &QTimer::timeout, this, &MillCamDriver::poll);
-        m_poll.start(kPollMs);
+            {"completed", [this] { return completed(); }, kCutTimeoutMs},
+        });
     }
 
 private:
-    struct Step {
-        const char* name;
-        std::function<bool()> done;
-    };
-
-    void poll()
+    void everyPoll() override
     {
-        if (m_finished)
-            return;
-        if (m_next >= m_steps.size()) {
-            finish(true, {});
-            return;
-        }
-        answerAsides();
-        const Step& step = m_steps[m_next];
-        if (step.done()) {
-            m_reached.push_back(step.name);
-            m_stepMs[step.name] = m_sinceStart.elapsed();
-            ++m_next;
-            m_inStep.restart();
-            m_phase = 0;
-            return;
-        }
-        if (m_inStep.elapsed()
-            > (std::string_view(step.name) == "completed" ? kCutTimeoutMs : kStepTimeoutMs))
-            finish(false, std::string("timed out waiting for ") + step.name);
+        if (currentStep())
+            answerAsides();
+    }
+    void reached(const Step& step) override
+    {
+        m_stepMs[step.name] = totalMs();
+        m_phase = 0;
     }
 
     // What a user answers on the way and the walk does not exercise: the
@@ -166,24 +141,12 @@ private:
 
     void shot(const char* name, QWidget* what = nullptr)
     {
-        if (m_shots.isEmpty())
-            return;
-        QWidget* w = what ? what : (m_mill ? m_mill->window() : nullptr);
-        if (w)
-            w->grab().save(m_shots + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        saveShot(m_shots, what ? what : (m_mill ? m_mill->window() : nullptr), QString::fromLatin1(name));
     }
 
     bool home()
     {
-        if (auto* splash = findVisible<shell::SplashScreen>(); splash && splash->hasError()) {
-            finish(false, "the splash shows an error");
-            return false;
-        }
-        if (auto* page = findVisible<shell::LegalPage>()) {
-            page->accept();
-            return false;
-        }
-        auto* homeScreen = findVisible<shell::HomeScreen>();
+        auto* homeScreen = homeAfterFirstStart();
         if (!homeScreen)
             return false;
         if (m_phase == 0) {
@@ -235,10 +198,8 @@ private:
 
     bool millStarted()
     {
-        if (m_login && m_login->errorText() && !m_login->isBusy()) {
-            finish(false, "the registration failed: " + m_login->errorText()->toStdString());
+        if (registrationFailed(m_login))
             return false;
-        }
         m_mill = findVisible<milling::DesktopMillingScreen>();
         return m_mill && m_mill->started();
     }
@@ -289,15 +250,16 @@ private:
                 {"jaw", s.vise().jawHeight}};
     }
 
-    // Lines on L1, then the palette's contour tool makes them an operation.
-    bool drawContour()
+    // A script that draws on the page, then the palette's `tool`, which makes
+    // the drawing the sketch's `operations`-th operation.
+    bool drawThenPick(const char* script, const char* tool, std::size_t operations)
     {
         cad::CadCamViewer* v = sketchViewer();
         if (!v)
             return false;
         if (m_phase == 0) {
             m_phase = 1;
-            v->runJs(QString::fromUtf8(kDrawing), [this](viewer::ScriptValue r) {
+            v->runJs(QString::fromUtf8(script), [this](viewer::ScriptValue r) {
                 if (r && r->toBool())
                     m_phase = 2;
             });
@@ -305,37 +267,29 @@ private:
         }
         if (m_phase == 2) {
             m_phase = 3;
-            sketcher()->selectTool(QStringLiteral("region"));
+            sketcher()->selectTool(QString::fromLatin1(tool));
             return false;
         }
-        return m_phase == 3 && sketcher()->report().operations.size() == 1;
+        return m_phase == 3 && sketcher()->report().operations.size() == operations;
     }
+
+    // Lines on L1, then the palette's contour tool makes them an operation.
+    bool drawContour() { return drawThenPick(kDrawing, "region", 1); }
 
     bool drawPocket()
     {
-        cad::CadCamViewer* v = sketchViewer();
-        if (!v)
+        if (!sketchViewer())
             return false;
         // What a timed-out run leaves to read.
         m_report["pocketStep"] = {{"phase", m_phase},
                                   {"operations", sketcher()->report().operations.size()},
                                   {"layers", sketcher()->report().layers.size()},
                                   {"tool", sketcher()->currentTool().toStdString()}};
-        if (m_phase == 0) {
-            m_phase = 1;
+        if (m_phase == 0)
             sketcher()->selectTool(QStringLiteral("select"));
-            v->runJs(QString::fromUtf8(kPocketLayer), [this](viewer::ScriptValue r) {
-                if (r && r->toBool())
-                    m_phase = 2;
-            });
+        if (m_phase < 4 && !drawThenPick(kPocketLayer, "pocket", 2))
             return false;
-        }
-        if (m_phase == 2) {
-            m_phase = 3;
-            sketcher()->selectTool(QStringLiteral("pocket"));
-            return false;
-        }
-        if (m_phase == 3 && sketcher()->report().operations.size() == 2) {
+        if (m_phase == 3) {
             m_phase = 4;
             sketcher()->selectTool(QStringLiteral("select"));
             m_wait.start();
@@ -352,6 +306,18 @@ private:
             return true;
         }
         return false;
+    }
+
+    // True once what the step waits for has held for `ms`, counted from the
+    // first poll that found it, in phase `from` (left for the next one).
+    bool heldFor(int from, qint64 ms)
+    {
+        if (m_phase == from) {
+            m_phase = from + 1;
+            m_wait.start();
+            return false;
+        }
+        return m_wait.elapsed() >= ms;
     }
 
     // The side panel's generate button, then the confirmation dialog.
@@ -395,12 +361,7 @@ private:
         }
         if (!dialog)
             return false;
-        if (m_phase == 1) {
-            m_phase = 2;
-            m_wait.start();
-            return false;
-        }
-        if (m_wait.elapsed() < 800)
+        if (!heldFor(1, 800))
             return false;
         shot("confirmation_dialog", dialog);
         nlohmann::ordered_json fields = nlohmann::ordered_json::object();
@@ -419,12 +380,7 @@ private:
         milling::MillingSession& s = *m_mill->session();
         if (s.runner().lines().empty())
             return false;
-        if (m_phase == 0) {
-            m_phase = 1;
-            m_wait.start();
-            return false;
-        }
-        if (m_wait.elapsed() < 2500)
+        if (!heldFor(0, 2500))
             return false;
         shot("machine_set_up");
         const std::string program = m_mill->programEditor()->toPlainText().toStdString();
@@ -475,7 +431,7 @@ private:
                               {"blocks", s.runner().executedBlocks()},
                               {"running", s.runner().state() == cnc::ExecutionState::running},
                               {"alarms", s.state().machineStatus().alarmTexts()}};
-        if (m_phase == 0 && m_inStep.elapsed() > 8000) {
+        if (m_phase == 0 && inStepMs() > 8000) {
             m_phase = 1;
             shot("machine_cutting");
         }
@@ -488,49 +444,19 @@ private:
         return true;
     }
 
-    void finish(bool ok, const std::string& failure)
-    {
-        if (m_finished)
-            return;
-        m_finished = true;
-        m_poll.stop();
-        nlohmann::ordered_json report = m_report;
-        report["ok"] = ok;
-        if (!ok)
-            report["failure"] = failure;
-        report["steps"] = m_reached;
-        report["stepMs"] = m_stepMs;
-        QFile file(m_reportPath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(QByteArray::fromStdString(report.dump(2)));
-        file.close();
-        QCoreApplication::exit(ok ? 0 : 3);
-    }
+    void completeReport(nlohmann::ordered_json& report) override { report["stepMs"] = m_stepMs; }
 
-    QString m_reportPath;
     QString m_shots;
-    std::vector<Step> m_steps;
-    std::size_t m_next = 0;
-    QTimer m_poll;
-    QElapsedTimer m_inStep;
     QElapsedTimer m_wait;
-    QElapsedTimer m_sinceStart;
     int m_phase = 0;
     int m_clicks = 0;
-    bool m_finished = false;
-    nlohmann::ordered_json m_report = nlohmann::ordered_json::object();
-    nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();
     // When each step was reached, in ms from the driver's start.
     nlohmann::ordered_json m_stepMs = nlohmann::ordered_json::object();
     QPointer<account::LoginPage> m_login;
     QPointer<milling::DesktopMillingScreen> m_mill;
 };
 
-[[maybe_unused]] const bool kArmed = [] {
-    const QString report = qEnvironmentVariable("DORVILEX_E2E_REPORT");
-    if (!report.isEmpty())
-        QTimer::singleShot(0, qApp, [report] { new MillCamDriver(report); });
-    return true;
-}();
+[[maybe_unused]] const bool kArmed
+    = testing::armDriver([](const QString& report) { new MillCamDriver(report); });
 
 }  // namespace

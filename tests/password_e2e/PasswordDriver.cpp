@@ -14,20 +14,16 @@
 #include "app/account/session/AuthService.h"
 #include "app/account/session/DesktopBrowserLogin.h"
 #include "app/shell/home/HomeScreen.h"
-#include "app/shell/root/LegalPages.h"
 #include "app/shell/root/RootApp.h"
-#include "app/shell/root/SplashScreen.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/CncAppBar.h"
 
 #include "tests/support/EndToEndDriver.h"
+#include "tests/support/StepDriver.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -39,10 +35,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 using namespace dorvilex;
 
@@ -54,23 +48,19 @@ const QString kProviderEmail = QStringLiteral("giulia.provider@example.org");
 const QString kNewPassword = QStringLiteral("tornio-nuova-2026");
 
 using testing::findVisible;
+using testing::topRoute;
 
-QString topRoute()
-{
-    ui::Navigator* nav = shell::rootNavigator();
-    return nav && nav->depth() > 0 ? nav->routeNames().last() : QString();
-}
-
-class PasswordDriver : public QObject {
+class PasswordDriver : public testing::StepDriver {
 public:
-    explicit PasswordDriver(QString reportPath) : m_reportPath(std::move(reportPath))
+    explicit PasswordDriver(QString reportPath)
+        : StepDriver(std::move(reportPath), {.pollMs = kPollMs, .stepTimeoutMs = kStepTimeoutMs})
     {
         // The system's browser: what it was sent to, for the step that plays it.
         account::externalUrlOpener() = [this](const QUrl& url) {
             m_browserUrl = url;
             return true;
         };
-        m_steps = {
+        run({
             {"home", [this] { return home(); }},
             {"registered", [this] { return registered(); }},
             {"auth_page", [this] { return signedOutToAuth(); }},
@@ -78,51 +68,14 @@ public:
             {"set_password", [this] { return setPassword(); }},
             {"auth_page_again", [this] { return signedOutToAuth(); }},
             {"password_sign_in", [this] { return passwordSignIn(); }},
-        };
-        m_inStep.start();
-        connect(&m_poll, &QTimer::timeout, this, &PasswordDriver::poll);
-        m_poll.start(kPollMs);
+        });
     }
 
 private:
-    struct Step {
-        const char* name;
-        std::function<bool()> done;
-    };
+    void reached(const Step&) override { m_phase = 0; }
+    std::string timeoutDetail() const override { return " (top route \"" + topRoute().toStdString() + "\")"; }
 
-    void poll()
-    {
-        if (m_finished)
-            return;
-        if (m_next >= m_steps.size()) {
-            finish(true, {});
-            return;
-        }
-        const Step& step = m_steps[m_next];
-        if (step.done()) {
-            m_reached.push_back(step.name);
-            ++m_next;
-            m_phase = 0;
-            m_inStep.restart();
-            return;
-        }
-        if (m_inStep.elapsed() > kStepTimeoutMs)
-            finish(false, std::string("timed out waiting for ") + step.name + " (top route \""
-                              + topRoute().toStdString() + "\")");
-    }
-
-    bool home()
-    {
-        if (auto* splash = findVisible<shell::SplashScreen>(); splash && splash->hasError()) {
-            finish(false, "the splash shows an error");
-            return false;
-        }
-        if (auto* page = findVisible<shell::LegalPage>()) {
-            page->accept();
-            return false;
-        }
-        return findVisible<shell::HomeScreen>() != nullptr;
-    }
+    bool home() { return homeAfterFirstStart() != nullptr; }
 
     ui::CncAppBar* homeBar() const
     {
@@ -187,10 +140,8 @@ private:
         default:
             break;
         }
-        if (m_login && m_login->errorText() && !m_login->isBusy()) {
-            finish(false, "the registration failed: " + m_login->errorText()->toStdString());
+        if (registrationFailed(m_login))
             return false;
-        }
         if (findVisible<account::LoginPage>() || !user())
             return false;
         // Back to home: the account page reloads under it.
@@ -202,27 +153,9 @@ private:
     // From the header's account entry, "switch account" and its question: the authentication page.
     bool signedOutToAuth()
     {
-        switch (m_phase) {
-        case 0:
-        case 1: {
-            account::AccountPage* page = openedAccountPage();
-            if (!page || !page->switchButton())
-                return false;
-            // Later: the question that follows runs an event loop of its own.
-            QTimer::singleShot(0, page->switchButton(), &QAbstractButton::click);
-            m_phase = 2;
+        if (m_phase < 3) {
+            testing::signOutFrom(m_phase < 2 ? openedAccountPage() : nullptr, m_phase);
             return false;
-        }
-        case 2:
-            if (auto* box = findVisible<QMessageBox>())
-                for (QAbstractButton* b : box->buttons())
-                    if (box->buttonRole(b) == QMessageBox::AcceptRole) {
-                        QTimer::singleShot(0, b, &QAbstractButton::click);
-                        m_phase = 3;
-                    }
-            return false;
-        default:
-            break;
         }
         if (topRoute() != QLatin1String("auth") || !findVisible<account::AuthPage>() || user())
             return false;
@@ -396,33 +329,7 @@ private:
         return true;
     }
 
-    void finish(bool ok, const std::string& failure)
-    {
-        if (m_finished)
-            return;
-        m_finished = true;
-        m_poll.stop();
-        nlohmann::ordered_json report = m_report;
-        report["ok"] = ok;
-        if (!ok)
-            report["failure"] = failure;
-        report["steps"] = m_reached;
-        QFile file(m_reportPath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(QByteArray::fromStdString(report.dump(2)));
-        file.close();
-        QCoreApplication::exit(ok ? 0 : 3);
-    }
-
-    QString m_reportPath;
-    std::vector<Step> m_steps;
-    std::size_t m_next = 0;
-    QTimer m_poll;
-    QElapsedTimer m_inStep;
     int m_phase = 0;
-    bool m_finished = false;
-    nlohmann::ordered_json m_report = nlohmann::ordered_json::object();
-    nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();
     QNetworkAccessManager m_net;
     std::optional<QUrl> m_browserUrl;
     std::optional<std::string> m_browserError;
@@ -431,13 +338,7 @@ private:
     QPointer<account::AuthPage> m_auth;
 };
 
-// The runner loads this library after it made its QApplication; the driver
-// starts once its event loop runs.
-[[maybe_unused]] const bool kArmed = [] {
-    const QString report = qEnvironmentVariable("DORVILEX_E2E_REPORT");
-    if (!report.isEmpty())
-        QTimer::singleShot(0, qApp, [report] { new PasswordDriver(report); });
-    return true;
-}();
+[[maybe_unused]] const bool kArmed
+    = testing::armDriver([](const QString& report) { new PasswordDriver(report); });
 
 }  // namespace

@@ -37,8 +37,6 @@
 #include "app/projects/cloud_screens/ProjectsTabs.h"
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/home/HomeScreen.h"
-#include "app/shell/root/LegalPages.h"
-#include "app/shell/root/SplashScreen.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
@@ -47,7 +45,7 @@
 #include "app/viewer/web/ViewerViews.h"
 
 #include "tests/support/EndToEndDriver.h"
-#include "tests/support/FatalSignals.h"
+#include "tests/support/StepDriver.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -87,12 +85,14 @@ constexpr char kRectangleDxf[] = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n
 
 using testing::findVisible;
 
-class PrinterDriver : public QObject {
+class PrinterDriver : public testing::StepDriver {
 public:
-    explicit PrinterDriver(QString reportPath) : m_reportPath(std::move(reportPath))
+    explicit PrinterDriver(QString reportPath)
+        : StepDriver(std::move(reportPath),
+                     {.pollMs = kPollMs, .stepTimeoutMs = kStepTimeoutMs, .timedSteps = true})
     {
         m_shots = qEnvironmentVariable("DORVILEX_PRINTER_SHOTS");
-        m_steps = {
+        run({
             {"home", [this] { return home(); }},
             {"printer_requested", [this] { return requestPrinter(); }},
             {"registration_sent", [this] { return registerAccount(); }},
@@ -122,49 +122,13 @@ public:
             {"extrusion_loaded", [this] { return extrusionLoaded(); }},
             {"extrusion_printed", [this] { return extrusionPrinted(); }},
             {"left_for_home", [this] { return leftForHome(); }},
-        };
-        m_total.start();
-        m_inStep.start();
-        connect(&m_poll, &QTimer::timeout, this, &PrinterDriver::poll);
-        m_poll.start(kPollMs);
+        });
     }
 
 private:
-    struct Step {
-        const char* name;
-        std::function<bool()> done;
-    };
-
-    void poll()
-    {
-        if (m_next >= m_steps.size() || m_finished)
-            return;
-        const Step& step = m_steps[m_next];
-        if (step.done()) {
-            m_reached.push_back({{"step", step.name}, {"ms", m_total.elapsed()}});
-            std::fprintf(stderr, "[e2e] %s after %lld ms\n", step.name,
-                         static_cast<long long>(m_total.elapsed()));
-            ++m_next;
-            m_inStep.restart();
-            if (m_next == m_steps.size())
-                finish(true, {});
-            return;
-        }
-        if (m_inStep.elapsed() > kStepTimeoutMs)
-            finish(false, std::string("timed out waiting for ") + step.name);
-    }
-
     bool home()
     {
-        if (auto* splash = findVisible<shell::SplashScreen>(); splash && splash->hasError()) {
-            finish(false, "the splash shows an error");
-            return false;
-        }
-        if (auto* page = findVisible<shell::LegalPage>()) {
-            page->accept();
-            return false;
-        }
-        auto* homeScreen = findVisible<shell::HomeScreen>();
+        auto* homeScreen = homeAfterFirstStart();
         if (!homeScreen)
             return false;
         if (!m_choicesMade) {
@@ -206,10 +170,8 @@ private:
 
     bool printerStarted()
     {
-        if (m_login && m_login->errorText() && !m_login->isBusy()) {
-            finish(false, "the registration failed: " + m_login->errorText()->toStdString());
+        if (registrationFailed(m_login))
             return false;
-        }
         m_ws = findVisible<printer::PrinterWorkspace>();
         return m_ws && m_ws->started();
     }
@@ -392,11 +354,7 @@ private:
         if (!visit.asked) {
             visit.asked = true;
             QTimer::singleShot(800, this, [this, picture, &visit] {
-                if (!m_shots.isEmpty() && m_ws) {
-                    QDir().mkpath(m_shots);
-                    m_ws->window()->grab().save(m_shots + QLatin1Char('/') + picture
-                                                + QStringLiteral(".png"));
-                }
+                shot(picture);
                 visit.taken = true;
             });
         }
@@ -508,8 +466,7 @@ private:
             asked = true;
             QTimer::singleShot(800, this, [this, dialog, picture, &taken] {
                 if (dialog && !m_shots.isEmpty()) {
-                    QDir().mkpath(m_shots);
-                    dialog->grab().save(m_shots + QLatin1Char('/') + picture + QStringLiteral(".png"));
+                    saveShot(m_shots, dialog, picture);
                     dialog->screen()->grabWindow(0).save(m_shots + QLatin1Char('/') + picture
                                                          + QStringLiteral("_screen.png"));
                 }
@@ -790,25 +747,10 @@ private:
         return false;
     }
 
-    void shot(const QString& name)
-    {
-        if (m_shots.isEmpty() || !m_ws)
-            return;
-        QDir().mkpath(m_shots);
-        m_ws->window()->grab().save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
+    void shot(const QString& name) { saveShot(m_shots, m_ws ? m_ws->window() : nullptr, name); }
 
-    void finish(bool ok, const std::string& failure)
+    void completeReport(nlohmann::ordered_json& report) override
     {
-        if (m_finished)
-            return;
-        m_finished = true;
-        m_poll.stop();
-        nlohmann::ordered_json report;
-        report["ok"] = ok;
-        if (!ok)
-            report["failure"] = failure;
-        report["steps"] = m_reached;
         report["signedIn"] = m_signedIn;
         report["samples"] = m_samples;
         report["slicedLayers"] = m_slicedLayers;
@@ -833,22 +775,10 @@ private:
         report["lines"] = m_lines;
         report["currentLine"] = m_currentLine;
         report["filamentUsed"] = m_filamentUsed;
-        QFile file(m_reportPath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(QByteArray::fromStdString(report.dump(2)));
-        file.close();
-        QCoreApplication::exit(ok ? 0 : 3);
     }
 
-    QString m_reportPath;
     QString m_shots;
-    std::vector<Step> m_steps;
-    std::size_t m_next = 0;
-    QTimer m_poll;
-    QElapsedTimer m_total;
-    QElapsedTimer m_inStep;
     QElapsedTimer m_lastAsk;
-    nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();
     nlohmann::ordered_json m_samples = nlohmann::ordered_json::array();
     QPointer<account::LoginPage> m_login;
     QPointer<printer::PrinterWorkspace> m_ws;
@@ -857,7 +787,6 @@ private:
     bool m_settingsShotDone = false, m_printingShotDone = false;
     bool m_asking = false;
     int m_askGeneration = 0;
-    bool m_finished = false;
     bool m_choicesMade = false;
     RouteVisit m_manualVisit, m_tutorialsVisit;
     bool m_mdiSent = false, m_mdiShotAsked = false, m_mdiShot = false, m_positionShotAsked = false,
@@ -887,13 +816,7 @@ private:
     bool m_leaveAsked = false, m_leaveShot = false, m_leaveClicked = false;
 };
 
-[[maybe_unused]] const bool kArmed = [] {
-    const QString report = qEnvironmentVariable("DORVILEX_E2E_REPORT");
-    if (!report.isEmpty()) {
-        testing::reportFatalSignals();
-        QTimer::singleShot(0, qApp, [report] { new PrinterDriver(report); });
-    }
-    return true;
-}();
+[[maybe_unused]] const bool kArmed
+    = testing::armDriver([](const QString& report) { new PrinterDriver(report); });
 
 }  // namespace

@@ -28,12 +28,12 @@
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/RootApp.h"
-#include "app/shell/root/SplashScreen.h"
 #include "app/support/screens/SupportRequestForm.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/CncAppBar.h"
 
 #include "tests/support/EndToEndDriver.h"
+#include "tests/support/StepDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +45,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -67,18 +66,14 @@ constexpr int kPollMs = 50;
 constexpr int kStepTimeoutMs = 120'000;
 
 using testing::findVisible;
+using testing::topRoute;
 
-QString topRoute()
-{
-    ui::Navigator* nav = shell::rootNavigator();
-    return nav && nav->depth() > 0 ? nav->routeNames().last() : QString();
-}
-
-class ReachDriver : public QObject {
+class ReachDriver : public testing::StepDriver {
 public:
-    explicit ReachDriver(QString reportPath) : m_reportPath(std::move(reportPath))
+    explicit ReachDriver(QString reportPath)
+        : StepDriver(std::move(reportPath), {.pollMs = kPollMs, .stepTimeoutMs = kStepTimeoutMs})
     {
-        m_steps = {
+        run({
             {"consent_locked", [this] { return consentLocked(); }},
             {"home", [this] { return home(); }},
             {"account_signed_out", [this] { return account("signedOut"); }},
@@ -102,37 +97,11 @@ public:
             {"lathe_measuring", [this] { return latheMeasuring(); }},
             {"signed_out_to_auth", [this] { return logoutToAuth(); }},
             {"auth_role_document", [this] { return roleDocument(); }},
-        };
-        m_inStep.start();
-        connect(&m_poll, &QTimer::timeout, this, &ReachDriver::poll);
-        m_poll.start(kPollMs);
+        });
     }
 
 private:
-    struct Step {
-        const char* name;
-        std::function<bool()> done;
-    };
-
-    void poll()
-    {
-        if (m_finished)
-            return;
-        if (m_next >= m_steps.size()) {
-            finish(true, {});
-            return;
-        }
-        const Step& step = m_steps[m_next];
-        if (step.done()) {
-            m_reached.push_back(step.name);
-            ++m_next;
-            m_inStep.restart();
-            return;
-        }
-        if (m_inStep.elapsed() > kStepTimeoutMs)
-            finish(false, std::string("timed out waiting for ") + step.name + " (top route \""
-                              + topRoute().toStdString() + "\")");
-    }
+    std::string timeoutDetail() const override { return " (top route \"" + topRoute().toStdString() + "\")"; }
 
     shell::DesktopMenuBar* menuBar() const { return findVisible<shell::DesktopMenuBar>(); }
 
@@ -167,15 +136,7 @@ private:
 
     bool home()
     {
-        if (auto* splash = findVisible<shell::SplashScreen>(); splash && splash->hasError()) {
-            finish(false, "the splash shows an error");
-            return false;
-        }
-        if (auto* page = findVisible<shell::LegalPage>()) {
-            page->accept();
-            return false;
-        }
-        if (!findVisible<shell::HomeScreen>())
+        if (!homeAfterFirstStart())
             return false;
         m_report["menusAllowedAtHome"] = menuBar() && menuBar()->menusAllowed();
         return true;
@@ -301,10 +262,8 @@ private:
 
     bool manualAfterSignIn(const char* route)
     {
-        if (m_login && m_login->errorText() && !m_login->isBusy()) {
-            finish(false, "the registration failed: " + m_login->errorText()->toStdString());
+        if (registrationFailed(m_login))
             return false;
-        }
         if (topRoute() != QLatin1String(route))
             return false;
         m_opened.push_back(route);
@@ -471,8 +430,7 @@ private:
     // From the account page the user signs out: the sign-in page replaces every page above home.
     bool logoutToAuth()
     {
-        switch (m_phase) {
-        case 0: {
+        if (m_phase == 0) {
             ui::CncAppBar* bar = homeBar();
             auto* entry
                 = bar ? bar->findChild<ui::CncHeaderButton*>(QStringLiteral("headerEntry_premium")) : nullptr;
@@ -482,25 +440,10 @@ private:
             m_phase = 1;
             return false;
         }
-        case 1: {
-            auto* page = findVisible<account::AccountPage>();
-            if (!page || page->isLoading() || !page->switchButton())
-                return false;
-            // Later: the question that follows runs an event loop of its own.
-            QTimer::singleShot(0, page->switchButton(), &QAbstractButton::click);
-            m_phase = 2;
+        if (m_phase < 3) {
+            auto* page = m_phase < 2 ? findVisible<account::AccountPage>() : nullptr;
+            testing::signOutFrom(page && !page->isLoading() ? page : nullptr, m_phase);
             return false;
-        }
-        case 2:
-            if (auto* box = findVisible<QMessageBox>())
-                for (QAbstractButton* b : box->buttons())
-                    if (box->buttonRole(b) == QMessageBox::AcceptRole) {
-                        QTimer::singleShot(0, b, &QAbstractButton::click);
-                        m_phase = 3;
-                    }
-            return false;
-        default:
-            break;
         }
         if (topRoute() != QLatin1String("auth") || !findVisible<account::AuthPage>())
             return false;
@@ -647,10 +590,8 @@ private:
     // With DORVILEX_E2E_SHOTS set, a picture of the window for a look by eye.
     static void shot(QWidget* frame, const char* name)
     {
-        const QString folder = qEnvironmentVariable("DORVILEX_E2E_SHOTS");
-        if (!folder.isEmpty() && frame)
-            frame->window()->grab().save(folder + QLatin1Char('/') + QLatin1String(name)
-                                         + QStringLiteral(".png"));
+        saveShot(qEnvironmentVariable("DORVILEX_E2E_SHOTS"), frame ? frame->window() : nullptr,
+                 QString::fromLatin1(name));
     }
 
     // The ISO metric system from the menu bar: the calculators hub, whole, in its window.
@@ -679,36 +620,14 @@ private:
         return true;
     }
 
-    void finish(bool ok, const std::string& failure)
+    void completeReport(nlohmann::ordered_json& report) override
     {
-        if (m_finished)
-            return;
-        m_finished = true;
-        m_poll.stop();
-        nlohmann::ordered_json report = m_report;
-        report["ok"] = ok;
-        if (!ok)
-            report["failure"] = failure;
-        report["steps"] = m_reached;
         report["opened"] = m_opened;
         report["millPages"] = m_millPages;
-        QFile file(m_reportPath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(QByteArray::fromStdString(report.dump(2)));
-        file.close();
-        QCoreApplication::exit(ok ? 0 : 3);
     }
 
-    QString m_reportPath;
-    std::vector<Step> m_steps;
-    std::size_t m_next = 0;
-    QTimer m_poll;
-    QElapsedTimer m_inStep;
     bool m_ran = false;
     int m_phase = 0;
-    bool m_finished = false;
-    nlohmann::ordered_json m_report = nlohmann::ordered_json::object();
-    nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();
     std::vector<std::string> m_opened;
     std::vector<std::string> m_millPages;
     int m_camStage = 0;
@@ -718,13 +637,7 @@ private:
     QElapsedTimer m_asked;
 };
 
-// The runner loads this library after it made its QApplication; the driver
-// starts once its event loop runs.
-[[maybe_unused]] const bool kArmed = [] {
-    const QString report = qEnvironmentVariable("DORVILEX_E2E_REPORT");
-    if (!report.isEmpty())
-        QTimer::singleShot(0, qApp, [report] { new ReachDriver(report); });
-    return true;
-}();
+[[maybe_unused]] const bool kArmed
+    = testing::armDriver([](const QString& report) { new ReachDriver(report); });
 
 }  // namespace

@@ -1,13 +1,17 @@
 // What the drivers loaded inside the real application share: finding what a
-// user sees on screen and filling in the sign-in gate's registration.
+// user sees on screen, answering a question, signing out and filling in the
+// sign-in gate's registration.
 #pragma once
 
+#include "app/account/screens/AccountPage.h"
 #include "app/account/screens/AccountWidgets.h"
 #include "app/account/screens/LoginPage.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 namespace dorvilex::testing {
@@ -25,6 +29,40 @@ T* findVisible(const char* name = nullptr)
                 return child;
     }
     return nullptr;
+}
+
+// The accepting button of the question on screen, clicked from the event
+// loop's next turn (the question runs a loop of its own). True when there
+// was one to click.
+inline bool acceptQuestionOnScreen()
+{
+    auto* box = findVisible<QMessageBox>();
+    bool clicked = false;
+    if (box)
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::AcceptRole) {
+                QTimer::singleShot(0, b, &QAbstractButton::click);
+                clicked = true;
+            }
+    return clicked;
+}
+
+// Signing out from the account `page` as a user does, one part a poll: its
+// switch button (`phase` 0 or 1 to 2), then the question's answer (to 3).
+// True once answered.
+inline bool signOutFrom(account::AccountPage* page, int& phase)
+{
+    if (phase < 2) {
+        if (!page || !page->switchButton())
+            return false;
+        // Later: the question that follows runs an event loop of its own.
+        QTimer::singleShot(0, page->switchButton(), &QAbstractButton::click);
+        phase = 2;
+        return false;
+    }
+    if (phase == 2 && acceptQuestionOnScreen())
+        phase = 3;
+    return phase >= 3;
 }
 
 struct NewAccount {

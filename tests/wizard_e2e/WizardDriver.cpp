@@ -13,23 +13,19 @@
 #include "app/reference/screens/ControlCodesScreen.h"
 #include "app/reference/screens/LaunchDialogs.h"
 #include "app/shell/home/HomeScreen.h"
-#include "app/shell/root/LegalPages.h"
-#include "app/shell/root/SplashScreen.h"
 
 #include "tests/support/EndToEndDriver.h"
+#include "tests/support/StepDriver.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,11 +46,20 @@ const char* kShaftDxf = "0\nSECTION\n2\nENTITIES\n"
                         "0\nLINE\n8\nPROFILE\n10\n-20\n20\n15\n11\n-20\n21\n25\n"
                         "0\nENDSEC\n0\nEOF\n";
 
-class WizardDriver : public QObject {
+class WizardDriver : public testing::StepDriver {
 public:
-    explicit WizardDriver(QString reportPath) : m_reportPath(std::move(reportPath))
+    explicit WizardDriver(QString reportPath)
+        : StepDriver(std::move(reportPath), {.pollMs = kPollMs,
+                                             .stepTimeoutMs = kStepTimeoutMs,
+                                             .stepsKey = "reached",
+                                             .failureKey = "error",
+                                             .failureAlways = true})
     {
-        m_steps = {
+        m_dxf = QDir(QFileInfo(this->reportPath()).absolutePath()).filePath(QStringLiteral("shaft.dxf"));
+        QFile f(m_dxf);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(kShaftDxf);
+        run({
             {"home", [this] { return home(); }},
             {"brand_opened", [this] { return openBrand(); }},
             {"control_opened", [this] { return openControl(); }},
@@ -64,52 +69,11 @@ public:
             {"profile_read", [this] { return profileRead(); }},
             {"finished", [this] { return finishWizard(); }},
             {"lathe_started", [this] { return latheStarted(); }},
-        };
-        m_dxf = QDir(QFileInfo(m_reportPath).absolutePath()).filePath(QStringLiteral("shaft.dxf"));
-        QFile f(m_dxf);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(kShaftDxf);
-        m_inStep.start();
-        connect(&m_poll, &QTimer::timeout, this, &WizardDriver::poll);
-        m_poll.start(kPollMs);
+        });
     }
 
 private:
-    struct Step {
-        const char* name;
-        std::function<bool()> done;
-    };
-
-    void poll()
-    {
-        if (m_finished || m_next >= m_steps.size())
-            return;
-        const Step& step = m_steps[m_next];
-        if (step.done()) {
-            m_reached.push_back(step.name);
-            std::fprintf(stderr, "[e2e] %s\n", step.name);
-            ++m_next;
-            m_inStep.restart();
-            if (m_next == m_steps.size())
-                finish(true, {});
-            return;
-        }
-        if (m_inStep.elapsed() > kStepTimeoutMs)
-            finish(false, std::string("timed out waiting for ") + step.name);
-    }
-
-    bool home()
-    {
-        if (auto* splash = findVisible<shell::SplashScreen>(); splash && splash->hasError()) {
-            finish(false, "the splash shows an error");
-            return false;
-        }
-        if (auto* page = findVisible<shell::LegalPage>()) {
-            page->accept();
-            return false;
-        }
-        return findVisible<shell::HomeScreen>() != nullptr;
-    }
+    bool home() { return homeAfterFirstStart() != nullptr; }
 
     bool openBrand()
     {
@@ -227,15 +191,8 @@ private:
             }
     }
 
-    void finish(bool ok, const std::string& error)
+    void completeReport(nlohmann::ordered_json& report) override
     {
-        if (m_finished)
-            return;
-        m_finished = true;
-        nlohmann::ordered_json report;
-        report["ok"] = ok;
-        report["error"] = error;
-        report["reached"] = m_reached;
         report["controls"] = m_controls;
         report["control"] = m_controlName;
         report["offersWizard"] = m_offersWizard;
@@ -247,20 +204,9 @@ private:
                                             : std::string();
             report["lathe"] = {{"program", program}};
         }
-        QFile file(m_reportPath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(QByteArray::fromStdString(report.dump(2)));
-        file.close();
-        QCoreApplication::exit(ok ? 0 : 3);
     }
 
-    QString m_reportPath;
     QString m_dxf;
-    std::vector<Step> m_steps;
-    std::size_t m_next = 0;
-    QTimer m_poll;
-    QElapsedTimer m_inStep;
-    std::vector<std::string> m_reached;
     std::vector<std::string> m_controls;
     std::string m_controlName;
     bool m_brandAsked = false;
@@ -272,16 +218,9 @@ private:
     int m_segments = 0;
     QPointer<lathe_wizard::SetupWizardPage> m_wizard;
     QPointer<lathe::screens::DesktopLatheScreen> m_screen;
-    bool m_finished = false;
 };
 
-// The runner loads this library after it made its QApplication; the driver
-// starts once its event loop runs.
-[[maybe_unused]] const bool kArmed = [] {
-    const QString report = qEnvironmentVariable("DORVILEX_E2E_REPORT");
-    if (!report.isEmpty())
-        QTimer::singleShot(0, qApp, [report] { new WizardDriver(report); });
-    return true;
-}();
+[[maybe_unused]] const bool kArmed
+    = testing::armDriver([](const QString& report) { new WizardDriver(report); });
 
 }  // namespace
