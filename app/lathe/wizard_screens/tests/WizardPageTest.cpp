@@ -2,6 +2,7 @@
 
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/wizard_screens/SetupWizardPage.h"
+#include "app/lathe_cad/screens/LatheCadCanvasWidget.h"
 #include "app/projects/library/ProjectManager.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
@@ -289,6 +290,23 @@ TEST_F(WizardPage, TypedPointsBecomeTheProfileAndDeleteAsks)
     click(dialog("wizardConfirm"), "confirmYes");
     EXPECT_FALSE(wizard->state().hasProfile());
     EXPECT_TRUE(find(wizard, "profileManual"));
+}
+
+// The drawing source opens the lathe editor on the wizard's axes: their
+// names and directions label the drawing, not a fixed +X and +Z.
+TEST_F(WizardPage, TheDrawingEditorShowsTheWizardsAxes)
+{
+    wizard->state().axes = {{"X1", "radiale", false}, {"C1", "rotazione_mandrino", true},
+                            {"Z1", "longitudinale", false}};
+    goToStep(5);
+    click(wizard, "profileDraw");
+    auto* editor = dynamic_cast<lathe_cad::LatheCadEditor*>(nav.topPage());
+    ASSERT_TRUE(editor);
+    const lathe_cad::CanvasScene scene = editor->canvas().scene();
+    EXPECT_EQ(scene.radialAxisName, "X1");
+    EXPECT_FALSE(scene.radialAxisPositive);
+    EXPECT_EQ(scene.longitudinalAxisName, "Z1");
+    EXPECT_FALSE(scene.longitudinalAxisPositive);
 }
 
 TEST_F(WizardPage, EveryToolTypeInTheTurretMenuSaysWhatItIsFor)
