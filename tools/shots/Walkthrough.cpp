@@ -4,11 +4,11 @@
 // simulator's page. walkthrough <out-dir> <lang> <light|dark> [width height]
 #include "app/account/screens/LoginGate.h"
 #include "app/account/session/AuthService.h"
-#include "app/core/backend/HttpClient.h"
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/CodesDatabase.h"
 #include "app/controllers/screens/BrandControlsScreen.h"
 #include "app/controllers/selection/CNCProviderV2.h"
+#include "app/core/backend/HttpClient.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"

@@ -75,7 +75,7 @@ private:
 
 // Pushes the sketch over the screen `from` lies in; null without a navigator.
 CadCamSketchScreen* openCadCamSketch(QWidget* from, SketchHost host, const core::Services& services,
-                      viewer::ViewerContext& viewerContext, SketchGenerate generate = {});
+                                     viewer::ViewerContext& viewerContext, SketchGenerate generate = {});
 
 // The text of the entries that open the sketch from a machine's menu.
 QString sketchEntryLabel(const core::Services& services);

@@ -13,8 +13,8 @@
 #include "app/lathe/session/SessionKeeper.h"
 
 #include <QLayout>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 namespace dorvilex::lathe::screens {
 

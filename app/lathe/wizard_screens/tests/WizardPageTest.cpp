@@ -296,8 +296,8 @@ TEST_F(WizardPage, TypedPointsBecomeTheProfileAndDeleteAsks)
 // names and directions label the drawing, not a fixed +X and +Z.
 TEST_F(WizardPage, TheDrawingEditorShowsTheWizardsAxes)
 {
-    wizard->state().axes = {{"X1", "radiale", false}, {"C1", "rotazione_mandrino", true},
-                            {"Z1", "longitudinale", false}};
+    wizard->state().axes
+        = {{"X1", "radiale", false}, {"C1", "rotazione_mandrino", true}, {"Z1", "longitudinale", false}};
     goToStep(5);
     click(wizard, "profileDraw");
     auto* editor = dynamic_cast<lathe_cad::LatheCadEditor*>(nav.topPage());

@@ -101,7 +101,9 @@ TEST(CanvasAxes, LabelsTakeTheMachinesFirstRadialAndLongitudinalAxis)
     };
     const Case cases[] = {
         {{{"X1", "radiale", false}, {"Z1", "longitudinale", true}, {"X2", "radiale", true}}, "-X1", "+Z1"},
-        {{{"C", "rotazione_mandrino", true}, {"W", "longitudinale", false}, {"U", "radiale", true}}, "+U", "-W"},
+        {{{"C", "rotazione_mandrino", true}, {"W", "longitudinale", false}, {"U", "radiale", true}},
+         "+U",
+         "-W"},
         {{{"Y", "verticale", false}}, "+X", "+Z"},
         {{}, "+X", "+Z"},
     };
