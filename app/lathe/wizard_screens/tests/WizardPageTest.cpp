@@ -439,6 +439,16 @@ TEST_F(WizardPage, APhotoIsCopiedAnalysedOffTheUiThreadAndGivesNoProfile)
     EXPECT_TRUE(QFile::exists(QString::fromStdString(*wizard->state().drawingImagePath)));
     EXPECT_EQ(wizard->state().profileStatus(), ProfileStatus::analysed);
     EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_photoLines"));
+    // The step pictures the photo in place of the source cards: the sheet's
+    // white with the band's black across its middle.
+    EXPECT_FALSE(find(wizard, "profileGallery"));
+    auto* preview = find<QLabel>(wizard, "profilePreview");
+    ASSERT_TRUE(preview);
+    const QImage shown = preview->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.width(), 2 * shown.height()) << "shown whole, at the photo's proportions";
+    EXPECT_GT(qGray(shown.pixel(shown.width() / 2, shown.height() / 6)), 200);
+    EXPECT_LT(qGray(shown.pixel(shown.width() / 2, shown.height() / 2)), 60);
 }
 
 }  // namespace
