@@ -248,7 +248,9 @@ lathe::screens::LatheSimulatorEnv latheSimulatorEnv(core::Services& services, Ap
         panel.cloud.showLoginDialog = [](QWidget* over, std::function<void(bool)> done) {
             account::showLoginDialog(over, std::move(done));
         };
-        panel.exampleParts = [](QWidget* over) { manualPages().latheExampleParts(over); };
+        panel.exampleParts = [](QWidget* over, std::function<void(const QString&)> importStep) {
+            manualPages().latheExampleParts(over, std::move(importStep));
+        };
         panel.threadGenerator = lathe_cam::openThreadCycleGenerator;
         panel.drillGenerator = lathe_cam::openDrillCycleGenerator;
         panel.turnGenerator = lathe_cam::openTurningCycleGenerator;

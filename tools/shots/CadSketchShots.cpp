@@ -110,7 +110,6 @@ int main(int argc, char** argv)
         }
     }
     {
-        tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
         auto translate = [&](const QString& key) { return home.l10n().translate(key); };
         ui::setAssetRoot(tools::sourceAssets());
         milling::MillingPageRig rig(clock, home.prefs(),
@@ -119,6 +118,9 @@ int main(int argc, char** argv)
         core::Services services = testing::servicesOver(clock, home.prefs(), reporter);
         services.translator
             = [&](const QString& key, const core::TrArgs& a) { return home.l10n().translate(key, a); };
+        // The window's navigator owns the screen and deletes it with the
+        // window, which therefore goes before the rig and services it uses.
+        tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
         auto* screen = new milling::DesktopMillingScreen(services, rig.context(), std::nullopt);
         ui::Navigator& nav = window.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
         nav.replace(screen);
@@ -155,7 +157,6 @@ int main(int argc, char** argv)
         tools::settle(1500);
         window.widget().grab().save(prefix + "02_mill.png");
         qInfo("sketch shots: %s02_mill.png", qPrintable(prefix));
-        delete screen;
     }
     return 0;
 }

@@ -3,10 +3,12 @@
 // search; a simulator entry that asks for sign-in and, after it, opens the
 // simulator's page. walkthrough <out-dir> <lang> <light|dark> [width height]
 #include "app/account/screens/LoginGate.h"
+#include "app/account/session/AuthService.h"
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/CodesDatabase.h"
 #include "app/controllers/screens/BrandControlsScreen.h"
 #include "app/controllers/selection/CNCProviderV2.h"
+#include "app/core/backend/HttpClient.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
@@ -26,6 +28,7 @@
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/SmallViews.h"
 #include "tests/support/TestServices.h"
+#include "tools/local_backend/LocalBackend.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -63,6 +66,25 @@ int main(int argc, char** argv)
     core::CrashReporting reporter(core::defaultScheduler());
     const core::Services services
         = dorvilex::testing::servicesOver(core::defaultScheduler(), prefs, reporter);
+    // The sign-in the simulator's gate asks for, against a backend on loopback
+    // so the walk never reaches a real one.
+    std::unique_ptr<tools::LocalBackend> backend;
+    if (qEnvironmentVariableIsEmpty("DORVILEX_BACKEND_URL")) {
+        tools::LocalBackendOptions backendOptions;
+        backendOptions.dataDir = home.path() + "/backend";
+        backendOptions.assetRoot = tools::sourceAssets();
+        backend = std::make_unique<tools::LocalBackend>(backendOptions);
+        if (!backend->start())
+            return 3;
+        qputenv("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
+    }
+    account::MemoryTokenStore tokens;
+    account::AuthService::Dependencies authDeps;
+    authDeps.http = &core::backendHttp();
+    authDeps.tokens = &tokens;
+    authDeps.prefs = &prefs;
+    account::AuthService auth(core::defaultScheduler(), reporter, authDeps);
+    account::ScopedAuthService authScope(auth);
 
     shell::ToolWindows tools;
     shell::SimulatorLauncher launcher(services.scheduler, &reporter, nullptr);

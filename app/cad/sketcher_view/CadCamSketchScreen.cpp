@@ -215,15 +215,15 @@ void CadCamSketchScreen::importStep(std::optional<QString> path)
         std::move(path));
 }
 
-bool openCadCamSketch(QWidget* from, SketchHost host, const core::Services& services,
-                      viewer::ViewerContext& viewerContext, SketchGenerate generate)
+CadCamSketchScreen* openCadCamSketch(QWidget* from, SketchHost host, const core::Services& services,
+                                     viewer::ViewerContext& viewerContext, SketchGenerate generate)
 {
     ui::Navigator* nav = ui::Navigator::rootOf(from);
     if (!nav)
-        return false;
-    nav->push(new CadCamSketchScreen(host, services, viewerContext, nullptr, std::move(generate)),
-              QStringLiteral("cadcam_sketch"));
-    return true;
+        return nullptr;
+    auto* screen = new CadCamSketchScreen(host, services, viewerContext, nullptr, std::move(generate));
+    nav->push(screen, QStringLiteral("cadcam_sketch"));
+    return screen;
 }
 
 QString sketchEntryLabel(const core::Services& services)

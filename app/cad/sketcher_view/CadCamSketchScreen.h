@@ -73,9 +73,9 @@ private:
     std::uint64_t m_featuresListener = 0;
 };
 
-// Pushes the sketch over the screen `from` lies in; false without a navigator.
-bool openCadCamSketch(QWidget* from, SketchHost host, const core::Services& services,
-                      viewer::ViewerContext& viewerContext, SketchGenerate generate = {});
+// Pushes the sketch over the screen `from` lies in; null without a navigator.
+CadCamSketchScreen* openCadCamSketch(QWidget* from, SketchHost host, const core::Services& services,
+                                     viewer::ViewerContext& viewerContext, SketchGenerate generate = {});
 
 // The text of the entries that open the sketch from a machine's menu.
 QString sketchEntryLabel(const core::Services& services);

@@ -221,14 +221,7 @@ void DesktopLatheScreen::buildLayout()
     sketch->setObjectName(QStringLiteral("latheCadCamSketch"));
     sketch->setFlat(true);
     sketch->setCursor(Qt::PointingHandCursor);
-    connect(sketch, &QPushButton::clicked, this, [this] {
-        QPointer<DesktopLatheScreen> self = this;
-        cad::openCadCamSketch(this, cad::SketchHost::lathe, m_services, m_viewerContext,
-                              [self](cad::CadCamSketchScreen& sketch) {
-                                  if (self)
-                                      self->generateFromSketch(sketch);
-                              });
-    });
+    connect(sketch, &QPushButton::clicked, this, [this] { openSketch(); });
     menu->addWidget(sketch);
     menu->addStretch(1);
     column->addWidget(new MenuStrip(m_menuBar, this));
@@ -486,6 +479,22 @@ std::optional<nlohmann::ordered_json> pageJson(const viewer::ScriptValue& value)
 }
 
 }  // namespace
+
+cad::CadCamSketchScreen* DesktopLatheScreen::openSketch()
+{
+    QPointer<DesktopLatheScreen> self = this;
+    return cad::openCadCamSketch(this, cad::SketchHost::lathe, m_services, m_viewerContext,
+                                 [self](cad::CadCamSketchScreen& sketch) {
+                                     if (self)
+                                         self->generateFromSketch(sketch);
+                                 });
+}
+
+void DesktopLatheScreen::importStepFile(const QString& path)
+{
+    if (cad::CadCamSketchScreen* sketch = openSketch())
+        sketch->importStep(path);
+}
 
 void DesktopLatheScreen::generateFromSketch(cad::CadCamSketchScreen& sketch)
 {

@@ -94,8 +94,9 @@ struct OpenLatheWorkspace {
 struct LathePanelServices {
     core::AudioService* audio = nullptr;
     panel::PanelCloudServices cloud;
-    // The example parts' gallery over the panel (the import menu's entry); unset: no entry.
-    std::function<void(QWidget* over)> exampleParts;
+    // The example parts' gallery over the panel (the import menu's entry): a
+    // picked part's file goes to `importStep`; unset: no entry.
+    std::function<void(QWidget* over, std::function<void(const QString& path)> importStep)> exampleParts;
     // The work cycles' threading generator; unset: the panel's own page.
     std::function<void(QWidget* over, std::function<void(const QStringList&, const QString&)> done)>
         threadGenerator;
@@ -201,6 +202,10 @@ private:
     // The sketch's generate: the page's export through the post dialog into
     // the channels, then back to the lathe.
     void generateFromSketch(cad::CadCamSketchScreen& sketch);
+    // The sketch over the lathe, as its menu entry opens it; null without a navigator.
+    cad::CadCamSketchScreen* openSketch();
+    // A file for the lathe's STEP import: the sketch opens and analyses it.
+    void importStepFile(const QString& path);
 
     const core::Services& m_services;
     // Texts of the menu, which is built before the route's machine model is known.

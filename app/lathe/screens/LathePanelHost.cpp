@@ -14,6 +14,7 @@
 
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 namespace dorvilex::lathe::screens {
 
@@ -26,8 +27,18 @@ void DesktopLatheScreen::buildControlPanel()
     QLayout* box = m_controlBox->layout();
     box->removeWidget(m_editorsMonitor);
     m_panel->setSlotWidget(panel_screens::PanelSlot::monitor, m_editorsMonitor);
+    std::function<void(QWidget*)> exampleParts;
+    if (m_panelServices.exampleParts) {
+        QPointer<DesktopLatheScreen> self = this;
+        exampleParts = [self, parts = m_panelServices.exampleParts](QWidget* over) {
+            parts(over, [self](const QString& path) {
+                if (self)
+                    self->importStepFile(path);
+            });
+        };
+    }
     panel::installPanelFileKeys(*m_panel, m_session->state(), m_services, m_session->keeper()->projects(),
-                                m_panelServices.cloud, m_panelServices.exampleParts,
+                                m_panelServices.cloud, std::move(exampleParts),
                                 m_panelServices.threadGenerator, m_panelServices.drillGenerator,
                                 m_panelServices.turnGenerator);
     box->addWidget(m_panel);

@@ -99,6 +99,28 @@ std::vector<int> turretSlotChoices(int current)
     return choices;
 }
 
+namespace {
+
+// A button whose words are wrapping labels in its layout: its height follows
+// the lines they take at the width it is given.
+class WrappedButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QPushButton::resizeEvent(event);
+        if (QLayout* inside = layout()) {
+            const int height = inside->totalHeightForWidth(width());
+            if (height != minimumHeight())
+                setMinimumHeight(height);
+        }
+    }
+};
+
+}  // namespace
+
 QString hudPercent(double scale) { return QString::number(std::lround(scale * 100.0)) + QLatin1Char('%'); }
 
 QString volumePercent(double volume)
@@ -227,7 +249,9 @@ void LatheSettingsPage::build()
         auto* l = new QVBoxLayout(row);
         l->setContentsMargins(0, 4, 0, 4);
         auto* top = new QHBoxLayout;
-        top->addWidget(new QLabel(text("lathe.settings_hudScale"), row), 1);
+        auto* caption = new QLabel(text("lathe.settings_hudScale"), row);
+        caption->setWordWrap(true);
+        top->addWidget(caption, 1);
         m_hudValue = new QLabel(row);
         m_hudValue->setObjectName(QStringLiteral("hudValue"));
         top->addWidget(m_hudValue);
@@ -283,7 +307,9 @@ void LatheSettingsPage::build()
         m_soundIcon = new QLabel(row);
         l->addWidget(m_soundIcon);
         auto* texts = new QVBoxLayout;
-        texts->addWidget(new QLabel(text("lathe.settings_soundEffects"), row));
+        auto* title = new QLabel(text("lathe.settings_soundEffects"), row);
+        title->setWordWrap(true);
+        texts->addWidget(title);
         auto* sub = new QLabel(text("lathe.settings_soundSubtitle"), row);
         sub->setObjectName(QStringLiteral("settingsSubtitle"));
         sub->setWordWrap(true);
@@ -408,12 +434,30 @@ void LatheSettingsPage::build()
 
     // Actions.
     QWidget* actions = section(text("lathe.settings_actions"));
+    // A button's own text never wraps: its words are labels that wrap in the
+    // panel's width, and the button takes the height they need.
     auto action = [&](const char* name, const char* title, const char* subtitle, auto run) {
-        auto* b = new QPushButton(actions);
+        auto* b = new WrappedButton(actions);
         b->setObjectName(QLatin1String(name));
-        b->setText(subtitle ? text(title) + QStringLiteral("\n") + text(subtitle) + QStringLiteral("  ›")
-                            : text(title) + QStringLiteral("  ›"));
-        b->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
+        b->setAccessibleName(text(title));
+        auto* row = new QHBoxLayout(b);
+        row->setContentsMargins(8, 6, 8, 6);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        for (const char* key : {title, subtitle}) {
+            if (!key)
+                continue;
+            auto* l = new QLabel(text(key), b);
+            l->setObjectName(key == title ? QStringLiteral("actionTitle")
+                                          : QStringLiteral("settingsSubtitle"));
+            l->setWordWrap(true);
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+            texts->addWidget(l);
+        }
+        row->addLayout(texts, 1);
+        auto* more = new QLabel(QStringLiteral("›"), b);
+        more->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(more);
         connect(b, &QPushButton::clicked, this, run);
         actions->layout()->addWidget(b);
     };

@@ -1280,17 +1280,11 @@ QWidget* SetupWizardPage::buildTurretStep()
 void SetupWizardPage::drawProfile()
 {
     if (!m_env.openEditor)
-        m_env.openEditor = [this](QWidget* over, double diameter, double length,
-                                  std::optional<lathe_cad::LatheRecoveryRecord> initial,
+        m_env.openEditor = [this](QWidget* over, lathe_cad::LatheCadEditorArgs args,
                                   std::function<void(std::optional<lathe_cad::LatheRecoveryRecord>)> done) {
             ui::Navigator* nav = ui::Navigator::rootOf(over);
             if (!nav)
                 return;
-            lathe_cad::LatheCadEditorArgs args;
-            args.rawDiameter = diameter;
-            args.rawLength = length;
-            args.initialDrawing = std::move(initial);
-            args.fromWizard = true;
             auto* editor = new lathe_cad::LatheCadEditor(m_services, std::move(args));
             QPointer<ui::Navigator> navGuard = nav;
             editor->onClose = [navGuard, done](std::optional<lathe_cad::LatheRecoveryRecord> result) {
@@ -1300,8 +1294,16 @@ void SetupWizardPage::drawProfile()
             };
             nav->push(editor, QStringLiteral("/lathe-cad"));
         };
+    lathe_cad::LatheCadEditorArgs args;
+    args.rawDiameter = m_state.rawDiameter;
+    args.rawLength = m_state.rawLength;
+    args.initialDrawing = m_state.drawnProfile;
+    args.fromWizard = true;
+    args.axes.clear();
+    for (const WizardAxisEntry& a : m_state.axes)
+        args.axes.push_back({a.name, a.function, a.isPositive});
     m_env.openEditor(
-        this, m_state.rawDiameter, m_state.rawLength, m_state.drawnProfile,
+        this, std::move(args),
         [guard = ui::StillShown<SetupWizardPage>(this)](std::optional<lathe_cad::LatheRecoveryRecord> r) {
             if (!guard || !r)
                 return;

@@ -5,6 +5,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/jobs/Jobs.h"
 #include "app/lathe_cad/drawing/LatheDrawing.h"
+#include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/lathe_wizard/wizard/SetupWizardState.h"
 
 #include <QString>
@@ -37,11 +38,10 @@ struct SetupWizardEnv {
     using FilePicker = std::function<std::optional<QString>(QWidget* parent, const QString& title)>;
     FilePicker pickDxf;
     FilePicker pickImage;
-    // Opens the lathe drawing editor over the wizard for a bar of that size,
-    // starting from the drawing (none: empty); `done` gets the saved drawing or
-    // nothing. Empty: the editor is not offered.
-    std::function<void(QWidget* over, double rawDiameter, double rawLength,
-                       std::optional<lathe_cad::LatheRecoveryRecord> initial,
+    // Opens the lathe drawing editor over the wizard with the wizard's bar,
+    // axes and earlier drawing; `done` gets the saved drawing or nothing.
+    // Empty: the editor as a route of the wizard's navigator.
+    std::function<void(QWidget* over, lathe_cad::LatheCadEditorArgs args,
                        std::function<void(std::optional<lathe_cad::LatheRecoveryRecord>)> done)>
         openEditor;
     // The next free program name ("O0001" when there is none).

@@ -50,6 +50,22 @@ void drawArrowhead(LatheCanvas& canvas, CanvasPoint tip, CanvasPoint other, std:
         {tip, {base.x + 3.2 * n.x, base.y + 3.2 * n.y}, {base.x - 3.2 * n.x, base.y - 3.2 * n.y}}, color);
 }
 
+void applyAxes(CanvasScene& scene, const std::vector<CadAxis>& axes)
+{
+    const auto first = [&axes](std::string_view function) -> const CadAxis* {
+        for (const CadAxis& a : axes)
+            if (a.function == function)
+                return &a;
+        return nullptr;
+    };
+    const CadAxis* radial = first("radiale");
+    const CadAxis* longitudinal = first("longitudinale");
+    scene.radialAxisName = radial ? radial->name : "X";
+    scene.radialAxisPositive = !radial || radial->isPositive;
+    scene.longitudinalAxisName = longitudinal ? longitudinal->name : "Z";
+    scene.longitudinalAxisPositive = !longitudinal || longitudinal->isPositive;
+}
+
 void LatheCadCanvasPainter::paint(LatheCanvas& canvas, CanvasSize size) const
 {
     const LatheDrawing& d = m_scene.drawing;

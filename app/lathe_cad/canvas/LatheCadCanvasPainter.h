@@ -7,10 +7,19 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dorvilex::lathe_cad {
 
 // What the editor hands the painter for one frame, read only.
+// A machine axis as the drawing shows it: its name, its function
+// ("radiale", "longitudinale", …) and its direction.
+struct CadAxis {
+    std::string name;
+    std::string function;
+    bool isPositive = true;
+};
+
 struct CanvasScene {
     const LatheDrawing& drawing;
     bool isDark = false;
@@ -26,6 +35,10 @@ struct CanvasScene {
     // An element left out of the frame (one being dragged, drawn apart).
     std::optional<std::size_t> hiddenElement{};
 };
+
+// The scene's axis labels from the machine's axes: the first radial and the
+// first longitudinal one; "X" and "Z", both positive, where there is none.
+void applyAxes(CanvasScene& scene, const std::vector<CadAxis>& axes);
 
 // Paints the drawing area in one fixed-order pass: background, grid and
 // ruler numbers, raw stock, bore, axes, the mirrored half, the elements,

@@ -43,6 +43,7 @@ CanvasScene LatheCadCanvasWidget::scene() const
     const ControllerState& s = m_controller.state();
     CanvasScene scene{m_controller.drawing()};
     scene.isDark = isDark;
+    applyAxes(scene, axes);
     scene.snapPoint = s.hoverPoint;
     scene.snapTarget = s.snapTarget;
     scene.hoverPoint = s.hoverPoint;

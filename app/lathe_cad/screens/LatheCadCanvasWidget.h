@@ -40,6 +40,8 @@ public:
     // controller (none: the controller's tool acts).
     std::function<LatheCadToolHandler*()> pluginTool;
     bool isDark = false;
+    // The machine's axes, for the axis labels and directions.
+    std::vector<CadAxis> axes;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -294,6 +294,7 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
                 .toStdString();
         },
         area);
+    m_canvas->axes = m_args.axes;
     m_canvas->onChanged = [this] { refresh(); };
     m_canvas->pluginTool = [this]() -> LatheCadToolHandler* {
         if (controllerTool(m_tool))

@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe_cad/canvas/LatheCadCanvasPainter.h"
 #include "app/lathe_cad/drawing/LatheCamPort.h"
 #include "app/lathe_cad/editing/LatheCadController.h"
 #include "app/lathe_cad/store/LatheCadSession.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -74,6 +76,7 @@ struct LatheCadEditorArgs {
     double rawLength = 100.0;
     std::optional<LatheRecoveryRecord> initialDrawing;
     bool fromWizard = false;
+    std::vector<CadAxis> axes{{"X", "radiale", true}, {"Z", "longitudinale", true}};
     QString controlBrand;
     QString controlModel;
     std::shared_ptr<LatheCamPort> postProcessor;  // none: the generator is missing

@@ -128,32 +128,31 @@ std::optional<ExampleFile> ExamplesGalleryDialog::choose(ExampleMachine machine,
 LathePartHandoff handOverLathePart(const ExampleFile& file, const viewer::AssetBundle& assets)
 {
     LathePartHandoff out;
-    const QString name = core::tr(QString::fromLatin1(file.titleKey));
     QString error;
     if (const std::optional<QString> path = ensureCopied(file, assets, &error)) {
         out.ok = true;
         out.path = *path;
-        out.message
-            = core::tr(QStringLiteral("manual.examples_latheStepCopied"),
-                       {{"name", name},
-                        {"path", examplesFolderLabel(file.machine) + QLatin1Char('/') + file.fileName()},
-                        {"examples", core::tr(QStringLiteral("lathe.mc_exampleProgramsTitle"))}});
     } else {
-        out.message
-            = core::tr(QStringLiteral("manual.examples_copyFailed"), {{"name", name}, {"error", error}});
+        out.message = core::tr(QStringLiteral("manual.examples_copyFailed"),
+                               {{"name", core::tr(QString::fromLatin1(file.titleKey))}, {"error", error}});
     }
     return out;
 }
 
 void openLatheExampleParts(QWidget* over, const viewer::AssetBundle& assets,
+                           const std::function<void(const QString& path)>& importStep,
                            const std::function<void(const QString& message)>& notify)
 {
     const std::optional<ExampleFile> picked = ExamplesGalleryDialog::choose(ExampleMachine::lathe, over);
     if (!picked)
         return;
     const LathePartHandoff handoff = handOverLathePart(*picked, assets);
-    if (notify)
+    if (handoff.ok) {
+        if (importStep)
+            importStep(handoff.path);
+    } else if (notify) {
         notify(handoff.message);
+    }
 }
 
 }  // namespace dorvilex::manuals

@@ -30,9 +30,9 @@ private:
     std::optional<ExampleFile> m_picked;
 };
 
-// The lathe with a picked part. Its simulator reads programs, not solid
-// models: the part is copied into the Documents folder (an edited copy is
-// kept) and the message says where it is and what the lathe can load instead.
+// The lathe with a picked part: its STEP import reads the file the user would
+// have chosen, so the part is copied into the Documents folder first (an
+// edited copy is kept). Without a copy, the message says why.
 struct LathePartHandoff {
     bool ok = false;
     QString path;
@@ -40,9 +40,11 @@ struct LathePartHandoff {
 };
 LathePartHandoff handOverLathePart(const ExampleFile& file, const viewer::AssetBundle& assets);
 
-// The lathe's gallery over `over`; a pick is handed over and its message
-// given to `notify`. Closed without a pick: nothing.
+// The lathe's gallery over `over`; a pick is copied and its path given to
+// `importStep`, a copy that fails gives its message to `notify`. Closed
+// without a pick: nothing.
 void openLatheExampleParts(QWidget* over, const viewer::AssetBundle& assets,
+                           const std::function<void(const QString& path)>& importStep,
                            const std::function<void(const QString& message)>& notify);
 
 }  // namespace dorvilex::manuals

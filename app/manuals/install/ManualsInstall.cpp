@@ -71,9 +71,9 @@ ManualPages installManuals(core::Services& services, core::HttpClient& http)
     };
     pages.operatorPanel = [](const QString& title) { return new OperatorPanelPage(shared.panel(), title); };
     pages.panelManual = [] { return new PanelManualViewer(shared.panel()); };
-    pages.latheExampleParts = [](QWidget* over) {
+    pages.latheExampleParts = [](QWidget* over, std::function<void(const QString& path)> importStep) {
         QPointer<QWidget> view = over;
-        openLatheExampleParts(over, shared.assets, [view](const QString& message) {
+        openLatheExampleParts(over, shared.assets, importStep, [view](const QString& message) {
             if (view)
                 ui::showTopToast(view, message, kSheetColour, std::nullopt, core::Milliseconds(9000));
         });

@@ -27,8 +27,9 @@ struct ManualPages {
     std::function<QWidget*(const QString& title)> operatorPanel;
     std::function<QWidget*()> panelManual;
     // The lathe's gallery of example parts over `over`; the pick is copied to
-    // the Documents folder and a toast says where, and what the lathe loads instead.
-    std::function<void(QWidget* over)> latheExampleParts;
+    // the Documents folder and its path handed to `importStep` (the lathe's
+    // STEP import); a copy that fails says so in a toast.
+    std::function<void(QWidget* over, std::function<void(const QString& path)> importStep)> latheExampleParts;
 };
 
 // Built once over the application's services; the pages live under their hosts.

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace dorvilex::viewer {
 
@@ -65,6 +67,62 @@ QWidget* header(const SettingsCardConfig& c, const QString& icon, const QString&
 }
 
 int levelIndex(MachineViewLevel l) { return static_cast<int>(l); }
+
+// A row of buttons that wraps: as many columns as the widest button allows
+// at the width the row is given, so a narrow panel shows them on more lines
+// rather than cutting their words.
+class WrappingRow : public QWidget {
+public:
+    WrappingRow(int spacing, QWidget* parent) : QWidget(parent), m_grid(new QGridLayout(this))
+    {
+        m_grid->setContentsMargins(0, 0, 0, 0);
+        m_grid->setSpacing(spacing);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void add(QPushButton* b)
+    {
+        m_buttons.push_back(b);
+        place(static_cast<int>(m_buttons.size()));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place(columnsFor(width()));
+    }
+
+private:
+    int columnsFor(int w) const
+    {
+        int widest = 1;
+        for (const QPushButton* b : m_buttons)
+            widest = std::max(widest, b->sizeHint().width());
+        const int n = static_cast<int>(m_buttons.size());
+        return std::clamp((w + m_grid->spacing()) / (widest + m_grid->spacing()), 1, std::max(1, n));
+    }
+    void place(int columns)
+    {
+        if (columns == m_columns)
+            return;
+        m_columns = columns;
+        for (QPushButton* b : m_buttons)
+            m_grid->removeWidget(b);
+        for (int c = 0; c < m_grid->columnCount(); ++c)
+            m_grid->setColumnStretch(c, 0);
+        for (int i = 0; i < static_cast<int>(m_buttons.size()); ++i)
+            m_grid->addWidget(m_buttons[static_cast<std::size_t>(i)], i / columns, i % columns);
+        for (int c = 0; c < columns; ++c)
+            m_grid->setColumnStretch(c, 1);
+        int widest = 0;
+        for (const QPushButton* b : m_buttons)
+            widest = std::max(widest, b->sizeHint().width());
+        setMinimumWidth(widest);
+    }
+    QGridLayout* m_grid;
+    std::vector<QPushButton*> m_buttons;
+    int m_columns = 0;
+};
 
 }  // namespace
 
@@ -182,17 +240,16 @@ GraphicsSettingsCard::GraphicsSettingsCard(SettingsCardConfig config, RenderQual
     const QString base = m_config.keyPrefix + QStringLiteral("settings_graphics");
     auto* col = new QVBoxLayout(this);
     col->addWidget(header(m_config, QStringLiteral("⚡"), QStringLiteral("settings_graphics"), this));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
+    auto* row = new WrappingRow(0, this);
     for (RenderQualityLevel level : kRenderQualityLevels) {
         auto* b = new QPushButton(m_config.translate(base + QLatin1Char('_') + valueName(level)), this);
         b->setObjectName(QStringLiteral("quality_") + valueName(level));
         b->setCursor(Qt::PointingHandCursor);
         connect(b, &QPushButton::clicked, this, [this, level] { m_settings.setLevel(level); });
         m_segments[static_cast<std::size_t>(level)] = b;
-        row->addWidget(b, 1);
+        row->add(b);
     }
-    col->addLayout(row);
+    col->addWidget(row);
     auto* hint = plain(m_config.translate(base + QStringLiteral("_hint")), this);
     hint->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(m_config.secondary.name()));
     col->addWidget(hint);
@@ -268,7 +325,7 @@ SpaceMouseSettingsCard::SpaceMouseSettingsCard(SettingsCardConfig config, core::
     inv->setStyleSheet(
         QStringLiteral("color: %1; font-size: 14px; font-weight: 500;").arg(m_config.text.name()));
     col->addWidget(inv);
-    auto* chips = new QHBoxLayout;
+    auto* chips = new WrappingRow(6, this);
     const char* const names[] = {"_panX", "_panY", "_zoom", "_yaw", "_pitch"};
     bool core::SpaceMouseSettings::*flags[]
         = {&core::SpaceMouseSettings::invertPanX, &core::SpaceMouseSettings::invertPanY,
@@ -286,10 +343,9 @@ SpaceMouseSettingsCard::SpaceMouseSettingsCard(SettingsCardConfig config, core::
             changed();
         });
         m_chips[std::size_t(i)] = chip;
-        chips->addWidget(chip);
+        chips->add(chip);
     }
-    chips->addStretch(1);
-    col->addLayout(chips);
+    col->addWidget(chips);
     auto* hint = plain(m_config.translate(base + QStringLiteral("_hint")), this);
     hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(m_config.secondary.name()));
     col->addWidget(hint);

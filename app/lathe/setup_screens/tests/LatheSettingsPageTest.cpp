@@ -2,13 +2,19 @@
 #include "app/core/audio/tests/RecordingAudioPlayer.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/spacemouse/SpaceMouse.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/view_settings/ViewSettings.h"
+#include "app/viewer/bridge/ViewerSettings.h"
+#include "tests/support/SourcePaths.h"
+#include "tests/support/TextFits.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,6 +207,54 @@ TEST_F(SettingsPageTest, ResettingTheSimulatorAsksFirst)
     page->resetSimulator();
     EXPECT_FALSE(page->notice().isEmpty());
     EXPECT_EQ(confirmations, 2);
+}
+
+// The page in the lathe's side panel: a scroll area a quarter of the window
+// wide and never narrower than 240 px, which does not scroll sideways. Every
+// card, the viewer's too, takes that width and its texts wrap inside it.
+TEST_F(SettingsPageTest, EveryCardFitsTheSidePanelInEveryDirection)
+{
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    core::SpaceMouseSettings spaceMouse(store);
+    for (const char* language : {"it", "en", "ar"}) {
+        l10n.load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
+                                                                                        : Qt::LeftToRight);
+        for (const int width : {240, 320}) {
+            LatheSettingsServices s;
+            s.clock = &clock;
+            s.viewSettings = &settings;
+            s.audio = &audio;
+            s.viewer = &viewer::viewerSettings(store);
+            s.spaceMouse = &spaceMouse;
+            QScrollArea panel;
+            panel.setObjectName(QStringLiteral("setupSideSlot"));
+            panel.setWidgetResizable(true);
+            panel.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            panel.setFrameShape(QFrame::NoFrame);
+            panel.setWidget(new LatheSettingsPage(state, s));
+            panel.resize(width, 700);
+            panel.show();
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            const QWidget* viewport = panel.viewport();
+            QStringList outside = dorvilex::testing::sidewaysOverflow(&panel);
+            for (const QWidget* card : viewport->findChildren<QWidget*>()) {
+                const QString name = card->objectName();
+                if (name != QLatin1String("settingsCard") && !name.endsWith(QLatin1String("SettingsCard")))
+                    continue;
+                const QRect r(card->mapTo(viewport, QPoint(0, 0)), card->size());
+                if (r.left() < 0 || r.right() >= viewport->width())
+                    outside << QStringLiteral("%1 at %2..%3").arg(name).arg(r.left()).arg(r.right());
+            }
+            EXPECT_EQ(outside.join('\n').toStdString(), "") << language << " at " << width << " px";
+            EXPECT_EQ(dorvilex::testing::clippedTexts(panel.widget()).join('\n').toStdString(), "")
+                << language << " at " << width << " px";
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 }  // namespace

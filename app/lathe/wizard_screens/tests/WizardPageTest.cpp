@@ -2,6 +2,7 @@
 
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/wizard_screens/SetupWizardPage.h"
+#include "app/lathe_cad/screens/LatheCadCanvasWidget.h"
 #include "app/projects/library/ProjectManager.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
@@ -291,6 +292,23 @@ TEST_F(WizardPage, TypedPointsBecomeTheProfileAndDeleteAsks)
     EXPECT_TRUE(find(wizard, "profileManual"));
 }
 
+// The drawing source opens the lathe editor on the wizard's axes: their
+// names and directions label the drawing, not a fixed +X and +Z.
+TEST_F(WizardPage, TheDrawingEditorShowsTheWizardsAxes)
+{
+    wizard->state().axes
+        = {{"X1", "radiale", false}, {"C1", "rotazione_mandrino", true}, {"Z1", "longitudinale", false}};
+    goToStep(5);
+    click(wizard, "profileDraw");
+    auto* editor = dynamic_cast<lathe_cad::LatheCadEditor*>(nav.topPage());
+    ASSERT_TRUE(editor);
+    const lathe_cad::CanvasScene scene = editor->canvas().scene();
+    EXPECT_EQ(scene.radialAxisName, "X1");
+    EXPECT_FALSE(scene.radialAxisPositive);
+    EXPECT_EQ(scene.longitudinalAxisName, "Z1");
+    EXPECT_FALSE(scene.longitudinalAxisPositive);
+}
+
 TEST_F(WizardPage, EveryToolTypeInTheTurretMenuSaysWhatItIsFor)
 {
     goToStep(7);
@@ -421,6 +439,16 @@ TEST_F(WizardPage, APhotoIsCopiedAnalysedOffTheUiThreadAndGivesNoProfile)
     EXPECT_TRUE(QFile::exists(QString::fromStdString(*wizard->state().drawingImagePath)));
     EXPECT_EQ(wizard->state().profileStatus(), ProfileStatus::analysed);
     EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_photoLines"));
+    // The step pictures the photo in place of the source cards: the sheet's
+    // white with the band's black across its middle.
+    EXPECT_FALSE(find(wizard, "profileGallery"));
+    auto* preview = find<QLabel>(wizard, "profilePreview");
+    ASSERT_TRUE(preview);
+    const QImage shown = preview->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.width(), 2 * shown.height()) << "shown whole, at the photo's proportions";
+    EXPECT_GT(qGray(shown.pixel(shown.width() / 2, shown.height() / 6)), 200);
+    EXPECT_LT(qGray(shown.pixel(shown.width() / 2, shown.height() / 2)), 60);
 }
 
 }  // namespace

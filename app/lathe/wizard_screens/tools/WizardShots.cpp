@@ -1,6 +1,6 @@
 // The lathe set-up wizard as pictures, for a look by eye:
 //   lathe_wizard_shots OUT LANG light|dark
-// Every step, the profile step's sources with their dialogs and the
+// Every step, the profile step's six sources with their dialogs and the
 // question Finish asks without a profile, at 900 × 1000.
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/services/Services.h"
@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 
 #include <cstdio>
@@ -83,8 +84,27 @@ int main(int argc, char** argv)
     nav->push(codes, QStringLiteral("/control-codes"));
     shotWindow.widget().show();
     tools::settle(300);
-    lathe_wizard::openSetupWizard(codes, services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
-                                  [](std::optional<QString>) {});
+    // A photo of a drawing for the photo source: a stepped shaft's outline
+    // and its axis, dark on white.
+    const QString photo = QDir(shotHome.folders().documents).filePath(QStringLiteral("shaft_drawing.png"));
+    QDir().mkpath(shotHome.folders().documents);
+    {
+        QImage drawing(640, 360, QImage::Format_RGB32);
+        drawing.fill(Qt::white);
+        QPainter p(&drawing);
+        p.setPen(QPen(Qt::black, 4));
+        p.drawRect(60, 100, 260, 160);
+        p.drawRect(320, 140, 240, 80);
+        p.setPen(QPen(Qt::black, 2, Qt::DashDotLine));
+        p.drawLine(30, 180, 610, 180);
+        p.end();
+        drawing.save(photo);
+    }
+    lathe_wizard::SetupWizardEnv env;
+    env.pickImage = [photo](QWidget*, const QString&) { return std::optional<QString>(photo); };
+    lathe_wizard::openSetupWizard(
+        codes, services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"), [](std::optional<QString>) {},
+        std::move(env));
     tools::settle(300);
     auto* wizard = dynamic_cast<lathe_wizard::SetupWizardPage*>(
         nav->findChild<QWidget*>(QStringLiteral("setupWizard")));
@@ -157,6 +177,14 @@ int main(int argc, char** argv)
     if (ui::Navigator* root = ui::Navigator::rootOf(codes); root && root->topPage() != wizard)
         root->pop();
     tools::settle(200);
+    // The photo: analysed off the UI thread, then shown as the step's picture.
+    wizard->state().clearProfile();
+    wizard->refresh();
+    wizard->pickImage();
+    tools::waitFor([&] { return !wizard->state().isAnalyzingImage; }, 10000);
+    shoot(shotWindow.widget(), out + tag + "25-source-photo.png");
+    wizard->state().clearProfile();
+    wizard->refresh();
 
     // Finish without a profile asks first.
     wizard->state().currentStep = 7;

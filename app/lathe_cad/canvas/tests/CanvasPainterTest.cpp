@@ -90,6 +90,34 @@ TEST(CanvasAxes, ArrowsFollowTheAxisDirections)
     EXPECT_DOUBLE_EQ(green[0].points[0].y, 30 - 8);  // X arrow up
 }
 
+// The labels take the machine's first radial and first longitudinal axis, with
+// their directions; without one of them, "X" or "Z" pointing the plus way.
+TEST(CanvasAxes, LabelsTakeTheMachinesFirstRadialAndLongitudinalAxis)
+{
+    struct Case {
+        std::vector<CadAxis> axes;
+        const char* radial;
+        const char* longitudinal;
+    };
+    const Case cases[] = {
+        {{{"X1", "radiale", false}, {"Z1", "longitudinale", true}, {"X2", "radiale", true}}, "-X1", "+Z1"},
+        {{{"C", "rotazione_mandrino", true}, {"W", "longitudinale", false}, {"U", "radiale", true}},
+         "+U",
+         "-W"},
+        {{{"Y", "verticale", false}}, "+X", "+Z"},
+        {{}, "+X", "+Z"},
+    };
+    for (const Case& c : cases) {
+        Scene s(60, 200, 5, 5);
+        s.scene.radialAxisName = "stale";
+        s.scene.longitudinalAxisPositive = false;
+        applyAxes(s.scene, c.axes);
+        s.paint();
+        EXPECT_TRUE(s.canvas.findText(c.radial)) << c.radial;
+        EXPECT_TRUE(s.canvas.findText(c.longitudinal)) << c.longitudinal;
+    }
+}
+
 TEST(CanvasBore, LinesAtTheBoreRadius)
 {
     Scene none(60, 200, 5, 5);

@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         ui::Navigator& nav = window.addNavigator(QStringLiteral("shots"), clock);
         nav.replace(new QWidget);
         window.widget().show();
-        lathe_cam::openDrillCycleGenerator(nav.topPage(), {});
+        lathe_cam::openDrillCycleGenerator(nav.topPage(), {}, {});
         tools::settle(400);
         save(window.widget().grab().toImage(), prefix + QStringLiteral("-drilling-form.png"));
         auto* screen = qobject_cast<lathe_cam::DrillCycleScreen*>(nav.topPage());

@@ -74,47 +74,52 @@ void clickWhenShown(const char* row)
     });
 }
 
-// The lathe's way: the picked STEP part lands in the Documents folder, a copy
-// the user edited stays theirs, and the message names the file and what the
-// lathe loads instead; a part that cannot be copied says so.
-TEST(ExamplesGallery, TheLatheGetsThePickedPartCopiedAndToldWhereItIs)
+// The lathe's way: the picked STEP part lands in the Documents folder and that
+// file goes to the lathe's STEP import, as if the user had chosen it; a copy the
+// user edited stays theirs; a part that cannot be copied says so and imports nothing.
+TEST(ExamplesGallery, TheLatheImportsThePickedPartFromItsCopy)
 {
     QTemporaryDir home;
     core::ScopedFolders folders{core::Folders::under(home.path())};
     const viewer::AssetBundle assets{dorvilex::testing::sourceAssets(), QString()};
     QWidget host;
+    QStringList imported;
     QStringList messages;
+    const auto importStep = [&](const QString& path) { imported << path; };
     const auto notify = [&](const QString& m) { messages << m; };
 
     clickWhenShown("boccola_gole_seeger");
-    openLatheExampleParts(&host, assets, notify);
-    const QString copy = examplesRootDir() + "/Tornio/boccola_gole_seeger.step";
+    openLatheExampleParts(&host, assets, importStep, notify);
+    const QString copy = home.path() + "/Documents/Dorvilex/Esempi/Tornio/boccola_gole_seeger.step";
+    EXPECT_EQ(imported, QStringList{copy});
+    EXPECT_TRUE(messages.isEmpty());
     QFile file(copy);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("ISO-10303-21"));
     file.close();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "manual.examples_latheStepCopied");
 
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("edited");
     file.close();
-    const LathePartHandoff again = handOverLathePart(exampleFilesOf(ExampleMachine::lathe)[1], assets);
-    EXPECT_TRUE(again.ok);
-    EXPECT_EQ(again.path, copy);
+    clickWhenShown("boccola_gole_seeger");
+    openLatheExampleParts(&host, assets, importStep, notify);
+    EXPECT_EQ(imported, (QStringList{copy, copy}));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "edited");
+    file.close();
 
-    const LathePartHandoff missing = handOverLathePart(exampleFilesOf(ExampleMachine::lathe)[0],
-                                                       viewer::AssetBundle(home.path() + "/none", QString()));
-    EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.message, "manual.examples_copyFailed");
+    const viewer::AssetBundle none(home.path() + "/none", QString());
+    clickWhenShown("albero_sede_cuscinetto");
+    openLatheExampleParts(&host, none, importStep, notify);
+    EXPECT_EQ(imported.size(), 2);
+    EXPECT_EQ(messages, QStringList{"manual.examples_copyFailed"});
 
     QTimer::singleShot(0, [] {
         if (auto* gallery = qobject_cast<ExamplesGalleryDialog*>(QApplication::activeModalWidget()))
             gallery->findChild<QPushButton*>("examplesClose")->click();
     });
-    openLatheExampleParts(&host, assets, notify);
+    openLatheExampleParts(&host, assets, importStep, notify);
+    EXPECT_EQ(imported.size(), 2);
     EXPECT_EQ(messages.size(), 1);
 }
 
