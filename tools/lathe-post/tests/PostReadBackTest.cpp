@@ -190,10 +190,6 @@ std::vector<ThreadRange> threadRanges(const nlohmann::json& part)
 struct StockEnd {
     const lathe::WorkpieceGeometry& stock;
     bool turned = false;
-    // The sub-spindle's stock takes an arc as its chord (0.59 mm inside an
-    // R2 round at its middle) though the tool runs the arc: the arcs' spans
-    // are left out there until the stock follows them.
-    bool skipArcs = false;
     double at(double z) const { return turned ? -z : stock.length + z; }
 };
 
@@ -205,14 +201,8 @@ void expectFollows(const StockEnd& end, const nlohmann::json& segments, bool inn
         zBottom = std::min({zBottom, double(s["startZ"]), double(s["endZ"])});
     const auto pts = drawnPoints(segments);
     double worst = 0, worstZ = 0;
-    const auto onAnArc = [&segments](double z) {
-        return std::any_of(segments.begin(), segments.end(), [z](const nlohmann::json& s) {
-            return s["type"] == 1 && z <= std::max(double(s["startZ"]), double(s["endZ"]))
-                   && z >= std::min(double(s["startZ"]), double(s["endZ"]));
-        });
-    };
     for (double z = -0.25; z > zBottom; z -= 0.25) {
-        if (nearAnEnd(segments, z, inner) || (end.skipArcs && onAnArc(z)))
+        if (nearAnEnd(segments, z, inner))
             continue;
         const double got = inner ? end.stock.innerRadiusAt(end.at(z)) : end.stock.outerRadiusAt(end.at(z));
         const bool onThread = std::any_of(threads.begin(), threads.end(), [z](const ThreadRange& t) {
@@ -607,7 +597,7 @@ TEST(PostReadBack, TheSubSpindlePicksThePartAndTurnsItsOtherEnd)
         }
         {
             SCOPED_TRACE("channel 2's end");
-            expectFollows({part, false, true}, second["outer"], false, threadRanges(second));
+            expectFollows({part, false}, second["outer"], false, threadRanges(second));
         }
         ASSERT_EQ(run.channels.size(), 2u);
         // rs274 reads the sub-spindle's moves (without its W axis, which is
