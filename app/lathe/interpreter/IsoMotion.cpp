@@ -304,7 +304,8 @@ void IsoLatheInterpreter::threadG32(const GCodeCommand& block, LatheMachine& mac
     const double sX = machine.axisSign(channel, 'X');
     const double sZ = channel == 2 ? machine.axisSign(2, 'Z') : 1.0;
     // W is incremental, as on every other move.
-    const double endTipZ = incrementalZ ? tip.z + *block.w : offset.z + *block.z * sZ;
+    const double endTipZ
+        = incrementalZ ? tip.z + *block.w : offset.z + *block.z * sZ + (channel == 1 ? machine.slide() : 0.0);
     // An X (or U) in the block makes the pass a taper.
     double endTipX = tip.x;
     if (block.u)

@@ -541,6 +541,43 @@ TEST(PostReadBack, GoldenSlidingHeadstockPartRunsBack)
     runCase("golden/sliding_headstock/part.json", {}, PostLanguage::english, {"fanuc", "haas", "siemens"});
 }
 
+// The same program on a sliding-headstock lathe, where the A word feeds
+// the clamped bar out: the passes still follow the drawn profile.
+TEST(PostReadBack, GoldenSlidingHeadstockPartRunsBackOnASlidingHeadstock)
+{
+    const nlohmann::json part = readCase("golden/sliding_headstock/part.json");
+    const lathe::LatheRunSetup tools = setupFor(part);
+    for (const char* dialect : {"fanuc", "siemens"}) {
+        SCOPED_TRACE(dialect);
+        const auto posted = postLatheProfile(part, nullptr, dialect, {2026, 1, 2}, PostLanguage::english);
+        ASSERT_TRUE(posted);
+        LatheRunOptions options;
+        options.dialect
+            = std::string(dialect) == "fanuc" ? lathe::EngineDialect::fanuc : lathe::EngineDialect::siemens;
+        options.maxSteps = 3'000'000;
+        options.prepare = [&](lathe::LatheState& lathe) {
+            lathe::WorkpieceOptions sliding;
+            sliding.machineType = lathe::MachineType::fantinaMobile;
+            lathe.mounting.setWorkpiece(44, 80, sliding);
+            lathe.workZero.enableWorkZeroFrame(1, 1591.0);
+            lathe.workZero.seatWorkOffsetOnFace();
+            for (const lathe::LatheTool& tool : tools.tools)
+                lathe.toolTable.turret(1).addTool(tool);
+            lathe.mounting.clampChuck(true);
+            return lathe::ChannelTexts{posted->text, ""};
+        };
+        lathe::WorkpieceGeometry stock;
+        options.inspect
+            = [&stock](const lathe::LatheState& lathe) { stock = lathe.rig(1).workpiece().copy(); };
+        core::ScopedLogSink quiet([](std::string_view) {});
+        const LatheRunReport run = lathe::runLatheProgram(options);
+        EXPECT_EQ(run.status, "completed");
+        for (const auto& alarm : run.alarms)
+            ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+        expectFollows({stock}, part["outer"], false, threadRanges(part));
+    }
+}
+
 // The sub-spindle's program with the main spindle's: channel 1 turns the
 // part and hands it over, channel 2 picks it up and turns its other end, on
 // the two-channel lathe. The operator has set channel 2 to work in G55,

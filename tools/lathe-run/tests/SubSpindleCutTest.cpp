@@ -70,8 +70,8 @@ TEST(SubSpindleCut, AnArcOnChannel2LeavesTheArcOnThePart)
         const struct {
             double z, radius;
         } expected[] = {
-            {-12.0 + 2.0 * std::cos(M_PI / 8), 20.0 + 2.0 * std::sin(M_PI / 8)},   // 22.5°
-            {-12.0 + std::sqrt(2.0), 20.0 + std::sqrt(2.0)},                         // 45°: 21.414
+            {-12.0 + 2.0 * std::cos(M_PI / 8), 20.0 + 2.0 * std::sin(M_PI / 8)},  // 22.5°
+            {-12.0 + std::sqrt(2.0), 20.0 + std::sqrt(2.0)},  // 45°: 21.414
             {-12.0 + 2.0 * std::cos(3 * M_PI / 8), 20.0 + 2.0 * std::sin(3 * M_PI / 8)},  // 67.5°
             {-5.0, 18.0},
             {-16.0, 22.0},
