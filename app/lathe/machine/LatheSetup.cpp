@@ -357,6 +357,10 @@ void LatheState::setAAxisPosition(double a)
 {
     if (m_machineType == MachineType::fantinaMobile || m_machineType == MachineType::fantinaMobileSemplice)
         slidingHeadstock.moveA(m_workholding.chuckClamped(), a);
+    else
+        // No headstock to move: said where the operator looks, not passed over.
+        core::debugLog("⚠️ Asse A" + core::formatDouble(a)
+                       + " ignorato: questo tornio non ha la fantina mobile");
     followBar();
 }
 

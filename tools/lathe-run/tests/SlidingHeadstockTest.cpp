@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
+#include <vector>
 
 namespace dorvilex::lathe {
 namespace {
@@ -52,6 +55,24 @@ TEST(SlidingHeadstock, TheBarFedOutInSectionsIsTurnedOverItsWholeLength)
         ASSERT_NEAR(stock.outerRadiusAt(stock.length + z), 20.0, 0.05) << "Z" << z;
     for (double z = -151.0; z > -169.0; z -= 1.0)
         ASSERT_NEAR(stock.outerRadiusAt(stock.length + z), 22.0, 0.05) << "Z" << z;
+}
+
+// A lathe with the bar in a chuck has no A axis: the word moves nothing and
+// the debug console says so.
+TEST(SlidingHeadstock, AnAWordOnAChuckLatheIsReportedAsIgnored)
+{
+    std::vector<std::string> lines;
+    core::ScopedLogSink sink{[&lines](std::string_view line) { lines.emplace_back(line); }};
+    LatheRunOptions options;
+    options.channel1Text = "G21 G18\nG00 X60. Z5. A35.\nM30\n";
+    double a = -1.0;
+    options.inspect = [&a](const LatheState& lathe) { a = lathe.slidingHeadstock.aAxisPosition; };
+    const LatheRunReport run = runLatheProgram(options);
+    EXPECT_EQ(run.status, "completed");
+    EXPECT_EQ(a, 0.0);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "⚠️ Asse A35.0 ignorato: questo tornio non ha la fantina mobile"),
+              lines.end());
 }
 
 }  // namespace
