@@ -295,12 +295,15 @@ bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine
         if (tip.x > 1.0 && turns)
             machine.registerGroove(-tip.z, std::abs(tip.x));
     }
-    if ((has(2) || has(3)) && channel != 2) {
+    if (has(2) || has(3)) {
         state.motionMode = ToolPathType::feed;
         const EnginePoint start = machine.toolTip();
         const EnginePoint offset = machine.activeWorkOffset();
-        const double sX = machine.axisSign(1, 'X');
-        const double sZ = machine.axisSign(1, 'Z');
+        // Each channel in its own axis signs; the sliding headstock carries
+        // only channel 1's bar.
+        const double sX = machine.axisSign(channel, 'X');
+        const double sZ = machine.axisSign(channel, 'Z');
+        const double slide = channel == 2 ? 0.0 : machine.slide();
         // End points as a linear move reads them: U and W, and X and Z
         // under G91, are increments from the start.
         std::optional<double> endX;
@@ -312,10 +315,10 @@ bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine
         if (block.w)
             endZ = start.z + *block.w * sZ;
         else if (block.z)
-            endZ = state.absoluteMode ? offset.z + *block.z * sZ + machine.slide() : start.z + *block.z * sZ;
+            endZ = state.absoluteMode ? offset.z + *block.z * sZ + slide : start.z + *block.z * sZ;
         const bool clockwise = has(2) != (sZ < 0.0);
-        if (arcPoints(block, start, endX, endZ, machine, clockwise, state.pendingArcPoints)) {
-            if (start.x > 1.0)
+        if (arcPoints(block, start, endX, endZ, machine, clockwise, state.pendingArcPoints, channel)) {
+            if (start.x > 1.0 && channel != 2)
                 machine.registerGroove(-start.z, std::abs(start.x));
             state.hasPendingArc = true;
             state.pendingArcIndex = 0;

@@ -164,9 +164,10 @@ InterpreterResult IsoLatheInterpreter::runBlock(const GCodeCommand& block, Lathe
         // A single-pass cycle started here (G90/G94 moves, the G92 thread
         // pass) must also keep its own line: left to the next line, it would
         // swallow that line's block.
-        const bool waits = state.cycleChannel == 2
-                           && (state.hasSinglePassMoves || state.threadPassDepths
-                               || (m_cycles && m_cycles->isWaiting(state, 2)));
+        const bool waits = state.hasPendingArc
+                           || (state.cycleChannel == 2
+                               && (state.hasSinglePassMoves || state.threadPassDepths
+                                   || (m_cycles && m_cycles->isWaiting(state, 2))));
         return waits ? InterpreterResult::waiting : InterpreterResult::continue_;
     }
 

@@ -59,10 +59,11 @@ public:
 
     // The points of an arc from `start` to the machine end point (either
     // coordinate may be absent); none when the arc cannot be made. Writes
-    // into `out`, reusing its capacity.
+    // into `out`, reusing its capacity. I and K are read in the axis signs
+    // of `channel`.
     bool arcPoints(const dialects::GCodeCommand& block, const EnginePoint& start, std::optional<double> endX,
                    std::optional<double> endZ, const LatheMachine& machine, bool clockwise,
-                   std::vector<EnginePoint>& out);
+                   std::vector<EnginePoint>& out, int channel = 1);
 
     // True while the channel has unfinished multi-block work (points of an
     // arc, single-pass moves, a canned cycle): the line must be called again.

@@ -177,11 +177,13 @@ void IsoLatheInterpreter::moveLinearOnSubSpindle(const GCodeCommand& block, Lath
 bool IsoLatheInterpreter::arcPoints(const GCodeCommand& block, const EnginePoint& start,
                                     std::optional<double> endX, std::optional<double> endZ,
                                     const LatheMachine& machine, bool clockwise,
-                                    std::vector<EnginePoint>& out)
+                                    std::vector<EnginePoint>& out, int channel)
 {
     out.clear();
     const EnginePoint offset = machine.activeWorkOffset();
-    const double g = machine.arcZSign();
+    // Channel 2's arcs are solved in the machine's own Z: its direction
+    // already carries the sign of its Z axis.
+    const double g = channel == 2 ? 1.0 : machine.arcZSign();
     // In the work frame, X as a radius and Z turned by the arc sign.
     const cnc::PlanePoint from{start.x - offset.x, (start.z - offset.z) * g};
     const cnc::PlanePoint to{endX ? *endX - offset.x : from.u, endZ ? (*endZ - offset.z) * g : from.v};
@@ -192,8 +194,8 @@ bool IsoLatheInterpreter::arcPoints(const GCodeCommand& block, const EnginePoint
         solved = cnc::solveArcByRadius(from, to, *block.r, positive);
     } else if (block.i || block.k) {
         // I and K place the centre relative to the start (I in radius).
-        const double centreX = start.x + block.i.value_or(0.0) * machine.axisSign(1, 'X');
-        const double centreZ = start.z + block.k.value_or(0.0) * machine.axisSign(1, 'Z');
+        const double centreX = start.x + block.i.value_or(0.0) * machine.axisSign(channel, 'X');
+        const double centreZ = start.z + block.k.value_or(0.0) * machine.axisSign(channel, 'Z');
         solved = cnc::solveArcByCentre(from, to, {centreX - offset.x, (centreZ - offset.z) * g}, positive);
     } else {
         solved.fault = cnc::ArcFault::noCentre;
@@ -266,7 +268,7 @@ bool IsoLatheInterpreter::driveArcPoints(LatheMachine& machine, LatheChannelStat
     // The arc's end, not the tip: while the runner captures, the tip has not
     // reached the last points yet.
     const EnginePoint end = size > 0 ? state.pendingArcPoints.back() : machine.toolTip();
-    if (end.x > 1.0)
+    if (end.x > 1.0 && state.channel != 2)
         machine.registerGroove(-end.z, std::abs(end.x));
     state.resetArc();
     state.lastFeedKind = FeedKind::arc;
@@ -302,7 +304,8 @@ void IsoLatheInterpreter::threadG32(const GCodeCommand& block, LatheMachine& mac
     const double sX = machine.axisSign(channel, 'X');
     const double sZ = channel == 2 ? machine.axisSign(2, 'Z') : 1.0;
     // W is incremental, as on every other move.
-    const double endTipZ = incrementalZ ? tip.z + *block.w : offset.z + *block.z * sZ;
+    const double endTipZ
+        = incrementalZ ? tip.z + *block.w : offset.z + *block.z * sZ + (channel == 1 ? machine.slide() : 0.0);
     // An X (or U) in the block makes the pass a taper.
     double endTipX = tip.x;
     if (block.u)

@@ -85,7 +85,7 @@ Point3 ChannelRig::toCheckFrame(const Point3& p) const
 {
     if (!workZeroFrame)
         return p;
-    return {p.x, p.y, -(p.z + zLongOffset - workpieceZOffset)};
+    return {p.x, p.y, -stockZ(p.z)};
 }
 
 Point3 ChannelRig::toCutFrame(const Point3& p) const
@@ -99,7 +99,7 @@ Point3 ChannelRig::toCutFrame(const Point3& p) const
 
 double ChannelRig::stockZ(double machineZ) const
 {
-    return workZeroFrame ? machineZ + zLongOffset - workpieceZOffset : -machineZ;
+    return workZeroFrame ? machineZ + zLongOffset - workpieceZOffset - barTravel : -machineZ;
 }
 
 }  // namespace dorvilex::lathe

@@ -95,11 +95,12 @@ public:
     bool liveToolActive() const;
     double liveToolSpeed() const;
 
-    // Frame off: the point itself; on: (x, y, -(z + zLongOffset - workpieceZOffset)).
+    // Frame off: the point itself; on: (x, y, -stockZ(z)).
     Point3 toCheckFrame(const Point3& p) const;
     // toCheckFrame with Z further reduced by 2 x the current tool's Z geometry.
     Point3 toCutFrame(const Point3& p) const;
-    // Machine Z to stock Z: frame on z + zLongOffset - workpieceZOffset; off -z.
+    // Machine Z to stock Z: frame on z + zLongOffset - workpieceZOffset -
+    // barTravel; off -z.
     double stockZ(double machineZ) const;
 
     // The rig's stock; channel 2 shares the object of the sub-spindle's part.
@@ -128,6 +129,9 @@ public:
     double frameOffsetX = 0.0;
     double frameOffsetY = 0.0;
     double workpieceZOffset = 0.0;
+    // How far the sliding headstock has carried the clamped bar out through
+    // the guide bush (channel 1 of a sliding-headstock lathe, else 0).
+    double barTravel = 0.0;
     bool cutInProgress = false;
     double cutZ = 0.0;
     double cutRadius = 0.0;

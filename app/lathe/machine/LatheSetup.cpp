@@ -357,6 +357,19 @@ void LatheState::setAAxisPosition(double a)
 {
     if (m_machineType == MachineType::fantinaMobile || m_machineType == MachineType::fantinaMobileSemplice)
         slidingHeadstock.moveA(m_workholding.chuckClamped(), a);
+    else
+        // No headstock to move: said where the operator looks, not passed over.
+        core::debugLog("⚠️ Asse A" + core::formatDouble(a)
+                       + " ignorato: questo tornio non ha la fantina mobile");
+    followBar();
+}
+
+void LatheState::followBar()
+{
+    // Channel 1's targets move with the A axis on this machine (the slide
+    // term), so the stock must go with the bar the headstock carries: the
+    // program's Z stays on the part wherever the bar stands.
+    rig(1).barTravel = m_machineType == MachineType::fantinaMobile ? slidingHeadstock.barPosition : 0.0;
 }
 
 double LatheState::profileDiameterInZone(const WorkpieceGeometry& g, bool internalGrip, double zA,

@@ -198,6 +198,9 @@ public:
     SubSpindleSlide subSlide{*this};
     PanelTimers panelTimers{*this};
 
+    // Carries channel 1's stock to where the sliding headstock holds the bar.
+    void followBar();
+
 private:
     friend nlohmann::ordered_json toJson(const LatheState& state);
     friend void loadDemo(LatheState& state, bool fiveAxes, bool saveToolLibraries);

@@ -64,7 +64,7 @@ bool LatheState::isToolInStock(const ChannelRig& r) const
         x += r.frameOffsetX;
     const double radius = std::abs(x);
     const double zt = r.toolPosition.z + tool.baseGeometryZ + tool.offsetZ;
-    const double p = r.workZeroFrame ? zt + r.zLongOffset - r.workpieceZOffset : -zt;
+    const double p = r.stockZ(zt);
     const WorkpieceGeometry& part = r.workpiece();
     const double length = part.length;
     if (p < -kFaceMargin || p > length + kFaceMargin)

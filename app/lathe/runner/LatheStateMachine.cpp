@@ -304,7 +304,7 @@ bool LatheStateMachine::isToolOverPart() const
     const ChannelRig& rig = m_state.activeRig();
     const LatheTool& tool = rig.currentTool();
     const double tipZ = rig.toolPosition.z + tool.baseGeometryZ + tool.offsetZ;
-    const double depth = rig.workZeroFrame ? tipZ + rig.zLongOffset - rig.workpieceZOffset : -tipZ;
+    const double depth = rig.stockZ(tipZ);
     return depth <= rig.workpiece().length + 0.5;
 }
 

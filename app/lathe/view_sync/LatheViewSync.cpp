@@ -335,7 +335,7 @@ void appendTracePoint(std::string& out, const ChannelRig& rig, const Point3& p)
         else
             cnc::script::appendFixed(out, v, 4);
     };
-    number(rig.workZeroFrame ? p.z + rig.zLongOffset - rig.workpieceZOffset : -p.z);
+    number(rig.stockZ(p.z));
     out.push_back(',');
     number(std::fabs(p.x));
 }

@@ -92,6 +92,7 @@ void moveABy(LatheState& state, double delta, bool barClamped)
         const double b = h.barPosition + c;
         h.barPosition = b > 2700.0 ? 2700.0 : b < 0.0 ? 0.0 : b;
     }
+    state.followBar();
     h.changed();
 }
 

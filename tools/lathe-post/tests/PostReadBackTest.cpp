@@ -190,10 +190,6 @@ std::vector<ThreadRange> threadRanges(const nlohmann::json& part)
 struct StockEnd {
     const lathe::WorkpieceGeometry& stock;
     bool turned = false;
-    // The sub-spindle's stock takes an arc as its chord (0.59 mm inside an
-    // R2 round at its middle) though the tool runs the arc: the arcs' spans
-    // are left out there until the stock follows them.
-    bool skipArcs = false;
     double at(double z) const { return turned ? -z : stock.length + z; }
 };
 
@@ -205,14 +201,8 @@ void expectFollows(const StockEnd& end, const nlohmann::json& segments, bool inn
         zBottom = std::min({zBottom, double(s["startZ"]), double(s["endZ"])});
     const auto pts = drawnPoints(segments);
     double worst = 0, worstZ = 0;
-    const auto onAnArc = [&segments](double z) {
-        return std::any_of(segments.begin(), segments.end(), [z](const nlohmann::json& s) {
-            return s["type"] == 1 && z <= std::max(double(s["startZ"]), double(s["endZ"]))
-                   && z >= std::min(double(s["startZ"]), double(s["endZ"]));
-        });
-    };
     for (double z = -0.25; z > zBottom; z -= 0.25) {
-        if (nearAnEnd(segments, z, inner) || (end.skipArcs && onAnArc(z)))
+        if (nearAnEnd(segments, z, inner))
             continue;
         const double got = inner ? end.stock.innerRadiusAt(end.at(z)) : end.stock.outerRadiusAt(end.at(z));
         const bool onThread = std::any_of(threads.begin(), threads.end(), [z](const ThreadRange& t) {
@@ -551,6 +541,43 @@ TEST(PostReadBack, GoldenSlidingHeadstockPartRunsBack)
     runCase("golden/sliding_headstock/part.json", {}, PostLanguage::english, {"fanuc", "haas", "siemens"});
 }
 
+// The same program on a sliding-headstock lathe, where the A word feeds
+// the clamped bar out: the passes still follow the drawn profile.
+TEST(PostReadBack, GoldenSlidingHeadstockPartRunsBackOnASlidingHeadstock)
+{
+    const nlohmann::json part = readCase("golden/sliding_headstock/part.json");
+    const lathe::LatheRunSetup tools = setupFor(part);
+    for (const char* dialect : {"fanuc", "siemens"}) {
+        SCOPED_TRACE(dialect);
+        const auto posted = postLatheProfile(part, nullptr, dialect, {2026, 1, 2}, PostLanguage::english);
+        ASSERT_TRUE(posted);
+        LatheRunOptions options;
+        options.dialect
+            = std::string(dialect) == "fanuc" ? lathe::EngineDialect::fanuc : lathe::EngineDialect::siemens;
+        options.maxSteps = 3'000'000;
+        options.prepare = [&](lathe::LatheState& lathe) {
+            lathe::WorkpieceOptions sliding;
+            sliding.machineType = lathe::MachineType::fantinaMobile;
+            lathe.mounting.setWorkpiece(44, 80, sliding);
+            lathe.workZero.enableWorkZeroFrame(1, 1591.0);
+            lathe.workZero.seatWorkOffsetOnFace();
+            for (const lathe::LatheTool& tool : tools.tools)
+                lathe.toolTable.turret(1).addTool(tool);
+            lathe.mounting.clampChuck(true);
+            return lathe::ChannelTexts{posted->text, ""};
+        };
+        lathe::WorkpieceGeometry stock;
+        options.inspect
+            = [&stock](const lathe::LatheState& lathe) { stock = lathe.rig(1).workpiece().copy(); };
+        core::ScopedLogSink quiet([](std::string_view) {});
+        const LatheRunReport run = lathe::runLatheProgram(options);
+        EXPECT_EQ(run.status, "completed");
+        for (const auto& alarm : run.alarms)
+            ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+        expectFollows({stock}, part["outer"], false, threadRanges(part));
+    }
+}
+
 // The sub-spindle's program with the main spindle's: channel 1 turns the
 // part and hands it over, channel 2 picks it up and turns its other end, on
 // the two-channel lathe. The operator has set channel 2 to work in G55,
@@ -607,7 +634,7 @@ TEST(PostReadBack, TheSubSpindlePicksThePartAndTurnsItsOtherEnd)
         }
         {
             SCOPED_TRACE("channel 2's end");
-            expectFollows({part, false, true}, second["outer"], false, threadRanges(second));
+            expectFollows({part, false}, second["outer"], false, threadRanges(second));
         }
         ASSERT_EQ(run.channels.size(), 2u);
         // rs274 reads the sub-spindle's moves (without its W axis, which is

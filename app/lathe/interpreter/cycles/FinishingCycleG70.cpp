@@ -120,7 +120,7 @@ bool continueFinishingCycleG70(CycleOps& ops)
             const bool arc = (b.hasG(2) || b.hasG(3)) && (b.r || b.i || b.k);
             if (arc && ops.engine) {
                 const bool clockwise = b.hasG(2) != (zSign < 0);
-                if (ops.engine->arcPoints(b, tip, a, d, ops.machine, clockwise, g.arcPoints)
+                if (ops.engine->arcPoints(b, tip, a, d, ops.machine, clockwise, g.arcPoints, ops.channel())
                     && !g.arcPoints.empty()) {
                     EngineLog(ops.log)
                         << "🔵 G70 Arc " << (b.hasG(2) ? "G02" : "G03") << ": "

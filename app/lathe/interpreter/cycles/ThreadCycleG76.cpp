@@ -160,7 +160,8 @@ bool startThreadCycleG76(const GCodeCommand& block, CycleOps& ops)
     s.threadPhase = 0;
     s.cycleChannel = s.channel;
     s.threadStartZ = tip.z;
-    s.threadEndZ = offset.z + endZ;
+    // An absolute end moves with channel 1's bar, as every other Z does.
+    s.threadEndZ = offset.z + endZ + (block.z && ops.channel() == 1 ? ops.slide() : 0.0);
     s.threadRetractX = internal ? offset.x + inner - k - 1.0 : offset.x + outer + 1.0;
     s.threadWorkOffsetX = offset.x;
     s.threadCrestRadius = crest;

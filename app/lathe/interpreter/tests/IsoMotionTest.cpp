@@ -503,12 +503,27 @@ TEST_F(IsoMotion, ChannelTwoLinearMove)
     EXPECT_EQ(machine.moves[0].kind, ToolPathType::feed);
     EXPECT_TRUE(machine.did(MachineAction::setSubSpindleZForW));
     EXPECT_EQ(machine.subCAngle, 45.0);
-    // W alone moves the sub-spindle only, no arcs on channel 2.
+    // W alone moves the sub-spindle only.
     machine.moves.clear();
     step("W30", 2);
     EXPECT_TRUE(machine.moves.empty());
-    EXPECT_EQ(step("G02 X50 Z0 R20", 2), InterpreterResult::continue_);
-    EXPECT_EQ(machine.moves.size(), 1u);
+    // An arc on channel 2 is an arc, as on channel 1: from (21, -3) to
+    // (26, 2), chord 7.071, R20: sweep 2 asin(3.536 / 20) = 0.3554 rad in
+    // ceil(0.3554 x 20 x 2) = 15 points, two a call; the eighth, 1/30 of
+    // the sweep past the middle, 20 cos(0.0118) - sqrt(400 - 12.5) = 0.3136
+    // off the chord.
+    EXPECT_EQ(step("G02 X50 Z0 R20", 2), InterpreterResult::waiting);
+    int calls = 1;
+    while (step("G02 X50 Z0 R20", 2) == InterpreterResult::waiting && calls < 100)
+        ++calls;
+    EXPECT_EQ(calls, 8);
+    ASSERT_EQ(machine.moves.size(), 15u);
+    for (const auto& move : machine.moves)
+        EXPECT_EQ(move.kind, ToolPathType::feed);
+    EXPECT_EQ(machine.moves.back().target, (EnginePoint{26.0, 0.0, 2.0}));
+    const EnginePoint middle = machine.moves[7].target;
+    const double offChord = std::abs((middle.x - 21.0) - (middle.z + 3.0)) / std::sqrt(2.0);
+    EXPECT_NEAR(offChord, 0.3136, 0.0005);
 }
 
 }  // namespace
