@@ -9,13 +9,16 @@
 #include "app/lathe/interpreter/IsoLatheInterpreter.h"
 #include "app/lathe/interpreter/LatheProgram.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/runner/LatheStateMachine.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/stock/StockMaterialRemoval.h"
 #include "tools/lathe-run/LatheRun.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -97,5 +100,53 @@ void latheLoadAndRun(benchmark::State& bench)
 }
 
 BENCHMARK(latheLoadAndRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The runner's steps alone, as lathe-run drives them (moves applied at once,
+// the stock model installed): the program is loaded outside the timing.
+// The step is about three quarters of the whole lathe-run process; for the
+// process to reach 8x rs274 on this program the run must stay under about
+// 0.08 s (1.25 M blocks/s) on the machine where rs274 takes 0.85 s.
+// One run's machine, built and torn down outside the timing.
+struct RunnerRig {
+    explicit RunnerRig(const std::string& text)
+    {
+        stock::installStockModel(lathe);
+        runner.attach(lathe, machine);
+        runner.setMovesAtOnce(true);
+        runner.load(text, std::string());
+    }
+    core::ManualScheduler scheduler;
+    LatheState lathe{scheduler};
+    LatheStateMachine machine{lathe};
+    ProgramRunner runner{scheduler};
+};
+
+void latheRunnerSteps(benchmark::State& bench)
+{
+    const std::string text = makeProgramText(100000);
+    core::ScopedLogSink quiet(&core::discardLog);
+    std::unique_ptr<RunnerRig> rig;
+    std::int64_t blocks = 0;
+    std::int64_t steps = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        rig.reset();
+        rig = std::make_unique<RunnerRig>(text);
+        bench.ResumeTiming();
+        rig->runner.start();
+        while (rig->runner.state() == ExecutionState::running) {
+            rig->scheduler.advance(core::Milliseconds(ProgramRunner::kStepPeriodMs));
+            ++steps;
+        }
+        blocks += rig->runner.executedBlocks();
+        benchmark::DoNotOptimize(rig->lathe.rig(1).toolPosition.x);
+    }
+    bench.counters["blocks_per_second"]
+        = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsRate);
+    bench.counters["steps_per_second"]
+        = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(latheRunnerSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -6,11 +6,6 @@ namespace dorvilex::dialects {
 
 ProgramFlow::ProgramFlow(int channels) : m_channels(static_cast<std::size_t>(std::max(channels, 1))) {}
 
-std::size_t ProgramFlow::index(int channel) const
-{
-    return static_cast<std::size_t>(std::clamp(channel, 1, static_cast<int>(m_channels.size())) - 1);
-}
-
 void ProgramFlow::clear()
 {
     for (Channel& c : m_channels)

@@ -2,6 +2,7 @@
 
 #include "app/dialects/program/ProgramIndex.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -68,7 +69,11 @@ private:
     };
     Channel& at(int channel) { return m_channels[index(channel)]; }
     const Channel& at(int channel) const { return m_channels[index(channel)]; }
-    std::size_t index(int channel) const;
+    // Asked at every runner step for each channel: kept inline.
+    std::size_t index(int channel) const
+    {
+        return static_cast<std::size_t>(std::clamp(channel, 1, static_cast<int>(m_channels.size())) - 1);
+    }
 
     std::vector<Channel> m_channels;
     std::map<int, bool> m_signals;

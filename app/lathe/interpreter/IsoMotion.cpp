@@ -234,17 +234,23 @@ bool IsoLatheInterpreter::arcPoints(const GCodeCommand& block, const EnginePoint
     const cnc::PlaneArc& arc = solved.arc;
     const int count = arc.segments;
     out.reserve(cnc::kArcMaxSegments);
+    out.resize(static_cast<std::size_t>(count));
     // Back to the machine frame, summed in this order so that the points stay
-    // the ones this engine has always made, to the last bit.
-    for (int k = 1; k <= count; ++k) {
+    // the ones this engine has always made, to the last bit. The last point
+    // is the programmed end where both words give it: no trigonometry for it.
+    const int computed = endX && endZ ? count - 1 : count;
+    for (int k = 1; k <= computed; ++k) {
         const double angle = cnc::arcAngleAt(arc, k);
-        out.push_back({offset.x + arc.centre.u + arc.radius * std::cos(angle), start.y,
-                       offset.z + (arc.centre.v + arc.radius * std::sin(angle)) * g});
+        out[static_cast<std::size_t>(k - 1)]
+            = {offset.x + arc.centre.u + arc.radius * std::cos(angle), start.y,
+               offset.z + (arc.centre.v + arc.radius * std::sin(angle)) * g};
     }
+    EnginePoint& last = out.back();
+    last.y = start.y;
     if (endX)
-        out.back().x = *endX;
+        last.x = *endX;
     if (endZ)
-        out.back().z = *endZ;
+        last.z = *endZ;
 
     EngineLog log(m_log);
     log << "🔵 Arc G" << (block.hasG(2) ? "02" : "03") << ": " << count << " punti (R=";

@@ -376,7 +376,10 @@ ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)
     if (cmd.type == dialects::GCodeType::comment)
         return LineResult::continue_;
 
-    if (cmd.hasM(96)) {
+    // Most blocks carry no M code: the wait and signal questions are skipped
+    // at every step of a move.
+    const bool mCodes = !cmd.mCodes.empty();
+    if (mCodes && cmd.hasM(96)) {
         const std::string ch = std::to_string(channel);
         const int p = wordAsInt(cmd.p);
         const std::string ps = std::to_string(p);
@@ -392,7 +395,7 @@ ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)
         }
         return LineResult::waiting;
     }
-    if (cmd.hasM(97)) {
+    if (mCodes && cmd.hasM(97)) {
         const int p = wordAsInt(cmd.p);
         m_flow.signal(p);
         debugLog("📤 Canale " + std::to_string(channel) + ": M97 P" + std::to_string(p) + " - Segnale "
