@@ -8,6 +8,7 @@
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/runner/PrinterProgram.h"
 #include "app/printer/screens/PrinterControlPages.h"
+#include "app/printer/screens/PrinterMenuButton.h"
 #include "app/printer/screens/PrinterSettingsScreen.h"
 #include "app/printer/screens/PrinterSimulator.h"
 #include "app/printer/screens/PrinterWorkspace.h"
@@ -41,6 +42,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,93 @@ TEST_F(PrinterScreen, PageItemsOpenAndCloseAndUnsetHooksAreDisabled)
     EXPECT_FALSE(ws->rightPanelCollapsed());
     tap("home_printer");
     EXPECT_EQ(ws->openPage(), std::nullopt);
+}
+
+// The menu bar's items on the manual clock: the label waits 400 ms of
+// hovering, and hover and selection fade linearly over 120 ms, from where
+// they stand when the mouse turns back. The colours are the bar's navy
+// (10, 22, 40) under white at 8 % (hover) or the accent (47, 125, 225) at
+// 25 % (selected), worked out by hand.
+TEST_F(PrinterScreen, MenuItemsShowTheirLabelAfter400MsAndFadeOver120Ms)
+{
+    open();
+    auto* info = qobject_cast<PrinterMenuButton*>(ws->menuButton("info"));
+    ASSERT_NE(info, nullptr);
+    QWidget* bar = find<QWidget>("printerMenuBar");
+    const auto colourAt = [&](QWidget* b) {
+        b->repaint();
+        return bar->grab(b->geometry()).toImage().pixelColor(4, b->height() / 2);
+    };
+    const auto near = [](const QColor& c, int r, int g, int bl) {
+        return std::abs(c.red() - r) <= 2 && std::abs(c.green() - g) <= 2 && std::abs(c.blue() - bl) <= 2;
+    };
+    const auto enter = [](QWidget* b) {
+        QEnterEvent e(QPointF(5, 5), QPointF(5, 5), b->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(b, &e);
+    };
+    const auto leave = [](QWidget* b) {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(b, &e);
+    };
+    EXPECT_TRUE(near(colourAt(info), 10, 22, 40)) << colourAt(info).name().toStdString();
+
+    enter(info);
+    EXPECT_TRUE(info->isHovered());
+    const struct {
+        int advanceMs;
+        double hover;
+        bool tooltip;
+    } hovering[] = {{0, 0.0, false},  {48, 0.4, false},  {64, 112.0 / 120, false},
+                    {16, 1.0, false}, {271, 1.0, false}, {1, 1.0, true}};
+    int at = 0;
+    for (const auto& row : hovering) {
+        clock.advance(core::Milliseconds(row.advanceMs));
+        at += row.advanceMs;
+        EXPECT_NEAR(info->hoverLevel(), row.hover, 1e-9) << at << " ms";
+        EXPECT_EQ(info->tooltipShown(), row.tooltip) << at << " ms";
+    }
+    EXPECT_EQ(QToolTip::text(), "stampante.menu_info");
+    EXPECT_TRUE(near(colourAt(info), 30, 41, 57)) << colourAt(info).name().toStdString();
+
+    leave(info);
+    EXPECT_FALSE(info->tooltipShown());
+    clock.advance(core::Milliseconds(60));
+    EXPECT_NEAR(info->hoverLevel(), 0.5, 1e-9);
+    EXPECT_TRUE(near(colourAt(info), 20, 31, 49)) << colourAt(info).name().toStdString();
+    // Back in half-way: from 0.5 up to 1 over a whole 120 ms.
+    enter(info);
+    clock.advance(core::Milliseconds(60));
+    EXPECT_NEAR(info->hoverLevel(), 0.75, 1e-9);
+    leave(info);
+    clock.advance(core::Milliseconds(120));
+    EXPECT_EQ(info->hoverLevel(), 0.0);
+    EXPECT_TRUE(near(colourAt(info), 10, 22, 40));
+
+    // Leaving before 400 ms shows no label, even when the timer would have run.
+    enter(info);
+    clock.advance(core::Milliseconds(399));
+    leave(info);
+    clock.advance(core::Milliseconds(400));
+    EXPECT_FALSE(info->tooltipShown());
+    // Nor does the platform's own delay show it (a hidden tip fades out over 300 ms).
+    QTest::qWait(400);
+    ASSERT_FALSE(QToolTip::isVisible());
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), info->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(info, &help);
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    // The open page's item fades into its selected look.
+    auto* settings = qobject_cast<PrinterMenuButton*>(ws->menuButton("settings"));
+    tap("settings");
+    EXPECT_EQ(settings->selectLevel(), 0.0);
+    clock.advance(core::Milliseconds(64));
+    EXPECT_NEAR(settings->selectLevel(), 64.0 / 120, 1e-9);
+    clock.advance(core::Milliseconds(64));
+    EXPECT_EQ(settings->selectLevel(), 1.0);
+    EXPECT_TRUE(near(colourAt(settings), 19, 48, 86)) << colourAt(settings).name().toStdString();
+    tap("settings");
+    clock.advance(core::Milliseconds(120));
+    EXPECT_EQ(settings->selectLevel(), 0.0);
 }
 
 TEST_F(PrinterScreen, HooksFillTheirPagesAndEntries)
