@@ -5,6 +5,7 @@
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Log.h"
 #include "app/core/crash/CrashReporting.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/runner/PrinterProgram.h"
 #include "app/printer/screens/PrinterControlPages.h"
@@ -28,6 +29,7 @@
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
+#include "tests/support/TextFits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -415,6 +417,36 @@ TEST_F(PrinterScreen, TheSettingsPageCarriesTheViewCardsOverTheSharedSettings)
     const bool wasOn = spaceMouseSettings.enabled;
     spaceMouse->enabledSwitch()->click();
     EXPECT_NE(spaceMouseSettings.enabled, wasOn);
+}
+
+// In the printer's narrow settings panel (a quarter of a 1040 px window:
+// 260 px) the shared SpaceMouse card lays its five inversion chips out in
+// the panel's width: every chip reads whole and none reaches past the card.
+TEST_F(PrinterScreen, TheSpaceMouseChipsWrapInTheNarrowSettingsPanel)
+{
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+    for (const char* language : {"it", "en", "de", "ar"}) {
+        l10n.load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
+                                                                                        : Qt::LeftToRight);
+        open();
+        page->resize(1040, 720);
+        tap("settings");
+        QTest::qWait(20);
+        ASSERT_EQ(ws->rightPanelWidth(), 260);
+        auto* card = page->findChild<viewer::SpaceMouseSettingsCard*>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(dorvilex::testing::clippedTexts(card).join('\n').toStdString(), "") << language;
+        for (int i = 0; i < 5; ++i) {
+            const QRect chip(card->chip(i)->mapTo(card, QPoint(0, 0)), card->chip(i)->size());
+            EXPECT_TRUE(card->rect().contains(chip)) << language << " chip " << i << " at " << chip.x() << "+"
+                                                     << chip.width() << " in " << card->width();
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // A box of twelve triangles, corners counter-clockwise seen from outside.
