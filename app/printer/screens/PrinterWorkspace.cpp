@@ -12,6 +12,7 @@
 #include "app/printer/screens/PrinterDroOverlay.h"
 #include "app/printer/screens/PrinterInfoSheet.h"
 #include "app/printer/screens/PrinterMenuButton.h"
+#include "app/printer/screens/PrinterPanelKey.h"
 #include "app/printer/screens/PrinterSettingsScreen.h"
 #include "app/printer/screens/PrinterViewPills.h"
 #include "app/printer/storage/PrinterSessionStore.h"
@@ -33,6 +34,7 @@
 #include <QButtonGroup>
 #include <QEasingCurve>
 #include <QFile>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -721,7 +723,7 @@ QWidget* PrinterWorkspace::buildControlPanel()
     programColumn->addWidget(m_editor, 1);
 
     auto button = [this](const char* name, const QString& text, auto slot) {
-        auto* b = new QPushButton(text, m_controlPanel);
+        auto* b = new PrinterPanelKey(text, m_controlPanel);
         b->setObjectName(QString::fromLatin1(name));
         connect(b, &QPushButton::clicked, this, slot);
         return b;
@@ -746,16 +748,22 @@ QWidget* PrinterWorkspace::buildControlPanel()
                                [this, k] { m_hmi->pressKey(k.toStdString()); }));
     }
     column->addLayout(keys);
-    auto* machineKeys = new QHBoxLayout;
+    // Two by two: four names such as "Interruttore generale" do not share one row of a narrow panel.
+    auto* machineKeys = new QGridLayout;
+    machineKeys->setColumnStretch(0, 1);
+    machineKeys->setColumnStretch(1, 1);
     const std::pair<const char*, const char*> more[] = {{"HOME", "stampante.key_home"},
                                                         {"PREHEAT", "stampante.key_preheat"},
                                                         {"DOOR", "stampante.key_door"},
                                                         {"MAIN_SWITCH", "stampante.key_power"}};
+    int place = 0;
     for (const auto& [key, label] : more) {
         const QString k = QString::fromLatin1(key);
         machineKeys->addWidget(button((std::string("printer_key_") + key).c_str(),
                                       tr(QString::fromLatin1(label)),
-                                      [this, k] { m_hmi->pressKey(k.toStdString()); }));
+                                      [this, k] { m_hmi->pressKey(k.toStdString()); }),
+                               place / 2, place % 2);
+        ++place;
     }
     column->addLayout(machineKeys);
     return m_controlPanel;

@@ -449,6 +449,41 @@ TEST_F(PrinterScreen, TheSpaceMouseChipsWrapInTheNarrowSettingsPanel)
     QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
+// The control panel's keys in the narrowest panel (260 px, a quarter of a
+// 1040 px window) and in a wider one: each label reads whole, on two lines
+// where one is too short, in Italian, English, German and Arabic.
+TEST_F(PrinterScreen, TheControlPanelKeysReadWholeInTheNarrowPanel)
+{
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+    for (const char* language : {"it", "en", "de", "ar"}) {
+        l10n.load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
+                                                                                        : Qt::LeftToRight);
+        open();
+        for (const int window : {1040, 1600}) {
+            page->resize(window, 720);
+            QTest::qWait(20);
+            ASSERT_EQ(ws->rightPanelWidth(), window / 4);
+            auto* panel = find<QWidget>("printerControlPanel");
+            ASSERT_TRUE(panel && panel->isVisible());
+            EXPECT_EQ(dorvilex::testing::clippedTexts(panel).join('\n').toStdString(), "")
+                << language << " at " << window / 4 << " px";
+            for (const char* key :
+                 {"printer_key_CYCLE_START", "printer_key_PAUSE", "printer_key_RESET", "printer_key_HOME",
+                  "printer_key_PREHEAT", "printer_key_DOOR", "printer_key_MAIN_SWITCH"}) {
+                auto* b = find<QAbstractButton>(key);
+                ASSERT_NE(b, nullptr) << key;
+                const QRect r(b->mapTo(panel, QPoint(0, 0)), b->size());
+                EXPECT_TRUE(panel->rect().contains(r)) << language << " " << key;
+            }
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 // A box of twelve triangles, corners counter-clockwise seen from outside.
 Mesh box(double x0, double y0, double z0, double x1, double y1, double z1)
 {
