@@ -63,7 +63,7 @@ int PrinterPanelKey::heightForWidth(int width) const
         const int room = std::max(1, width - 2 * kPadH);
         const QRect needed
             = fm.boundingRect(QRect(0, 0, room, 10000), Qt::AlignCenter | Qt::TextWordWrap, m_text);
-        lines = std::clamp((needed.height() + fm.lineSpacing() - 1) / fm.lineSpacing(), 1, kMaxLines);
+        lines = std::clamp(qRound(double(needed.height()) / fm.lineSpacing()), 1, kMaxLines);
     }
     return std::max(kMinHeight, lines * fm.lineSpacing() + 2 * kPadV + 2);
 }

@@ -10,6 +10,7 @@
 #include "app/printer/runner/PrinterProgram.h"
 #include "app/printer/screens/PrinterControlPages.h"
 #include "app/printer/screens/PrinterMenuButton.h"
+#include "app/printer/screens/PrinterPanelKey.h"
 #include "app/printer/screens/PrinterSettingsScreen.h"
 #include "app/printer/screens/PrinterSimulator.h"
 #include "app/printer/screens/PrinterWorkspace.h"
@@ -482,6 +483,31 @@ TEST_F(PrinterScreen, TheControlPanelKeysReadWholeInTheNarrowPanel)
         }
     }
     QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// A key at its narrowest: two words go on two lines and read whole; a label
+// that would need a third line ends in an ellipsis and shows whole in the tooltip.
+TEST(PrinterPanelKeyLabel, WrapsOntoTwoLinesAndCutsOnlyWhatNeedsAThird)
+{
+    QWidget holder;
+    auto* two = new PrinterPanelKey(QStringLiteral("Interruttore generale"), &holder);
+    auto* many = new PrinterPanelKey(QStringLiteral("uno due tre quattro cinque sei sette otto"), &holder);
+    for (PrinterPanelKey* key : {two, many}) {
+        const int narrow = key->minimumSizeHint().width();
+        key->resize(narrow, key->heightForWidth(narrow));
+    }
+    holder.resize(400, 200);
+    holder.show();
+    QApplication::processEvents();
+    EXPECT_GT(two->height(), two->heightForWidth(two->sizeHint().width())) << "two lines are taller than one";
+    EXPECT_EQ(two->labelView()->text().simplified(), "Interruttore generale");
+    EXPECT_EQ(two->toolTip(), "");
+    EXPECT_EQ(dorvilex::testing::clippedTexts(two).join('\n').toStdString(), "");
+    EXPECT_TRUE(many->labelView()->text().endsWith(QChar(0x2026))) << many->labelView()->text().toStdString();
+    EXPECT_EQ(many->labelView()->text().count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(many->toolTip(), "uno due tre quattro cinque sei sette otto");
+    EXPECT_EQ(many->accessibleName(), "uno due tre quattro cinque sei sette otto");
+    EXPECT_EQ(dorvilex::testing::clippedTexts(many).join('\n').toStdString(), "");
 }
 
 // A box of twelve triangles, corners counter-clockwise seen from outside.
