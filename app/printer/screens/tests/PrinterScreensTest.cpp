@@ -510,6 +510,30 @@ TEST(PrinterPanelKeyLabel, WrapsOntoTwoLinesAndCutsOnlyWhatNeedsAThird)
     EXPECT_EQ(dorvilex::testing::clippedTexts(many).join('\n').toStdString(), "");
 }
 
+// The whole settings page in the narrowest panel (260 px): every text reads
+// whole and nothing scrolls sideways, in Italian, English, German and Arabic.
+TEST_F(PrinterScreen, TheSettingsPageReadsWholeInTheNarrowPanel)
+{
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+    for (const char* language : {"it", "en", "de", "ar"}) {
+        l10n.load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
+                                                                                        : Qt::LeftToRight);
+        open();
+        page->resize(1040, 720);
+        tap("settings");
+        QTest::qWait(20);
+        auto* settingsPage = find<PrinterSettingsScreen>("printerSettingsScreen");
+        ASSERT_NE(settingsPage, nullptr);
+        EXPECT_EQ(dorvilex::testing::clippedTexts(settingsPage).join('\n').toStdString(), "") << language;
+        EXPECT_EQ(dorvilex::testing::sidewaysOverflow(settingsPage).join('\n').toStdString(), "") << language;
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 // A box of twelve triangles, corners counter-clockwise seen from outside.
 Mesh box(double x0, double y0, double z0, double x1, double y1, double z1)
 {
