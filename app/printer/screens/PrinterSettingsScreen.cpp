@@ -61,7 +61,9 @@ QFrame* card(QWidget* parent, const QString& title, const QString& hint, QVBoxLa
     auto* column = new QVBoxLayout(frame);
     auto* t = new QLabel(title, frame);
     t->setTextFormat(Qt::PlainText);
-    t->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px;"));
+    // 13 px keeps one-word titles ("Simulationsgeschwindigkeit") inside the narrowest panel.
+    t->setWordWrap(true);
+    t->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 13px;"));
     column->addWidget(t);
     auto* h = new QLabel(hint, frame);
     h->setTextFormat(Qt::PlainText);
@@ -138,13 +140,13 @@ PrinterSettingsScreen::PrinterSettingsScreen(PrinterSettingsModel& settings, Tra
     m_cards->addWidget(card(content, m_tr(QStringLiteral("stampante.settings_slicer")),
                             m_tr(QStringLiteral("stampante.settings_slicer_hint")), &body));
     for (const SlicerRow& row : kRows) {
-        auto* line = new QHBoxLayout;
+        // The label over its stepper: beside it a word such as "Riempimento" has no room in a narrow panel.
         auto* label = new QLabel(m_tr(QString::fromLatin1(row.label)), content);
         label->setTextFormat(Qt::PlainText);
-        // A long label takes two lines rather than push the buttons out of the panel.
         label->setWordWrap(true);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        line->addWidget(label, 1);
+        body->addWidget(label);
+        auto* line = new QHBoxLayout;
+        line->addStretch(1);
         auto* minus = new QPushButton(QStringLiteral("−"), content);
         minus->setObjectName(QString::fromLatin1(row.prefix) + QStringLiteral("_meno"));
         minus->setFixedWidth(32);

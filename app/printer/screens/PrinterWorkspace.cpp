@@ -11,6 +11,8 @@
 #include "app/printer/screens/PrinterControlPages.h"
 #include "app/printer/screens/PrinterDroOverlay.h"
 #include "app/printer/screens/PrinterInfoSheet.h"
+#include "app/printer/screens/PrinterMenuButton.h"
+#include "app/printer/screens/PrinterPanelKey.h"
 #include "app/printer/screens/PrinterSettingsScreen.h"
 #include "app/printer/screens/PrinterViewPills.h"
 #include "app/printer/storage/PrinterSessionStore.h"
@@ -32,6 +34,7 @@
 #include <QButtonGroup>
 #include <QEasingCurve>
 #include <QFile>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -375,13 +378,8 @@ QWidget* PrinterWorkspace::buildMenuBar()
     m_menuBar = new QWidget(this);
     m_menuBar->setObjectName(QStringLiteral("printerMenuBar"));
     m_menuBar->setAttribute(Qt::WA_StyledBackground);
-    m_menuBar->setStyleSheet(
-        QStringLiteral("#printerMenuBar { background: #0A1628; }"
-                       "#printerMenuBar QLabel { color: white; }"
-                       "#printerMenuBar QToolButton { border-radius: 8px; padding: 4px; }"
-                       "#printerMenuBar QToolButton:checked { background: rgba(47,125,225,0.25);"
-                       " border: 1px solid rgba(47,125,225,0.5); }"
-                       "#printerMenuBar QToolButton:hover { background: rgba(255,255,255,0.08); }"));
+    m_menuBar->setStyleSheet(QStringLiteral("#printerMenuBar { background: #0A1628; }"
+                                            "#printerMenuBar QLabel { color: white; }"));
     auto* row = new QHBoxLayout(m_menuBar);
     row->setContentsMargins(8, 4, 8, 4);
     auto* icon = new QLabel(m_menuBar);
@@ -407,30 +405,18 @@ QWidget* PrinterWorkspace::buildMenuBar()
     row->addStretch(1);
     for (const MenuItem& item : kMenu) {
         const QString key = QString::fromLatin1(item.key);
-        auto* b = new QToolButton(m_menuBar);
-        b->setObjectName(QStringLiteral("printer_menu_") + key);
-        b->setCheckable(isPageKey(key));
-        b->setAutoRaise(true);
-        b->setCursor(Qt::PointingHandCursor);
         const QString label = key == QLatin1String("cad_cam") ? QStringLiteral("CAD CAM")
                                                               : tr(QString::fromLatin1(item.label));
-        b->setToolTip(label);
-        b->setAccessibleName(label);
-        b->setIconSize(QSize(22, 22));
+        QPixmap muted, lit;
         if (*item.icon) {
-            QIcon i;
-            i.addPixmap(ui::renderSvg(QString::fromLatin1(item.icon), QColor(0xB0, 0xC4, 0xD8), 22,
-                                      devicePixelRatioF()),
-                        QIcon::Normal, QIcon::Off);
-            i.addPixmap(ui::renderSvg(QString::fromLatin1(item.icon), Qt::white, 22, devicePixelRatioF()),
-                        QIcon::Normal, QIcon::On);
-            i.addPixmap(ui::renderSvg(QString::fromLatin1(item.icon), Qt::white, 22, devicePixelRatioF()),
-                        QIcon::Active, QIcon::Off);
-            b->setIcon(i);
-        } else {
-            b->setText(QString::fromUtf8(item.glyph));
-            b->setStyleSheet(QStringLiteral("color: #B0C4D8; font-size: 17px;"));
+            muted = ui::renderSvg(QString::fromLatin1(item.icon), QColor(0xB0, 0xC4, 0xD8), 22,
+                                  devicePixelRatioF());
+            lit = ui::renderSvg(QString::fromLatin1(item.icon), Qt::white, 22, devicePixelRatioF());
         }
+        auto* b = new PrinterMenuButton(m_services.scheduler, label, muted, lit,
+                                        QString::fromUtf8(item.glyph), m_menuBar);
+        b->setObjectName(QStringLiteral("printer_menu_") + key);
+        b->setCheckable(isPageKey(key));
         connect(b, &QToolButton::clicked, this, [this, key] { tapMenu(key); });
         row->addWidget(b);
     }
@@ -737,7 +723,7 @@ QWidget* PrinterWorkspace::buildControlPanel()
     programColumn->addWidget(m_editor, 1);
 
     auto button = [this](const char* name, const QString& text, auto slot) {
-        auto* b = new QPushButton(text, m_controlPanel);
+        auto* b = new PrinterPanelKey(text, m_controlPanel);
         b->setObjectName(QString::fromLatin1(name));
         connect(b, &QPushButton::clicked, this, slot);
         return b;
@@ -762,16 +748,22 @@ QWidget* PrinterWorkspace::buildControlPanel()
                                [this, k] { m_hmi->pressKey(k.toStdString()); }));
     }
     column->addLayout(keys);
-    auto* machineKeys = new QHBoxLayout;
+    // Two by two: four names such as "Interruttore generale" do not share one row of a narrow panel.
+    auto* machineKeys = new QGridLayout;
+    machineKeys->setColumnStretch(0, 1);
+    machineKeys->setColumnStretch(1, 1);
     const std::pair<const char*, const char*> more[] = {{"HOME", "stampante.key_home"},
                                                         {"PREHEAT", "stampante.key_preheat"},
                                                         {"DOOR", "stampante.key_door"},
                                                         {"MAIN_SWITCH", "stampante.key_power"}};
+    int place = 0;
     for (const auto& [key, label] : more) {
         const QString k = QString::fromLatin1(key);
         machineKeys->addWidget(button((std::string("printer_key_") + key).c_str(),
                                       tr(QString::fromLatin1(label)),
-                                      [this, k] { m_hmi->pressKey(k.toStdString()); }));
+                                      [this, k] { m_hmi->pressKey(k.toStdString()); }),
+                               place / 2, place % 2);
+        ++place;
     }
     column->addLayout(machineKeys);
     return m_controlPanel;

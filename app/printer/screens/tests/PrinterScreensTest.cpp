@@ -5,9 +5,12 @@
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Log.h"
 #include "app/core/crash/CrashReporting.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/runner/PrinterProgram.h"
 #include "app/printer/screens/PrinterControlPages.h"
+#include "app/printer/screens/PrinterMenuButton.h"
+#include "app/printer/screens/PrinterPanelKey.h"
 #include "app/printer/screens/PrinterSettingsScreen.h"
 #include "app/printer/screens/PrinterSimulator.h"
 #include "app/printer/screens/PrinterWorkspace.h"
@@ -27,6 +30,7 @@
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
+#include "tests/support/TextFits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,6 +45,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +139,93 @@ TEST_F(PrinterScreen, PageItemsOpenAndCloseAndUnsetHooksAreDisabled)
     EXPECT_FALSE(ws->rightPanelCollapsed());
     tap("home_printer");
     EXPECT_EQ(ws->openPage(), std::nullopt);
+}
+
+// The menu bar's items on the manual clock: the label waits 400 ms of
+// hovering, and hover and selection fade linearly over 120 ms, from where
+// they stand when the mouse turns back. The colours are the bar's navy
+// (10, 22, 40) under white at 8 % (hover) or the accent (47, 125, 225) at
+// 25 % (selected), worked out by hand.
+TEST_F(PrinterScreen, MenuItemsShowTheirLabelAfter400MsAndFadeOver120Ms)
+{
+    open();
+    auto* info = qobject_cast<PrinterMenuButton*>(ws->menuButton("info"));
+    ASSERT_NE(info, nullptr);
+    QWidget* bar = find<QWidget>("printerMenuBar");
+    const auto colourAt = [&](QWidget* b) {
+        b->repaint();
+        return bar->grab(b->geometry()).toImage().pixelColor(4, b->height() / 2);
+    };
+    const auto near = [](const QColor& c, int r, int g, int bl) {
+        return std::abs(c.red() - r) <= 2 && std::abs(c.green() - g) <= 2 && std::abs(c.blue() - bl) <= 2;
+    };
+    const auto enter = [](QWidget* b) {
+        QEnterEvent e(QPointF(5, 5), QPointF(5, 5), b->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(b, &e);
+    };
+    const auto leave = [](QWidget* b) {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(b, &e);
+    };
+    EXPECT_TRUE(near(colourAt(info), 10, 22, 40)) << colourAt(info).name().toStdString();
+
+    enter(info);
+    EXPECT_TRUE(info->isHovered());
+    const struct {
+        int advanceMs;
+        double hover;
+        bool tooltip;
+    } hovering[] = {{0, 0.0, false},  {48, 0.4, false},  {64, 112.0 / 120, false},
+                    {16, 1.0, false}, {271, 1.0, false}, {1, 1.0, true}};
+    int at = 0;
+    for (const auto& row : hovering) {
+        clock.advance(core::Milliseconds(row.advanceMs));
+        at += row.advanceMs;
+        EXPECT_NEAR(info->hoverLevel(), row.hover, 1e-9) << at << " ms";
+        EXPECT_EQ(info->tooltipShown(), row.tooltip) << at << " ms";
+    }
+    EXPECT_EQ(QToolTip::text(), "stampante.menu_info");
+    EXPECT_TRUE(near(colourAt(info), 30, 41, 57)) << colourAt(info).name().toStdString();
+
+    leave(info);
+    EXPECT_FALSE(info->tooltipShown());
+    clock.advance(core::Milliseconds(60));
+    EXPECT_NEAR(info->hoverLevel(), 0.5, 1e-9);
+    EXPECT_TRUE(near(colourAt(info), 20, 31, 49)) << colourAt(info).name().toStdString();
+    // Back in half-way: from 0.5 up to 1 over a whole 120 ms.
+    enter(info);
+    clock.advance(core::Milliseconds(60));
+    EXPECT_NEAR(info->hoverLevel(), 0.75, 1e-9);
+    leave(info);
+    clock.advance(core::Milliseconds(120));
+    EXPECT_EQ(info->hoverLevel(), 0.0);
+    EXPECT_TRUE(near(colourAt(info), 10, 22, 40));
+
+    // Leaving before 400 ms shows no label, even when the timer would have run.
+    enter(info);
+    clock.advance(core::Milliseconds(399));
+    leave(info);
+    clock.advance(core::Milliseconds(400));
+    EXPECT_FALSE(info->tooltipShown());
+    // Nor does the platform's own delay show it (a hidden tip fades out over 300 ms).
+    QTest::qWait(400);
+    ASSERT_FALSE(QToolTip::isVisible());
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), info->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(info, &help);
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    // The open page's item fades into its selected look.
+    auto* settings = qobject_cast<PrinterMenuButton*>(ws->menuButton("settings"));
+    tap("settings");
+    EXPECT_EQ(settings->selectLevel(), 0.0);
+    clock.advance(core::Milliseconds(64));
+    EXPECT_NEAR(settings->selectLevel(), 64.0 / 120, 1e-9);
+    clock.advance(core::Milliseconds(64));
+    EXPECT_EQ(settings->selectLevel(), 1.0);
+    EXPECT_TRUE(near(colourAt(settings), 19, 48, 86)) << colourAt(settings).name().toStdString();
+    tap("settings");
+    clock.advance(core::Milliseconds(120));
+    EXPECT_EQ(settings->selectLevel(), 0.0);
 }
 
 TEST_F(PrinterScreen, HooksFillTheirPagesAndEntries)
@@ -326,6 +418,120 @@ TEST_F(PrinterScreen, TheSettingsPageCarriesTheViewCardsOverTheSharedSettings)
     const bool wasOn = spaceMouseSettings.enabled;
     spaceMouse->enabledSwitch()->click();
     EXPECT_NE(spaceMouseSettings.enabled, wasOn);
+}
+
+// In the printer's narrow settings panel (a quarter of a 1040 px window:
+// 260 px) the shared SpaceMouse card lays its five inversion chips out in
+// the panel's width: every chip reads whole and none reaches past the card.
+TEST_F(PrinterScreen, TheSpaceMouseChipsWrapInTheNarrowSettingsPanel)
+{
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+    for (const char* language : {"it", "en", "de", "ar"}) {
+        l10n.load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
+                                                                                        : Qt::LeftToRight);
+        open();
+        page->resize(1040, 720);
+        tap("settings");
+        QTest::qWait(20);
+        ASSERT_EQ(ws->rightPanelWidth(), 260);
+        auto* card = page->findChild<viewer::SpaceMouseSettingsCard*>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(dorvilex::testing::clippedTexts(card).join('\n').toStdString(), "") << language;
+        for (int i = 0; i < 5; ++i) {
+            const QRect chip(card->chip(i)->mapTo(card, QPoint(0, 0)), card->chip(i)->size());
+            EXPECT_TRUE(card->rect().contains(chip)) << language << " chip " << i << " at " << chip.x() << "+"
+                                                     << chip.width() << " in " << card->width();
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// The control panel's keys in the narrowest panel (260 px, a quarter of a
+// 1040 px window) and in a wider one: each label reads whole, on two lines
+// where one is too short, in Italian, English, German and Arabic.
+TEST_F(PrinterScreen, TheControlPanelKeysReadWholeInTheNarrowPanel)
+{
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+    for (const char* language : {"it", "en", "de", "ar"}) {
+        l10n.load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
+                                                                                        : Qt::LeftToRight);
+        open();
+        for (const int window : {1040, 1600}) {
+            page->resize(window, 720);
+            QTest::qWait(20);
+            ASSERT_EQ(ws->rightPanelWidth(), window / 4);
+            auto* panel = find<QWidget>("printerControlPanel");
+            ASSERT_TRUE(panel && panel->isVisible());
+            EXPECT_EQ(dorvilex::testing::clippedTexts(panel).join('\n').toStdString(), "")
+                << language << " at " << window / 4 << " px";
+            for (const char* key :
+                 {"printer_key_CYCLE_START", "printer_key_PAUSE", "printer_key_RESET", "printer_key_HOME",
+                  "printer_key_PREHEAT", "printer_key_DOOR", "printer_key_MAIN_SWITCH"}) {
+                auto* b = find<QAbstractButton>(key);
+                ASSERT_NE(b, nullptr) << key;
+                const QRect r(b->mapTo(panel, QPoint(0, 0)), b->size());
+                EXPECT_TRUE(panel->rect().contains(r)) << language << " " << key;
+            }
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// A key at its narrowest: two words go on two lines and read whole; a label
+// that would need a third line ends in an ellipsis and shows whole in the tooltip.
+TEST(PrinterPanelKeyLabel, WrapsOntoTwoLinesAndCutsOnlyWhatNeedsAThird)
+{
+    QWidget holder;
+    auto* two = new PrinterPanelKey(QStringLiteral("Interruttore generale"), &holder);
+    auto* many = new PrinterPanelKey(QStringLiteral("uno due tre quattro cinque sei sette otto"), &holder);
+    for (PrinterPanelKey* key : {two, many}) {
+        const int narrow = key->minimumSizeHint().width();
+        key->resize(narrow, key->heightForWidth(narrow));
+    }
+    holder.resize(400, 200);
+    holder.show();
+    QApplication::processEvents();
+    EXPECT_GT(two->height(), two->heightForWidth(two->sizeHint().width())) << "two lines are taller than one";
+    EXPECT_EQ(two->labelView()->text().simplified(), "Interruttore generale");
+    EXPECT_EQ(two->toolTip(), "");
+    EXPECT_EQ(dorvilex::testing::clippedTexts(two).join('\n').toStdString(), "");
+    EXPECT_TRUE(many->labelView()->text().endsWith(QChar(0x2026))) << many->labelView()->text().toStdString();
+    EXPECT_EQ(many->labelView()->text().count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(many->toolTip(), "uno due tre quattro cinque sei sette otto");
+    EXPECT_EQ(many->accessibleName(), "uno due tre quattro cinque sei sette otto");
+    EXPECT_EQ(dorvilex::testing::clippedTexts(many).join('\n').toStdString(), "");
+}
+
+// The whole settings page in the narrowest panel (260 px): every text reads
+// whole and nothing scrolls sideways, in Italian, English, German and Arabic.
+TEST_F(PrinterScreen, TheSettingsPageReadsWholeInTheNarrowPanel)
+{
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+    for (const char* language : {"it", "en", "de", "ar"}) {
+        l10n.load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
+                                                                                        : Qt::LeftToRight);
+        open();
+        page->resize(1040, 720);
+        tap("settings");
+        QTest::qWait(20);
+        auto* settingsPage = find<PrinterSettingsScreen>("printerSettingsScreen");
+        ASSERT_NE(settingsPage, nullptr);
+        EXPECT_EQ(dorvilex::testing::clippedTexts(settingsPage).join('\n').toStdString(), "") << language;
+        EXPECT_EQ(dorvilex::testing::sidewaysOverflow(settingsPage).join('\n').toStdString(), "") << language;
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // A box of twelve triangles, corners counter-clockwise seen from outside.
