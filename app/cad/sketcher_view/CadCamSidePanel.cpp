@@ -178,6 +178,15 @@ void CadCamPanelModel::setRows(std::vector<PanelRow> rows)
         emit dataChanged(index(first), index(last));
 }
 
+void CadCamPanelModel::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    if (!m_rows.empty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
 int CadCamPanelModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -207,7 +216,8 @@ QVariant CadCamPanelModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         return iconFor(r);
     case Qt::ForegroundRole: {
-        QColor c = r.kind == PanelRow::Kind::entity ? QColor(0xE2, 0xE8, 0xF0) : QColor::fromRgba(r.colour);
+        const QColor ink = m_dark ? QColor(0xE2, 0xE8, 0xF0) : QColor(0x1E, 0x29, 0x3B);
+        QColor c = r.kind == PanelRow::Kind::entity ? ink : QColor::fromRgba(r.colour);
         if (r.dim)
             c.setAlphaF(0.3);
         return c;
@@ -221,7 +231,9 @@ QVariant CadCamPanelModel::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole:
         if (r.kind == PanelRow::Kind::layer)
             return QColor(r.strong ? 0x123A66 : 0x0D1526);
-        return r.strong ? QColor(0x1E, 0x3A, 0x5F) : QVariant();
+        if (!r.strong)
+            return QVariant();
+        return m_dark ? QColor(0x1E, 0x3A, 0x5F) : QColor(0xBF, 0xDB, 0xFE);
     case kRowRole:
         return QVariant::fromValue(index.row());
     default:
@@ -244,6 +256,8 @@ CadCamSidePanel::CadCamSidePanel(viewer::AssetBundle assets, std::function<QStri
                            : QStringLiteral("QWidget#cadCamSidePanel { background: #f1f5f9; }"
                                             "QListView { background: #f1f5f9; border: none; color: #1e293b; }"
                                             "QLabel { color: #1e293b; } QCheckBox { color: #334155; }"));
+        if (m_model)
+            m_model->setDark(dark);
     };
     ground();
     new ui::ThemeFollower(this, ground);
@@ -301,6 +315,7 @@ CadCamSidePanel::CadCamSidePanel(viewer::AssetBundle assets, std::function<QStri
         column->addWidget(m_toolpath);
     }
     m_model = new CadCamPanelModel(std::move(assets), duotoneIcons, this);
+    m_model->setDark(ui::isDarkView(this));
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("cadCamPanelList"));
     m_list->setModel(m_model);

@@ -52,6 +52,8 @@ public:
     CadCamPanelModel(viewer::AssetBundle assets, bool duotoneIcons, QObject* parent = nullptr);
     void setRows(std::vector<PanelRow> rows);
     const std::vector<PanelRow>& rows() const { return m_rows; }
+    // The element rows' ink and the selection's ground for the theme's ground.
+    void setDark(bool dark);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -61,6 +63,7 @@ private:
 
     viewer::AssetBundle m_assets;
     bool m_duotone;
+    bool m_dark = true;
     std::vector<PanelRow> m_rows;
     mutable QHash<QString, QPixmap> m_icons;
 };
@@ -120,7 +123,7 @@ private:
 
     std::function<QString(const QString&)> m_tr;
     SidePanelActions m_actions;
-    CadCamPanelModel* m_model;
+    CadCamPanelModel* m_model = nullptr;
     QListView* m_list;
     QLabel* m_title;
     QPushButton* m_plate = nullptr;

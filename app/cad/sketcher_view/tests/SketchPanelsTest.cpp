@@ -286,10 +286,19 @@ TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
         QCoreApplication::processEvents();
         return panel->grab().toImage().pixelColor(panel->width() - 3, panel->height() - 3);
     };
+    // An element row's ink reads on the ground: light on #0b1220, dark on #f1f5f9.
+    panel->setReport(readCadCamReport(Json::parse(
+        R"([{"type":"line","id":1,"layer":"A"},{"layers":[{"name":"A","count":1,"active":true}]}])")));
+    const auto* list = panel->findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    const auto ink = [&] { return list->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(); };
     // #0b1220 and #f1f5f9.
     EXPECT_EQ(ground(), QColor(0x0b, 0x12, 0x20));
+    EXPECT_EQ(ink(), QColor(0xe2, 0xe8, 0xf0));
     theme.setThemeMode(ui::ThemeMode::light);
     EXPECT_EQ(ground(), QColor(0xf1, 0xf5, 0xf9));
+    EXPECT_EQ(ink(), QColor(0x1e, 0x29, 0x3b));
     theme.setThemeMode(ui::ThemeMode::dark);
     EXPECT_EQ(ground(), QColor(0x0b, 0x12, 0x20));
+    EXPECT_EQ(ink(), QColor(0xe2, 0xe8, 0xf0));
 }

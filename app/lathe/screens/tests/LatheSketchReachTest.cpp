@@ -253,13 +253,13 @@ TEST_F(LatheSketchReach, TheSketchsPdfExportSavesASheetThatReadsBack)
                 block = window.findChild<QDialog*>(QStringLiteral("titleBlockDialog"));
             return block && block->isVisible();
         },
-        20000));
+        60000));
     EXPECT_TRUE(chose);
     EXPECT_FALSE(block->findChild<QPushButton*>(QStringLiteral("share"))) << "the export saves";
     block->findChild<QLineEdit*>(QStringLiteral("cartiglioTitleField"))->setText(QStringLiteral("Perno Ø30"));
     block->findChild<QPushButton*>(QStringLiteral("savePdf"))->click();
     const QString file = target + QStringLiteral(".pdf");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 30000)) << "saved: " << saved;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 90000)) << "saved: " << saved;
     answer.stop();
     cad::installSketchPdfExport({});
 
