@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -228,6 +229,14 @@ QVariant CadCamPanelModel::data(const QModelIndex& index, int role) const
         f.setStrikeOut(r.kind == PanelRow::Kind::operation && r.dim);
         return f;
     }
+    case Qt::SizeHintRole:
+        if (m_tallOperations && r.kind == PanelRow::Kind::operation)
+            return QSize(0, 2 * QFontMetrics(QFont()).height() + 12);
+        return {};
+    case Qt::TextAlignmentRole:
+        if (m_tallOperations && r.kind == PanelRow::Kind::operation)
+            return int(Qt::AlignLeft | Qt::AlignTop);
+        return {};
     case Qt::BackgroundRole:
         if (r.kind == PanelRow::Kind::layer)
             return QColor(r.strong ? 0x123A66 : 0x0D1526);
@@ -316,6 +325,7 @@ CadCamSidePanel::CadCamSidePanel(viewer::AssetBundle assets, std::function<QStri
     }
     m_model = new CadCamPanelModel(std::move(assets), duotoneIcons, this);
     m_model->setDark(ui::isDarkView(this));
+    m_model->setTallOperations(bool(m_actions.onSetOperationDepth));
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("cadCamPanelList"));
     m_list->setModel(m_model);

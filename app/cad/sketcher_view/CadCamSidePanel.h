@@ -54,6 +54,9 @@ public:
     const std::vector<PanelRow>& rows() const { return m_rows; }
     // The element rows' ink and the selection's ground for the theme's ground.
     void setDark(bool dark);
+    // Operation rows two lines high, their text on the first, when a depth
+    // field stands on the second.
+    void setTallOperations(bool tall) { m_tallOperations = tall; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -64,6 +67,7 @@ private:
     viewer::AssetBundle m_assets;
     bool m_duotone;
     bool m_dark = true;
+    bool m_tallOperations = false;
     std::vector<PanelRow> m_rows;
     mutable QHash<QString, QPixmap> m_icons;
 };

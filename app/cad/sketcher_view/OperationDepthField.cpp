@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -22,7 +23,13 @@ OperationDepthField::OperationDepthField(QString operationId, double depth, cons
       m_edit(new QLineEdit(depthText(depth)))
 {
     setObjectName(QStringLiteral("operationDepth"));
-    auto* row = new QHBoxLayout(this);
+    // The field takes the lower half of its row; the row's own text stands above it.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addStretch(1);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
     row->setContentsMargins(0, 1, 4, 1);
     row->setSpacing(4);
     row->addStretch(1);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
@@ -247,6 +248,14 @@ TEST(OperationDepthField, SubmittingThenLeavingReportsOnceFromTheRowsField)
     ASSERT_TRUE(fieldAt(2));
     EXPECT_EQ(fieldAt(2)->operationId(), QStringLiteral("op2"));
     EXPECT_EQ(fieldAt(2)->edit()->text(), QStringLiteral("1.25"));
+    // The row's own text keeps its line above the field, which stays inside the row.
+    QApplication::processEvents();
+    const QRect rowRect = view->visualRect(panel.model()->index(1));
+    const QRect editRect(fieldAt(1)->edit()->mapTo(view->viewport(), QPoint(0, 0)),
+                         fieldAt(1)->edit()->size());
+    EXPECT_GE(editRect.top(), rowRect.top() + QFontMetrics(view->font()).height())
+        << "the field covers the text";
+    EXPECT_LE(editRect.bottom(), rowRect.bottom());
 
     QLineEdit* edit = fieldAt(1)->edit();
     edit->setFocus();
