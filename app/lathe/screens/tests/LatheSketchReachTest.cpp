@@ -232,9 +232,14 @@ TEST_F(LatheSketchReach, TheSketchsPdfExportSavesASheetThatReadsBack)
                     pdf->click();
                 }
             } else if (auto* files = qobject_cast<QFileDialog*>(w)) {
-                saved = true;
+                // The dialog applies its proposed name once its folder has
+                // loaded, which on a busy machine comes after a first choice:
+                // choose again until the choice holds, then accept.
                 files->selectFile(target);
-                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+                if (files->selectedFiles().value(0) == target) {
+                    saved = true;
+                    QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+                }
             }
         }
     });
