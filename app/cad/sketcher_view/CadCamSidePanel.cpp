@@ -179,6 +179,12 @@ void CadCamPanelModel::setRows(std::vector<PanelRow> rows)
         emit dataChanged(index(first), index(last));
 }
 
+SketchGround sketchGround(bool dark)
+{
+    return dark ? SketchGround{QStringLiteral("#0b1220"), QStringLiteral("#e2e8f0")}
+                : SketchGround{QStringLiteral("#f1f5f9"), QStringLiteral("#1e293b")};
+}
+
 void CadCamPanelModel::setDark(bool dark)
 {
     if (dark == m_dark)
@@ -217,7 +223,7 @@ QVariant CadCamPanelModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         return iconFor(r);
     case Qt::ForegroundRole: {
-        const QColor ink = m_dark ? QColor(0xE2, 0xE8, 0xF0) : QColor(0x1E, 0x29, 0x3B);
+        const QColor ink(sketchGround(m_dark).ink);
         QColor c = r.kind == PanelRow::Kind::entity ? ink : QColor::fromRgba(r.colour);
         if (r.dim)
             c.setAlphaF(0.3);
@@ -259,12 +265,12 @@ CadCamSidePanel::CadCamSidePanel(viewer::AssetBundle assets, std::function<QStri
     // The panel's ground and ink follow the application's theme, as the page beside it does.
     const auto ground = [this] {
         const bool dark = ui::isDarkView(this);
-        setStyleSheet(dark ? QStringLiteral("QWidget#cadCamSidePanel { background: #0b1220; }"
-                                            "QListView { background: #0b1220; border: none; color: #e2e8f0; }"
-                                            "QLabel { color: #e2e8f0; } QCheckBox { color: #cbd5e1; }")
-                           : QStringLiteral("QWidget#cadCamSidePanel { background: #f1f5f9; }"
-                                            "QListView { background: #f1f5f9; border: none; color: #1e293b; }"
-                                            "QLabel { color: #1e293b; } QCheckBox { color: #334155; }"));
+        const SketchGround g = sketchGround(dark);
+        setStyleSheet(
+            QStringLiteral("QWidget#cadCamSidePanel { background: %1; }"
+                           "QListView { background: %1; border: none; color: %2; }"
+                           "QLabel { color: %2; } QCheckBox { color: %3; }")
+                .arg(g.ground, g.ink, dark ? QStringLiteral("#cbd5e1") : QStringLiteral("#334155")));
         if (m_model)
             m_model->setDark(dark);
     };

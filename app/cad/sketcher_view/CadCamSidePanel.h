@@ -42,6 +42,14 @@ struct PanelRow {
 // geometry are left out.
 std::vector<PanelRow> panelRows(const CadCamReport& report, const std::function<QString(const QString&)>& tr);
 
+// The ground and ink of the sketch's host screen and side panel in the
+// application's dark or light theme (colour names for style sheets).
+struct SketchGround {
+    QString ground;
+    QString ink;
+};
+SketchGround sketchGround(bool dark);
+
 // The list behind the panel. A report whose rows keep their keys in order
 // changes only the rows that differ; any other change resets the list.
 class CadCamPanelModel : public QAbstractListModel {

@@ -132,12 +132,10 @@ CadCamSketchScreen::CadCamSketchScreen(SketchHost host, const core::Services& se
     row->addWidget(title);
     // The screen's ground and its bar follow the application's theme, as the page does.
     const auto ground = [this, back, title] {
-        const bool dark = ui::isDarkView(this);
-        const QString ink = dark ? QStringLiteral("#e2e8f0") : QStringLiteral("#1e293b");
-        setStyleSheet(QStringLiteral("#cadCamSketchScreen { background: %1; }")
-                          .arg(dark ? QStringLiteral("#0b1220") : QStringLiteral("#f1f5f9")));
-        back->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; padding: 2px 10px;").arg(ink));
-        title->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 15px;").arg(ink));
+        const SketchGround g = sketchGround(ui::isDarkView(this));
+        setStyleSheet(QStringLiteral("#cadCamSketchScreen { background: %1; }").arg(g.ground));
+        back->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; padding: 2px 10px;").arg(g.ink));
+        title->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 15px;").arg(g.ink));
     };
     ground();
     new ui::ThemeFollower(this, ground);
