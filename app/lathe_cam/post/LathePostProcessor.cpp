@@ -385,7 +385,10 @@ std::string LathePostProcessor::externalFinishing() const
 std::string LathePostProcessor::slidingRoughing() const
 {
     // Each section is turned where the headstock has fed it out, the passes
-    // stopping at the profile's shoulders of that section.
+    // stopping at the profile's shoulders of that section. The program's Z
+    // is the part's own wherever the headstock stands, so section s is cut
+    // between its own Z values; every A move is made with the tool clear of
+    // the bar, since the bar carries the part past the tool.
     const PostPartGeometry& g = m_input.geometry;
     const LatheCamOptions& o = m_input.options;
     std::string out;
@@ -398,44 +401,69 @@ std::string LathePostProcessor::slidingRoughing() const
     line(out, m_writer.rapidA(0, t("FANTINA A ZERO", "HEADSTOCK AT ZERO")));
     out += '\n';
     const std::vector<Pt> pts = polyline(sortedByStartZ(m_bridged.elements));
+    struct Cut {
+        double d, zIn, zStop;
+    };
+    std::vector<Cut> done;
+    // The bar's diameter at z after the passes written so far; none in
+    // front of its face.
+    const auto leftAt = [&](double z) {
+        double d = z < 0 ? g.rawDiameter : 0.0;
+        for (const Cut& c : done)
+            if (z <= c.zIn && z >= c.zStop)
+                d = std::min(d, c.d);
+        return d;
+    };
     for (int s = 1; s <= n; ++s) {
         const double start = length / n * (s - 1);
         const double end = std::min(length / n * s, length);
         line(out, m_writer.comment("=== " + std::string(t("SEZIONE", "SECTION")) + " " + std::to_string(s)
                                    + "/" + std::to_string(n) + " (Z" + fixed(-start, 1) + " a Z"
                                    + fixed(-end, 1) + ") ==="));
+        if (s > 1)
+            line(out, m_writer.rapidX(safeX()));
         line(out, m_writer.rapidA(end, std::string(t("FANTINA SPORGE SEZIONE", "HEADSTOCK FEEDS SECTION"))
                                            + " " + std::to_string(s)));
-        // The section's profile, in the program's Z of that section (its
-        // start at Z0 once the headstock has fed it out).
-        const std::vector<Pt> piece = clipZ(pts, -start, -end);
+        // Each pass comes in 2 mm before the section, over the face or over
+        // the end of the section before, which its own passes left 0.5 short.
+        const double zIn = 2 - start;
+        const std::vector<Pt> piece = clipZ(pts, std::min(zIn, 0.0), -end);
         double lowest = g.rawDiameter;
-        for (const Pt& q : piece)
+        for (const Pt& q : clipZ(pts, -start, -end))
             lowest = std::min(lowest, q.x);
         const double target = lowest + kAllowanceX;
         const double stock = (g.rawDiameter - target) / 2;
         const int passes = stock > 0 ? static_cast<int>(std::ceil(stock / o.depthOfCut)) : 0;
         // Only the passes that cut are written and counted: one under a
         // shoulder at the section's start would end before it begins.
-        std::vector<std::pair<double, double>> cuts;
+        std::vector<Cut> cuts;
         for (int p = 1; p <= passes; ++p) {
             const double d = std::max(target, g.rawDiameter - 2.0 * p * stock / passes);
             // The pass ends at the first shoulder that stands above it, with
             // the allowance, else 0.5 short of the section's end.
             const auto shoulder = crossing(piece, d - kAllowanceX, false);
-            const double zStop = shoulder ? *shoulder + start + kAllowanceZ : -(end - start) + 0.5;
-            if (zStop < 0)
-                cuts.emplace_back(d, zStop);
+            const double zStop = shoulder ? *shoulder + kAllowanceZ : -end + 0.5;
+            if (zStop < -start)
+                cuts.push_back({d, zIn, zStop});
         }
         for (std::size_t p = 0; p < cuts.size(); ++p) {
-            const auto [d, zStop] = cuts[p];
+            const Cut& c = cuts[p];
             line(out, m_writer.comment(std::string(t("Passata", "Pass")) + " " + std::to_string(p + 1) + "/"
                                        + std::to_string(cuts.size())));
             line(out, "G00 X" + num(safeX()));
-            line(out, m_writer.rapidZ(2, t("AVVICINAMENTO Z", "APPROACH Z")));
-            line(out, "G00 X" + num(d));
-            line(out, m_writer.feedZ(zStop, o.roughFeed, t("SGROSSATURA", "ROUGHING")));
-            line(out, "G00 X" + num(d + 2));
+            line(out, m_writer.rapidZ(c.zIn, t("AVVICINAMENTO Z", "APPROACH Z")));
+            // What the section before left above the pass where it comes in
+            // is cut on the way down, not crossed at rapid.
+            const double left = leftAt(c.zIn);
+            if (left > c.d + 1e-6) {
+                line(out, "G00 X" + num(left));
+                line(out, m_writer.feedX(c.d, o.roughFeed));
+            } else {
+                line(out, "G00 X" + num(c.d));
+            }
+            line(out, m_writer.feedZ(c.zStop, o.roughFeed, t("SGROSSATURA", "ROUGHING")));
+            line(out, "G00 X" + num(c.d + 2));
+            done.push_back(c);
         }
         out += '\n';
     }
@@ -463,15 +491,28 @@ std::string LathePostProcessor::slidingFinishing() const
                                    + "/" + std::to_string(n) + " " + t("FINITURA", "FINISHING") + " ==="));
         line(out, m_writer.rapidA(end, std::string(t("FANTINA SPORGE SEZIONE", "HEADSTOCK FEEDS SECTION"))
                                            + " " + std::to_string(s)));
-        // The section's own profile, not a cylinder at the largest diameter.
+        // The section's own profile in the part's Z, not a cylinder at the
+        // largest diameter. A later section picks the finished wall up 2 mm
+        // before its start, reached in Z first while the tool is clear.
         const double start = length / n * (s - 1);
-        const std::vector<Pt> piece = clipZ(pts, -start, -end);
-        if (!piece.empty()) {
-            line(out, "G00 X" + num(piece.front().x));
-            line(out, m_writer.rapidZ(2, t("AVVICINAMENTO", "APPROACH")));
-            line(out, m_writer.feedZ(piece.front().z + start, feed, t("INGRESSO", "ENTRY")));
-            for (std::size_t i = 1; i < piece.size(); ++i)
-                line(out, m_writer.feedMove(piece[i].x, piece[i].z + start, feed));
+        if (s == 1) {
+            const std::vector<Pt> piece = clipZ(pts, -start, -end);
+            if (!piece.empty()) {
+                line(out, "G00 X" + num(piece.front().x));
+                line(out, m_writer.rapidZ(2, t("AVVICINAMENTO", "APPROACH")));
+                line(out, m_writer.feedZ(piece.front().z, feed, t("INGRESSO", "ENTRY")));
+                for (std::size_t i = 1; i < piece.size(); ++i)
+                    line(out, m_writer.feedMove(piece[i].x, piece[i].z, feed));
+            }
+        } else {
+            const std::vector<Pt> piece = clipZ(pts, 2 - start, -end);
+            if (!piece.empty()) {
+                line(out, m_writer.rapidZ(piece.front().z, t("AVVICINAMENTO", "APPROACH")));
+                line(out, "G00 X" + num(piece.front().x + 1));
+                line(out, m_writer.feedX(piece.front().x, feed, t("INGRESSO", "ENTRY")));
+                for (std::size_t i = 1; i < piece.size(); ++i)
+                    line(out, m_writer.feedMove(piece[i].x, piece[i].z, feed));
+            }
         }
         line(out, "G00 X" + num(safeX()));
         out += '\n';

@@ -541,24 +541,27 @@ TEST(PostReadBack, GoldenSlidingHeadstockPartRunsBack)
     runCase("golden/sliding_headstock/part.json", {}, PostLanguage::english, {"fanuc", "haas", "siemens"});
 }
 
-// The same program on a sliding-headstock lathe, where the A word feeds
-// the clamped bar out: the passes still follow the drawn profile.
-TEST(PostReadBack, GoldenSlidingHeadstockPartRunsBackOnASlidingHeadstock)
+// A posted program on a sliding-headstock lathe, where the A word feeds
+// the clamped bar out and the program's Z stays the part's: the passes
+// follow the drawn profile wherever the headstock stands.
+void runOnASlidingHeadstock(const char* file, const std::vector<std::string>& only)
 {
-    const nlohmann::json part = readCase("golden/sliding_headstock/part.json");
+    const nlohmann::json part = readCase(file);
     const lathe::LatheRunSetup tools = setupFor(part);
-    for (const char* dialect : {"fanuc", "siemens"}) {
-        SCOPED_TRACE(dialect);
-        const auto posted = postLatheProfile(part, nullptr, dialect, {2026, 1, 2}, PostLanguage::english);
+    for (const auto& d : kDialects) {
+        if (std::find(only.begin(), only.end(), d.word) == only.end())
+            continue;
+        SCOPED_TRACE(std::string(file) + " in " + d.word);
+        const auto posted = postLatheProfile(part, nullptr, d.word, {2026, 1, 2}, PostLanguage::english);
         ASSERT_TRUE(posted);
         LatheRunOptions options;
-        options.dialect
-            = std::string(dialect) == "fanuc" ? lathe::EngineDialect::fanuc : lathe::EngineDialect::siemens;
-        options.maxSteps = 3'000'000;
+        options.dialect = d.engine;
+        options.maxSteps = 6'000'000;
         options.prepare = [&](lathe::LatheState& lathe) {
             lathe::WorkpieceOptions sliding;
             sliding.machineType = lathe::MachineType::fantinaMobile;
-            lathe.mounting.setWorkpiece(44, 80, sliding);
+            lathe.mounting.setWorkpiece(double(part["stock"]["diameter"]), double(part["stock"]["length"]),
+                                        sliding);
             lathe.workZero.enableWorkZeroFrame(1, 1591.0);
             lathe.workZero.seatWorkOffsetOnFace();
             for (const lathe::LatheTool& tool : tools.tools)
@@ -574,8 +577,23 @@ TEST(PostReadBack, GoldenSlidingHeadstockPartRunsBackOnASlidingHeadstock)
         EXPECT_EQ(run.status, "completed");
         for (const auto& alarm : run.alarms)
             ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+        if (run.status != "completed")
+            std::cerr << posted->text;
         expectFollows({stock}, part["outer"], false, threadRanges(part));
     }
+}
+
+TEST(PostReadBack, GoldenSlidingHeadstockPartRunsBackOnASlidingHeadstock)
+{
+    runOnASlidingHeadstock("golden/sliding_headstock/part.json", {"fanuc", "siemens"});
+}
+
+// 150 mm of steps and chamfers in three feeds of the headstock, a shoulder
+// 2 mm before a section's end: each section is cut in its own Z, none over
+// the one before. Before, every section was turned over the first 50 mm.
+TEST(PostReadBack, ALongSlidingHeadstockPartIsCutOverItsWholeLength)
+{
+    runOnASlidingHeadstock("sliding_long.json", {"fanuc", "haas", "siemens"});
 }
 
 // The sub-spindle's program with the main spindle's: channel 1 turns the

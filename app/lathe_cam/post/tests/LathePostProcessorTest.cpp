@@ -282,18 +282,26 @@ TEST(LathePostProcessor, SlidingHeadstockSectionsFollowTheProfile)
     in.facing = FacingPass{50, 0, 1, 0.5};
     const std::string text = post(in);
     EXPECT_TRUE(has(text, "(=== SECTION 1/3 [Z-0.0 a Z-50.0] ===)\nG00 A50.000"));
-    EXPECT_TRUE(has(text, "(=== SECTION 3/3 [Z-100.0 a Z-150.0] ===)\nG00 A150.000"));
+    // The headstock feeds each section with the tool clear of the bar.
+    EXPECT_TRUE(has(text, "(=== SECTION 3/3 [Z-100.0 a Z-150.0] ===)\nG00 X48.000\nG00 A150.000"));
     EXPECT_TRUE(has(text, "G00 X30.600\nG01 Z-49.500 F0.250 (ROUGHING)"));
     EXPECT_TRUE(has(text, "G00 X37.300\n"));
     // Section 3 starts on the Ø40 shoulder: one pass at Ø40.6 over its length.
     const auto third = text.find("SECTION 3/3 [Z");
     ASSERT_NE(third, std::string::npos);
-    EXPECT_TRUE(has(text.substr(third), "(Pass 1/1)\nG00 X48.000\nG00 Z2.000 (APPROACH Z)\nG00 X40.600"));
-    // Section 2's passes under Ø40 stop 0.3 before the shoulder at its end.
-    EXPECT_TRUE(has(text, "G00 X30.600\nG01 Z-49.700 F0.250 (ROUGHING)"));
+    // In the part's own Z: it comes in 2 mm before Z-100, over section 2's
+    // Ø30.6, and runs to 0.5 short of Z-150.
+    EXPECT_TRUE(has(text.substr(third), "(Pass 1/1)\nG00 X48.000\nG00 Z-98.000 (APPROACH Z)\nG00 X40.600\n"
+                                        "G01 Z-149.500 F0.250 (ROUGHING)"));
+    // Section 2's passes under Ø40 stop 0.3 before the shoulder at its end,
+    // having come in over section 1's end.
+    EXPECT_TRUE(has(text, "G00 Z-48.000 (APPROACH Z)\nG00 X30.600\nG01 Z-99.700 F0.250 (ROUGHING)"));
     // Finishing section 1 runs the drawn Ø30 in its own Z.
     EXPECT_TRUE(
         has(text, "G00 X30.000\nG00 Z2.000 (APPROACH)\nG01 Z0.000 F0.100 (ENTRY)\nG01 X30.000 Z-50.000"));
+    // Section 2's finishing picks the finished Ø30 up 2 mm before its start.
+    EXPECT_TRUE(has(text, "G00 A100.000 (HEADSTOCK FEEDS SECTION 2)\nG00 Z-48.000 (APPROACH)\nG00 X31.000\n"
+                          "G01 X30.000 F0.100 (ENTRY)\nG01 X30.000 Z-100.000"));
     EXPECT_FALSE(has(text, "=== FACING ==="));
     EXPECT_TRUE(has(text, "G00 A0.000 (HEADSTOCK AT ZERO)\nG00 X94.000 (TOOL CHANGE POSITION)"));
 }
