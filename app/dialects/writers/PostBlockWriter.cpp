@@ -419,7 +419,7 @@ std::string PostBlockWriter::subSpindlePickup(double w1, double w2) const
     return comment(text("=== PRESA DEL PEZZO DAL MANDRINO 1 ===", "=== PICK THE PART FROM SPINDLE 1 ==="))
            + "\nM69 " + comment(text("PINZA CONTROMANDRINO APERTA", "SUB-SPINDLE CHUCK OPEN")) + "\nG00 W"
            + formatNumber(w1) + " " + comment(text("CONTROMANDRINO ALLA PRESA", "SUB-SPINDLE TO PICKUP"))
-           + "\nM68 " + comment(text("SERRA SUL PEZZO", "CLAMP ON THE PART")) + "\nG04 P1000\nM97 P2 "
+           + "\nM68 " + comment(text("SERRA SUL PEZZO", "CLAMP ON THE PART")) + "\n" + dwell(1) + "\nM97 P2 "
            + comment(text("PRESO: IL CANALE 1 PUO APRIRE", "CLAMPED: CHANNEL 1 MAY OPEN")) + "\nM96 P3 "
            + comment(text("ASPETTA CHE IL MANDRINO 1 SIA APERTO", "WAIT FOR MAIN CHUCK OPEN")) + "\nG00 W"
            + formatNumber(w2) + " " + comment(text("ARRETRA COL PEZZO", "RETRACT WITH THE PART"));
@@ -443,6 +443,22 @@ std::string PostBlockWriter::homeReturn(double x, double z, std::string_view not
     return "G28 U0 W0 " + c;
 }
 
+std::string PostBlockWriter::dwell(double seconds) const
+{
+    const std::string f = core::formatUpTo3Decimals(seconds);
+    switch (m_family) {
+    case Family::siemens:
+    case Family::heidenhain:
+    case Family::pal:
+        return "G4 F" + f;
+    case Family::okuma:
+        return "G04 F" + f;
+    case Family::iso:
+        break;
+    }
+    return "G04 P" + integer(static_cast<int>(std::lround(seconds * 1000)));
+}
+
 std::string PostBlockWriter::subSpindleHandoff(double x, double z) const
 {
     return comment(text("=== PASSAGGIO AL CONTROMANDRINO ===", "=== HANDOFF TO SUB-SPINDLE ===")) + "\n"
@@ -450,7 +466,7 @@ std::string PostBlockWriter::subSpindleHandoff(double x, double z) const
            + "\nG97 S500 " + comment(text("GIRI FISSI PER LA PRESA", "FIXED RPM FOR PICKUP")) + "\nM97 P1 "
            + comment(text("CONSENSO AL CANALE 2", "RELEASE CHANNEL 2")) + "\nM96 P2 "
            + comment(text("ASPETTA: IL CONTROMANDRINO HA PRESO", "WAIT: SUB-SPINDLE HAS CLAMPED")) + "\nM11 "
-           + comment(text("APRE LA PINZA PRINCIPALE", "OPEN MAIN CHUCK")) + "\nG04 P500\nM97 P3 "
+           + comment(text("APRE LA PINZA PRINCIPALE", "OPEN MAIN CHUCK")) + "\n" + dwell(0.5) + "\nM97 P3 "
            + comment(text("APERTO: IL CANALE 2 PUO TIRARE", "OPEN: CHANNEL 2 MAY PULL")) + "\n"
            + spindleStop();
 }

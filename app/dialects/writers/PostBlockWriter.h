@@ -118,6 +118,10 @@ public:
     // (SINUMERIK G74), the tool change point (DIN PLUS and PAL G14), a rapid
     // to X, Z on OSP, which has no home return; G28 U0 W0 otherwise.
     std::string homeReturn(double x, double z, std::string_view note) const;
+    // A dwell in the dialect's own form: the time in seconds as F on
+    // SINUMERIK, DIN PLUS, PAL (G4) and OSP (G04), in milliseconds as P on
+    // the ISO controls (G04).
+    std::string dwell(double seconds) const;
     std::string threadCycle(std::string_view designation, int firstCutMicrons, int depthMicrons, double zEnd,
                             double minorDiameter, double pitch, double zStart) const;
     std::string drillCycle(double z, double feed, double peck) const;

@@ -39,6 +39,22 @@ std::optional<double> incrementalC(std::string_view line)
 
 }  // namespace
 
+void takeSignalNumber(GCodeCommand& command, std::optional<std::string_view> p)
+{
+    if (!p || !(command.hasM(96) || command.hasM(97)))
+        return;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(p->data(), p->data() + p->size(), value);
+    if (ec == std::errc() && end == p->data() + p->size())
+        command.p = value;
+}
+
+void takeSignalNumber(GCodeCommand& command, std::optional<double> p)
+{
+    if (p && (command.hasM(96) || command.hasM(97)))
+        command.p = *p;
+}
+
 bool movesOrSelectsTool(const GCodeCommand& line)
 {
     return line.x || line.y || line.z || line.u || line.v || line.w || line.a || line.b || line.c

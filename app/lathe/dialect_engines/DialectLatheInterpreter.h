@@ -183,4 +183,11 @@ protected:
 // True when the parsed ISO line moves an axis or selects a tool.
 bool movesOrSelectsTool(const dialects::GCodeCommand& line);
 
+// The runner waits (M96) and signals (M97) between the channels itself, by
+// the signal number in the P word as on an ISO line; the dialect commands
+// keep their words in their own blocks, so an engine hands the P of such a
+// line over. `p` is the word's text as the dialect wrote it.
+void takeSignalNumber(dialects::GCodeCommand& command, std::optional<std::string_view> p);
+void takeSignalNumber(dialects::GCodeCommand& command, std::optional<double> p);
+
 }  // namespace dorvilex::lathe

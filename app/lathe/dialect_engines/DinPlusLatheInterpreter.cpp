@@ -6,7 +6,6 @@ namespace dorvilex::lathe {
 
 using dialects::DinPlusBlock;
 using dialects::DinPlusKind;
-using dialects::DinPlusModalState;
 using dialects::DinPlusSection;
 using dialects::evaluateDinPlus;
 using dialects::FormatError;
@@ -30,20 +29,18 @@ std::string trimmed(const std::string& s)
 
 void DinPlusLatheInterpreter::resetDialect()
 {
-    m_section = DinPlusSection::head;
-    m_contour.clear();
-    m_variables.clear();
-    m_whileStack.clear();
-    m_modal = DinPlusModalState{};
+    for (Program& p : m_programs)
+        p = Program{};
 }
 
 Work DinPlusLatheInterpreter::translateLine(const DialectContext& context)
 {
     const DinPlusBlock& block = m_line.block();
+    Program& run = program(context.channel);
     switch (block.kind) {
     case DinPlusKind::section:
         if (block.section)
-            m_section = *block.section;
+            run.section = *block.section;
         return DialectWork::handled();
     case DinPlusKind::assign: {
         const std::string name = block.name.value_or("");
@@ -56,18 +53,18 @@ Work DinPlusLatheInterpreter::translateLine(const DialectContext& context)
             return Work::failure(
                 error("assegnazione di #" + name
                       + " senza valore (le parentesi quadre sono commenti: usare le tonde)"));
-        auto v = evaluateDinPlus(*block.value, m_variables);
+        auto v = evaluateDinPlus(*block.value, run.variables);
         if (!v.ok())
             return Work::failure(v.error());
-        m_variables[name] = *v;
+        run.variables[name] = *v;
         return DialectWork::handled();
     }
     case DinPlusKind::whileStart: {
-        auto holds = testDinPlusCondition(block.condition.value_or(""), m_variables);
+        auto holds = testDinPlusCondition(block.condition.value_or(""), run.variables);
         if (!holds.ok())
             return Work::failure(holds.error());
         if (*holds) {
-            m_whileStack.push_back(context.lineIndex);
+            run.whileStack.push_back(context.lineIndex);
             return DialectWork::handled();
         }
         int depth = 0;
@@ -80,8 +77,8 @@ Work DinPlusLatheInterpreter::translateLine(const DialectContext& context)
             } else if (kind == DinPlusKind::whileEnd) {
                 if (depth == 0) {
                     context.state.jumpToLine = i + 1;
-                    if (!m_whileStack.empty() && m_whileStack.back() == context.lineIndex)
-                        m_whileStack.pop_back();
+                    if (!run.whileStack.empty() && run.whileStack.back() == context.lineIndex)
+                        run.whileStack.pop_back();
                     return DialectWork::handled();
                 }
                 --depth;
@@ -90,21 +87,21 @@ Work DinPlusLatheInterpreter::translateLine(const DialectContext& context)
         return Work::failure(error("WHILE senza ENDWHILE"));
     }
     case DinPlusKind::whileEnd: {
-        if (m_whileStack.empty())
+        if (run.whileStack.empty())
             return Work::failure(error("ENDWHILE senza WHILE"));
-        context.state.jumpToLine = m_whileStack.back();
-        m_whileStack.pop_back();
+        context.state.jumpToLine = run.whileStack.back();
+        run.whileStack.pop_back();
         return DialectWork::handled();
     }
     case DinPlusKind::block: {
-        if (m_section == DinPlusSection::finished) {
+        if (run.section == DinPlusSection::finished) {
             if (block.blockNumber)
-                m_contour[*block.blockNumber] = block;
+                run.contour[*block.blockNumber] = block;
             return DialectWork::handled();
         }
-        if (m_section != DinPlusSection::machining)
+        if (run.section != DinPlusSection::machining)
             return DialectWork::handled();
-        auto t = translateDinPlusBlock(block, m_modal, m_variables, m_contour);
+        auto t = translateDinPlusBlock(block, run.modal, run.variables, run.contour);
         if (!t.ok())
             return Work::failure(t.error());
         std::shared_ptr<const ContourPointList> contour;
@@ -138,11 +135,12 @@ Work DinPlusLatheInterpreter::translateLine(const DialectContext& context)
 std::optional<FormatError> DinPlusLatheInterpreter::translateLineInto(const DialectContext& context,
                                                                       DialectWork& work)
 {
-    if (m_line.block().kind != DinPlusKind::block || m_section != DinPlusSection::machining)
+    Program& run = program(context.channel);
+    if (m_line.block().kind != DinPlusKind::block || run.section != DinPlusSection::machining)
         return DialectLatheInterpreter::translateLineInto(context, work);
     // The lines are written over those of the last line, in `work`.
     std::swap(m_translation.isoLines, work.isoLines);
-    auto fault = translateDinPlusBlock(m_line.block(), m_modal, m_variables, m_contour, m_translation);
+    auto fault = translateDinPlusBlock(m_line.block(), run.modal, run.variables, run.contour, m_translation);
     std::swap(m_translation.isoLines, work.isoLines);
     if (fault)
         return fault;

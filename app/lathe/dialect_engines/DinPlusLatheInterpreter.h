@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "app/dialects/engines/DinPlusTranslation.h"
 #include "app/dialects/tokenizers/DinPlusTokenizer.h"
 #include "app/lathe/dialect_engines/DialectLatheInterpreter.h"
@@ -15,11 +17,14 @@ public:
     std::string name() const override { return "DIN PLUS"; }
     dialects::GCodeCommand parse(std::string_view line) const override
     {
-        return dialects::parseDinPlusCommand(line);
+        dialects::DinPlusCommand command = dialects::parseDinPlusCommand(line);
+        const std::string* p = command.dialectBlock.words.find("P");
+        takeSignalNumber(command, p ? std::optional<std::string_view>(*p) : std::nullopt);
+        return command;
     }
 
-    dialects::DinPlusSection currentSection() const { return m_section; }
-    const dialects::DinPlusVariables& variables() const { return m_variables; }
+    dialects::DinPlusSection currentSection(int channel = 1) const { return program(channel).section; }
+    const dialects::DinPlusVariables& variables(int channel = 1) const { return program(channel).variables; }
 
 protected:
     std::string prefix() const override { return "DIN PLUS: "; }
@@ -30,11 +35,19 @@ protected:
     void resetDialect() override;
 
 private:
-    dialects::DinPlusSection m_section = dialects::DinPlusSection::head;
-    dialects::DinPlusContourStore m_contour;
-    dialects::DinPlusVariables m_variables;
-    std::vector<int> m_whileStack;
-    dialects::DinPlusModalState m_modal;
+    // Each channel runs a program of its own, with its own sections: the
+    // sub-spindle's head must not end the MACHINING of channel 1.
+    struct Program {
+        dialects::DinPlusSection section = dialects::DinPlusSection::head;
+        dialects::DinPlusContourStore contour;
+        dialects::DinPlusVariables variables;
+        std::vector<int> whileStack;
+        dialects::DinPlusModalState modal;
+    };
+    Program& program(int channel) { return m_programs[channel == 2 ? 1 : 0]; }
+    const Program& program(int channel) const { return m_programs[channel == 2 ? 1 : 0]; }
+
+    std::array<Program, 2> m_programs;
     // The translation of the last MACHINING block, kept for its storage.
     dialects::DinPlusTranslation m_translation;
 };

@@ -39,7 +39,12 @@ public:
     std::string name() const override { return "OSP"; }
     dialects::GCodeCommand parse(std::string_view line) const override
     {
-        return dialects::parseOspCommand(line);
+        dialects::OspCommand command = dialects::parseOspCommand(line);
+        const auto& words = command.dialectBlock.words;
+        const auto p = words.find('P');
+        takeSignalNumber(command,
+                         p != words.end() ? std::optional<std::string_view>(p->second) : std::nullopt);
+        return command;
     }
 
     const dialects::VariableMap& variables() const { return m_variables; }

@@ -27,7 +27,10 @@ public:
     std::string name() const override { return "PAL"; }
     dialects::GCodeCommand parse(std::string_view line) const override
     {
-        return dialects::parsePalCommand(line);
+        dialects::PalCommand command = dialects::parsePalCommand(line);
+        const dialects::PalWord* p = command.dialectBlock.word("P");
+        takeSignalNumber(command, p ? std::optional<double>(p->value) : std::nullopt);
+        return command;
     }
 
 protected:

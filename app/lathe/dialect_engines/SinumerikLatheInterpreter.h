@@ -56,7 +56,10 @@ public:
     std::string name() const override { return "SINUMERIK"; }
     dialects::GCodeCommand parse(std::string_view line) const override
     {
-        return dialects::parseSinumerikCommand(line);
+        dialects::SinumerikCommand command = dialects::parseSinumerikCommand(line);
+        const dialects::SinumerikWord* p = command.dialectBlock.param("P");
+        takeSignalNumber(command, p ? std::optional<std::string_view>(p->value) : std::nullopt);
+        return command;
     }
 
     const dialects::VariableMap& parameters() const { return m_parameters; }

@@ -78,14 +78,16 @@ Text LathePostProcessor::generate()
     const auto titled = [&](const char* it, const char* en, const std::string& text) {
         group(m_writer.comment(t(it, en)) + "\n" + text);
     };
+    // PAL has no sub-spindle: no axis word moves one, and no PAL form waits
+    // for the other channel.
+    if (m_input.pickupZ && m_writer.family() == Family::pal)
+        return Text::failure("PAL has no sub-spindle: the pickup and the handoff between the two spindles "
+                             "cannot be written for a PAL control");
     group(header());
-    if (m_input.channel == 2 && m_input.pickupZ) {
-        const double zRef = m_input.zReference.value_or(g.rawLength - 20);
-        const double grip = std::clamp(std::fabs(*m_input.pickupZ), 0.0, 50.0);
-        const double w1 = 50 + zRef - grip;
-        const double w2 = std::clamp(g.rawLength - zRef, 0.0, g.rawLength) + w1 + 10;
-        group(m_writer.subSpindlePickup(w1, w2) + "\n");
-    }
+    // DIN PLUS runs only the blocks of its MACHINING section: there the
+    // pickup stands right after the set-up block.
+    if (m_input.channel == 2 && m_input.pickupZ && m_writer.family() != Family::heidenhain)
+        group(pickupGroup());
     group(safePosition());
     if (m_input.facing && !m_input.slidingHeadstock) {
         const FacingPass& f = *m_input.facing;
@@ -165,10 +167,22 @@ std::string LathePostProcessor::header() const
     return out;
 }
 
+std::string LathePostProcessor::pickupGroup() const
+{
+    const PostPartGeometry& g = m_input.geometry;
+    const double zRef = m_input.zReference.value_or(g.rawLength - 20);
+    const double grip = std::clamp(std::fabs(*m_input.pickupZ), 0.0, 50.0);
+    const double w1 = 50 + zRef - grip;
+    const double w2 = std::clamp(g.rawLength - zRef, 0.0, g.rawLength) + w1 + 10;
+    return m_writer.subSpindlePickup(w1, w2) + "\n";
+}
+
 std::string LathePostProcessor::safePosition() const
 {
     std::string out;
     line(out, m_writer.setupBlock(m_input.channel == 2 ? 55 : m_input.options.workOffset));
+    if (m_input.channel == 2 && m_input.pickupZ && m_writer.family() == Family::heidenhain)
+        out += pickupGroup() + "\n";
     if (!(m_input.channel == 2 && m_input.pickupZ))
         line(out, m_writer.doorClose());
     if (m_input.slidingHeadstock)

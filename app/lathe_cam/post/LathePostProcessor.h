@@ -86,6 +86,8 @@ public:
 private:
     std::string header() const;
     std::string safePosition() const;
+    // Channel 2 takes the part from chuck 1 (needs `pickupZ`).
+    std::string pickupGroup() const;
     std::string facing() const;
     core::Result<std::string> externalRoughing();
     std::string externalFinishing() const;

@@ -5,7 +5,8 @@
 // the set-up, the turning cycle and its contour, the thread cycle and the
 // end group. The same part is kept with its comments in Italian, as the
 // sub-spindle's program (picked from spindle 1, its own contour numbers
-// and work offset, home at the end) and turned on a sliding headstock (the
+// and work offset, home at the end; PAL, which has no sub-spindle, refuses
+// it) and turned on a sliding headstock (the
 // A axis feeding the bar out, plain passes instead of the cycles).
 #include "app/lathe_cam/post/LatheProfilePost.h"
 #include "tests/support/SourcePaths.h"
@@ -36,10 +37,11 @@ TEST(GoldenPrograms, EveryDialectWritesTheKeptProgram)
         const char* part;
         const char* kept;  // the folder of the kept programs
         dialects::PostLanguage language;
+        const char* refused = "";  // the dialect that cannot write the part
     } cases[] = {
         {"part.json", "", dialects::PostLanguage::english},
         {"part.json", "italian", dialects::PostLanguage::italian},
-        {"sub_spindle/part.json", "sub_spindle", dialects::PostLanguage::english},
+        {"sub_spindle/part.json", "sub_spindle", dialects::PostLanguage::english, "pal"},
         {"sliding_headstock/part.json", "sliding_headstock", dialects::PostLanguage::english},
     };
     for (const auto& c : cases) {
@@ -47,6 +49,11 @@ TEST(GoldenPrograms, EveryDialectWritesTheKeptProgram)
         for (const char* dialect : {"fanuc", "haas", "siemens", "heidenhain", "okuma", "pal"}) {
             SCOPED_TRACE(std::string(c.kept) + "/" + dialect);
             const auto posted = postLatheProfile(part, nullptr, dialect, {2026, 1, 2}, c.language);
+            if (std::string(dialect) == c.refused) {
+                EXPECT_FALSE(posted);
+                EXPECT_FALSE(fs::exists(dir / c.kept / (std::string(dialect) + ".nc")));
+                continue;
+            }
             ASSERT_TRUE(posted) << posted.error();
             EXPECT_TRUE(posted->warnings.empty());
             const std::string kept = readText(dir / c.kept / (std::string(dialect) + ".nc"));

@@ -598,8 +598,8 @@ TEST(PostReadBack, ALongSlidingHeadstockPartIsCutOverItsWholeLength)
 
 // The sub-spindle's program with the main spindle's: channel 1 turns the
 // part and hands it over, channel 2 picks it up and turns its other end, on
-// the two-channel lathe. The operator has set channel 2 to work in G55,
-// which the lathe seats on the face of the part the sub-spindle takes.
+// the two-channel lathe, in every dialect that has a sub-spindle. The operator has set channel 2 to work in
+// G55, which the lathe seats on the face of the part the sub-spindle takes.
 TEST(PostReadBack, TheSubSpindlePicksThePartAndTurnsItsOtherEnd)
 {
     const nlohmann::json second = readCase("golden/sub_spindle/part.json");
@@ -607,12 +607,18 @@ TEST(PostReadBack, TheSubSpindlePicksThePartAndTurnsItsOtherEnd)
     first["channel"] = 1;
     const lathe::LatheRunSetup tools = setupFor(second);
     for (const auto& d : kDialects) {
-        // The other engines refuse the signals' and the dwell's P word.
-        if (d.engine != lathe::EngineDialect::fanuc)
-            continue;
         SCOPED_TRACE(d.word);
         const auto program1 = postLatheProfile(first, nullptr, d.word, {2026, 1, 2}, PostLanguage::english);
         const auto program2 = postLatheProfile(second, nullptr, d.word, {2026, 1, 2}, PostLanguage::english);
+        // PAL has no sub-spindle to write for: both ends are refused.
+        if (std::string(d.word) == "pal") {
+            for (const auto* refused : {&program1, &program2}) {
+                ASSERT_FALSE(*refused);
+                EXPECT_NE(refused->error().find("PAL has no sub-spindle"), std::string::npos)
+                    << refused->error();
+            }
+            continue;
+        }
         ASSERT_TRUE(program1 && program2);
         LatheRunOptions options;
         options.dialect = d.engine;

@@ -146,6 +146,92 @@ TEST(DialectJobs, EachDialectDemoTurnsTheDemoPin)
     }
 }
 
+// The pickup's two waits in each dialect's own blocks: channel 1 gives its
+// consent (signal 1) and waits for the clamp (2), channel 2 clamps after a
+// dwell, signals 2 and waits for the open chuck (3). Both channels meet in
+// the same order as on the ISO control; a channel 1 that ends without
+// signal 3 leaves channel 2 with the alarm at its wait, not waiting on.
+TEST(DialectJobs, TheTwoChannelsMeetAtEachWaitInEveryDialect)
+{
+    const struct {
+        const char* name;
+        EngineDialect dialect;
+        const char* head;  // the lines before the moves
+        const char* dwell1;  // channel 2's clamp, 1 s
+        const char* dwellHalf;  // channel 1's open chuck, 0.5 s
+        const char* end;
+    } cases[] = {
+        {"FANUC", EngineDialect::fanuc, "", "G04 P1000", "G04 P500", ""},
+        {"SINUMERIK", EngineDialect::siemens, "", "G4 F1", "G4 F0.5", ""},
+        {"OSP", EngineDialect::okuma, "", "G04 F1", "G04 F0.5", ""},
+        {"DIN PLUS", EngineDialect::heidenhain, "PROGRAM HEAD\nMACHINING\n", "G4 F1", "G4 F0.5", "END\n"},
+        {"PAL", EngineDialect::pal, "", "G4 F1", "G4 F0.5", ""},
+    };
+    const std::vector<std::string> meeting = {
+        "🔄 Canale 2: in attesa consenso da CAN1 (M97 P1)", "📤 Canale 1: M97 P1 - Segnale 1 inviato",
+        "⏳ Canale 1: M96 P2 - Attendo segnale 2",          "📤 Canale 2: M97 P2 - Segnale 2 inviato",
+        "🔄 Canale 1: Segnale ricevuto, proseguo",          "⏳ Canale 2: M96 P3 - Attendo segnale 3",
+        "📤 Canale 1: M97 P3 - Segnale 3 inviato",          "🔄 Canale 2: Segnale ricevuto, proseguo",
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string head = c.head;
+        const std::string lines = std::string(c.head).empty() ? "" : "\n";
+        for (const bool answered : {true, false}) {
+            SCOPED_TRACE(answered ? "answered" : "signal 3 never given");
+            std::vector<std::string> sync;
+            core::ScopedLogSink sink([&sync](std::string_view line) {
+                for (const char* mark : {"📤 Canale", "⏳ Canale", "🔄 Canale"})
+                    if (line.starts_with(mark))
+                        sync.emplace_back(line);
+            });
+            LatheRunOptions options;
+            options.channel1Text = head + "G0 X30 Z5\nM97 P1\nM96 P2\n" + c.dwellHalf + "\nG0 X40\n"
+                                   + (answered ? "M97 P3\n" : "") + "M30\n" + c.end;
+            options.channel2Text
+                = head + "G0 X20 Z-3\n" + c.dwell1 + "\nM97 P2\nM96 P3\nG0 X25\nM30\n" + c.end;
+            options.dialect = c.dialect;
+            options.maxSteps = 10000;
+            const LatheRunReport run = runLatheProgram(options);
+            if (answered) {
+                EXPECT_EQ(run.status, "completed");
+                EXPECT_TRUE(run.alarms.empty());
+                EXPECT_EQ(sync, meeting);
+                ASSERT_EQ(run.channels.size(), 2u);
+                EXPECT_DOUBLE_EQ(run.channels[0].final.x, 40.0);
+                EXPECT_DOUBLE_EQ(run.channels[1].final.x, 25.0);
+                continue;
+            }
+            EXPECT_EQ(run.status, "paused");
+            ASSERT_EQ(run.alarms.size(), 1u);
+            EXPECT_EQ(run.alarms[0].code, "unansweredWait");
+            // M96 P3 is channel 2's fourth line after the head.
+            EXPECT_EQ(run.alarms[0].line, 4 + static_cast<int>(std::count(head.begin(), head.end(), '\n')));
+            EXPECT_EQ(sync.back(), "⏳ Canale 2: M96 P3 - Attendo segnale 3");
+            EXPECT_LT(run.steps, 1000);
+        }
+    }
+}
+
+// Each channel's DIN PLUS program has its own sections: the sub-spindle's
+// program head, read while channel 1 waits, does not end channel 1's
+// MACHINING, whose move after the wait still runs.
+TEST(DialectJobs, EachDinPlusChannelKeepsItsOwnSection)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    LatheRunOptions options;
+    options.channel1Text = "PROGRAM HEAD\nMACHINING\nG0 X30 Z5\nM97 P1\nM96 P2\nG0 X40\nM30\nEND\n";
+    options.channel2Text = "PROGRAM HEAD\n[CHANNEL 2]\nM97 P2\nMACHINING\nG0 X20 Z-3\nM30\nEND\n";
+    options.dialect = EngineDialect::heidenhain;
+    options.maxSteps = 10000;
+    const LatheRunReport run = runLatheProgram(options);
+    EXPECT_EQ(run.status, "completed");
+    EXPECT_TRUE(run.alarms.empty());
+    ASSERT_EQ(run.channels.size(), 2u);
+    EXPECT_DOUBLE_EQ(run.channels[0].final.x, 40.0);
+    EXPECT_DOUBLE_EQ(run.channels[1].final.x, 20.0);
+}
+
 TEST(DialectJobs, TheForeignDialectRefusalStaysForTheIsoControl)
 {
     const LatheRunReport run = runCase("siemens.mpf", EngineDialect::fanuc);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace dorvilex::lathe {
 namespace {
 
@@ -24,6 +26,35 @@ TEST(EngineSelection, EachDialectGetsItsEngine)
         EXPECT_EQ(engine->name(), c.name);
     }
     EXPECT_EQ(createLatheInterpreter(EngineDialect::fanuc)->parse("g1 x10 (c)").raw, "G1 X10");
+}
+
+// The runner waits and signals between the channels by the P word of an
+// M96 or M97 line, whatever the dialect writes around it; the P of any other
+// line stays the dialect's own.
+TEST(EngineSelection, EachEngineHandsTheSignalNumberOfAWaitToTheRunner)
+{
+    const struct {
+        EngineDialect dialect;
+        const char* line;
+        std::optional<double> p;
+    } cases[] = {
+        {EngineDialect::fanuc, "M96 P3 (WAIT FOR MAIN CHUCK OPEN)", 3},
+        {EngineDialect::siemens, "M96 P3 ; WAIT FOR MAIN CHUCK OPEN", 3},
+        {EngineDialect::siemens, "M97 P12", 12},
+        {EngineDialect::okuma, "M97 P2 (CLAMPED: CHANNEL 1 MAY OPEN)", 2},
+        {EngineDialect::heidenhain, "M96 P3 [WAIT FOR MAIN CHUCK OPEN]", 3},
+        {EngineDialect::pal, "M97 P1 (RELEASE CHANNEL 2)", 1},
+        {EngineDialect::siemens, "G4 F1", std::nullopt},
+        {EngineDialect::okuma, "G04 F0.5", std::nullopt},
+        {EngineDialect::heidenhain, "M23 S800 P3", std::nullopt},
+        {EngineDialect::pal, "M96", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto engine = createLatheInterpreter(c.dialect);
+        ASSERT_TRUE(engine);
+        EXPECT_EQ(engine->parse(c.line).p, c.p);
+    }
 }
 
 TEST(EngineSelection, ACatalogueControlGetsTheEngineOfItsDialect)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace dorvilex::lathe_cam {
 namespace {
 
@@ -148,33 +150,73 @@ TEST(LathePostProcessor, PickupChannelsWaitForEachOther)
 TEST(LathePostProcessor, TheToolGoesHomeInEachControlsOwnForm)
 {
     // Before the handoff and at the sub-spindle's end: SINUMERIK's
-    // reference point, the tool change point of DIN PLUS and PAL, a rapid to
-    // the tool change position on OSP (Ø50 bar: X100 Z50).
+    // reference point, the tool change point of DIN PLUS, a rapid to the
+    // tool change position on OSP (Ø50 bar: X100 Z50). The chuck opens and
+    // the sub-spindle clamps for the dwell in each control's own form: F in
+    // seconds but on the ISO controls, P in milliseconds. PAL has no
+    // sub-spindle and refuses both programs.
     const struct {
         const char* dialect;
         const char* handoff;
         const char* end;
+        const char* openChuck;  // M11 and the dwell after it
+        const char* clamp;  // the dwell after M68
     } cases[] = {
-        {"fanuc", "G28 U0 W0 (TOOL HOME BEFORE HANDOFF)", "G28 U0 W0 (RETURN HOME)"},
-        {"haas", "G28 U0 W0 (TOOL HOME BEFORE HANDOFF)", "G28 U0 W0 (RETURN HOME)"},
-        {"siemens", "G74 X1=0 Z1=0 ; TOOL HOME BEFORE HANDOFF", "G74 X1=0 Z1=0 ; RETURN HOME"},
-        {"heidenhain", "G14 Q0 [TOOL HOME BEFORE HANDOFF]", "G14 Q0 [RETURN HOME]"},
-        {"okuma", "G00 X100.000 Z50.000 (TOOL HOME BEFORE HANDOFF)", "G00 X100.000 Z50.000 (RETURN HOME)"},
-        {"pal", "G14 H0 (TOOL HOME BEFORE HANDOFF)", "G14 H0 (RETURN HOME)"},
+        {"fanuc", "G28 U0 W0 (TOOL HOME BEFORE HANDOFF)", "G28 U0 W0 (RETURN HOME)",
+         "M11 (OPEN MAIN CHUCK)\nG04 P500\nM97 P3 ", "(CLAMP ON THE PART)\nG04 P1000\nM97 P2 "},
+        {"haas", "G28 U0 W0 (TOOL HOME BEFORE HANDOFF)", "G28 U0 W0 (RETURN HOME)",
+         "M11 (OPEN MAIN CHUCK)\nG04 P500\nM97 P3 ", "(CLAMP ON THE PART)\nG04 P1000\nM97 P2 "},
+        {"siemens", "G74 X1=0 Z1=0 ; TOOL HOME BEFORE HANDOFF", "G74 X1=0 Z1=0 ; RETURN HOME",
+         "M11 ; OPEN MAIN CHUCK\nG4 F0.5\nM97 P3 ", "; CLAMP ON THE PART\nG4 F1\nM97 P2 "},
+        {"heidenhain", "G14 Q0 [TOOL HOME BEFORE HANDOFF]", "G14 Q0 [RETURN HOME]",
+         "M11 [OPEN MAIN CHUCK]\nG4 F0.5\nM97 P3 ", "[CLAMP ON THE PART]\nG4 F1\nM97 P2 "},
+        {"okuma", "G00 X100.000 Z50.000 (TOOL HOME BEFORE HANDOFF)", "G00 X100.000 Z50.000 (RETURN HOME)",
+         "M11 (OPEN MAIN CHUCK)\nG04 F0.5\nM97 P3 ", "(CLAMP ON THE PART)\nG04 F1\nM97 P2 "},
+        {"pal", nullptr, nullptr, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialect);
         LathePostInput one = shaft(c.dialect);
         one.pickupZ = -30;
-        const std::string ch1 = post(one);
-        EXPECT_TRUE(has(ch1, std::string(c.handoff) + "\nG97 S500 "));
         LathePostInput two = one;
         two.channel = 2;
+        if (!c.handoff) {
+            for (LathePostInput& in : {std::ref(one), std::ref(two)}) {
+                auto r = LathePostProcessor(in).generate();
+                ASSERT_FALSE(r);
+                EXPECT_TRUE(has(r.error(), "PAL has no sub-spindle")) << r.error();
+            }
+            continue;
+        }
+        const std::string ch1 = post(one);
+        EXPECT_TRUE(has(ch1, std::string(c.handoff) + "\nG97 S500 "));
+        EXPECT_TRUE(has(ch1, c.openChuck));
         const std::string ch2 = post(two);
         EXPECT_TRUE(has(ch2, c.end));
+        EXPECT_TRUE(has(ch2, c.clamp));
         const bool iso = c.dialect == std::string("fanuc") || c.dialect == std::string("haas");
         EXPECT_EQ(has(ch1 + ch2, "G28"), iso);
     }
+}
+
+// DIN PLUS runs the blocks of its MACHINING section only: the sub-spindle
+// takes the part right after the set-up block, before its safe position.
+TEST(LathePostProcessor, TheDinPlusPickupStandsInTheMachiningSection)
+{
+    LathePostInput in = shaft("heidenhain");
+    in.pickupZ = -30;
+    in.channel = 2;
+    const std::string text = post(in);
+    const auto machining = text.find("\nMACHINING\n");
+    const auto pickup = text.find("=== PICK THE PART FROM SPINDLE 1 ===");
+    const auto safe = text.find("[SAFE POSITION]");
+    ASSERT_NE(machining, std::string::npos);
+    ASSERT_NE(pickup, std::string::npos);
+    EXPECT_LT(machining, pickup);
+    EXPECT_LT(pickup, safe);
+    EXPECT_TRUE(
+        has(text,
+            "MACHINING\n[WORK OFFSET: ACTIVE ON THE MACHINE]\n[=== PICK THE PART FROM SPINDLE 1 ===]\nM69 "));
 }
 
 TEST(LathePostProcessor, BadInputIsRefusedWithAMessage)
