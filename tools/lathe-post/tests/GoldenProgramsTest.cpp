@@ -6,8 +6,10 @@
 // end group. The same part is kept with its comments in Italian, as the
 // sub-spindle's program (picked from spindle 1, its own contour numbers
 // and work offset, home at the end; PAL, which has no sub-spindle, refuses
-// it) and turned on a sliding headstock (the
-// A axis feeding the bar out, plain passes instead of the cycles).
+// it) and turned on a sliding headstock (the A axis feeding the bar out,
+// plain passes instead of the cycles). A 150 mm part of steps and chamfers
+// is kept on the sliding headstock too: three sections of 50 mm, each
+// turned in the part's own Z.
 #include "app/lathe_cam/post/LatheProfilePost.h"
 #include "tests/support/SourcePaths.h"
 
@@ -43,6 +45,7 @@ TEST(GoldenPrograms, EveryDialectWritesTheKeptProgram)
         {"part.json", "italian", dialects::PostLanguage::italian},
         {"sub_spindle/part.json", "sub_spindle", dialects::PostLanguage::english, "pal"},
         {"sliding_headstock/part.json", "sliding_headstock", dialects::PostLanguage::english},
+        {"sliding_headstock_long/part.json", "sliding_headstock_long", dialects::PostLanguage::english},
     };
     for (const auto& c : cases) {
         const nlohmann::json part = nlohmann::json::parse(readText(dir / c.part));

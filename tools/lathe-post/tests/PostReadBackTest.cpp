@@ -357,6 +357,7 @@ TEST(PostReadBack, FanucProgramsEndWhereLinuxCncEnds)
         {"golden/part.json", PostLanguage::english},
         {"golden/part.json", PostLanguage::italian},
         {"golden/sliding_headstock/part.json", PostLanguage::english},
+        {"golden/sliding_headstock_long/part.json", PostLanguage::english},
     };
     for (const auto& [file, language] : cases) {
         SCOPED_TRACE(std::string(file) + (language == PostLanguage::italian ? " in Italian" : ""));
@@ -593,7 +594,7 @@ TEST(PostReadBack, GoldenSlidingHeadstockPartRunsBackOnASlidingHeadstock)
 // the one before. Before, every section was turned over the first 50 mm.
 TEST(PostReadBack, ALongSlidingHeadstockPartIsCutOverItsWholeLength)
 {
-    runOnASlidingHeadstock("sliding_long.json", {"fanuc", "haas", "siemens"});
+    runOnASlidingHeadstock("golden/sliding_headstock_long/part.json", {"fanuc", "haas", "siemens"});
 }
 
 // The sub-spindle's program with the main spindle's: channel 1 turns the
