@@ -175,6 +175,17 @@ int main(int argc, char** argv)
         window.widget().grab().save(prefix + "_" + name + ".png");
     };
 
+    // The printer's cloud tab while the cloud is empty: it saves programs alone.
+    {
+        projects::CloudPanelHost host;
+        host.machineType = QStringLiteral("printer");
+        auto* panel = new projects::CloudProjectsPanel(panelServices(cloudA), std::move(host));
+        nav.replace(panel);
+        if (!tools::waitFor([panel] { return panel->list().has_value() && !panel->loading(); }, 20'000))
+            return fail("the printer's cloud tab did not list");
+        shot("printer_cloud_empty");
+    }
+
     // Home A: the lathe's projects with a two-channel program in the machine.
     auto storeA = std::make_shared<lathe::project::LatheProjectManager>(servicesA, tools::sourceAssets());
     lathe::LatheState latheA(core::defaultScheduler());

@@ -130,6 +130,14 @@ TEST_F(ProjectsScreenTest, RightToLeftTheWayBackPointsRightAndTheTitleKeepsRight
         const bool backOnTheLeft
             = screen->backButton()->mapTo(screen, QPoint(0, 0)).x() < screen->width() / 2;
         EXPECT_EQ(backOnTheLeft, c.direction == Qt::LeftToRight) << c.arrow;
+        SavedProjectCard* card = cardOf(screen, QStringLiteral("Albero"));
+        ASSERT_TRUE(card);
+        for (const char* name : {"cardTitle", "cardInfo", "cardDate"}) {
+            auto* label = card->findChild<QLabel*>(QLatin1String(name));
+            ASSERT_TRUE(label) << name;
+            EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, c.side | Qt::AlignAbsolute)
+                << name << ' ' << c.arrow;
+        }
     }
     root.setLayoutDirection(Qt::LeftToRight);
 }
