@@ -11,6 +11,8 @@
 #include "app/milling/programs/MillingProgramStorage.h"
 #include "app/milling/programs_screens/MillingProjectsScreen.h"
 #include "app/milling/programs_screens/SavedProgramsList.h"
+#include "app/ui/framework/Assets.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
@@ -96,7 +98,10 @@ QApplication& application()
     // the application would crash the process on its way out.
     static QApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
+        auto* made = new QApplication(argc, argv);
+        // The screens' icons drawn from the real pictures, as in the application.
+        ui::setAssetRoot(testing::sourceAssets());
+        return made;
     }();
     return *app;
 }
