@@ -28,6 +28,7 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
+#include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "tools/local_backend/LocalBackend.h"
 #include "tools/shots/ShotTool.h"
@@ -170,6 +171,12 @@ int main(int argc, char** argv)
     ui::Navigator& nav = window.addNavigator(QStringLiteral("app-root-navigator"), core::defaultScheduler());
     window.widget().resize(460, 660);
     window.widget().show();
+    // The last step's snack bar gone, for a picture of what follows.
+    const auto quiet = [] {
+        if (auto* toast = ui::TopToastEntry::current())
+            toast->dismiss();
+        tools::settle(400);
+    };
     const auto shot = [&](const QString& name) {
         tools::settle(600);
         window.widget().grab().save(prefix + "_" + name + ".png");
@@ -238,6 +245,7 @@ int main(int argc, char** argv)
     };
     auto* millTabs = new projects::ProjectsTabs(millSaved, core::tr(QStringLiteral("fresa.pj_myProjects")),
                                                 makeMillExamples, makeMillCloud);
+    quiet();
     nav.push(millTabs, QStringLiteral("milling_projects"));
     shot("milling_a_projects");
     millSaved->showRoot();
@@ -273,6 +281,7 @@ int main(int argc, char** argv)
                           [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
               defaults.showHeaderCreated(view, result, std::move(share));
           };
+    quiet();
     nav.pop();
     latheScreenA->openTab(0);
     tools::settle(300);
@@ -320,6 +329,7 @@ int main(int argc, char** argv)
     if (!panelB
         || !tools::waitFor([panelB] { return panelB->list().has_value() && !panelB->loading(); }, 20'000))
         return fail("home B's cloud tab did not list");
+    quiet();
     shot("lathe_b_cloud_list");
     if (panelB->items().empty())
         return fail("home B's cloud tab is empty");
