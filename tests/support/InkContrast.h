@@ -4,6 +4,7 @@
 // background (its most frequent colour) and the pixel that stands out most
 // from it (the letters' ink).
 
+#include <QColor>
 #include <QImage>
 
 #include <algorithm>
@@ -54,6 +55,28 @@ inline double meanLightness(const QImage& picture)
         for (int x = 0; x < picture.width(); ++x)
             sum += picture.pixelColor(x, y).lightnessF();
     return picture.isNull() ? 0 : sum / (double(picture.width()) * picture.height());
+}
+
+// The first and last columns of a button's ink (its label and icon): the
+// pixels that differ from its fill, read near its top middle, by more than 90
+// summed over the channels, kept 4 pixels from the sides and 8 from the top
+// and bottom so that a rounded border is no ink. first > last: no ink.
+inline std::pair<int, int> buttonInkColumns(const QImage& image)
+{
+    const QColor fill = image.pixelColor(image.width() / 2, 3);
+    int left = image.width();
+    int right = -1;
+    for (int y = 8; y < image.height() - 8; ++y)
+        for (int x = 4; x < image.width() - 4; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green())
+                    + std::abs(c.blue() - fill.blue())
+                > 90) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    return {left, right};
 }
 
 }  // namespace dorvilex::testing

@@ -159,6 +159,13 @@ void MillingProjectsScreen::rebuild()
     m_folderButtons.clear();
     m_programs = nullptr;
     m_back->setVisible(m_brand.has_value());
+    // Arrows and Latin folder names are not mirrored by the text engine:
+    // right to left, the way back points right and the titles keep right.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_back->setText(rtl ? QStringLiteral("→") : QStringLiteral("←"));
+    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    m_title->setAlignment(start);
+    m_count->setAlignment(start);
     m_title->setText(titleText());
     m_count->setText(countText());
     m_count->setVisible(!m_control);

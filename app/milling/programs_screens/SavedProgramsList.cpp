@@ -267,7 +267,9 @@ MillingSavedProgramsList::MillingSavedProgramsList(const MillingProgramStorage& 
     rebuild();
     QPointer<MillingSavedProgramsList> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self)
+        // A folder set meanwhile was listed already: a second listing would
+        // only make every row again.
+        if (self && !self->m_listed)
             self->reload();
     });
 }
@@ -314,6 +316,7 @@ void MillingSavedProgramsList::reload()
     m_loading = true;
     m_programs = m_storage.listPrograms(m_folderKey);
     m_loading = false;
+    m_listed = true;
     m_selected.reset();
     rebuild();
 }
@@ -348,27 +351,54 @@ void MillingSavedProgramsList::rebuild()
         return;
     }
     for (int i = 0; i < static_cast<int>(m_programs.size()); ++i) {
-        const StoredMillingProgram& program = m_programs[static_cast<std::size_t>(i)];
-        auto* row = new SavedProgramRow(program, m_selected == program.name, m_palette, m_scroll->widget());
-        connect(row, &SavedProgramRow::tapped, this, [this, i] { select(i); });
-        connect(row, &SavedProgramRow::doubleTapped, this, [this, i] { loadEntry(i); });
-        connect(row, &SavedProgramRow::longPressed, this, [this, i] { askDelete(i); });
+        SavedProgramRow* row = makeRow(i);
         m_list->insertWidget(i, row);
         m_rows << row;
     }
     m_body->setCurrentWidget(m_scroll);
 }
 
+SavedProgramRow* MillingSavedProgramsList::makeRow(int index)
+{
+    const StoredMillingProgram& program = m_programs[static_cast<std::size_t>(index)];
+    auto* row = new SavedProgramRow(program, m_selected == program.name, m_palette, m_scroll->widget());
+    connect(row, &SavedProgramRow::tapped, this, [this, index] { select(index); });
+    connect(row, &SavedProgramRow::doubleTapped, this, [this, index] { loadEntry(index); });
+    connect(row, &SavedProgramRow::longPressed, this, [this, index] { askDelete(index); });
+    return row;
+}
+
+void MillingSavedProgramsList::replaceRow(int index)
+{
+    SavedProgramRow* old = m_rows.value(index);
+    if (!old)
+        return;
+    SavedProgramRow* row = makeRow(index);
+    m_list->insertWidget(m_list->indexOf(old), row);
+    m_list->removeWidget(old);
+    old->hide();
+    old->deleteLater();
+    m_rows[index] = row;
+}
+
 void MillingSavedProgramsList::select(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_programs.size()))
         return;
+    const std::optional<QString> before = m_selected;
     m_selected = m_programs[static_cast<std::size_t>(index)].name;
-    // Deferred: the row that was tapped is among those rebuilt.
+    // Deferred: the row that was tapped is among those made again. Only the
+    // rows whose selection changed are: a thousand rows made again took
+    // seconds on every tap.
     QPointer<MillingSavedProgramsList> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->rebuild();
+    QTimer::singleShot(0, this, [self, before] {
+        if (!self || self->m_rows.size() != static_cast<qsizetype>(self->m_programs.size()))
+            return;
+        for (int i = 0; i < static_cast<int>(self->m_programs.size()); ++i) {
+            const QString& name = self->m_programs[static_cast<std::size_t>(i)].name;
+            if (name == before || name == self->m_selected)
+                self->replaceRow(i);
+        }
     });
 }
 

@@ -78,6 +78,9 @@ protected:
 
 private:
     void rebuild();
+    SavedProgramRow* makeRow(int index);
+    // Makes the row at `index` again, for a change of its selection.
+    void replaceRow(int index);
     void retranslate();
     void fitHints();
 
@@ -87,6 +90,9 @@ private:
     std::vector<StoredMillingProgram> m_programs;
     std::optional<std::string> m_folderKey;
     bool m_loading = true;
+    // Listed at least once: the first listing that waits for the event loop
+    // is then not needed.
+    bool m_listed = false;
     std::optional<QString> m_selected;
 
     QLabel* m_title;

@@ -583,7 +583,11 @@ void CloudProjectsPanel::rebuild()
         m_body->addStretch(1);
         bigIcon(panelIcon("cloud"));
         centred(t("ui.cloud_empty"), QStringLiteral("cloudEmpty"));
-        centred(t("ui.cloud_saveHint"));
+        // The hint names only what this machine's save offers: the printer
+        // keeps programs alone.
+        const bool programsOnly = !m_host.allowProject && !m_host.allowDrawing;
+        centred(t(programsOnly ? "ui.cloud_saveHintProgram" : "ui.cloud_saveHint"),
+                QStringLiteral("cloudSaveHint"));
         m_body->addStretch(2);
         return;
     }

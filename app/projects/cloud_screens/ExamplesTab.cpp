@@ -41,6 +41,8 @@ ExamplesTab::ExamplesTab(QString machineKind, cnc::EngineDialect dialect, QStrin
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
+    // The count apart from the hint, so that the two never read as one sentence.
+    header->setSpacing(12);
     header->addWidget(new ui::AssetIcon(kCodeIcon, ui::themeColors(ui::isDarkView(this)).primary, 22, this),
                       0, Qt::AlignTop);
     QLabel* hint = plainLabel(t("ui.examples_hint"), this, QStringLiteral("examplesHint"));
@@ -83,8 +85,10 @@ void ExamplesTab::restyle()
                        " font-size: 11px; }"
                        " QLabel#exampleDescription { font-size: 11px; }"
                        " QPushButton#exampleCopy { color: %5; }"
+                       // Centred in words: a styled button otherwise sets its label at the
+                       // far edge right to left, away from its icon.
                        " QPushButton#exampleLoad { background: %5; color: %6; border-radius: 8px;"
-                       " padding: 6px; }"
+                       " padding: 6px; text-align: center; }"
                        " QPushButton#exampleLoad:disabled { background: %4; }")
             .arg(c.pageBackground.name(), c.onSurface.name(), c.cardBackground.name(), c.cardBorder.name(),
                  c.primary.name(), c.onPrimary.name()));

@@ -275,6 +275,13 @@ void LatheProjectsScreen::rebuild()
     m_folderButtons.clear();
     m_cards.clear();
     m_back->setVisible(m_brand.has_value());
+    // Arrows and Latin folder names are not mirrored by the text engine:
+    // right to left, the way back points right and the titles keep right.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_back->setText(rtl ? QStringLiteral("→") : QStringLiteral("←"));
+    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    m_title->setAlignment(start);
+    m_count->setAlignment(start);
     m_title->setText(titleText());
     m_count->setText(countText());
     QWidget* holder = m_list->parentWidget();

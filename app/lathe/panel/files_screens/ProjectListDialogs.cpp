@@ -109,6 +109,12 @@ SavedProjectCard::SavedProjectCard(const ui::AppPalette& palette, const SavedPro
     auto* date = mutedLabel(palette, cnc::formatProjectDate(project.modified), 11, this);
     date->setObjectName(QStringLiteral("cardDate"));
     texts->addWidget(date);
+    // A Latin name would otherwise keep to the left of a right-to-left card.
+    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter
+                                | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    for (int i = 0; i < texts->count(); ++i)
+        if (auto* label = qobject_cast<QLabel*>(texts->itemAt(i)->widget()))
+            label->setAlignment(start);
     row->addLayout(texts, 1);
 
     m_delete = new QPushButton(this);

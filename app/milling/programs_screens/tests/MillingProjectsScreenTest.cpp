@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -93,6 +94,38 @@ TEST_F(MillingProjects, OpensOnTheMachinesFolderAndLeadsBackToEveryBrand)
     EXPECT_EQ(screen->titleText(), QStringLiteral("FANUC / 31i"));
     ASSERT_TRUE(screen->programList());
     EXPECT_EQ(names(screen->programList()), QStringList{QStringLiteral("C")});
+}
+
+// Right to left the way back points right, as the reader goes back toward the
+// start of the line, and a folder's Latin name keeps to that side too.
+TEST_F(MillingProjects, RightToLeftTheWayBackPointsRightAndTheTitleKeepsRight)
+{
+    write("FANUC/31i/c.json", R"({"name":"C","created":"2025-03-05T09:07:00.000","code":"G2"})");
+    struct Case {
+        Qt::LayoutDirection direction;
+        const char* arrow;
+        Qt::Alignment side;
+    };
+    const Case cases[] = {{Qt::LeftToRight, "←", Qt::AlignLeft}, {Qt::RightToLeft, "→", Qt::AlignRight}};
+    for (const Case& c : cases) {
+        QWidget window;
+        window.setLayoutDirection(c.direction);
+        auto* screen = new MillingProjectsScreen(
+            storage, [this] { return new MillingSavedProgramsList(storage, palette, {}); }, &window);
+        window.resize(500, 600);
+        screen->resize(500, 600);
+        window.show();
+        screen->openControl(QStringLiteral("FANUC"), QStringLiteral("31i"));
+        pump();
+        EXPECT_EQ(screen->backButton()->text(), QString::fromUtf8(c.arrow)) << c.arrow;
+        auto* title = screen->findChild<QLabel*>(QStringLiteral("projectsTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), QStringLiteral("FANUC / 31i"));
+        EXPECT_EQ(title->alignment() & Qt::AlignHorizontal_Mask, c.side | Qt::AlignAbsolute) << c.arrow;
+        const bool backOnTheLeft
+            = screen->backButton()->mapTo(screen, QPoint(0, 0)).x() < screen->width() / 2;
+        EXPECT_EQ(backOnTheLeft, c.direction == Qt::LeftToRight) << c.arrow;
+    }
 }
 
 // A program of the old flat layout is among the machine's own the first time

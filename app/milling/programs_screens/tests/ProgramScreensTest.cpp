@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -186,6 +187,51 @@ TEST_F(ProgramScreens, ListShowsNewestFirstAndLoadsEvenAnEntryWithoutAName)
     QTest::mouseDClick(list->rows()[1], Qt::LeftButton);
     EXPECT_EQ(loaded.size(), 2);
     EXPECT_EQ(afterLoads, 2);
+}
+
+// A tap makes again only the rows whose selection changed, and a list given
+// its folder at once is made once: a thousand rows took seconds each time.
+TEST_F(ProgramScreens, ATapOrAFolderMakesOnlyTheRowsThatChanged)
+{
+    for (const char* name : {"a", "b", "c"})
+        writeFile(QString::fromLatin1(name) + ".json",
+                  QByteArray(R"({"name":")") + name
+                      + R"(","created":"2025-03-05T09:07:00.000","code":"G0"})");
+    auto* list = new MillingSavedProgramsList(storage, palette, {}, page);
+    page->layout()->addWidget(list);
+    list->setFolderKey(std::string("VEXMOR/KWM 5AX"));
+    ASSERT_EQ(list->rows().size(), 3);
+    const auto pointers = [list] {
+        QList<QPointer<SavedProgramRow>> out;
+        for (SavedProgramRow* row : list->rows())
+            out << row;
+        return out;
+    };
+    const QList<QPointer<SavedProgramRow>> first = pointers();
+    pump();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(list->rows()[i], first[i].data()) << "row " << i << " made again by the first listing";
+
+    // Selection moves from nothing to row 0, then to row 2.
+    const struct {
+        int tapped;
+        std::vector<bool> remade;
+    } taps[] = {{0, {true, false, false}}, {2, {true, false, true}}};
+    for (const auto& tap : taps) {
+        const QList<QPointer<SavedProgramRow>> before = pointers();
+        QTest::mouseClick(list->rows()[tap.tapped], Qt::LeftButton);
+        pump();
+        ASSERT_EQ(list->rows().size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(list->rows()[i] != before[i].data(), tap.remade[std::size_t(i)])
+                << "tap " << tap.tapped << ", row " << i;
+            EXPECT_EQ(list->rows()[i]->isSelected(), i == tap.tapped)
+                << "tap " << tap.tapped << ", row " << i;
+            EXPECT_EQ(list->rows()[i]->loadButton() != nullptr, i == tap.tapped);
+            EXPECT_TRUE(list->rows()[i]->isVisible());
+        }
+        EXPECT_EQ(list->findChildren<SavedProgramRow*>().size(), 3) << "a replaced row is gone";
+    }
 }
 
 TEST_F(ProgramScreens, LongPressAsksAndOnlyAYesDeletes)

@@ -3,6 +3,7 @@
 #include "app/account/session/AuthService.h"
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/projects/cloud_screens/CloudDialogs.h"
 #include "app/projects/cloud_screens/ProjectsTabs.h"
 #include "app/ui/framework/Navigator.h"
@@ -11,6 +12,7 @@
 #include "tests/support/TestServices.h"
 #include "tools/local_backend/LocalBackend.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -179,6 +181,39 @@ TEST_F(PrinterCloudTab, ListsLoadsAndSavesOnlyThePrintersPrograms)
     const std::vector<QString> printers = serverNames(QStringLiteral("printer"));
     EXPECT_NE(std::find(printers.begin(), printers.end(), QStringLiteral("Cubo")), printers.end());
     EXPECT_EQ(serverNames(QStringLiteral("lathe")), std::vector<QString>{QStringLiteral("Albero")});
+}
+
+// A printer saves programs alone, so its empty cloud tab names only the
+// program, in the user's language, where the lathe and the mill also name
+// projects and drawings.
+TEST_F(PrinterCloudTab, AnEmptyCloudNamesOnlyTheProgramAsWhatCanBeSaved)
+{
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    signUp();
+    upload(QStringLiteral("Albero"), QStringLiteral("O0001\nG0 X20 Z2\nM30\n"), QStringLiteral("lathe"));
+    const struct {
+        const char* language;
+        const char* hint;
+    } cases[] = {
+        {"it", "Usa \"Salva nel cloud\" per caricare il programma di stampa."},
+        {"en", "Use \"Save to cloud\" to upload the print program."},
+        {"ar", "استخدم \"حفظ في السحابة\" لرفع برنامج الطباعة."},
+    };
+    for (const auto& c : cases) {
+        l10n.load(QString::fromLatin1(c.language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        PrinterProjectsScreen* page = openPage();
+        page->tabs()->openTab(2);
+        projects::CloudProjectsPanel* panel = page->tabs()->cloudPanel();
+        ASSERT_TRUE(settled(panel));
+        EXPECT_TRUE(panel->items().empty()) << "the lathe's program is not the printer's";
+        QCoreApplication::processEvents();
+        auto* hint = panel->findChild<QLabel*>(QStringLiteral("cloudSaveHint"));
+        ASSERT_NE(hint, nullptr) << c.language;
+        EXPECT_EQ(hint->text(), QString::fromUtf8(c.hint)) << c.language;
+        nav.pop();
+    }
 }
 
 // Whatever reaches the printer from the cloud: only a printer's program is

@@ -16,6 +16,7 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/SettingsSectionCard.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
@@ -309,19 +310,7 @@ TEST_F(BackupCardTest, RightToLeftTheButtonsKeepTheirLabelsInTheMiddle)
         QApplication::processEvents();
         const QImage image = button->grab().toImage();
         // Ink of the label and icon: away from the rounded border, unlike the button's fill.
-        const QColor fill = image.pixelColor(image.width() / 2, 3);
-        int left = image.width();
-        int right = -1;
-        for (int y = 8; y < image.height() - 8; ++y)
-            for (int x = 4; x < image.width() - 4; ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green())
-                        + std::abs(c.blue() - fill.blue())
-                    > 90) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-            }
+        const auto [left, right] = dorvilex::testing::buttonInkColumns(image);
         ASSERT_LT(left, right) << button->objectName().toStdString();
         EXPECT_LE(std::abs(left - (image.width() - 1 - right)), 12)
             << button->objectName().toStdString() << ": ink from " << left << " to " << right << " of "

@@ -245,6 +245,32 @@ TEST_F(CloudStandInTest, UploadsAreMultipartWithTheFileNameOfTheirKind)
     }
 }
 
+// A name is the user's text: quotes and line breaks in it would end the file
+// part's header early and let the name write headers of its own.
+TEST_F(CloudStandInTest, AQuoteOrLineBreakInTheNameStaysInsideTheFileName)
+{
+    standIn.route("POST", QStringLiteral("/api/v1/cloud/projects"), [](const tools::StandInRequest&) {
+        return tools::StandInReply::json(201, {{"data",
+                                                {{"id", 4},
+                                                 {"name", "x"},
+                                                 {"created_at", "2025-01-02T03:04:05Z"},
+                                                 {"updated_at", "2025-01-02T03:04:05Z"}}}});
+    });
+    const auto r = wait<CloudProject>([&](auto done) {
+        service->createProject(QStringLiteral("Perno \"A\"\r\nContent-Type: text/html"), QString(),
+                               QStringLiteral("G0 X0"), done, QStringLiteral("lathe"),
+                               QStringLiteral("program"));
+    });
+    ASSERT_TRUE(r.success);
+    ASSERT_EQ(standIn.requests().size(), 1u);
+    const QByteArray body = standIn.requests()[0].body;
+    EXPECT_TRUE(body.contains("name=\"gcode\"; filename=\"Perno_%22A%22%0D%0AContent-Type:_text/html.nc\"\r\n"
+                              "Content-Type: text/plain; charset=utf-8\r\n\r\nG0 X0\r\n"))
+        << body.toStdString();
+    // The name field keeps the name as typed: there it is the part's body.
+    EXPECT_TRUE(body.contains("name=\"name\"\r\n\r\nPerno \"A\"\r\nContent-Type: text/html\r\n--"));
+}
+
 TEST_F(CloudStandInTest, DownloadsDecodeByTheirCharsetAndDeletesTakeNoContent)
 {
     struct Case {

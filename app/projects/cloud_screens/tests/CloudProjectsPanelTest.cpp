@@ -217,6 +217,10 @@ TEST_F(CloudPanelTest, SignedOutShowsTheSignInViewAndAfterSigningInListsTheItems
     EXPECT_EQ(panel->list()->used, 0);
     EXPECT_EQ(panel->list()->limit, 50);
     EXPECT_TRUE(panel->findChild<QLabel*>(QStringLiteral("cloudEmpty")));
+    // A lathe saves programs, projects and drawings, and its hint names all three.
+    auto* hint = panel->findChild<QLabel*>(QStringLiteral("cloudSaveHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), QStringLiteral("ui.cloud_saveHint"));
     EXPECT_EQ(listChanges, 1);
 }
 

@@ -1,9 +1,15 @@
 #include "app/projects/cloud_screens/ExamplesTab.h"
 
+#include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
+#include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,6 +20,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace dorvilex;
 using namespace dorvilex::projects;
@@ -47,6 +55,9 @@ protected:
     }
 
     QTemporaryDir assets;
+    // Before the navigator: the views it holds follow the theme until they go.
+    dorvilex::testing::TestServices ts;
+    ui::ThemeProvider theme{ts.services().preferences};
     ui::Navigator nav{QStringLiteral("test")};
     ui::RootOverlay* overlay = nullptr;
     std::vector<std::pair<QString, QString>> loads;
@@ -80,6 +91,29 @@ TEST_F(ExamplesTabTest, CardsPreviewCopyAndLoadTheirProgram)
     auto* toast = ui::TopToastEntry::current();
     ASSERT_TRUE(toast);
     EXPECT_TRUE(toast->message().contains(QStringLiteral("examples_copied")));
+}
+
+// As the application turns for Arabic: the load button keeps its icon and
+// label together in its middle, not the label at the far edge.
+TEST_F(ExamplesTabTest, RightToLeftTheLoadButtonKeepsItsLabelInTheMiddle)
+{
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    // Styled as in the application, under the theme.
+    ui::ProviderScope::provide(&nav, &theme);
+    put(QStringLiteral("gcode_examples/mill_fanuc/a_face.nc"), "O2001 (FACE)\nG54\nG0 X0\nM30\n");
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QApplication::setLayoutDirection(direction);
+        auto* tab = open(QStringLiteral("milling"), cnc::EngineDialect::fanuc, assets.path());
+        ASSERT_TRUE(dorvilex::testing::waitUntil([tab] { return tab->isVisible(); }));
+        QApplication::processEvents();
+        const QImage image = tab->loadButton(0)->grab().toImage();
+        const auto [left, right] = dorvilex::testing::buttonInkColumns(image);
+        ASSERT_LT(left, right) << direction;
+        EXPECT_LE(std::abs(left - (image.width() - 1 - right)), 12)
+            << direction << ": ink from " << left << " to " << right << " of " << image.width();
+        nav.pop();
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(ExamplesTabTest, NoExamplesOfTheDialectShowsTheEmptyText)

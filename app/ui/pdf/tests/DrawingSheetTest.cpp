@@ -66,7 +66,7 @@ TitleBlockFields fullTitleBlock()
     t.disegnatoDa = QStringLiteral("Marco Verdi");
     t.scala = QStringLiteral("1:2");
     t.materiale = QStringLiteral("C45 Ø40");
-    t.revisione = QStringLiteral("B");
+    t.revisione = QStringLiteral("B2");
     t.note = QStringLiteral("Tolleranza ± 0,02 sulle sedi");
     t.azienda = QStringLiteral("Officina Bàrtoli");
     t.cliente = QStringLiteral("شركة الخراطة");
@@ -141,9 +141,10 @@ TEST(DrawingSheet, TheTitleBlockPrintsEveryFieldInEmbeddedFontsWithAUnicodeMap)
     if (qEnvironmentVariableIsSet("DORVILEX_KEEP_PDF"))
         QFile::copy(path, qEnvironmentVariable("DORVILEX_KEEP_PDF"));
     const TitleBlockFields t = fullTitleBlock();
-    for (const QString& value : {t.titolo.toUpper(), t.numeroDis, t.progetto, t.disegnatoDa, t.materiale,
-                                 t.note, t.azienda, t.cliente, t.numeroDisCliente, t.controllato, t.approvato,
-                                 t.trattamento, t.tolleranze, t.descrizioneRevisione, t.zonaRevisione}) {
+    for (const QString& value :
+         {t.titolo.toUpper(), t.numeroDis, t.progetto, t.disegnatoDa, t.scala, t.materiale, t.revisione,
+          t.note, t.azienda, t.cliente, t.numeroDisCliente, t.controllato, t.approvato, t.trattamento,
+          t.tolleranze, t.descrizioneRevisione, t.zonaRevisione}) {
         // Shaped Arabic comes back in its presentation forms and a shared CJK glyph
         // may name a Kangxi radical: compatibility-normalised, they read as typed.
         // The Arabic run may also carry directional marks.

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -103,6 +104,42 @@ TEST_F(ProjectsScreenTest, FoldersLeadFromBrandToControlToItsProjects)
     EXPECT_EQ(screen->titleText(), QStringLiteral("FANUC"));
     screen->backButton()->click();
     EXPECT_FALSE(screen->selectedBrand());
+}
+
+// Right to left the way back points right, as the reader goes back toward the
+// start of the line, and a folder's Latin name keeps to that side too.
+TEST_F(ProjectsScreenTest, RightToLeftTheWayBackPointsRightAndTheTitleKeepsRight)
+{
+    saveProject(QStringLiteral("Albero"), QStringLiteral("FANUC/0i-TF"), "O1000\nG0 X50\nM30");
+    struct Case {
+        Qt::LayoutDirection direction;
+        const char* arrow;
+        Qt::Alignment side;
+    };
+    const Case cases[] = {{Qt::LeftToRight, "←", Qt::AlignLeft}, {Qt::RightToLeft, "→", Qt::AlignRight}};
+    for (const Case& c : cases) {
+        root.setLayoutDirection(c.direction);
+        LatheProjectsScreen* screen = open();
+        screen->openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(screen->backButton()->text(), QString::fromUtf8(c.arrow)) << c.arrow;
+        auto* title = screen->findChild<QLabel*>(QStringLiteral("projectsTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), QStringLiteral("FANUC / 0i-TF"));
+        EXPECT_EQ(title->alignment() & Qt::AlignHorizontal_Mask, c.side | Qt::AlignAbsolute) << c.arrow;
+        const bool backOnTheLeft
+            = screen->backButton()->mapTo(screen, QPoint(0, 0)).x() < screen->width() / 2;
+        EXPECT_EQ(backOnTheLeft, c.direction == Qt::LeftToRight) << c.arrow;
+        SavedProjectCard* card = cardOf(screen, QStringLiteral("Albero"));
+        ASSERT_TRUE(card);
+        for (const char* name : {"cardTitle", "cardInfo", "cardDate"}) {
+            auto* label = card->findChild<QLabel*>(QLatin1String(name));
+            ASSERT_TRUE(label) << name;
+            EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, c.side | Qt::AlignAbsolute)
+                << name << ' ' << c.arrow;
+        }
+    }
+    root.setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(ProjectsScreenTest, ACardLoadsTheFileItWasListedFromInTheLathesDialectOnly)
