@@ -442,10 +442,17 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     auto nearest = [&](int i, double cy) -> Nearest {
         const double cx = (i + 0.5) * m_step + m_ox;
         double q;
-        if (point)
+        if (point) {
             q = z0 <= z1 ? 0.0 : 1.0;
-        else
-            q = std::clamp(((cx - x0) * dx + (cy - y0) * dy) / len2, 0.0, 1.0);
+        } else {
+            // The projection clamped to the piece, dividing only when it
+            // falls on it: a division is the slowest step of a cell's test,
+            // and around a short piece most cells project beyond its ends.
+            // The quotient is rounded monotonically, so q is the same to the
+            // bit as std::clamp(along / len2, 0.0, 1.0).
+            const double along = (cx - x0) * dx + (cy - y0) * dy;
+            q = along < 0.0 ? 0.0 : along >= len2 ? 1.0 : along / len2;
+        }
         const double px = x0 + q * dx, py = y0 + q * dy;
         return {q, cx - px, cy - py};
     };
