@@ -1,7 +1,9 @@
 #include "app/dialects/sniffing/DialectSniffing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -46,11 +48,24 @@ enum Test : unsigned {
 constexpr unsigned kRawTests = sinumerikRaw | klartextFrame;
 constexpr unsigned kUnbracketedTests = dinSections | dinWords;
 
-bool isWordByte(unsigned char c)
+constexpr bool isWordByte(unsigned char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
-bool isSpaceByte(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool isSpaceByte(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+enum ByteKind : std::uint8_t { otherByte, newlineByte, blankByte, wordByte };
+constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
+    std::array<std::uint8_t, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        const auto b = static_cast<unsigned char>(c);
+        kinds[b] = b == '\n'        ? newlineByte
+                   : isSpaceByte(b) ? blankByte
+                   : isWordByte(b)  ? wordByte
+                                    : otherByte;
+    }
+    return kinds;
+}();
 
 // One pass over one form of the text: at each place a pattern may start (a
 // word's first byte, a line's first word, "$" and "%"), the patterns of the
@@ -67,23 +82,30 @@ public:
         bool lineHead = true;  // nothing but blanks since the line began
         for (std::size_t i = 0; i < m_size && m_found != m_wanted; ++i) {
             const unsigned char c = m_text[i];
-            if (c == '\n') {
+            switch (kByteKinds[c]) {
+            case newlineByte:
                 lineHead = true;
-                continue;
+                break;
+            case blankByte:
+                break;
+            case wordByte: {
+                // Every pattern starts at a word's edge, with a capital
+                // letter or, at a line's head, with a number.
+                const bool head = lineHead;
+                lineHead = false;
+                if ((c >= 'A' && c <= 'Z') || (head && c >= '0' && c <= '9'))
+                    tryWord(i, head);
+                while (i + 1 < m_size && kByteKinds[m_text[i + 1]] == wordByte)
+                    ++i;
+                break;
             }
-            if (isSpaceByte(c))
-                continue;
-            const bool head = lineHead;
-            lineHead = false;
-            if (isWordByte(c)) {
-                if (i > 0 && isWordByte(m_text[i - 1]))
-                    continue;  // inside a word: every pattern starts at a word's edge
-                tryWord(i, head);
-            } else if (c == '$') {
-                if (want(sinumerikRaw) && literal(i, "$PATH") && is(spaces(i + 5), '='))
+            default:
+                if (c == '$' && want(sinumerikRaw) && literal(i, "$PATH") && is(spaces(i + 5), '='))
                     found(sinumerikRaw);
-            } else if (c == '%' && head) {
-                tryPercent(i);
+                else if (c == '%' && lineHead)
+                    tryPercent(i);
+                lineHead = false;
+                break;
             }
         }
         return m_found;
