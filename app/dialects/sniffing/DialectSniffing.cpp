@@ -80,33 +80,38 @@ public:
     unsigned run()
     {
         bool lineHead = true;  // nothing but blanks since the line began
-        for (std::size_t i = 0; i < m_size && m_found != m_wanted; ++i) {
+        std::size_t i = 0;
+        while (i < m_size) {
             const unsigned char c = m_text[i];
-            switch (kByteKinds[c]) {
-            case newlineByte:
-                lineHead = true;
-                break;
-            case blankByte:
-                break;
-            case wordByte: {
+            const std::uint8_t kind = kByteKinds[c];
+            if (kind == wordByte) {
                 // Every pattern starts at a word's edge, with a capital
-                // letter or, at a line's head, with a number.
+                // letter or, at a line's head, with a number; the rest of
+                // the word is passed over at once.
                 const bool head = lineHead;
                 lineHead = false;
-                if ((c >= 'A' && c <= 'Z') || (head && c >= '0' && c <= '9'))
+                if ((c >= 'A' && c <= 'Z') || (head && c >= '0' && c <= '9')) {
                     tryWord(i, head);
-                while (i + 1 < m_size && kByteKinds[m_text[i + 1]] == wordByte)
+                    if (m_found == m_wanted)
+                        break;
+                }
+                ++i;
+                while (i < m_size && kByteKinds[m_text[i]] == wordByte)
                     ++i;
-                break;
+                continue;
             }
-            default:
+            if (kind == newlineByte) {
+                lineHead = true;
+            } else if (kind == otherByte) {
                 if (c == '$' && want(sinumerikRaw) && literal(i, "$PATH") && is(spaces(i + 5), '='))
                     found(sinumerikRaw);
                 else if (c == '%' && lineHead)
                     tryPercent(i);
+                if (m_found == m_wanted)
+                    break;
                 lineHead = false;
-                break;
             }
+            ++i;
         }
         return m_found;
     }
@@ -116,9 +121,16 @@ private:
     void found(unsigned test) { m_found |= test; }
 
     bool is(std::size_t i, char c) const { return i < m_size && m_text[i] == static_cast<unsigned char>(c); }
-    bool isAnyOf(std::size_t i, const char* set) const
+    // Spelt out rather than strchr: the sets are literals, and a call per
+    // word start would cost more than the rest of its test.
+    bool isAnyOf(std::size_t i, std::string_view set) const
     {
-        return i < m_size && m_text[i] != 0 && std::strchr(set, m_text[i]) != nullptr;
+        if (i >= m_size)
+            return false;
+        for (const char c : set)
+            if (m_text[i] == static_cast<unsigned char>(c))
+                return true;
+        return false;
     }
     bool word(std::size_t i) const { return i < m_size && isWordByte(m_text[i]); }
     bool digit(std::size_t i) const { return i < m_size && m_text[i] >= '0' && m_text[i] <= '9'; }
@@ -323,6 +335,10 @@ private:
 
     void tryG(std::size_t i)
     {
+        // G8…, G1…, G2…, G3…, G5…, G7…, GOTO and "G 14": nothing else starts
+        // with G, and a program's G00, G01, G40 … G49, G90 … start none.
+        if (!isAnyOf(i + 1, "812357O") && !(i + 1 < m_size && isSpaceByte(m_text[i + 1])))
+            return;
         if (want(ospWords)) {
             if (literal(i, "G8") && isAnyOf(i + 2, "5678")) {
                 const std::size_t label = spaces(i + 3);
@@ -388,7 +404,7 @@ private:
     }
 
     // A lathe PAL address: the letter at `i`, one of `seconds`, then a number.
-    void palPair(std::size_t i, const char* seconds)
+    void palPair(std::size_t i, std::string_view seconds)
     {
         if (want(palWords) && isAnyOf(i + 1, seconds) && signedDigit(i + 2, false))
             found(palWords);
