@@ -1,20 +1,23 @@
 // The 100,000-line spiral of bench/make-long-programs run as mill-run runs
-// it, in the process: loaded, interpreted, its moves split into pieces,
-// each piece checked against the stock and cut into its grid (the default
-// 100 x 100 stock, the D12 end mill T2, 1 mm deep), line after line with no
-// animation. The same lines lifted 2 mm above the stock give the share of
-// everything but the cut. Target: the cutting run in a sixth of the whole
-// process LinuxCNC's rs274 takes on the same program (0.5 s on the machine
-// the figures were taken on: under 85 ms).
+// it, in the process: asked whether it is another control's program, loaded,
+// interpreted, its moves split into pieces, each piece checked against the
+// stock and cut into its grid (the default 100 x 100 stock, the D12 end mill
+// T2, 1 mm deep), line after line with no animation. The same lines lifted
+// 2 mm above the stock give the share of everything but the cut. Target:
+// the cutting run in a sixth of the whole process LinuxCNC's rs274 takes on
+// the same program (0.5 s on the machine the figures were taken on: under
+// 85 ms).
 #include <benchmark/benchmark.h>
 
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
+#include "app/milling/programs/DialectSniffer.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -51,6 +54,10 @@ void BM_RunSpiralProgram(benchmark::State& bench, const char* depth)
         state.clearCuts();
         MillingProgramRunner runner(clock);
         runner.attach(state);
+        if (wrongDialectKey(cnc::EngineDialect::fanuc, std::string_view(program))) {
+            bench.SkipWithError("the spiral reads as another control's program");
+            return;
+        }
         runner.load(program);
         runner.start();
         while (runner.state() == cnc::ExecutionState::running) {

@@ -442,10 +442,17 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     auto nearest = [&](int i, double cy) -> Nearest {
         const double cx = (i + 0.5) * m_step + m_ox;
         double q;
-        if (point)
+        if (point) {
             q = z0 <= z1 ? 0.0 : 1.0;
-        else
-            q = std::clamp(((cx - x0) * dx + (cy - y0) * dy) / len2, 0.0, 1.0);
+        } else {
+            // The projection clamped to the piece, dividing only when it
+            // falls on it: a division is the slowest step of a cell's test,
+            // and around a short piece most cells project beyond its ends.
+            // The quotient is rounded monotonically, so q is the same to the
+            // bit as std::clamp(along / len2, 0.0, 1.0).
+            const double along = (cx - x0) * dx + (cy - y0) * dy;
+            q = along < 0.0 ? 0.0 : along >= len2 ? 1.0 : along / len2;
+        }
         const double px = x0 + q * dx, py = y0 + q * dy;
         return {q, cx - px, cy - py};
     };
@@ -472,11 +479,17 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     const float level = asFloat(std::max(z1, m_bottomZ));
     const double endAt = std::floor((x1 - m_ox) * invStep);
     const int end = leavesRuns && endAt >= 0.0 && endAt < m_nx ? static_cast<int>(endAt) : -1;
+    // The grid and the rows' runs through plain pointers: the loops below
+    // call out (the profile, hypot), after which members would be read again.
+    float* const heights = m_heights.data();
+    std::uint64_t* const runPiece = m_runPiece.data();
+    int* const runLo = m_runLo.data();
+    int* const runHi = m_runHi.data();
     auto leaveRun = [&](int j, int a, int b) {
         const auto k = static_cast<std::size_t>(j);
-        m_runPiece[k] = lastPiece + 1;
-        m_runLo[k] = a;
-        m_runHi[k] = b;
+        runPiece[k] = lastPiece + 1;
+        runLo[k] = a;
+        runHi[k] = b;
     };
     // From one side of the run out, cell after cell, up to the first one out
     // of reach: the cells in reach in a row are one span, and the run lies in
@@ -486,7 +499,7 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
             const Nearest n = nearest(i, cy);
             if (n.ex * n.ex + n.ey * n.ey > reach2)
                 return;
-            float& cell = m_heights[index(i, j)];
+            float& cell = heights[index(i, j)];
             if (cell > untouchedAtOrBelow)
                 lower(cell, i, j, n);
             if (cell > level)
@@ -502,10 +515,10 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     for (int j = r0; j <= r1; ++j) {
         if (walks) {
             const auto k = static_cast<std::size_t>(j);
-            const double t = (j + 0.5) * m_step + m_oy - y0;
-            if (m_runPiece[k] == lastPiece && t * t <= walkT2) {
-                const double cy = (j + 0.5) * m_step + m_oy;
-                int a = m_runLo[k], b = m_runHi[k];
+            const double cy = (j + 0.5) * m_step + m_oy;
+            const double t = cy - y0;
+            if (runPiece[k] == lastPiece && t * t <= walkT2) {
+                int a = runLo[k], b = runHi[k];
                 walkOut(j, cy, std::max(b + 1, c0), 1, b);
                 walkOut(j, cy, std::min(a - 1, c1), -1, a);
                 leaveRun(j, a, b);
@@ -563,7 +576,7 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
         const int ranges[2][2] = {{lo, std::min(hi, s0 - 1)}, {std::max(lo, s1 + 1), hi}};
         for (const auto& range : ranges) {
             for (int i = range[0]; i <= range[1]; ++i) {
-                float& cell = m_heights[index(i, j)];
+                float& cell = heights[index(i, j)];
                 if (cell <= untouchedAtOrBelow)
                     continue;
                 const Nearest n = nearest(i, cy);
@@ -576,11 +589,11 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
         }
         // The run this row leaves: the cells at or below the end's level
         // either side of the end's column.
-        if (end >= 0 && lo <= end && end <= hi && m_heights[index(end, j)] <= level) {
+        if (end >= 0 && lo <= end && end <= hi && heights[index(end, j)] <= level) {
             int a = end, b = end;
-            while (a > lo && m_heights[index(a - 1, j)] <= level)
+            while (a > lo && heights[index(a - 1, j)] <= level)
                 --a;
-            while (b < hi && m_heights[index(b + 1, j)] <= level)
+            while (b < hi && heights[index(b + 1, j)] <= level)
                 ++b;
             leaveRun(j, a, b);
         }

@@ -193,6 +193,35 @@ TEST(HeightMap, FlatCutterLowersTheCellsUnderItsPath)
     EXPECT_EQ(m.heightAt(far, nan), m.topZ());
 }
 
+// An R5 ball along X from -20 to 20, 2 mm deep: a cell stands where the
+// ball's surface is over its centre, 3 + sqrt(25 - d²) below the top at a
+// distance d from the piece. Cells beside the piece measure d across it,
+// cells before its start and past its end measure it to that end.
+TEST(HeightMap, ABallLeavesItsProfileBesideThePieceAndAroundItsEnds)
+{
+    HeightMap m = HeightMap::forBlock(100, 80, 30, -50, -40, -30);
+    ASSERT_TRUE(m.cutSegment(nullptr, MillingToolType::ballEndMill, 0, 5, 0, -20, 20, 0, 0, -2, -2));
+    const double s = m.step();
+    struct Cell {
+        int i, j;  // from the cell holding the point (0, 0)
+        bool beside;
+        double endX;  // the end nearest the centre, when not beside
+    } cells[] = {
+        {0, 6, true, 0},      {40, -9, true, 0},     {-40, 4, true, 0},
+        {54, 0, false, 20},   {53, 5, false, 20},    {50, -8, false, 20},
+        {-54, 0, false, -20}, {-53, -5, false, -20}, {-50, 8, false, -20},
+    };
+    const int i0 = static_cast<int>(std::floor(-m.ox() / s)), j0 = static_cast<int>(std::floor(-m.oy() / s));
+    for (const Cell& c : cells) {
+        const double x = m.ox() + (i0 + c.i + 0.5) * s, y = m.oy() + (j0 + c.j + 0.5) * s;
+        SCOPED_TRACE(::testing::Message() << "centre " << x << ", " << y);
+        ASSERT_EQ(c.beside, x > -20 && x < 20);
+        const double d = c.beside ? std::abs(y) : std::hypot(x - c.endX, y);
+        ASSERT_LT(d, 5.0);
+        EXPECT_NEAR(m.cell(i0 + c.i, j0 + c.j), -2 + 5 - std::sqrt(25 - d * d), 1e-5);
+    }
+}
+
 namespace {
 
 struct Piece {
