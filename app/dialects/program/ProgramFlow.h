@@ -40,12 +40,6 @@ public:
     void awaitConsent(int channel, int number);
     bool isWaiting(int channel) const { return at(channel).awaited.has_value(); }
     std::optional<int> awaitedSignal(int channel) const { return at(channel).awaited; }
-    // True when signal `number` was given and no wait has taken it yet.
-    bool hasSignal(int number) const
-    {
-        const auto it = m_signals.find(number);
-        return it != m_signals.end() && it->second;
-    }
     enum class Release { none, afterWaitLine, consent };
     // Ends the channel's wait when its signal has arrived (consuming it).
     Release release(int channel);

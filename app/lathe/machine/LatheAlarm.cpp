@@ -133,16 +133,6 @@ LatheAlarm LatheAlarm::sequenceNotFound(const LatheText& text, int number, int l
                 {{"seq", std::to_string(number)}}, line);
 }
 
-LatheAlarm LatheAlarm::unansweredWait(const LatheText& text, int channel, int signal, int other,
-                                      std::optional<int> line)
-{
-    return make(text, AlarmCode::unansweredWait, AlarmSeverity::error, "lathe.al_unansweredWait",
-                {{"channel", std::to_string(channel)},
-                 {"signal", std::to_string(signal)},
-                 {"other", std::to_string(other)}},
-                line);
-}
-
 LatheAlarm LatheAlarm::subprogramOverflow(const LatheText& text, int depth, int line)
 {
     return make(text, AlarmCode::subprogramStackOverflow, AlarmSeverity::error, "lathe.al_m98Overflow",

@@ -73,9 +73,6 @@ struct LatheAlarm {
     static LatheAlarm overtravel(const LatheText& text, char axis, double limit, std::optional<int> line);
     static LatheAlarm runtimeError(const LatheText& text, std::string_view error, int line);
     static LatheAlarm sequenceNotFound(const LatheText& text, int number, int line);
-    // `channel` waits for `signal` from `other`, which has ended or waits too.
-    static LatheAlarm unansweredWait(const LatheText& text, int channel, int signal, int other,
-                                     std::optional<int> line);
     static LatheAlarm subprogramOverflow(const LatheText& text, int depth, int line);
 };
 

@@ -45,7 +45,6 @@ constexpr AlarmCodeEntry kAlarmCodes[] = {
     {AlarmCode::arcError, "PS0020", "arcError"},
     {AlarmCode::formatError, "PS0009", "formatError"},
     {AlarmCode::emptyToolStation, "PS0016", "emptyToolStation"},
-    {AlarmCode::unansweredWait, "PS0017", "unansweredWait"},
 };
 static_assert(std::size(kAlarmCodes) == kAlarmCodeCount, "one row per alarm code");
 static_assert(core::rowsInEnumOrder(kAlarmCodes, &AlarmCodeEntry::code),

@@ -43,10 +43,9 @@ enum class AlarmCode {
     subSpindleCrash,  // SV0421
     arcError,  // PS0020: radius or centre does not fit the end points
     formatError,  // PS0009: a word whose value cannot be read
-    emptyToolStation,  // PS0016: a T word calls a station of the turret that holds no tool
-    unansweredWait  // PS0017: a channel waits for a signal that no channel can give any more
+    emptyToolStation  // PS0016: a T word calls a station of the turret that holds no tool
 };
-inline constexpr int kAlarmCodeCount = 30;
+inline constexpr int kAlarmCodeCount = 29;
 
 std::string_view alarmCodeText(AlarmCode code);
 std::string_view valueName(AlarmCode code);

@@ -337,43 +337,12 @@ void ProgramRunner::runStep()
         notifyListeners();
         return;
     }
-    alarmUnansweredWaits();
     if (m_movesAtOnce) {
         applyCapturedAtOnce(c1, w, c2);
         notifyListeners();
         return;
     }
     handOver(c1, w, c2);
-}
-
-void ProgramRunner::alarmUnansweredWaits()
-{
-    if (!m_lathe)
-        return;
-    const auto runs = [](const ChannelRun& r) {
-        return r.cursor && *r.cursor >= 0 && *r.cursor < static_cast<int>(r.program.size());
-    };
-    for (ChannelRun& r : m_channels) {
-        const std::optional<int> awaited = m_flow.awaitedSignal(r.number);
-        if (!awaited || !runs(r) || m_flow.hasSignal(*awaited))
-            continue;
-        const ChannelRun& o = other(r);
-        if (runs(o) && !m_flow.isWaiting(o.number))
-            continue;
-        // The line of the M96 that waits; the start's wait for channel 1's
-        // consent has none.
-        std::optional<int> line;
-        const auto at = static_cast<std::size_t>(*r.cursor);
-        r.program.blockInto(at, r.block);
-        r.blockLine = at;
-        if (r.block.hasM(96))
-            line = r.program.index().textLineNumber(at);
-        debugLog("⛔ Canale " + std::to_string(r.number) + ": il segnale " + std::to_string(*awaited)
-                 + " non puo piu arrivare dal canale " + std::to_string(o.number));
-        m_lathe->status.addAlarm(
-            LatheAlarm::unansweredWait(m_lathe->text(), r.number, *awaited, o.number, line));
-        return;
-    }
 }
 
 void ProgramRunner::applyCapturedAtOnce(const Capture& c1, const std::optional<double>& w, const Capture& c2)

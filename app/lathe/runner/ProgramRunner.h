@@ -142,9 +142,6 @@ private:
     LineResult executeLine(ChannelRun& r);
     bool runChannel(ChannelRun& r, bool& stop);
     void releaseWaitingChannels();
-    // A channel that waits for a signal no channel can give any more (the
-    // other has ended or waits too) stops the run with an alarm.
-    void alarmUnansweredWaits();
     // Empties the call stacks, signals and waits of a run.
     void clearRunSync();
     void handleCallRequests(ChannelRun& r);

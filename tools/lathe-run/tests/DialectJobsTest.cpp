@@ -150,7 +150,8 @@ TEST(DialectJobs, EachDialectDemoTurnsTheDemoPin)
 // consent (signal 1) and waits for the clamp (2), channel 2 clamps after a
 // dwell, signals 2 and waits for the open chuck (3). Both channels meet in
 // the same order as on the ISO control; a channel 1 that ends without
-// signal 3 leaves channel 2 with the alarm at its wait, not waiting on.
+// signal 3 leaves channel 2 waiting at its M96 until the operator stops the
+// run, with no alarm.
 TEST(DialectJobs, TheTwoChannelsMeetAtEachWaitInEveryDialect)
 {
     const struct {
@@ -176,7 +177,6 @@ TEST(DialectJobs, TheTwoChannelsMeetAtEachWaitInEveryDialect)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string head = c.head;
-        const std::string lines = std::string(c.head).empty() ? "" : "\n";
         for (const bool answered : {true, false}) {
             SCOPED_TRACE(answered ? "answered" : "signal 3 never given");
             std::vector<std::string> sync;
@@ -202,13 +202,16 @@ TEST(DialectJobs, TheTwoChannelsMeetAtEachWaitInEveryDialect)
                 EXPECT_DOUBLE_EQ(run.channels[1].final.x, 25.0);
                 continue;
             }
-            EXPECT_EQ(run.status, "paused");
-            ASSERT_EQ(run.alarms.size(), 1u);
-            EXPECT_EQ(run.alarms[0].code, "unansweredWait");
-            // M96 P3 is channel 2's fourth line after the head.
-            EXPECT_EQ(run.alarms[0].line, 4 + static_cast<int>(std::count(head.begin(), head.end(), '\n')));
-            EXPECT_EQ(sync.back(), "⏳ Canale 2: M96 P3 - Attendo segnale 3");
-            EXPECT_LT(run.steps, 1000);
+            // Still waiting at the step bound, 10000 one-second steps on.
+            EXPECT_EQ(run.status, "running");
+            EXPECT_TRUE(run.alarms.empty());
+            EXPECT_EQ(run.steps, 10000);
+            EXPECT_EQ(run.simulatedMs, 10000000);
+            EXPECT_EQ(sync, std::vector<std::string>(meeting.begin(), meeting.end() - 2));
+            ASSERT_EQ(run.channels.size(), 2u);
+            EXPECT_DOUBLE_EQ(run.channels[0].final.x, 40.0);
+            // The move after the wait never ran.
+            EXPECT_DOUBLE_EQ(run.channels[1].final.x, 20.0);
         }
     }
 }

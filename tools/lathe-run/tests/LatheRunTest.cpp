@@ -120,40 +120,33 @@ TEST_F(LatheRunTest, ForeignDialectIsRefusedAtLoad)
     EXPECT_FALSE(report.alarms[0].line);
 }
 
-// A wait that no channel can answer any more (the other channel has ended
-// or waits too) stops the run with an alarm instead of running on until the
-// operator gives up; a signal given before its wait is taken at once.
-TEST_F(LatheRunTest, AWaitNoChannelCanAnswerStopsWithAnAlarm)
+// A wait that no channel answers lasts until the operator stops the run: the
+// headless run ends it at its step bound, still running and without an
+// alarm; a signal given before its wait is taken at once.
+TEST_F(LatheRunTest, AnUnansweredWaitEndsAtTheStepBound)
 {
     const struct {
         const char* name;
         const char* channel1;
         const char* channel2;
-        const char* alarm;  // empty: the run completes
-        std::optional<int> line;
+        bool answered;
     } cases[] = {
-        {"both wait", "M96 P7\nM30\n", "G0 X10\nM30\n",
-         "PS0017 lathe.al_unansweredWait channel=1 other=2 signal=7 [riga 1]", 1},
-        {"channel 1 ends without its consent", "G0 X30 Z1\nM30\n", "G0 X20\nM30\n",
-         "PS0017 lathe.al_unansweredWait channel=2 other=1 signal=1", std::nullopt},
-        {"channel 1 ends before the signal", "M97 P1\nM30\n", "G0 X20\nM96 P5\nM30\n",
-         "PS0017 lathe.al_unansweredWait channel=2 other=1 signal=5 [riga 2]", 2},
-        {"the signal came first", "M97 P1\nM97 P5\nG0 X30\nM30\n", "G0 X20\nM96 P5\nM30\n", "", std::nullopt},
+        {"both wait", "M96 P7\nM30\n", "G0 X10\nM30\n", false},
+        {"channel 1 ends without its consent", "G0 X30 Z1\nM30\n", "G0 X20\nM30\n", false},
+        {"channel 1 ends before the signal", "M97 P1\nM30\n", "G0 X20\nM96 P5\nM30\n", false},
+        {"the signal came first", "M97 P1\nM97 P5\nG0 X30\nM30\n", "G0 X20\nM96 P5\nM30\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto report = run(c.channel1, c.channel2, 500);
-        if (std::string(c.alarm).empty()) {
+        EXPECT_TRUE(report.alarms.empty());
+        if (c.answered) {
             EXPECT_EQ(report.status, "completed");
-            EXPECT_TRUE(report.alarms.empty());
+            EXPECT_LT(report.steps, 500);
             continue;
         }
-        EXPECT_EQ(report.status, "paused");
-        EXPECT_LT(report.steps, 20);
-        ASSERT_EQ(report.alarms.size(), 1u);
-        EXPECT_EQ(report.alarms[0].code, "unansweredWait");
-        EXPECT_EQ(report.alarms[0].text, c.alarm);
-        EXPECT_EQ(report.alarms[0].line, c.line);
+        EXPECT_EQ(report.status, "running");
+        EXPECT_EQ(report.steps, 500);
     }
 }
 

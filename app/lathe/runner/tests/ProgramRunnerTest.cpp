@@ -105,19 +105,15 @@ TEST_F(RunnerTest, SingleChannelIgnoresWaits)
         logged("⚠️ Canale 2: M96 P3 ignorato — l'altro canale non ha programma (modo singolo canale)"));
 }
 
-// Channel 1 waits for signal 7 while channel 2 waits for its consent: no
-// channel can answer, so the run stops at once with the alarm instead of
-// running on until the operator gives up.
-TEST_F(RunnerTest, AWaitNoChannelCanAnswerStopsTheRunWithAnAlarm)
+TEST_F(RunnerTest, UnansweredWaitKeepsRunningUntilTheOperatorStops)
 {
     load({"M96 P7", "M30"}, {"M30"});
     runner.start();
-    EXPECT_LE(runUntilStopped(30000), 3000);
-    EXPECT_EQ(runner.state(), ExecutionState::paused);
-    EXPECT_EQ(alarmCodes(), std::vector<AlarmCode>{AlarmCode::unansweredWait});
-    ASSERT_EQ(state.status.alarms().size(), 1u);
-    EXPECT_EQ(state.status.alarms()[0].line, 1);
+    EXPECT_EQ(runUntilStopped(30000), 30000);
+    EXPECT_EQ(runner.state(), ExecutionState::running);
     EXPECT_TRUE(runner.waiting(1));
+    runner.pause();
+    EXPECT_EQ(runner.state(), ExecutionState::paused);
     EXPECT_FALSE(runner.hasStepTimer());
 }
 
