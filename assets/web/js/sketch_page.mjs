@@ -219,6 +219,8 @@ function drawAnnotation(c, e, map, colours, pxPerMm, onScreen) {
 }
 
 function paint(c, w, h, view, colours, {grid = true, path = true} = {}) {
+  // A drawing reads left to right in every language: "Ø20" stays Ø20 in Arabic.
+  c.direction = 'ltr';
   const map = (p) => ({x: w / 2 + (p.x - view.cx) * view.scale, y: h / 2 - (p.z - view.cz) * view.scale});
   c.fillStyle = colours.bg;
   c.fillRect(0, 0, w, h);

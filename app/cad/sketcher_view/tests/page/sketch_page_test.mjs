@@ -529,3 +529,25 @@ test('the language sets the reading direction and the theme the page colours', a
     assert.deepEqual([l.ground, l.hintGround, l.ink, l.sheet], want, String(theme));
   }
 });
+
+test('dimensions and texts on the sheet read left to right in Arabic too', async () => {
+  await freshPage();
+  await page.evaluate(() => window.importEntities([
+    {type: 'line', pts: [{x: 0, z: 10}, {x: 40, z: 10}]},
+    {type: 'dim_diam', pts: [{x: 20, z: 10}, {x: 24, z: 16}]},
+    {type: 'dim_linear', pts: [{x: 0, z: 10}, {x: 40, z: 10}, {x: 20, z: 20}], tol: {plus: 0.1, minus: -0.1}},
+    {type: 'text', pts: [{x: 5, z: -5}], text: 'Ø20 h7 - 1x45°'},
+    {type: 'gdt', pts: [{x: 30, z: 0}, {x: 34, z: -6}], sym: 'position', dia: true, val: '0.05', datum: 'A'},
+  ], {replace: true, center: true}));
+  // The sheet as drawn and as printed, in one language and then the other.
+  const sheet = (language) => page.evaluate((l) => {
+    window.setLanguage(l);
+    window.setTheme('dark');  // draws the sheet again
+    return {screen: document.getElementById('sheet').toDataURL(), print: window.exportPrintImage().png};
+  }, language);
+  const english = await sheet('en');
+  const arabic = await sheet('ar');
+  assert.equal(await page.evaluate(() => document.documentElement.dir), 'rtl');
+  assert.ok(arabic.screen === english.screen, 'the sheet on screen differs in Arabic');
+  assert.ok(arabic.print === english.print, 'the printed sheet differs in Arabic');
+});
