@@ -4,7 +4,9 @@
 import * as G from './sketch_geometry.mjs';
 
 const canvas = document.getElementById('sheet');
-const ctx = canvas.getContext('2d');
+// A canvas drawn by the processor: under software GL, the accelerated one
+// rasterised a drawing of 2,000 records at 7 frames a second, this one at 50.
+const ctx = canvas.getContext('2d', {willReadFrequently: true});
 const hintBox = document.getElementById('hint');
 const coordBox = document.getElementById('coords');
 

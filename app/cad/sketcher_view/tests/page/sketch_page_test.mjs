@@ -403,6 +403,35 @@ test('dragging over a drawing of 2,000 entities keeps 30 frames a second', async
   });
   console.log(`# one drag step over 2,000 entities: ${perMove.toFixed(1)} ms`);
   assert.ok(perMove < 1000 / 30, `${perMove} ms a step`);
+
+  // The frames really shown: one move a frame for 2 s, panning and drawing a
+  // line, with the sheet's raster in each frame. The drawing may not slow the
+  // page below 30 frames a second, or below three quarters of what the empty
+  // sheet gets on this machine when that is less.
+  const framesPerSecond = (tool) => page.evaluate((tool) => new Promise((resolve) => {
+    setTool(tool);
+    const canvas = document.getElementById('sheet');
+    const r = canvas.getBoundingClientRect();
+    const at = (k) => ({clientX: r.left + 200 + (k % 100) * 3, clientY: r.top + 300 + (k % 13) * 5, bubbles: true});
+    canvas.dispatchEvent(new PointerEvent('pointerdown', {...at(0), button: 0}));
+    let k = 0, t0 = null;
+    const tick = (now) => {
+      if (t0 === null) t0 = now;
+      canvas.dispatchEvent(new PointerEvent('pointermove', at(++k)));
+      if (now - t0 < 2000) { requestAnimationFrame(tick); return; }
+      window.dispatchEvent(new PointerEvent('pointerup', at(k)));
+      window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));
+      resolve((k - 1) * 1000 / (now - t0));
+    };
+    requestAnimationFrame(tick);
+  }), tool);
+  const full = {hand: await framesPerSecond('hand'), line: await framesPerSecond('line')};
+  await page.evaluate(() => window.clearAll());
+  const empty = await framesPerSecond('hand');
+  console.log(`# frames a second over 2,000 entities: panning ${full.hand.toFixed(1)}, drawing a line ` +
+              `${full.line.toFixed(1)}; the empty sheet ${empty.toFixed(1)}`);
+  for (const [how, fps] of Object.entries(full))
+    assert.ok(fps >= Math.min(30, 0.75 * empty), `${how}: ${fps.toFixed(1)} fps, the empty sheet ${empty.toFixed(1)}`);
 });
 
 // LinuxCNC's interpreter reads the page's programs without an error and
