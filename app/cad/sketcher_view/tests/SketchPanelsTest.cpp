@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
@@ -310,4 +312,71 @@ TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
     theme.setThemeMode(ui::ThemeMode::dark);
     EXPECT_EQ(ground(), QColor(0x0b, 0x12, 0x20));
     EXPECT_EQ(ink(), QColor(0xe2, 0xe8, 0xf0));
+}
+
+namespace {
+
+// WCAG's contrast ratio of two colours.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel
+            = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+TEST(SketchToolbar, TheStripAndItsIconsReadOnThePageInBothThemes)
+{
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences tempPrefs{clock};
+    ui::ThemeProvider theme{tempPrefs.store()};
+    // The page's own ground under the strip: #0d1520 dark, #f8fafc light.
+    QWidget root;
+    root.setAutoFillBackground(true);
+    ui::ProviderScope::provide(&root, &theme);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    SketchToolbarOptions o;
+    o.latheIcons = true;
+    o.hiddenTools = latheHiddenTools();
+    auto* bar = new CadSketchToolbar(
+        assets(), [](const QString& k) { return k; }, o, &root);
+    bar->setGeometry(10, 10, bar->width(), 400);
+    root.resize(200, 420);
+    root.show();
+    struct Look {
+        ui::ThemeMode mode;
+        QColor page, ground;
+    } looks[] = {
+        // 80 % of #0d1520 over itself; 85 % white over #f8fafc.
+        {ui::ThemeMode::dark, QColor(0x0d, 0x15, 0x20), QColor(0x0d, 0x15, 0x20)},
+        {ui::ThemeMode::light, QColor(0xf8, 0xfa, 0xfc), QColor(254, 254, 254)},
+        {ui::ThemeMode::dark, QColor(0x0d, 0x15, 0x20), QColor(0x0d, 0x15, 0x20)},
+    };
+    for (const Look& look : looks) {
+        theme.setThemeMode(look.mode);
+        QPalette pal = root.palette();
+        pal.setColor(QPalette::Window, look.page);
+        root.setPalette(pal);
+        QCoreApplication::processEvents();
+        const QImage shot = root.grab().toImage();
+        const auto* line = bar->widget()->findChild<QToolButton*>(QStringLiteral("cadTool_line"));
+        ASSERT_NE(line, nullptr);
+        const QPoint corner = line->mapTo(&root, QPoint(0, 0));
+        // The strip's ground just left of the button, inside the row's margin.
+        const QColor ground = shot.pixelColor(corner + QPoint(-2, 18));
+        EXPECT_NEAR(ground.red(), look.ground.red(), 2) << ground.name().toStdString();
+        EXPECT_NEAR(ground.green(), look.ground.green(), 2) << ground.name().toStdString();
+        EXPECT_NEAR(ground.blue(), look.ground.blue(), 2) << ground.name().toStdString();
+        // The icon of a tool not chosen stands out at least 3 : 1, as graphics must.
+        double best = 0;
+        for (int y = 9; y < 27; ++y)
+            for (int x = 9; x < 27; ++x)
+                best = std::max(best, contrast(shot.pixelColor(corner + QPoint(x, y)), ground));
+        EXPECT_GE(best, 3.0) << (look.mode == ui::ThemeMode::dark ? "dark" : "light");
+    }
 }
