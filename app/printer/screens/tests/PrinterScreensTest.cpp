@@ -23,6 +23,8 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "app/viewer/settings_cards/ViewerSettingsCards.h"
@@ -31,6 +33,8 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 #include "tests/support/TextFits.h"
+
+#include <cmath>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -808,3 +812,53 @@ TEST_F(SaveDialog, AThrownFailureIsCaughtAtTheSlot)
 }
 
 }  // namespace
+
+namespace {
+
+// WCAG's contrast ratio of two colours.
+double contrastOf(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel
+            = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// Under the application's root in either theme, a control-panel key's label
+// stands out from the key it is written on.
+TEST_F(PrinterScreen, TheControlPanelKeysReadInTheLightAndTheDarkTheme)
+{
+    ui::ThemeProvider theme{store};
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    open();
+    page->setParent(&root);
+    root.resize(1280, 720);
+    page->resize(1280, 720);
+    root.show();
+    for (const bool dark : {true, false, true}) {
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        ui::applyTheme(&root, dark);
+        QTest::qWait(20);
+        for (const char* name : {"printer_btn_demo", "printer_key_CYCLE_START", "printer_key_MAIN_SWITCH"}) {
+            auto* key = find<PrinterPanelKey>(name);
+            ASSERT_NE(key, nullptr) << name;
+            const QImage shot = key->grab().toImage();
+            const QColor ground = shot.pixelColor(3, shot.height() / 2);
+            const QRect text(key->labelView()->geometry());
+            double best = 0;
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                for (int x = text.left(); x <= text.right(); ++x)
+                    best = std::max(best, contrastOf(shot.pixelColor(x, y), ground));
+            EXPECT_GE(best, 4.5) << name << (dark ? " dark" : " light") << ", key "
+                                 << ground.name().toStdString();
+        }
+    }
+    // The page goes while the theme it follows is still there.
+    page.reset();
+}
