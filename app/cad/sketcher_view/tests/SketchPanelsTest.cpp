@@ -6,12 +6,11 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 #include <QApplication>
 #include <QFile>
@@ -314,22 +313,6 @@ TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
     EXPECT_EQ(ink(), QColor(0xe2, 0xe8, 0xf0));
 }
 
-namespace {
-
-// WCAG's contrast ratio of two colours.
-double contrast(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& c) {
-        const auto channel
-            = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
-
 TEST(SketchToolbar, TheStripAndItsIconsReadOnThePageInBothThemes)
 {
     core::ManualScheduler clock;
@@ -373,10 +356,9 @@ TEST(SketchToolbar, TheStripAndItsIconsReadOnThePageInBothThemes)
         EXPECT_NEAR(ground.green(), look.ground.green(), 2) << ground.name().toStdString();
         EXPECT_NEAR(ground.blue(), look.ground.blue(), 2) << ground.name().toStdString();
         // The icon of a tool not chosen stands out at least 3 : 1, as graphics must.
-        double best = 0;
-        for (int y = 9; y < 27; ++y)
-            for (int x = 9; x < 27; ++x)
-                best = std::max(best, contrast(shot.pixelColor(corner + QPoint(x, y)), ground));
-        EXPECT_GE(best, 3.0) << (look.mode == ui::ThemeMode::dark ? "dark" : "light");
+        const auto icon
+            = dorvilex::testing::inkContrast(shot.copy(QRect(corner + QPoint(9, 9), QSize(18, 18))));
+        EXPECT_EQ(QColor(icon.background), ground);
+        EXPECT_GE(icon.contrast, 3.0) << (look.mode == ui::ThemeMode::dark ? "dark" : "light");
     }
 }

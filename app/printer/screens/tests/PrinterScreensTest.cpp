@@ -29,12 +29,11 @@
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "app/viewer/settings_cards/ViewerSettingsCards.h"
 #include "app/viewer/web/ViewerViews.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 #include "tests/support/TextFits.h"
-
-#include <cmath>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -813,22 +812,6 @@ TEST_F(SaveDialog, AThrownFailureIsCaughtAtTheSlot)
 
 }  // namespace
 
-namespace {
-
-// WCAG's contrast ratio of two colours.
-double contrastOf(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& c) {
-        const auto channel
-            = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
-
 // Under the application's root in either theme, a control-panel key's label
 // stands out from the key it is written on.
 TEST_F(PrinterScreen, TheControlPanelKeysReadInTheLightAndTheDarkTheme)
@@ -848,15 +831,12 @@ TEST_F(PrinterScreen, TheControlPanelKeysReadInTheLightAndTheDarkTheme)
         for (const char* name : {"printer_btn_demo", "printer_key_CYCLE_START", "printer_key_MAIN_SWITCH"}) {
             auto* key = find<PrinterPanelKey>(name);
             ASSERT_NE(key, nullptr) << name;
-            const QImage shot = key->grab().toImage();
-            const QColor ground = shot.pixelColor(3, shot.height() / 2);
-            const QRect text(key->labelView()->geometry());
-            double best = 0;
-            for (int y = text.top(); y <= text.bottom(); ++y)
-                for (int x = text.left(); x <= text.right(); ++x)
-                    best = std::max(best, contrastOf(shot.pixelColor(x, y), ground));
-            EXPECT_GE(best, 4.5) << name << (dark ? " dark" : " light") << ", key "
-                                 << ground.name().toStdString();
+            // Where the label is written, the key's ground is the commonest
+            // colour; its letters must stand out 4.5 : 1.
+            const auto ink
+                = dorvilex::testing::inkContrast(key->grab(key->labelView()->geometry()).toImage());
+            EXPECT_GE(ink.contrast, 4.5) << name << (dark ? " dark" : " light") << ", key "
+                                         << QColor(ink.background).name().toStdString();
         }
     }
     // The page goes while the theme it follows is still there.
