@@ -1,7 +1,8 @@
 // The CAD-CAM sketch as a user reaches it, as pictures: the application
 // started, the lathe opened from home, the sketch from the lathe's menu with
 // a turned part drawn on it; then the mill's workspace and its sketch with
-// a plate, a pocket and its tool path. A developer's tool.
+// a plate, a pocket and its tool path; then the printer's CAD view with a
+// sketch to extrude. A developer's tool.
 // cad_sketch_shots <out-dir> <lang> <light|dark>
 #include "app/cad/sketcher_view/CadCamSketchScreen.h"
 #include "app/cad/sketcher_view/CadSketchToolbar.h"
@@ -10,6 +11,9 @@
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/milling/page_host/MillingPageRig.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/printer/screens/PrinterCadView.h"
+#include "app/printer/screens/PrinterSimulator.h"
+#include "app/printer/screens/PrinterWorkspace.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/root/RootApp.h"
 #include "app/ui/framework/Assets.h"
@@ -157,6 +161,43 @@ int main(int argc, char** argv)
         tools::settle(1500);
         window.widget().grab().save(prefix + "02_mill.png");
         qInfo("sketch shots: %s02_mill.png", qPrintable(prefix));
+    }
+    {
+        // The printer from its own route, as the application's header opens it.
+        ui::setAssetRoot(tools::sourceAssets());
+        core::CrashReporting reporter(clock);
+        core::Services services = testing::servicesOver(clock, home.prefs(), reporter);
+        services.translator
+            = [&](const QString& key, const core::TrArgs& a) { return home.l10n().translate(key, a); };
+        std::unique_ptr<ui::SimulatorRoute> route = printer::installPrinterSimulator(services);
+        // The window goes first: its navigator owns the printer's page.
+        tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
+        ui::Navigator& nav = window.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
+        QWidget* simulator = route->createPage(std::nullopt);
+        nav.replace(route->wrapInModelScope(simulator));
+        printer::PrinterWorkspace* ws = static_cast<printer::PrinterSimulatorPage*>(simulator)->workspace();
+        window.widget().resize(size);
+        window.widget().show();
+        tools::waitFor([&] { return ws->started(); });
+        if (QToolButton* cad = ws->menuButton(QStringLiteral("cad_cam")))
+            cad->click();
+        cad::CadCamViewer* viewer = ws->cadView() ? ws->cadView()->sketcher()->viewer() : nullptr;
+        if (!viewer || !tools::waitFor([&] { return viewer->pageLoaded(); }))
+            return 6;
+        // A name plate to extrude: its outline with rounded ends, a hole and
+        // a slot through.
+        viewer->runJs(QStringLiteral(R"JS(window.importEntities([
+            {type:'line',pts:[{x:5,z:0},{x:55,z:0}]},{type:'arc',pts:[{x:55,z:0},{x:58.5355,z:1.4645},{x:60,z:5}]},
+            {type:'line',pts:[{x:60,z:5},{x:60,z:25}]},{type:'arc',pts:[{x:60,z:25},{x:58.5355,z:28.5355},{x:55,z:30}]},
+            {type:'line',pts:[{x:55,z:30},{x:5,z:30}]},{type:'arc',pts:[{x:5,z:30},{x:1.4645,z:28.5355},{x:0,z:25}]},
+            {type:'line',pts:[{x:0,z:25},{x:0,z:5}]},{type:'arc',pts:[{x:0,z:5},{x:1.4645,z:1.4645},{x:5,z:0}]},
+            {type:'circle',pts:[{x:10,z:15},{x:13,z:15}]},
+            {type:'line',pts:[{x:25,z:12},{x:45,z:12}]},{type:'arc',pts:[{x:45,z:12},{x:48,z:15},{x:45,z:18}]},
+            {type:'line',pts:[{x:45,z:18},{x:25,z:18}]},{type:'arc',pts:[{x:25,z:18},{x:22,z:15},{x:25,z:12}]}],
+            {replace:true,center:true}))JS"));
+        tools::settle(1500);
+        window.widget().grab().save(prefix + "05_printer.png");
+        qInfo("sketch shots: %s05_printer.png", qPrintable(prefix));
     }
     return 0;
 }

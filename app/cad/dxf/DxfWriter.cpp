@@ -223,7 +223,9 @@ void Writer::entity(const Json& e)
         = layerIt != e.end() && layerIt->is_string() && *layerIt == "int" ? "INTERNO" : "PROFILO";
     const std::size_t n = pts.size();
 
-    if (type == "line" && n >= 2) {
+    // An oblique line is a line drawn with its own tool: left out, a taper
+    // would vanish from the profile.
+    if ((type == "line" || type == "obline") && n >= 2) {
         m_entities.line(pts[0], pts[1], layer);
     } else if (type == "groove" && n >= 2) {
         const double x1 = std::min(pts[0].u, pts[1].u);

@@ -1,5 +1,7 @@
 #include "app/cad/sketcher_view/CadSketchToolbar.h"
 
+#include "app/ui/widgets/AppTheme.h"
+
 #include <QEnterEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,6 +21,8 @@ namespace {
 const QColor kAccent(0x3B, 0x82, 0xF6);
 const QColor kSlate(0x64, 0x74, 0x8B);
 const QColor kHover(0x1E, 0x2A, 0x42);
+// In the light theme the strip is light, so its slate icons keep their contrast.
+const QColor kHoverLight(0xE2, 0xE8, 0xF0);
 
 const QHash<QString, QString>& numberedIcons()
 {
@@ -135,7 +139,9 @@ private:
             c.setAlphaF(0.18);
             return c;
         }
-        return m_hover ? kHover : QColor(Qt::transparent);
+        if (!m_hover)
+            return Qt::transparent;
+        return ui::isDarkView(this) ? kHover : kHoverLight;
     }
     void animate()
     {
@@ -266,11 +272,24 @@ CadSketchToolbar::CadSketchToolbar(viewer::AssetBundle assets, std::function<QSt
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::NoFrame);
     setCursor(Qt::ArrowCursor);
-    setStyleSheet(QStringLiteral("QScrollArea#cadSketchToolbar { background: rgba(13,21,32,204);"
-                                 " border: 1px solid #1e293b; border-radius: 10px; }"
-                                 "QWidget#cadSketchStrip { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
+    applyTheme();
+    new ui::ThemeFollower(this, [this] {
+        applyTheme();
+        rebuild();
+    });
     rebuild();
+}
+
+void CadSketchToolbar::applyTheme()
+{
+    setStyleSheet(ui::isDarkView(this)
+                      ? QStringLiteral("QScrollArea#cadSketchToolbar { background: rgba(13,21,32,204);"
+                                       " border: 1px solid #1e293b; border-radius: 10px; }"
+                                       "QWidget#cadSketchStrip { background: transparent; }")
+                      : QStringLiteral("QScrollArea#cadSketchToolbar { background: rgba(255,255,255,217);"
+                                       " border: 1px solid #cbd5e1; border-radius: 10px; }"
+                                       "QWidget#cadSketchStrip { background: transparent; }"));
 }
 
 void CadSketchToolbar::setSelectedTool(std::optional<QString> key)
@@ -293,7 +312,8 @@ void CadSketchToolbar::rebuild()
             auto* line = new QFrame(strip);
             line->setObjectName(QStringLiteral("cadSketchDivider"));
             line->setFixedHeight(1);
-            line->setStyleSheet(QStringLiteral("background: #334155;"));
+            line->setStyleSheet(ui::isDarkView(this) ? QStringLiteral("background: #334155;")
+                                                     : QStringLiteral("background: #cbd5e1;"));
             column->addSpacing(4);
             auto* inset = new QHBoxLayout;
             inset->setContentsMargins(8, 0, 8, 0);

@@ -67,6 +67,9 @@ public:
     const SketchToolbarOptions& options() const { return m_options; }
 
 private:
+    // The strip's ground, border and dividers for the application's theme.
+    void applyTheme();
+
     viewer::AssetBundle m_assets;
     std::function<QString(const QString&)> m_tr;
     SketchToolbarOptions m_options;

@@ -136,16 +136,17 @@ void PrinterCadView::importDxfForExtrude(std::optional<QString> path)
 
 void PrinterCadView::importEntities(const Json& entities, std::function<void(int)> done)
 {
-    const QString script = QStringLiteral("window.importEntities ? window.importEntities(")
-                           + QString::fromStdString(entities.dump())
-                           + QStringLiteral(", {replace: true, center: true}) : 0");
-    m_sketcher->viewer()->runJs(script, [done = std::move(done)](viewer::ScriptValue answer) {
-        if (!done)
-            return;
-        bool ok = false;
-        const double n = answer ? answer->toDouble(&ok) : 0.0;
-        done(ok ? static_cast<int>(n) : 0);
-    });
+    // Through the page's own call form: the records JSON-encoded, a page
+    // without the function answering nothing.
+    const Json args = Json::array({entities, Json{{"replace", true}, {"center", true}}});
+    m_sketcher->viewer()->callPage("importEntities", args,
+                                   [done = std::move(done)](viewer::ScriptValue answer) {
+                                       if (!done)
+                                           return;
+                                       bool ok = false;
+                                       const double n = answer ? answer->toDouble(&ok) : 0.0;
+                                       done(ok ? static_cast<int>(n) : 0);
+                                   });
 }
 
 }  // namespace dorvilex::printer

@@ -324,8 +324,11 @@ QString PrinterWorkspace::tr(const QString& key) const { return m_services.tr(ke
 void PrinterWorkspace::applyThemeColors()
 {
     const ui::ThemeColors& c = ui::themeColors(ui::isDarkView(this));
+    // A key's label is written on the key, not on the panel: in the dark
+    // theme the panel's light ink stood on the light key.
     m_rightPanel->setStyleSheet(
-        QStringLiteral("#printerRightPanel { background: %1; } #printerRightPanel QLabel { color: %2; }")
+        QStringLiteral("#printerRightPanel { background: %1; } #printerRightPanel QLabel { color: %2; }"
+                       " #printerRightPanel QPushButton QLabel { color: palette(button-text); }")
             .arg(c.pageBackground.name(), c.onSurface.name()));
 }
 

@@ -287,17 +287,29 @@ TEST_F(StepAnalysisTest, TurnedProfileIsTheHalfSectionAsContourSegmentsAndPageEn
 
 TEST_F(StepAnalysisTest, ExamplesReadAsTheirKindAndTheFacetedOneHasNoSolid)
 {
+    // Volumes by hand, section by section: cylinders, the chamfers' frustums
+    // π h (R² + R r + r²) / 3, the hexagon 2√3 × 12² × 12; and by OpenCASCADE
+    // on the solid the example was written from.
+    const double chamfer1 = M_PI * (100.0 + 90.0 + 81.0) / 3.0;  // Ø18 → Ø20 over 1
+    const double chamfer2 = M_PI * (225.0 + 210.0 + 196.0) / 3.0;  // Ø28 → Ø30 over 1
     struct Case {
         const char* file;
+        TopoDS_Shape shape;
         int status;
         const char* outcome;
         double length, maxDiameter;
         int faces;
+        double handVolume;
     } cases[] = {
-        {"albero_sede_cuscinetto.step", 200, "tornito", 120.0, 30.0, 10},
-        {"boccola_gole_seeger.step", 200, "tornito", 50.0, 40.0, 12},
+        {"albero_sede_cuscinetto.step", bearingSeatShaft(), 200, "tornito", 120.0, 30.0, 10,
+         chamfer1 + M_PI * (100.0 * 29.0 + 156.25 * 45.0 + 225.0 * 43.0) + 2.0 * chamfer2},
+        // Ø40 less the Ø22 bore, less two grooves Ø38 × 1.3.
+        {"boccola_gole_seeger.step", circlipBush(), 200, "tornito", 50.0, 40.0, 12,
+         M_PI * ((400.0 - 121.0) * 50.0 - 2.0 * (400.0 - 361.0) * 1.3)},
         // The hexagon 24 across flats reaches Ø24 / cos 30° at its corners.
-        {"perno_fori_radiali_esagono.step", 200, "tornitoConRiserva", 62.0, 48.0 / std::sqrt(3.0), 11},
+        {"perno_fori_radiali_esagono.step", hexagonPin(), 200, "tornitoConRiserva", 62.0,
+         48.0 / std::sqrt(3.0), 11,
+         2.0 * std::sqrt(3.0) * 144.0 * 12.0 + M_PI * 64.0 * 49.0 + M_PI * (64.0 + 56.0 + 49.0) / 3.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -307,6 +319,10 @@ TEST_F(StepAnalysisTest, ExamplesReadAsTheirKindAndTheFacetedOneHasNoSolid)
         EXPECT_NEAR(a.body["ingombro"]["lunghezza"].get<double>(), c.length, 1e-3);
         EXPECT_NEAR(a.body["ingombro"]["diametroMax"].get<double>(), c.maxDiameter, 1e-3);
         EXPECT_EQ(a.body["solido"]["facce"], c.faces);
+        EXPECT_EQ(facesOf(c.shape), c.faces);
+        const double volume = a.body["solido"]["volumeMm3"].get<double>();
+        EXPECT_NEAR(volume, volumeOf(c.shape), volumeOf(c.shape) * 1e-3);
+        EXPECT_NEAR(volume, c.handVolume, c.handVolume * 1e-3);
         EXPECT_FALSE(a.body["documento"]["entities"].empty());
     }
     // The bush's Ø22 bore is its inner profile; its grooves are Ø38 in the outer one.

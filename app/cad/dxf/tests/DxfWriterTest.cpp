@@ -130,6 +130,24 @@ TEST(DxfWriter, ReportsMalformedRecordsToTheCaller)
         writeDxfR12(Json::array({{{"type", "obline"}}, {{"type", "line"}, {"pts", {pt(0, 0)}}}})).bytes);
 }
 
+TEST(DxfWriter, AnObliqueLineIsWrittenAsTheLineItIsAndFacingMarksAsNothing)
+{
+    // A 45° taper from Ø20 to Ø30 over 5, on the inner layer; a facing mark.
+    const std::string bytes = write(Json::array({
+        {{"type", "obline"}, {"pts", {pt(40, 10), pt(45, 15)}}, {"layer", "int"}},
+        {{"type", "facing"}, {"pts", {pt(0, 5)}}},
+    }));
+    EXPECT_NE(bytes.find("0\nLINE\n8\nINTERNO\n10\n40\n20\n10\n30\n0\n11\n45\n21\n15\n31\n0\n"),
+              std::string::npos);
+    const DxfReadResult back = parseDxf(bytes);
+    ASSERT_TRUE(back.drawing) << back.error;
+    const Json read = toEntityRecords(*back.drawing);
+    ASSERT_EQ(read.size(), 1u) << read.dump();
+    EXPECT_EQ(read[0]["type"], "line");
+    EXPECT_EQ(read[0]["layer"], "int");
+    EXPECT_EQ(read[0]["pts"], Json::array({pt(40, 10), pt(45, 15)}));
+}
+
 TEST(DxfWriter, WhatItWritesTheReaderReadsBack)
 {
     const Json drawing = Json::array({

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <cmath>
 
 using namespace dorvilex;
 using namespace dorvilex::cad;
@@ -405,4 +406,195 @@ TEST_F(ViewerFixture, ALargeDxfOpensAsAJobWithItsBarAndItsCancelLeavesThePageAsI
         [&] { return toasted(QStringLiteral("lathe.cads_loadedFrom ") + small.fileName()); }, 10000));
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(ask(QStringLiteral("window.__sketchProbe.state().entities.length")), 2);
+}
+
+namespace {
+
+// A user's clicks on the page's sheet, as the pointer sends them, the
+// answers typed into its prompt, and the records written as one line each
+// (a line's or an arc's ends in order along the axis, so that a drawing read
+// back from DXF compares with the one saved).
+constexpr const char* kUserHands = R"JS(window.__user = {
+  canvas: document.querySelector('canvas'),
+  click(x, z) {
+    const s = window.__sketchProbe.toScreen({x, z}), r = this.canvas.getBoundingClientRect();
+    const at = {clientX: r.left + s.x, clientY: r.top + s.y, bubbles: true, button: 0};
+    this.canvas.dispatchEvent(new PointerEvent('pointermove', at));
+    this.canvas.dispatchEvent(new PointerEvent('pointerdown', at));
+    window.dispatchEvent(new PointerEvent('pointerup', at));
+  },
+  answer(v) {
+    document.getElementById('askValue').value = v;
+    document.getElementById('ask').requestSubmit();
+  },
+  key(key, ctrlKey) { window.dispatchEvent(new KeyboardEvent('keydown', {key, ctrlKey: !!ctrlKey})); },
+  lines(unordered) {
+    const p = (q) => `${+q.x.toFixed(4)},${+q.z.toFixed(4)}`;
+    return window.__sketchProbe.state().entities.map((e) => {
+      let pts = e.pts.slice(), type = e.type;
+      if (unordered && (type === 'line' || type === 'obline' || type === 'arc')) {
+        const ends = [pts[0], pts[pts.length - 1]].sort((a, b) => a.x - b.x || a.z - b.z);
+        pts = type === 'arc' ? [ends[0], pts[1], ends[1]] : ends;
+        if (type === 'obline') type = 'line';
+      }
+      return [type, ...pts.map(p)].join(' ') + (e.layer ? ' @' + e.layer : '');
+    });
+  },
+})JS";
+
+struct ToolStep {
+    const char* tool;
+    std::vector<std::pair<double, double>> clicks;  // Enter where x is NaN
+    const char* answer = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ViewerFixture, EveryToolDrawsAndTheDrawingSavedAsJsonAndDxfOpensBack)
+{
+    open();
+    page(QString::fromLatin1(kUserHands));
+    const double enter = std::nan("");
+    const auto use = [&](const ToolStep& s) {
+        view->callPage("setTool", Json::array({s.tool}));
+        for (const auto& [x, z] : s.clicks) {
+            if (std::isnan(x))
+                page(QStringLiteral("window.__user.key('Enter')"));
+            else
+                page(QStringLiteral("window.__user.click(%1, %2)").arg(x).arg(z));
+        }
+        if (s.answer)
+            page(QStringLiteral("window.__user.answer(%1)")
+                     .arg(QString::fromStdString(Json(s.answer).dump())));
+    };
+    const auto lines = [&](bool unordered) {
+        return ask(QStringLiteral("window.__user.lines(%1)").arg(unordered ? "true" : "false"));
+    };
+    const ToolStep lathe[] = {
+        {"line", {{0, 0}, {0, 10}}},
+        {"line", {{0, 10}, {40, 10}}},
+        {"obline", {{40, 10}, {45, 15}}},
+        {"arc", {{45, 15}, {55, 15}, {50, 20}}},
+        {"circle", {{70, 0}, {73, 0}}},
+        {"line", {{60, 0}, {80, 0}}},
+        {"trim", {{62, 0}}},
+        {"groove", {{20, 10}, {23, 8}}},
+        {"facing", {{0, 5}}},
+        {"hole", {{60, 0}}},
+        {"rhole", {{30, 10}, {30, 12}}},
+        {"rslot", {{10, 10}, {14, 10}, {12, 12}}},
+        {"trace", {{0, -10}, {10, -10}, {10, -20}, {enter, 0}}},
+        {"trace2", {{0, -30}, {10, -30}, {enter, 0}}},
+        {"offset", {{0, 3}, {-2, 5}}, "2"},
+        {"chamfer", {{5, -10}, {10, -15}}, "1"},
+        {"fillet", {{0, 8}, {5, 10}}, "1"},
+        {"mirror_pick", {{42, 12}}},
+        {"dim_linear", {{0, 0}, {40, 0}, {20, -5}}},
+        {"dim_diam", {{30, 10}, {30, 20}}},
+        {"dim_chamfer", {{9, -10}, {10, -11}, {12, -18}}},
+        {"dim_radius", {{50, 15}, {50, 20}, {50, 25}}},
+        {"dim_angle", {{40, 10}, {45, 15}, {40, 10}, {30, 10}}},
+        {"text", {{50, 30}}, "Ø20 h7"},
+        {"balloon", {{60, 30}, {65, 35}}},
+        {"gdt", {{70, 30}, {75, 35}}},
+        {"datum", {{80, 30}, {85, 35}}},
+        {"section", {{90, 30}, {90, 40}, {95, 40}}},
+        {"rough", {{100, 30}, {105, 35}}},
+        {"thread", {{25, 10}, {35, 10}}},
+        {"select", {{42, 12}}},
+        {"hand", {{62, 25}}},
+    };
+    for (const ToolStep& s : lathe)
+        use(s);
+    // Worked by hand: the trim takes the line up to the circle (x 67), the
+    // offset 2 to the left, the chamfer 1 × 45° and the R1 fillet at their
+    // corners (the arc's middle at 1 − √½, 9 + √½), the mirror about the axis.
+    const Json drawn = Json::parse(R"([
+        "line 0,0 0,9", "line 1,10 40,10", "obline 40,10 45,15", "arc 45,15 50,20 55,15",
+        "circle 70,0 73,0", "line 67,0 80,0", "groove 20,10 23,8", "facing 0,5", "hole 60,0",
+        "rhole 30,10 30,12", "rslot 10,10 14,10 12,12", "line 0,-10 9,-10", "line 10,-11 10,-20",
+        "line 0,-30 10,-30 @int", "line -2,0 -2,10", "line 9,-10 10,-11", "arc 0,9 0.2929,9.7071 1,10",
+        "obline 40,-10 45,-15", "dim_linear 0,0 40,0 20,-5", "dim_diam 30,10 30,20",
+        "dim_chamfer 9,-10 10,-11 12,-18", "dim_radius 50,15 50,20 50,25",
+        "dim_angle 40,10 45,15 40,10 30,10", "text 50,30", "balloon 60,30 65,35", "gdt 70,30 75,35",
+        "datum 80,30 85,35", "section 90,30 90,40 95,40", "rough 100,30 105,35", "thread 25,10 35,10"])");
+    EXPECT_EQ(lines(false), drawn);
+    const QString records = QStringLiteral("window.__sketchProbe.state().entities.map(({sel, ...e}) => e)");
+    const Json latheRecords = ask(records);
+    // What DXF keeps of it: the profile, its dimensions and its roughness;
+    // the features as their outlines on the inner layer (the hole's 118°
+    // point, the radial hole's walls, the slot, the thread's minor Ø18.16);
+    // chamfer labels, texts, balloons, frames, datums and sections as texts
+    // only; the facing mark not at all.
+    const Json fromDxf = Json::parse(R"([
+        "line 0,0 0,9", "line 1,10 40,10", "line 40,10 45,15", "arc 45,15 50,20 55,15", "circle 70,0 73,0",
+        "line 67,0 80,0", "line 20,8 20,10", "line 20,8 23,8", "line 23,8 23,10", "line 20,10 23,10",
+        "line 51.8027,3 60,3 @int", "line 50,0 51.8027,3 @int", "line 27.5,5 27.5,10 @int",
+        "line 32.5,5 32.5,10 @int", "line 27.5,5 30,3.4977 @int", "line 30,3.4977 32.5,5 @int",
+        "line 10,7 10,10 @int", "line 14,7 14,10 @int", "line 10,7 14,7 @int", "line 0,-10 9,-10",
+        "line 10,-20 10,-11", "line 0,-30 10,-30 @int", "line -2,0 -2,10", "line 9,-10 10,-11",
+        "arc 0,9 0.2929,9.7071 1,10", "line 40,-10 45,-15", "dim_linear 0,0 40,0 20,-5",
+        "dim_diam 30,10 30,20", "dim_radius 50,15 50,20 50,25", "dim_angle 40,10 45,15 40,10 30,10",
+        "line 25,9.0799 35,9.0799", "line 25,9.0799 25,10", "line 35,9.0799 35,10", "rough 100,30 105,35"])");
+
+    // Saved by the page's Ctrl+S, as JSON and as DXF, and opened by its Ctrl+O.
+    const auto saveAndReopen = [&](const QString& name, const std::function<void(const QString&)>& check) {
+        const QString files[] = {dir.filePath(name + QStringLiteral(".cnccad.json")),
+                                 dir.filePath(name + QStringLiteral(".dxf"))};
+        savePath = dir.filePath(name);
+        for (const auto& [f, path] :
+             {std::pair{SaveFormat::project, files[0]}, {SaveFormat::dxf, files[1]}}) {
+            format = f;
+            page(QStringLiteral("window.__user.key('s', true)"));
+            ASSERT_TRUE(waitUntil([&] { return QFile::exists(path); }, 10000)) << path.toStdString();
+        }
+        for (const QString& path : files) {
+            SCOPED_TRACE(path.toStdString());
+            page(QStringLiteral("window.clearAll()"));
+            toasts.clear();
+            openPath = path;
+            page(QStringLiteral("window.__user.key('o', true)"));
+            ASSERT_TRUE(
+                waitUntil([&] { return toasted(QStringLiteral("lathe.cads_loadedFrom ") + path); }, 10000));
+            check(path);
+        }
+    };
+    saveAndReopen(QStringLiteral("albero"), [&](const QString& path) {
+        if (path.endsWith(QLatin1String(".json")))
+            EXPECT_EQ(ask(records), latheRecords);
+        else
+            EXPECT_EQ(lines(true), fromDxf);
+    });
+
+    // The mill's own tools on a plate: region and pocket turn the active
+    // layer into a contour and a pocket; the slot 8 wide ends in R4.
+    page(QStringLiteral("window.clearAll(); window.setSketchMode('mill')"));
+    const ToolStep mill[] = {
+        {"rectangle", {{0, 0}, {80, 50}}},
+        {"region", {}},
+        {"polygon", {{20, 15}, {40, 15}, {30, 30}, {enter, 0}}},
+        {"slot", {{50, 20}, {70, 20}, {70, 24}}},
+        {"pocket", {}},
+    };
+    for (const ToolStep& s : mill)
+        use(s);
+    const Json plate = Json::parse(R"([
+        "line 0,0 80,0 @L1", "line 80,0 80,50 @L1", "line 80,50 0,50 @L1", "line 0,50 0,0 @L1",
+        "line 20,15 40,15 @L1", "line 40,15 30,30 @L1", "line 30,30 20,15 @L1", "line 50,16 70,16 @L1",
+        "arc 70,16 74,20 70,24 @L1", "line 70,24 50,24 @L1", "arc 50,24 46,20 50,16 @L1"])");
+    EXPECT_EQ(lines(false), plate);
+    const QString ops = QStringLiteral("window.__sketchProbe.state().ops.map(o => o.type + ' ' + o.layer)");
+    EXPECT_EQ(ask(ops), Json::parse(R"(["contour L1", "pocket L1"])"));
+    const Json millRecords = ask(records);
+    const Json millOps = ask(QStringLiteral("window.__sketchProbe.state().ops"));
+    const Json plateUnordered = lines(true);
+    saveAndReopen(QStringLiteral("piastra"), [&](const QString& path) {
+        if (path.endsWith(QLatin1String(".json"))) {
+            EXPECT_EQ(ask(records), millRecords);
+            EXPECT_EQ(ask(QStringLiteral("window.__sketchProbe.state().ops")), millOps);
+        } else {
+            // DXF has no operations; the shapes stay on the active layer.
+            EXPECT_EQ(lines(true), plateUnordered);
+        }
+    });
 }

@@ -6,6 +6,7 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
@@ -310,4 +311,54 @@ TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
     theme.setThemeMode(ui::ThemeMode::dark);
     EXPECT_EQ(ground(), QColor(0x0b, 0x12, 0x20));
     EXPECT_EQ(ink(), QColor(0xe2, 0xe8, 0xf0));
+}
+
+TEST(SketchToolbar, TheStripAndItsIconsReadOnThePageInBothThemes)
+{
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences tempPrefs{clock};
+    ui::ThemeProvider theme{tempPrefs.store()};
+    // The page's own ground under the strip: #0d1520 dark, #f8fafc light.
+    QWidget root;
+    root.setAutoFillBackground(true);
+    ui::ProviderScope::provide(&root, &theme);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    SketchToolbarOptions o;
+    o.latheIcons = true;
+    o.hiddenTools = latheHiddenTools();
+    auto* bar = new CadSketchToolbar(
+        assets(), [](const QString& k) { return k; }, o, &root);
+    bar->setGeometry(10, 10, bar->width(), 400);
+    root.resize(200, 420);
+    root.show();
+    struct Look {
+        ui::ThemeMode mode;
+        QColor page, ground;
+    } looks[] = {
+        // 80 % of #0d1520 over itself; 85 % white over #f8fafc.
+        {ui::ThemeMode::dark, QColor(0x0d, 0x15, 0x20), QColor(0x0d, 0x15, 0x20)},
+        {ui::ThemeMode::light, QColor(0xf8, 0xfa, 0xfc), QColor(254, 254, 254)},
+        {ui::ThemeMode::dark, QColor(0x0d, 0x15, 0x20), QColor(0x0d, 0x15, 0x20)},
+    };
+    for (const Look& look : looks) {
+        theme.setThemeMode(look.mode);
+        QPalette pal = root.palette();
+        pal.setColor(QPalette::Window, look.page);
+        root.setPalette(pal);
+        QCoreApplication::processEvents();
+        const QImage shot = root.grab().toImage();
+        const auto* line = bar->widget()->findChild<QToolButton*>(QStringLiteral("cadTool_line"));
+        ASSERT_NE(line, nullptr);
+        const QPoint corner = line->mapTo(&root, QPoint(0, 0));
+        // The strip's ground just left of the button, inside the row's margin.
+        const QColor ground = shot.pixelColor(corner + QPoint(-2, 18));
+        EXPECT_NEAR(ground.red(), look.ground.red(), 2) << ground.name().toStdString();
+        EXPECT_NEAR(ground.green(), look.ground.green(), 2) << ground.name().toStdString();
+        EXPECT_NEAR(ground.blue(), look.ground.blue(), 2) << ground.name().toStdString();
+        // The icon of a tool not chosen stands out at least 3 : 1, as graphics must.
+        const auto icon
+            = dorvilex::testing::inkContrast(shot.copy(QRect(corner + QPoint(9, 9), QSize(18, 18))));
+        EXPECT_EQ(QColor(icon.background), ground);
+        EXPECT_GE(icon.contrast, 3.0) << (look.mode == ui::ThemeMode::dark ? "dark" : "light");
+    }
 }

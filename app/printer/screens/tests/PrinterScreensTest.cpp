@@ -23,10 +23,13 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "app/viewer/settings_cards/ViewerSettingsCards.h"
 #include "app/viewer/web/ViewerViews.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -808,3 +811,34 @@ TEST_F(SaveDialog, AThrownFailureIsCaughtAtTheSlot)
 }
 
 }  // namespace
+
+// Under the application's root in either theme, a control-panel key's label
+// stands out from the key it is written on.
+TEST_F(PrinterScreen, TheControlPanelKeysReadInTheLightAndTheDarkTheme)
+{
+    ui::ThemeProvider theme{store};
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    open();
+    page->setParent(&root);
+    root.resize(1280, 720);
+    page->resize(1280, 720);
+    root.show();
+    for (const bool dark : {true, false, true}) {
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        ui::applyTheme(&root, dark);
+        QTest::qWait(20);
+        for (const char* name : {"printer_btn_demo", "printer_key_CYCLE_START", "printer_key_MAIN_SWITCH"}) {
+            auto* key = find<PrinterPanelKey>(name);
+            ASSERT_NE(key, nullptr) << name;
+            // Where the label is written, the key's ground is the commonest
+            // colour; its letters must stand out 4.5 : 1.
+            const auto ink
+                = dorvilex::testing::inkContrast(key->grab(key->labelView()->geometry()).toImage());
+            EXPECT_GE(ink.contrast, 4.5) << name << (dark ? " dark" : " light") << ", key "
+                                         << QColor(ink.background).name().toStdString();
+        }
+    }
+    // The page goes while the theme it follows is still there.
+    page.reset();
+}

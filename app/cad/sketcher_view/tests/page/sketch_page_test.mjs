@@ -403,6 +403,37 @@ test('dragging over a drawing of 2,000 entities keeps 30 frames a second', async
   });
   console.log(`# one drag step over 2,000 entities: ${perMove.toFixed(1)} ms`);
   assert.ok(perMove < 1000 / 30, `${perMove} ms a step`);
+
+  // The frames really shown: one move a frame for 2 s, panning and drawing a
+  // line, with the sheet's raster in each frame, the better of two runs. The
+  // drawing may not slow the page below 30 frames a second, or below half of
+  // what the empty sheet gets on a machine too busy for that (a canvas that
+  // rasterised the drawing in software GL got an eighth of it).
+  const framesPerSecond = (tool) => page.evaluate((tool) => new Promise((resolve) => {
+    setTool(tool);
+    const canvas = document.getElementById('sheet');
+    const r = canvas.getBoundingClientRect();
+    const at = (k) => ({clientX: r.left + 200 + (k % 100) * 3, clientY: r.top + 300 + (k % 13) * 5, bubbles: true});
+    canvas.dispatchEvent(new PointerEvent('pointerdown', {...at(0), button: 0}));
+    let k = 0, t0 = null;
+    const tick = (now) => {
+      if (t0 === null) t0 = now;
+      canvas.dispatchEvent(new PointerEvent('pointermove', at(++k)));
+      if (now - t0 < 2000) { requestAnimationFrame(tick); return; }
+      window.dispatchEvent(new PointerEvent('pointerup', at(k)));
+      window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));
+      resolve((k - 1) * 1000 / (now - t0));
+    };
+    requestAnimationFrame(tick);
+  }), tool);
+  const best = async (tool) => Math.max(await framesPerSecond(tool), await framesPerSecond(tool));
+  const full = {hand: await best('hand'), line: await best('line')};
+  await page.evaluate(() => window.clearAll());
+  const empty = await best('hand');
+  console.log(`# frames a second over 2,000 entities: panning ${full.hand.toFixed(1)}, drawing a line ` +
+              `${full.line.toFixed(1)}; the empty sheet ${empty.toFixed(1)}`);
+  for (const [how, fps] of Object.entries(full))
+    assert.ok(fps >= Math.min(30, 0.5 * empty), `${how}: ${fps.toFixed(1)} fps, the empty sheet ${empty.toFixed(1)}`);
 });
 
 // LinuxCNC's interpreter reads the page's programs without an error and
@@ -528,4 +559,26 @@ test('the language sets the reading direction and the theme the page colours', a
     const l = await look();
     assert.deepEqual([l.ground, l.hintGround, l.ink, l.sheet], want, String(theme));
   }
+});
+
+test('dimensions and texts on the sheet read left to right in Arabic too', async () => {
+  await freshPage();
+  await page.evaluate(() => window.importEntities([
+    {type: 'line', pts: [{x: 0, z: 10}, {x: 40, z: 10}]},
+    {type: 'dim_diam', pts: [{x: 20, z: 10}, {x: 24, z: 16}]},
+    {type: 'dim_linear', pts: [{x: 0, z: 10}, {x: 40, z: 10}, {x: 20, z: 20}], tol: {plus: 0.1, minus: -0.1}},
+    {type: 'text', pts: [{x: 5, z: -5}], text: 'Ø20 h7 - 1x45°'},
+    {type: 'gdt', pts: [{x: 30, z: 0}, {x: 34, z: -6}], sym: 'position', dia: true, val: '0.05', datum: 'A'},
+  ], {replace: true, center: true}));
+  // The sheet as drawn and as printed, in one language and then the other.
+  const sheet = (language) => page.evaluate((l) => {
+    window.setLanguage(l);
+    window.setTheme('dark');  // draws the sheet again
+    return {screen: document.getElementById('sheet').toDataURL(), print: window.exportPrintImage().png};
+  }, language);
+  const english = await sheet('en');
+  const arabic = await sheet('ar');
+  assert.equal(await page.evaluate(() => document.documentElement.dir), 'rtl');
+  assert.ok(arabic.screen === english.screen, 'the sheet on screen differs in Arabic');
+  assert.ok(arabic.print === english.print, 'the printed sheet differs in Arabic');
 });
