@@ -8,6 +8,7 @@
 #include "app/lathe/setup_screens/StockPainter.h"
 #include "app/lathe/setup_screens/WorkholdingPainter.h"
 #include "app/lathe/wizard_screens/WizardDialogs.h"
+#include "app/lathe/wizard_screens/WizardPhoto.h"
 #include "app/lathe/wizard_screens/WizardTheme.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/lathe_cad/store/LatheDrawingStore.h"
@@ -27,7 +28,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -43,7 +43,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstring>
 
 namespace dorvilex::lathe_wizard {
 
@@ -1009,11 +1008,16 @@ QWidget* SetupWizardPage::buildProfileStep()
         preview->setFixedHeight(150);
         preview->setAlignment(Qt::AlignCenter);
         preview->setStyleSheet(QStringLiteral("border: 1px solid #BDBDBD; border-radius: 8px;"));
-        QPixmap image;
-        if (m_state.drawingImagePath && !m_state.drawingImagePath->empty())
-            image.load(q(*m_state.drawingImagePath));
-        if (!image.isNull())
-            preview->setPixmap(image.scaled(560, 146, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        const QString imagePath = m_state.drawingImagePath ? q(*m_state.drawingImagePath) : QString();
+        // A photo still being read gets its picture from the job.
+        if (!imagePath.isEmpty() && imagePath != m_previewPath) {
+            m_previewPath = imagePath;
+            m_preview = QPixmap::fromImage(scaledPicture(imagePath, kProfilePreviewBox));
+        }
+        if (!imagePath.isEmpty() && !m_preview.isNull())
+            preview->setPixmap(m_preview);
+        else if (!imagePath.isEmpty() && m_state.isAnalyzingImage)
+            preview->clear();
         else
             preview->setText(
                 text("lathe.wz_elementsCount",
@@ -1475,18 +1479,27 @@ void SetupWizardPage::pickImage()
     }
     if (!path)
         return;
-    QPixmap check;
-    if (!check.load(*path)) {
+    // Only the file's header is read here: the pixels are decoded by the job.
+    const std::int64_t pixels = photoPixels(*path);
+    if (pixels <= 0) {
         snack(text("lathe.wz_imageNotRead"), kRed);
+        return;
+    }
+    if (refuseOversize(pixels, 1)) {
+        snack(photoTooLargeText(pixels), kOrange);
         return;
     }
     // The job keeps its own copy: the picked file may move or change, and a
     // stored record's path is never taken as it stands.
     const QString dir = QDir(m_services.folders.documents).filePath(QStringLiteral("wizard_images"));
     QDir().mkpath(dir);
-    const QString copy = QDir(dir).filePath(QStringLiteral("drawing_%1.%2")
-                                                .arg(m_services.scheduler.now().toMSecsSinceEpoch())
-                                                .arg(QFileInfo(*path).suffix().toLower()));
+    const QString suffix = QFileInfo(*path).suffix().toLower();
+    QString copy;
+    for (int n = 0; copy.isEmpty() || QFile::exists(copy); ++n)
+        copy = QDir(dir).filePath(QStringLiteral("drawing_%1%2.%3")
+                                      .arg(m_services.scheduler.now().toMSecsSinceEpoch())
+                                      .arg(n ? QStringLiteral("_%1").arg(n) : QString())
+                                      .arg(suffix));
     if (!QFile::copy(*path, copy)) {
         snack(text("lathe.wz_imageNotRead"), kRed);
         return;
@@ -1494,55 +1507,54 @@ void SetupWizardPage::pickImage()
     m_state.clearProfile();
     m_state.drawingImagePath = copy.toStdString();
     m_state.isAnalyzingImage = true;
+    m_photoJobPath = copy;
+    m_previewPath = copy;
+    m_preview = QPixmap();
     refresh();
     if (!m_jobs)
         m_jobs = std::make_unique<core::Jobs>(m_services.scheduler, 1);
     // Off the UI thread: a 12 MP photo takes a few hundred milliseconds.
-    m_jobs->start<ImageAnalysisResult>(
+    m_jobs->start<PhotoAnalysis>(
         this,
         [copy](core::JobControl& control) {
-            QImageReader reader(copy);
-            const QSize size = reader.size();
-            if (size.isValid() && static_cast<std::int64_t>(size.width()) * size.height() > kMaxImagePixels) {
-                ImageAnalysisResult r;
-                r.message = "the image has "
-                            + std::to_string(static_cast<std::int64_t>(size.width()) * size.height())
-                            + " pixels; at most " + std::to_string(kMaxImagePixels) + " are analysed";
-                return r;
-            }
-            QImage image = reader.read();
-            if (image.isNull()) {
-                ImageAnalysisResult r;
-                r.message = reader.errorString().toStdString();
-                return r;
-            }
-            image = image.convertToFormat(QImage::Format_RGBA8888);
-            const int w = image.width(), h = image.height();
-            std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-            for (int y = 0; y < h; ++y)
-                std::memcpy(&rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4],
-                            image.constScanLine(y), static_cast<std::size_t>(w) * 4);
-            image = QImage();
-            return analyseDrawingImage(rgba.data(), w, h, [&control] { return control.cancelled(); });
+            return analysePhotoFile(copy, [&control] { return control.cancelled(); });
         },
-        core::Jobs::Callbacks<ImageAnalysisResult>{
-            {}, [this](ImageAnalysisResult result) {
-                m_state.isAnalyzingImage = false;
-                // Applied only while the profile step is still the one shown.
-                if (m_state.currentStep != 5 || !m_state.drawingImagePath) {
+        core::Jobs::Callbacks<PhotoAnalysis>{
+            {}, [this, copy](PhotoAnalysis photo) {
+                if (m_previewPath == copy && !photo.thumbnail.isNull())
+                    m_preview = QPixmap::fromImage(photo.thumbnail);
+                // An older photo's answer neither ends the banner of the
+                // newer one nor lands on it.
+                const bool latest = m_photoJobPath == copy;
+                if (latest) {
+                    m_state.isAnalyzingImage = false;
+                    m_photoJobPath.clear();
+                }
+                // Applied only while the profile step still shows this photo.
+                if (!latest || m_state.currentStep != 5 || m_state.drawingImagePath != copy.toStdString()) {
                     refresh();
                     return;
                 }
+                const ImageAnalysisResult& result = photo.result;
                 m_state.imageAnalysis = ImageAnalysisSummary{static_cast<int>(result.lines.size())};
                 refresh();
                 if (result.success)
                     snack(text("lathe.wz_photoLines",
                                {{QStringLiteral("count"), static_cast<int>(result.lines.size())}}),
                           kOrange);
+                else if (result.refusedPixels > 0)
+                    snack(photoTooLargeText(result.refusedPixels), kOrange);
                 else
                     snack(text("lathe.wz_photoFailed", {{QStringLiteral("message"), q(result.message)}}),
                           kOrange);
             }});
+}
+
+QString SetupWizardPage::photoTooLargeText(std::int64_t pixels) const
+{
+    return text("lathe.wz_photoTooLarge",
+                {{QStringLiteral("pixels"), QString::number(static_cast<double>(pixels) / 1e6, 'f', 1)},
+                 {QStringLiteral("max"), QString::number(kMaxImagePixels / 1'000'000)}});
 }
 
 void SetupWizardPage::confirmDeleteProfile()

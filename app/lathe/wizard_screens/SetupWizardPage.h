@@ -8,6 +8,7 @@
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/lathe_wizard/wizard/SetupWizardState.h"
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -102,6 +103,7 @@ private:
     void askRawValue(const QString& title, double value, double minimum, double maximum, QColor accent,
                      std::function<void(double)> save);
     QString profileStatusText() const;
+    QString photoTooLargeText(std::int64_t pixels) const;
 
     const core::Services& m_services;
     SetupWizardEnv m_env;
@@ -120,6 +122,13 @@ private:
     // profile step (kept across the step's rebuilds).
     std::optional<core::Jobs::JobId> m_dxfJob;
     ui::JobProgressBar* m_dxfProgress = nullptr;
+    // The photo whose analysis was started last: an older one's answer is
+    // not this photo's.
+    QString m_photoJobPath;
+    // The profile step's picture, decoded once for its path at the box's
+    // size, not at every rebuild of the steps.
+    QString m_previewPath;
+    QPixmap m_preview;
 };
 
 // The next free program name of the lathe's program library for the machine

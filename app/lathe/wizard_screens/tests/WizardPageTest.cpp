@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -447,6 +448,85 @@ TEST_F(WizardPage, APhotoIsCopiedAnalysedOffTheUiThreadAndGivesNoProfile)
     const QImage shown = preview->pixmap().toImage();
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.width(), 2 * shown.height()) << "shown whole, at the photo's proportions";
+    EXPECT_GT(qGray(shown.pixel(shown.width() / 2, shown.height() / 6)), 200);
+    EXPECT_LT(qGray(shown.pixel(shown.width() / 2, shown.height() / 2)), 60);
+}
+
+// A photo past the pixel cap is refused from its file's header, in the
+// user's words, before anything is decoded or copied; a photo picked while
+// another is analysed takes the step over, and the older answer is dropped.
+TEST_F(WizardPage, PhotosAreSizedFromTheirHeaderAndOnlyTheLastOneAnswers)
+{
+    QString picked;
+    wizard->leave();
+    pump();
+    SetupWizardEnv env;
+    env.pickImage = [&](QWidget*, const QString&) { return std::optional<QString>(picked); };
+    openSetupWizard(
+        nav.topPage(), services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
+        [this](std::optional<QString> c) { answers.push_back(std::move(c)); }, env);
+    pump();
+    wizard = dynamic_cast<SetupWizardPage*>(nav.topPage());
+    ASSERT_TRUE(wizard);
+    goToStep(5);
+
+    // 8000 × 6000 at one bit a pixel: 6 MB here, 192 MB once decoded.
+    picked = home.root() + QStringLiteral("/huge.png");
+    QImage huge(8000, 6000, QImage::Format_Mono);
+    huge.fill(1);
+    ASSERT_TRUE(huge.save(picked));
+    huge = QImage();
+    click(wizard, "profileGallery");
+    ASSERT_TRUE(ui::TopToastEntry::current());
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_photoTooLarge"));
+    EXPECT_FALSE(wizard->state().isAnalyzingImage);
+    EXPECT_FALSE(wizard->state().drawingImagePath);
+    EXPECT_FALSE(QDir(services.folders.documents + QStringLiteral("/wizard_images")).exists()
+                 && !QDir(services.folders.documents + QStringLiteral("/wizard_images"))
+                         .entryList(QDir::Files)
+                         .isEmpty())
+        << "nothing copied";
+    EXPECT_TRUE(find(wizard, "profileGallery")) << "the sources stay offered";
+
+    // A black sheet (no line at all), then at once, by Back, a white one
+    // with a band.
+    const QString black = home.root() + QStringLiteral("/black.png");
+    const QString band = home.root() + QStringLiteral("/band.png");
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    ASSERT_TRUE(image.save(black));
+    image.fill(Qt::white);
+    for (int y = 580; y <= 620; ++y)
+        for (int x = 0; x < 1600; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(image.save(band));
+    picked = black;
+    click(wizard, "profileGallery");
+    click(wizard, "profileClear");
+    picked = band;
+    click(wizard, "profileGallery");
+    const std::string second = *wizard->state().drawingImagePath;
+    // The black sheet's answer comes first; it neither ends the banner nor
+    // lands on the banded sheet.
+    waitFor([&] { return !wizard->state().isAnalyzingImage; });
+    ASSERT_FALSE(wizard->state().isAnalyzingImage);
+    EXPECT_EQ(*wizard->state().drawingImagePath, second);
+    ASSERT_TRUE(wizard->state().imageAnalysis);
+    EXPECT_GE(wizard->state().imageAnalysis->linesDetected, 1)
+        << "the band's line, not the black sheet's none";
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_photoLines"));
+
+    // The picture is decoded once: every later rebuild of the steps shows it
+    // without reading the file again.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(second)));
+    click(wizard, "wizardNext");
+    click(wizard, "wizardBack");
+    auto* preview = find<QLabel>(wizard, "profilePreview");
+    ASSERT_TRUE(preview);
+    const QImage shown = preview->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.height(), 146) << "fitted to the box";
+    EXPECT_NEAR(shown.width(), 146 * 4 / 3, 1) << "at the photo's proportions";
     EXPECT_GT(qGray(shown.pixel(shown.width() / 2, shown.height() / 6)), 200);
     EXPECT_LT(qGray(shown.pixel(shown.width() / 2, shown.height() / 2)), 60);
 }
