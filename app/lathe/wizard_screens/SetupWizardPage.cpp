@@ -166,12 +166,31 @@ QSlider* lengthSlider(const QString& name, double minimum, double maximum, doubl
     return s;
 }
 
+}  // namespace
+
+// The preview's strokes, drawn once for a drawing, a size and a theme: a
+// drawing of a million lines takes a good part of a second to stroke, and
+// the steps are rebuilt at every tap.
+struct DxfPictureCache {
+    std::weak_ptr<const cad::DxfDrawing> of;
+    QSize size;
+    bool dark = false;
+    QImage image;
+};
+
+namespace {
+
 // The drawing as read, centred in its box with a 20 px margin and the DXF's
 // Y upwards; the arcs sweep counter-clockwise from their start to their end.
 class DxfPreview : public QWidget {
 public:
-    DxfPreview(const DxfImportResult& result, bool dark, QWidget* parent)
-        : QWidget(parent), m_result(result), m_dark(dark)
+    DxfPreview(const DxfImportResult& result, bool dark, std::shared_ptr<DxfPictureCache> cache,
+               QWidget* parent)
+        : QWidget(parent),
+          m_drawing(result.drawing),
+          m_bounds(result.bounds),
+          m_dark(dark),
+          m_cache(std::move(cache))
     {
         setObjectName(QStringLiteral("dxfPreview"));
         setFixedHeight(150);
@@ -186,9 +205,28 @@ protected:
         p.setPen(QPen(colours.cardBorder, 1));
         p.setBrush(colours.surface);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        if (!m_result.bounds)
+        if (!m_bounds || !m_drawing)
             return;
-        const DxfBounds& b = *m_result.bounds;
+        const qreal dpr = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        if (m_cache->of.lock() != m_drawing || m_cache->size != pixels || m_cache->dark != m_dark) {
+            m_cache->image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_cache->image.setDevicePixelRatio(dpr);
+            m_cache->image.fill(Qt::transparent);
+            QPainter strokes(&m_cache->image);
+            strokes.setRenderHint(QPainter::Antialiasing);
+            stroke(strokes, colours.onSurface);
+            m_cache->of = m_drawing;
+            m_cache->size = pixels;
+            m_cache->dark = m_dark;
+        }
+        p.drawImage(QPointF(0, 0), m_cache->image);
+    }
+
+private:
+    void stroke(QPainter& p, const QColor& ink) const
+    {
+        const DxfBounds& b = *m_bounds;
         const double bw = b.maxX - b.minX, bh = b.maxY - b.minY;
         const double w = width() - 40.0, h = height() - 40.0;
         // A box of no height is scaled by its width alone, and the reverse.
@@ -199,9 +237,9 @@ protected:
         const double offY = (h - bh * g) / 2 + 20 - b.minY * g;
         const auto at
             = [&](cnc::PlanePoint q) { return QPointF(q.u * g + offX, height() - (q.v * g + offY)); };
-        p.setPen(QPen(colours.onSurface, 1));
+        p.setPen(QPen(ink, 1));
         p.setBrush(Qt::NoBrush);
-        for (const cad::DxfRecord& r : m_result.drawing.records) {
+        for (const cad::DxfRecord& r : m_drawing->records) {
             if (r.type == cad::DxfRecordType::Line && r.pointCount >= 2) {
                 p.drawLine(at(r.pts[0]), at(r.pts[1]));
             } else if (r.type == cad::DxfRecordType::Arc && r.pointCount >= 3) {
@@ -224,9 +262,10 @@ protected:
         }
     }
 
-private:
-    DxfImportResult m_result;
+    std::shared_ptr<const cad::DxfDrawing> m_drawing;
+    std::optional<DxfBounds> m_bounds;
     bool m_dark;
+    std::shared_ptr<DxfPictureCache> m_cache;
 };
 
 // Where a tool type's entry keeps its description.
@@ -999,7 +1038,9 @@ QWidget* SetupWizardPage::buildProfileStep()
         col->addLayout(grid);
     } else {
         if (m_state.dxfProfile && !(m_state.drawingImagePath && !m_state.drawingImagePath->empty())) {
-            col->addWidget(new DxfPreview(*m_state.dxfProfile, dark(), page));
+            if (!m_dxfPicture)
+                m_dxfPicture = std::make_shared<DxfPictureCache>();
+            col->addWidget(new DxfPreview(*m_state.dxfProfile, dark(), m_dxfPicture, page));
         }
         auto* preview = new QLabel(page);
         preview->setObjectName(QStringLiteral("profilePreview"));

@@ -33,6 +33,8 @@ class JobProgressBar;
 
 namespace dorvilex::lathe_wizard {
 
+struct DxfPictureCache;
+
 // What the wizard page takes from the application besides its services.
 struct SetupWizardEnv {
     // Picks one file; nothing when none was chosen. Empty: the platform's dialog.
@@ -129,6 +131,7 @@ private:
     // size, not at every rebuild of the steps.
     QString m_previewPath;
     QPixmap m_preview;
+    std::shared_ptr<DxfPictureCache> m_dxfPicture;
 };
 
 // The next free program name of the lathe's program library for the machine

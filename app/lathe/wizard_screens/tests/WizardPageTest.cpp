@@ -36,6 +36,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <string>
+
 using namespace dorvilex;
 using namespace dorvilex::lathe_wizard;
 
@@ -699,6 +703,62 @@ TEST_F(ThemedWizard, TheScrollBarFollowsTheDarkTheme)
     ASSERT_TRUE(bar) << "no step scrolls at this height";
     const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
     EXPECT_LT(dorvilex::testing::meanLightness(shot), 0.5) << "a light scroll bar on the dark page";
+}
+
+}  // namespace
+
+namespace {
+
+// The process's resident size now and at its peak, in MB.
+double residentMb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(std::strlen(field))) / 1024.0;
+    return 0.0;
+}
+
+// A drawing of 300,000 lines is held once by the step, whose rebuilds at
+// every tap neither copy it nor stroke it again (a copy per rebuild rose
+// the peak by 560 MB).
+TEST_F(WizardPage, ALargeDrawingIsHeldOnceAcrossTheStepsRebuilds)
+{
+    constexpr int kLines = 300'000;
+    const QString path = home.root() + QStringLiteral("/large.dxf");
+    {
+        std::string text = "0\nSECTION\n2\nENTITIES\n";
+        for (int i = 0; i < kLines; ++i)
+            text += "0\nLINE\n8\nPROFILE\n10\n" + std::to_string(-0.001 * i) + "\n20\n"
+                    + std::to_string(10 + i % 2) + "\n11\n" + std::to_string(-0.001 * (i + 1)) + "\n21\n"
+                    + std::to_string(10 + (i + 1) % 2) + "\n";
+        text += "0\nENDSEC\n0\nEOF\n";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), static_cast<qint64>(text.size()));
+    }
+    goToStep(5);
+    // From here on the peak counts the import alone.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = residentMb("VmRSS:");
+    wizard->importDxfFile(path);
+    QElapsedTimer t;
+    t.start();
+    while (!wizard->state().hasProfile() && t.elapsed() < 60000) {
+        QApplication::processEvents();
+        clock.advance(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(wizard->state().profileSegments.size(), static_cast<std::size_t>(kLines));
+    ASSERT_TRUE(find<QWidget>(wizard, "dxfPreview"));
+    const double imported = residentMb("VmRSS:");
+    for (int k = 0; k < 3; ++k) {
+        click(wizard, "wizardNext");
+        click(wizard, "wizardBack");
+    }
+    ASSERT_TRUE(find<QWidget>(wizard, "dxfPreview"));
+    EXPECT_LT(residentMb("VmHWM:") - before, 300.0);
+    EXPECT_LT(residentMb("VmRSS:") - imported, 40.0) << "the rebuilds hold no copies";
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST(DxfProfile, ACancelledImportGivesNothingWhereverItIsAsked)
         EXPECT_FALSE(r.success) << at;
         EXPECT_EQ(r.message, "cancelled") << at;
         EXPECT_TRUE(r.segments.empty()) << at;
-        EXPECT_TRUE(r.drawing.records.empty()) << at;
+        EXPECT_FALSE(r.drawing) << at;
         EXPECT_FALSE(r.bounds) << at;
     }
     int asked = 0;
