@@ -352,6 +352,31 @@ TEST_F(WizardPage, AFileThatIsNoDxfIsRefusedPlainly)
     EXPECT_FALSE(wizard->state().hasProfile());
 }
 
+// A drawing of texts and circles only is read, shown and counted, but it
+// gives no profile: the step says so, in orange, and shows no green banner.
+TEST_F(WizardPage, ADrawingWithoutCurvesSaysItGivesNoProfile)
+{
+    const QString path = home.root() + QStringLiteral("/notes.dxf");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0\nSECTION\n2\nENTITIES\n"
+                "0\nTEXT\n8\n0\n10\n1\n20\n1\n40\n2.5\n1\nSHAFT\n"
+                "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n40\n2\n"
+                "0\nENDSEC\n0\nEOF\n");
+    }
+    goToStep(5);
+    wizard->importDxfFile(path);
+    waitFor([&] { return wizard->state().dxfProfile.has_value(); });
+    ASSERT_TRUE(wizard->state().dxfProfile);
+    EXPECT_EQ(wizard->state().dxfProfile->entityCount, 2u);
+    EXPECT_FALSE(wizard->state().hasProfile());
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_dxfNoProfile"));
+    EXPECT_TRUE(find<QWidget>(wizard, "dxfPreview")) << "the drawing is shown";
+    EXPECT_FALSE(find<QLabel>(wizard, "profileBanner"));
+    EXPECT_TRUE(find<QLabel>(wizard, "noProfileBanner"));
+}
+
 TEST_F(WizardPage, TheDxfImportShowsItsProgressAndCancelLeavesTheStepUsable)
 {
     const QString path = home.root() + QStringLiteral("/shaft.dxf");
