@@ -128,7 +128,9 @@ QPushButton* choice(bool dark, const QString& name, const QString& text, bool se
 
 QWidget* infoBox(const QString& text, QColor accent, QWidget* parent, const QString& name)
 {
-    auto* box = label(QStringLiteral("ⓘ  ") + text, parent,
+    // The sign is isolated: a circled Latin letter would make an Arabic
+    // sentence run left to right.
+    auto* box = label(QStringLiteral("\u2068ⓘ\u2069  ") + text, parent,
                       QStringLiteral("background: rgba(%1,%2,%3,40); border-radius: 8px; padding: 10px;")
                           .arg(accent.red())
                           .arg(accent.green())
@@ -345,12 +347,11 @@ SetupWizardPage::SetupWizardPage(const core::Services& services, QString control
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("wizardAppBar"));
     auto* barRow = new QHBoxLayout(bar);
-    auto* leaveButton = new QToolButton(bar);
-    leaveButton->setObjectName(QStringLiteral("wizardLeave"));
-    leaveButton->setText(QStringLiteral("←"));
-    leaveButton->setAutoRaise(true);
-    connect(leaveButton, &QToolButton::clicked, this, [this] { leave(); });
-    barRow->addWidget(leaveButton);
+    m_leave = new QToolButton(bar);
+    m_leave->setObjectName(QStringLiteral("wizardLeave"));
+    m_leave->setAutoRaise(true);
+    connect(m_leave, &QToolButton::clicked, this, [this] { leave(); });
+    barRow->addWidget(m_leave);
     m_title = label({}, bar, QStringLiteral("font-weight: 600; font-size: 16px;"));
     m_title->setObjectName(QStringLiteral("wizardTitle"));
     barRow->addWidget(m_title, 1);
@@ -443,7 +444,8 @@ bool SetupWizardPage::dark() const { return wizardDark(this); }
 void SetupWizardPage::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::LayoutDirectionChange)
         refresh();
 }
 
@@ -468,6 +470,7 @@ void SetupWizardPage::refresh()
     m_back->setVisible(m_state.currentStep > 0);
     // The arrows point the way the pages go, also right to left.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_leave->setText(rtl ? QStringLiteral("→") : QStringLiteral("←"));
     m_back->setText((rtl ? QStringLiteral("→ ") : QStringLiteral("← ")) + text("lathe.wizard_navBtnBack"));
     m_next->setText(m_state.isLastStep() ? QStringLiteral("✓ ") + text("lathe.wizard_navBtnFinish")
                                          : text("lathe.wizard_navBtnNext")
@@ -1065,7 +1068,10 @@ QWidget* SetupWizardPage::buildProfileStep()
                      {{QStringLiteral("length"), static_cast<int>(m_state.profileSegments.size())}}));
         col->addWidget(preview);
         auto* row = new QHBoxLayout;
-        auto* clear = new QPushButton(QStringLiteral("← ") + text("lathe.wizard_profileBtnBack"), page);
+        auto* clear = new QPushButton(
+            (layoutDirection() == Qt::RightToLeft ? QStringLiteral("→ ") : QStringLiteral("← "))
+                + text("lathe.wizard_profileBtnBack"),
+            page);
         clear->setObjectName(QStringLiteral("profileClear"));
         connect(clear, &QPushButton::clicked, this, [this] {
             m_state.clearProfile();

@@ -21,6 +21,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QToolButton;
 class QFrame;
 
 namespace dorvilex::core {
@@ -110,6 +111,7 @@ private:
     const core::Services& m_services;
     SetupWizardEnv m_env;
     SetupWizardState m_state;
+    QToolButton* m_leave = nullptr;
     QLabel* m_title = nullptr;
     std::array<QFrame*, kWizardStepCount> m_bars{};
     QLabel* m_progress = nullptr;

@@ -63,6 +63,8 @@ struct WizardPage : ::testing::Test {
                 {QStringLiteral("lathe.wizard_stepProgress"), QStringLiteral("Step {current} of {total}")},
                 {QStringLiteral("lathe.wizard_valueDialogRange"), QStringLiteral("{min}-{max} {unit}")},
                 {QStringLiteral("lathe.wizard_profileElementsExtracted"), QStringLiteral("{count} elements")},
+                {QStringLiteral("lathe.wizard_machineInfoTradizionale"),
+                 QStringLiteral("تُثبَّت القطعة في فكوك الظرف؛ ونقطة Z0 على وجه القطعة.")},
             };
             const auto it = texts.find(key);
             return core::fillPlaceholders(it == texts.end() ? key : it->second, args);
@@ -144,6 +146,29 @@ TEST_F(WizardPage, ProgressAndNavigationFollowTheStep)
     EXPECT_EQ(wizard->state().currentStep, 3);
     goToStep(7);
     EXPECT_TRUE(find(wizard, "wizardNext")->text().contains(QStringLiteral("lathe.wizard_navBtnFinish")));
+}
+
+// Right to left the arrows point the way the pages go, and a note's
+// sentence keeps its own direction whatever sign leads it.
+TEST_F(WizardPage, RightToLeftArrowsAndNotesRunTheArabicWay)
+{
+    const auto info = [this] { return find<QLabel>(wizard, "machineInfo"); };
+    ASSERT_TRUE(info());
+    EXPECT_TRUE(info()->text().isRightToLeft()) << "an Arabic note is a right-to-left paragraph";
+    EXPECT_EQ(find(wizard, "wizardLeave")->text(), QStringLiteral("←"));
+    nav.setLayoutDirection(Qt::RightToLeft);
+    pump();
+    EXPECT_EQ(find(wizard, "wizardLeave")->text(), QStringLiteral("→"));
+    EXPECT_TRUE(info()->text().isRightToLeft());
+    goToStep(5);
+    click(wizard, "profileManual");
+    QDialog* d = dialog("manualProfileDialog");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->layoutDirection(), Qt::RightToLeft) << "the dialog runs as its wizard";
+    click(d, "manualAdd");
+    click(d, "manualCreate");
+    ASSERT_TRUE(find(wizard, "profileClear"));
+    EXPECT_TRUE(find(wizard, "profileClear")->text().startsWith(QStringLiteral("→ ")));
 }
 
 TEST_F(WizardPage, LockedChoicesExplainThemselvesAndChangeNothing)
@@ -262,7 +287,8 @@ TEST_F(WizardPage, TheHandWrittenProgramIsTheOneTheLatheGets)
     text->setPlainText(QStringLiteral("\nO0002\nG0 X20 Z2\nM30\n\n"));
     click(editor, "programSave");
     EXPECT_FALSE(dialog("programEditorDialog"));
-    EXPECT_EQ(find<QLabel>(wizard, "profileBanner")->text(), QStringLiteral("ⓘ  1 elements"));
+    EXPECT_TRUE(
+        find<QLabel>(wizard, "profileBanner")->text().endsWith(QStringLiteral("ⓘ\u2069  1 elements")));
     goToStep(7);
     click(wizard, "wizardNext");
     ASSERT_EQ(answers.size(), 1u);
