@@ -29,10 +29,7 @@ double residentPeakMb()
     return 0.0;
 }
 
-void resetResidentPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void resetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // A 4000 × 3000 sheet: border, a stepped shaft above and below its axis, a
 // hatch, drawn in a photo's grey on off-white and saved as a camera would.
