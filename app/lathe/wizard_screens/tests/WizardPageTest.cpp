@@ -123,6 +123,16 @@ struct WizardPage : ::testing::Test {
 
     QDialog* dialog(const char* name) { return find<QDialog>(wizard, name); }
 
+    // A file of the user's, in the test's home; its path.
+    QString homeFile(const char* name, const QByteArray& bytes)
+    {
+        const QString path = home.root() + QLatin1Char('/') + QString::fromLatin1(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << name;
+        f.write(bytes);
+        return path;
+    }
+
     void goToStep(int step)
     {
         while (wizard->state().currentStep < step)
@@ -382,15 +392,10 @@ TEST_F(WizardPage, AFileThatIsNoDxfIsRefusedPlainly)
 // gives no profile: the step says so, in orange, and shows no green banner.
 TEST_F(WizardPage, ADrawingWithoutCurvesSaysItGivesNoProfile)
 {
-    const QString path = home.root() + QStringLiteral("/notes.dxf");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("0\nSECTION\n2\nENTITIES\n"
-                "0\nTEXT\n8\n0\n10\n1\n20\n1\n40\n2.5\n1\nSHAFT\n"
-                "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n40\n2\n"
-                "0\nENDSEC\n0\nEOF\n");
-    }
+    const QString path = homeFile("notes.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                               "0\nTEXT\n8\n0\n10\n1\n20\n1\n40\n2.5\n1\nSHAFT\n"
+                                               "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n40\n2\n"
+                                               "0\nENDSEC\n0\nEOF\n");
     goToStep(5);
     wizard->importDxfFile(path);
     waitFor([&] { return wizard->state().dxfProfile.has_value(); });
@@ -405,15 +410,10 @@ TEST_F(WizardPage, ADrawingWithoutCurvesSaysItGivesNoProfile)
 
 TEST_F(WizardPage, TheDxfImportShowsItsProgressAndCancelLeavesTheStepUsable)
 {
-    const QString path = home.root() + QStringLiteral("/shaft.dxf");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("0\nSECTION\n2\nENTITIES\n"
-                "0\nLINE\n8\nPROFILE\n10\n0\n20\n0\n11\n0\n21\n13\n"
-                "0\nLINE\n8\nPROFILE\n10\n0\n20\n13\n11\n-20\n21\n13\n"
-                "0\nENDSEC\n0\nEOF\n");
-    }
+    const QString path = homeFile("shaft.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                               "0\nLINE\n8\nPROFILE\n10\n0\n20\n0\n11\n0\n21\n13\n"
+                                               "0\nLINE\n8\nPROFILE\n10\n0\n20\n13\n11\n-20\n21\n13\n"
+                                               "0\nENDSEC\n0\nEOF\n");
     goToStep(5);
     EXPECT_FALSE(find<QWidget>(wizard, "dxfProgress"));
     // The clock has not moved: the job runs, the page has not heard back.
@@ -777,18 +777,14 @@ double residentMb(const char* field)
 TEST_F(WizardPage, ALargeDrawingIsHeldOnceAcrossTheStepsRebuilds)
 {
     constexpr int kLines = 300'000;
-    const QString path = home.root() + QStringLiteral("/large.dxf");
-    {
-        std::string text = "0\nSECTION\n2\nENTITIES\n";
-        for (int i = 0; i < kLines; ++i)
-            text += "0\nLINE\n8\nPROFILE\n10\n" + std::to_string(-0.001 * i) + "\n20\n"
-                    + std::to_string(10 + i % 2) + "\n11\n" + std::to_string(-0.001 * (i + 1)) + "\n21\n"
-                    + std::to_string(10 + (i + 1) % 2) + "\n";
-        text += "0\nENDSEC\n0\nEOF\n";
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.data(), static_cast<qint64>(text.size()));
-    }
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < kLines; ++i)
+        text += "0\nLINE\n8\nPROFILE\n10\n" + std::to_string(-0.001 * i) + "\n20\n"
+                + std::to_string(10 + i % 2) + "\n11\n" + std::to_string(-0.001 * (i + 1)) + "\n21\n"
+                + std::to_string(10 + (i + 1) % 2) + "\n";
+    text += "0\nENDSEC\n0\nEOF\n";
+    const QString path = homeFile("large.dxf", QByteArray::fromStdString(text));
+    std::string().swap(text);
     goToStep(5);
     // From here on the peak counts the import alone.
     std::ofstream("/proc/self/clear_refs") << "5";
