@@ -240,6 +240,30 @@ TEST_F(WizardPage, FinishWithoutAProfileSaysSoAndOffersTheSources)
     EXPECT_TRUE(answers[0]);
 }
 
+// A profile the post cannot write (an arc with no centre) stops Finish
+// with the post's words; the stock checks stop it with their own.
+TEST_F(WizardPage, FinishShowsWhatStopsItAndAnswersNothing)
+{
+    cad::ContourSegment arc;
+    arc.type = cad::ContourSegmentType::arc;
+    arc.startX = 20;
+    arc.endX = 30;
+    arc.endZ = -5;
+    wizard->state().setManualProfile({arc});
+    goToStep(7);
+    click(wizard, "wizardNext");
+    ASSERT_TRUE(ui::TopToastEntry::current());
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_postFailed"));
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(wizard->state().currentStep, 7) << "the wizard stays open";
+    wizard->state().clearProfile();
+    wizard->state().setProgramFromEditor("G0 X20 Z2\nM30");
+    wizard->state().rawLength = 15.0;
+    click(wizard, "wizardNext");
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_gripLongerThanBar"));
+    EXPECT_TRUE(answers.empty());
+}
+
 // The program the wizard proposes is the next one free in the library of
 // the machine it is opened for; another machine's programs do not count.
 TEST_F(WizardPage, TheProgramNameIsTheNextFreeOneOfThatMachinesLibrary)
