@@ -432,6 +432,46 @@ TEST_F(WizardPage, ADrawingWithoutCurvesSaysItGivesNoProfile)
     EXPECT_TRUE(find<QLabel>(wizard, "noProfileBanner"));
 }
 
+// A drawing of one horizontal line has a box of no height: the preview
+// scales it by its width alone, end to end inside the 20 px margins, and
+// draws it again the same from its kept strokes after a rebuild.
+TEST_F(WizardPage, AFlatDrawingIsPreviewedByItsWidth)
+{
+    const QString path = homeFile("flat.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                              "0\nLINE\n8\nPROFILE\n10\n0\n20\n10\n11\n-40\n21\n10\n"
+                                              "0\nENDSEC\n0\nEOF\n");
+    goToStep(5);
+    wizard->importDxfFile(path);
+    waitFor([&] { return wizard->state().hasProfile(); });
+    ASSERT_TRUE(wizard->state().hasProfile());
+    const auto inkedColumns = [this] {
+        auto* preview = find<QWidget>(wizard, "dxfPreview");
+        EXPECT_TRUE(preview);
+        if (!preview)
+            return std::pair{-1, -1};
+        const QImage shot = preview->grab().toImage();
+        int first = -1, last = -1;
+        const int y = shot.height() / 2;
+        // Ink is what stands out from the box's own ground beside it.
+        const int ground = qGray(shot.pixel(10, 10));
+        // Inside the box's frame.
+        for (int x = 4; x < shot.width() - 4; ++x)
+            for (int dy = -2; dy <= 2; ++dy)
+                if (std::abs(qGray(shot.pixel(x, y + dy)) - ground) > 40) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+        EXPECT_NEAR(last - first, shot.width() - 40, 3);
+        return std::pair{first, last};
+    };
+    const auto once = inkedColumns();
+    EXPECT_NEAR(once.first, 20, 2);
+    click(wizard, "wizardNext");
+    click(wizard, "wizardBack");
+    EXPECT_EQ(inkedColumns(), once);
+}
+
 TEST_F(WizardPage, TheDxfImportShowsItsProgressAndCancelLeavesTheStepUsable)
 {
     const QString path = homeFile("shaft.dxf", "0\nSECTION\n2\nENTITIES\n"
