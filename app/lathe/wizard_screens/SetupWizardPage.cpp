@@ -1359,6 +1359,8 @@ void SetupWizardPage::drawProfile()
             if (!guard || !r)
                 return;
             guard->m_state.setDrawnProfile(std::move(*r));
+            // A drawing saved again keeps its picture's path with new pixels.
+            guard->m_previewPath.clear();
             guard->refresh();
         });
 }
@@ -1378,6 +1380,7 @@ void SetupWizardPage::loadSavedDrawing()
                 return;
             }
             guard->m_state.setDrawnProfile(std::move(*record));
+            guard->m_previewPath.clear();
             guard->refresh();
         });
 }

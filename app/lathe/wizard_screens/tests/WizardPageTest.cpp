@@ -571,6 +571,50 @@ TEST_F(WizardPage, APhotoIsCopiedAnalysedOffTheUiThreadAndGivesNoProfile)
     EXPECT_LT(qGray(shown.pixel(shown.width() / 2, shown.height() / 2)), 60);
 }
 
+// A drawing edited and saved again keeps its picture's path: the step
+// shows the new picture, not the one it had decoded before.
+TEST_F(WizardPage, ADrawingSavedAgainShowsItsNewPicture)
+{
+    const QString picture = home.root() + QStringLiteral("/drawing_preview.png");
+    const auto paint = [&picture](QColor colour) {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(picture));
+    };
+    wizard->leave();
+    pump();
+    SetupWizardEnv env;
+    env.openEditor = [&picture](QWidget*, lathe_cad::LatheCadEditorArgs,
+                                std::function<void(std::optional<lathe_cad::LatheRecoveryRecord>)> done) {
+        lathe_cad::LatheRecoveryRecord record;
+        record.imagePath = picture.toStdString();
+        cad::ContourSegment s;
+        s.endX = 30;
+        record.segments = {s};
+        done(record);
+    };
+    openSetupWizard(
+        nav.topPage(), services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
+        [this](std::optional<QString> c) { answers.push_back(std::move(c)); }, env);
+    pump();
+    wizard = dynamic_cast<SetupWizardPage*>(nav.topPage());
+    ASSERT_TRUE(wizard);
+    goToStep(5);
+    const auto shownGrey = [this] {
+        auto* preview = find<QLabel>(wizard, "profilePreview");
+        EXPECT_TRUE(preview);
+        const QImage shown = preview ? preview->pixmap().toImage() : QImage();
+        EXPECT_FALSE(shown.isNull());
+        return shown.isNull() ? -1 : qGray(shown.pixel(shown.width() / 2, shown.height() / 2));
+    };
+    paint(Qt::white);
+    click(wizard, "profileDraw");
+    EXPECT_GT(shownGrey(), 200);
+    paint(Qt::black);
+    click(wizard, "profileEdit");
+    EXPECT_LT(shownGrey(), 50);
+}
+
 // A photo past the pixel cap is refused from its file's header, in the
 // user's words, before anything is decoded or copied; a photo picked while
 // another is analysed takes the step over, and the older answer is dropped.
