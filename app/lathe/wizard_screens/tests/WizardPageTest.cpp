@@ -123,6 +123,20 @@ struct WizardPage : ::testing::Test {
 
     QDialog* dialog(const char* name) { return find<QDialog>(wizard, name); }
 
+    // The wizard opened again from the codes screen with what `env` gives
+    // it, in place of the one the fixture opened; false when it did not open.
+    bool reopenWith(SetupWizardEnv env)
+    {
+        wizard->leave();
+        pump();
+        openSetupWizard(
+            nav.topPage(), services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
+            [this](std::optional<QString> c) { answers.push_back(std::move(c)); }, std::move(env));
+        pump();
+        wizard = dynamic_cast<SetupWizardPage*>(nav.topPage());
+        return wizard != nullptr;
+    }
+
     // A file of the user's, in the test's home; its path.
     QString homeFile(const char* name, const QByteArray& bytes)
     {
@@ -533,17 +547,9 @@ TEST_F(WizardPage, APhotoIsCopiedAnalysedOffTheUiThreadAndGivesNoProfile)
         for (int x = 0; x < 240; ++x)
             image.setPixel(x, y, qRgb(0, 0, 0));
     ASSERT_TRUE(image.save(picked));
-    wizard->leave();
-    pump();
-    auto* codes = nav.topPage();
     SetupWizardEnv env;
     env.pickImage = [&](QWidget*, const QString&) { return std::optional<QString>(picked); };
-    openSetupWizard(
-        codes, services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
-        [this](std::optional<QString> c) { answers.push_back(std::move(c)); }, env);
-    pump();
-    wizard = dynamic_cast<SetupWizardPage*>(nav.topPage());
-    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(reopenWith(env));
     goToStep(5);
     click(wizard, "profileGallery");
     EXPECT_TRUE(wizard->state().isAnalyzingImage);
@@ -581,8 +587,6 @@ TEST_F(WizardPage, ADrawingSavedAgainShowsItsNewPicture)
         image.fill(colour);
         ASSERT_TRUE(image.save(picture));
     };
-    wizard->leave();
-    pump();
     SetupWizardEnv env;
     env.openEditor = [&picture](QWidget*, lathe_cad::LatheCadEditorArgs,
                                 std::function<void(std::optional<lathe_cad::LatheRecoveryRecord>)> done) {
@@ -593,12 +597,7 @@ TEST_F(WizardPage, ADrawingSavedAgainShowsItsNewPicture)
         record.segments = {s};
         done(record);
     };
-    openSetupWizard(
-        nav.topPage(), services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
-        [this](std::optional<QString> c) { answers.push_back(std::move(c)); }, env);
-    pump();
-    wizard = dynamic_cast<SetupWizardPage*>(nav.topPage());
-    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(reopenWith(env));
     goToStep(5);
     const auto shownGrey = [this] {
         auto* preview = find<QLabel>(wizard, "profilePreview");
@@ -621,16 +620,9 @@ TEST_F(WizardPage, ADrawingSavedAgainShowsItsNewPicture)
 TEST_F(WizardPage, PhotosAreSizedFromTheirHeaderAndOnlyTheLastOneAnswers)
 {
     QString picked;
-    wizard->leave();
-    pump();
     SetupWizardEnv env;
     env.pickImage = [&](QWidget*, const QString&) { return std::optional<QString>(picked); };
-    openSetupWizard(
-        nav.topPage(), services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
-        [this](std::optional<QString> c) { answers.push_back(std::move(c)); }, env);
-    pump();
-    wizard = dynamic_cast<SetupWizardPage*>(nav.topPage());
-    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(reopenWith(env));
     goToStep(5);
 
     // 8000 × 6000 at one bit a pixel: 6 MB here, 192 MB once decoded.
