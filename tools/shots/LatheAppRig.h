@@ -124,6 +124,8 @@ public:
 
     // The menu bar's tool windows, for a tool that fills one of them.
     shell::ToolWindows& toolWindows() { return m_tools; }
+    // The launcher, for a tool that opens the lathe as a control's codes do.
+    shell::SimulatorLauncher& launcher() { return m_launcher; }
 
 private:
     codes::CodesDatabase m_db;

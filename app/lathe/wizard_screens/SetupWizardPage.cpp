@@ -8,6 +8,7 @@
 #include "app/lathe/setup_screens/StockPainter.h"
 #include "app/lathe/setup_screens/WorkholdingPainter.h"
 #include "app/lathe/wizard_screens/WizardDialogs.h"
+#include "app/lathe/wizard_screens/WizardPhoto.h"
 #include "app/lathe/wizard_screens/WizardTheme.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/lathe_cad/store/LatheDrawingStore.h"
@@ -27,7 +28,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -43,7 +43,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstring>
 
 namespace dorvilex::lathe_wizard {
 
@@ -129,7 +128,9 @@ QPushButton* choice(bool dark, const QString& name, const QString& text, bool se
 
 QWidget* infoBox(const QString& text, QColor accent, QWidget* parent, const QString& name)
 {
-    auto* box = label(QStringLiteral("ⓘ  ") + text, parent,
+    // The sign is isolated: a circled Latin letter would make an Arabic
+    // sentence run left to right.
+    auto* box = label(QStringLiteral("\u2068ⓘ\u2069  ") + text, parent,
                       QStringLiteral("background: rgba(%1,%2,%3,40); border-radius: 8px; padding: 10px;")
                           .arg(accent.red())
                           .arg(accent.green())
@@ -167,12 +168,31 @@ QSlider* lengthSlider(const QString& name, double minimum, double maximum, doubl
     return s;
 }
 
+}  // namespace
+
+// The preview's strokes, drawn once for a drawing, a size and a theme: a
+// drawing of a million lines takes a good part of a second to stroke, and
+// the steps are rebuilt at every tap.
+struct DxfPictureCache {
+    std::weak_ptr<const cad::DxfDrawing> of;
+    QSize size;
+    bool dark = false;
+    QImage image;
+};
+
+namespace {
+
 // The drawing as read, centred in its box with a 20 px margin and the DXF's
 // Y upwards; the arcs sweep counter-clockwise from their start to their end.
 class DxfPreview : public QWidget {
 public:
-    DxfPreview(const DxfImportResult& result, bool dark, QWidget* parent)
-        : QWidget(parent), m_result(result), m_dark(dark)
+    DxfPreview(const DxfImportResult& result, bool dark, std::shared_ptr<DxfPictureCache> cache,
+               QWidget* parent)
+        : QWidget(parent),
+          m_drawing(result.drawing),
+          m_bounds(result.bounds),
+          m_dark(dark),
+          m_cache(std::move(cache))
     {
         setObjectName(QStringLiteral("dxfPreview"));
         setFixedHeight(150);
@@ -187,9 +207,28 @@ protected:
         p.setPen(QPen(colours.cardBorder, 1));
         p.setBrush(colours.surface);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        if (!m_result.bounds)
+        if (!m_bounds || !m_drawing)
             return;
-        const DxfBounds& b = *m_result.bounds;
+        const qreal dpr = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        if (m_cache->of.lock() != m_drawing || m_cache->size != pixels || m_cache->dark != m_dark) {
+            m_cache->image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_cache->image.setDevicePixelRatio(dpr);
+            m_cache->image.fill(Qt::transparent);
+            QPainter strokes(&m_cache->image);
+            strokes.setRenderHint(QPainter::Antialiasing);
+            stroke(strokes, colours.onSurface);
+            m_cache->of = m_drawing;
+            m_cache->size = pixels;
+            m_cache->dark = m_dark;
+        }
+        p.drawImage(QPointF(0, 0), m_cache->image);
+    }
+
+private:
+    void stroke(QPainter& p, const QColor& ink) const
+    {
+        const DxfBounds& b = *m_bounds;
         const double bw = b.maxX - b.minX, bh = b.maxY - b.minY;
         const double w = width() - 40.0, h = height() - 40.0;
         // A box of no height is scaled by its width alone, and the reverse.
@@ -200,9 +239,9 @@ protected:
         const double offY = (h - bh * g) / 2 + 20 - b.minY * g;
         const auto at
             = [&](cnc::PlanePoint q) { return QPointF(q.u * g + offX, height() - (q.v * g + offY)); };
-        p.setPen(QPen(colours.onSurface, 1));
+        p.setPen(QPen(ink, 1));
         p.setBrush(Qt::NoBrush);
-        for (const cad::DxfRecord& r : m_result.drawing.records) {
+        for (const cad::DxfRecord& r : m_drawing->records) {
             if (r.type == cad::DxfRecordType::Line && r.pointCount >= 2) {
                 p.drawLine(at(r.pts[0]), at(r.pts[1]));
             } else if (r.type == cad::DxfRecordType::Arc && r.pointCount >= 3) {
@@ -225,9 +264,10 @@ protected:
         }
     }
 
-private:
-    DxfImportResult m_result;
+    std::shared_ptr<const cad::DxfDrawing> m_drawing;
+    std::optional<DxfBounds> m_bounds;
     bool m_dark;
+    std::shared_ptr<DxfPictureCache> m_cache;
 };
 
 // Where a tool type's entry keeps its description.
@@ -307,12 +347,11 @@ SetupWizardPage::SetupWizardPage(const core::Services& services, QString control
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("wizardAppBar"));
     auto* barRow = new QHBoxLayout(bar);
-    auto* leaveButton = new QToolButton(bar);
-    leaveButton->setObjectName(QStringLiteral("wizardLeave"));
-    leaveButton->setText(QStringLiteral("←"));
-    leaveButton->setAutoRaise(true);
-    connect(leaveButton, &QToolButton::clicked, this, [this] { leave(); });
-    barRow->addWidget(leaveButton);
+    m_leave = new QToolButton(bar);
+    m_leave->setObjectName(QStringLiteral("wizardLeave"));
+    m_leave->setAutoRaise(true);
+    connect(m_leave, &QToolButton::clicked, this, [this] { leave(); });
+    barRow->addWidget(m_leave);
     m_title = label({}, bar, QStringLiteral("font-weight: 600; font-size: 16px;"));
     m_title->setObjectName(QStringLiteral("wizardTitle"));
     barRow->addWidget(m_title, 1);
@@ -405,7 +444,8 @@ bool SetupWizardPage::dark() const { return wizardDark(this); }
 void SetupWizardPage::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::LayoutDirectionChange)
         refresh();
 }
 
@@ -430,6 +470,7 @@ void SetupWizardPage::refresh()
     m_back->setVisible(m_state.currentStep > 0);
     // The arrows point the way the pages go, also right to left.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_leave->setText(rtl ? QStringLiteral("→") : QStringLiteral("←"));
     m_back->setText((rtl ? QStringLiteral("→ ") : QStringLiteral("← ")) + text("lathe.wizard_navBtnBack"));
     m_next->setText(m_state.isLastStep() ? QStringLiteral("✓ ") + text("lathe.wizard_navBtnFinish")
                                          : text("lathe.wizard_navBtnNext")
@@ -1000,7 +1041,9 @@ QWidget* SetupWizardPage::buildProfileStep()
         col->addLayout(grid);
     } else {
         if (m_state.dxfProfile && !(m_state.drawingImagePath && !m_state.drawingImagePath->empty())) {
-            col->addWidget(new DxfPreview(*m_state.dxfProfile, dark(), page));
+            if (!m_dxfPicture)
+                m_dxfPicture = std::make_shared<DxfPictureCache>();
+            col->addWidget(new DxfPreview(*m_state.dxfProfile, dark(), m_dxfPicture, page));
         }
         auto* preview = new QLabel(page);
         preview->setObjectName(QStringLiteral("profilePreview"));
@@ -1009,18 +1052,26 @@ QWidget* SetupWizardPage::buildProfileStep()
         preview->setFixedHeight(150);
         preview->setAlignment(Qt::AlignCenter);
         preview->setStyleSheet(QStringLiteral("border: 1px solid #BDBDBD; border-radius: 8px;"));
-        QPixmap image;
-        if (m_state.drawingImagePath && !m_state.drawingImagePath->empty())
-            image.load(q(*m_state.drawingImagePath));
-        if (!image.isNull())
-            preview->setPixmap(image.scaled(560, 146, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        const QString imagePath = m_state.drawingImagePath ? q(*m_state.drawingImagePath) : QString();
+        // A photo still being read gets its picture from the job.
+        if (!imagePath.isEmpty() && imagePath != m_previewPath) {
+            m_previewPath = imagePath;
+            m_preview = QPixmap::fromImage(scaledPicture(imagePath, kProfilePreviewBox));
+        }
+        if (!imagePath.isEmpty() && !m_preview.isNull())
+            preview->setPixmap(m_preview);
+        else if (!imagePath.isEmpty() && m_state.isAnalyzingImage)
+            preview->clear();
         else
             preview->setText(
                 text("lathe.wz_elementsCount",
                      {{QStringLiteral("length"), static_cast<int>(m_state.profileSegments.size())}}));
         col->addWidget(preview);
         auto* row = new QHBoxLayout;
-        auto* clear = new QPushButton(QStringLiteral("← ") + text("lathe.wizard_profileBtnBack"), page);
+        auto* clear = new QPushButton(
+            (layoutDirection() == Qt::RightToLeft ? QStringLiteral("→ ") : QStringLiteral("← "))
+                + text("lathe.wizard_profileBtnBack"),
+            page);
         clear->setObjectName(QStringLiteral("profileClear"));
         connect(clear, &QPushButton::clicked, this, [this] {
             m_state.clearProfile();
@@ -1308,6 +1359,8 @@ void SetupWizardPage::drawProfile()
             if (!guard || !r)
                 return;
             guard->m_state.setDrawnProfile(std::move(*r));
+            // A drawing saved again keeps its picture's path with new pixels.
+            guard->m_previewPath.clear();
             guard->refresh();
         });
 }
@@ -1327,6 +1380,7 @@ void SetupWizardPage::loadSavedDrawing()
                 return;
             }
             guard->m_state.setDrawnProfile(std::move(*record));
+            guard->m_previewPath.clear();
             guard->refresh();
         });
 }
@@ -1475,18 +1529,27 @@ void SetupWizardPage::pickImage()
     }
     if (!path)
         return;
-    QPixmap check;
-    if (!check.load(*path)) {
+    // Only the file's header is read here: the pixels are decoded by the job.
+    const std::int64_t pixels = photoPixels(*path);
+    if (pixels <= 0) {
         snack(text("lathe.wz_imageNotRead"), kRed);
+        return;
+    }
+    if (refuseOversize(pixels, 1)) {
+        snack(photoTooLargeText(pixels), kOrange);
         return;
     }
     // The job keeps its own copy: the picked file may move or change, and a
     // stored record's path is never taken as it stands.
     const QString dir = QDir(m_services.folders.documents).filePath(QStringLiteral("wizard_images"));
     QDir().mkpath(dir);
-    const QString copy = QDir(dir).filePath(QStringLiteral("drawing_%1.%2")
-                                                .arg(m_services.scheduler.now().toMSecsSinceEpoch())
-                                                .arg(QFileInfo(*path).suffix().toLower()));
+    const QString suffix = QFileInfo(*path).suffix().toLower();
+    QString copy;
+    for (int n = 0; copy.isEmpty() || QFile::exists(copy); ++n)
+        copy = QDir(dir).filePath(QStringLiteral("drawing_%1%2.%3")
+                                      .arg(m_services.scheduler.now().toMSecsSinceEpoch())
+                                      .arg(n ? QStringLiteral("_%1").arg(n) : QString())
+                                      .arg(suffix));
     if (!QFile::copy(*path, copy)) {
         snack(text("lathe.wz_imageNotRead"), kRed);
         return;
@@ -1494,55 +1557,54 @@ void SetupWizardPage::pickImage()
     m_state.clearProfile();
     m_state.drawingImagePath = copy.toStdString();
     m_state.isAnalyzingImage = true;
+    m_photoJobPath = copy;
+    m_previewPath = copy;
+    m_preview = QPixmap();
     refresh();
     if (!m_jobs)
         m_jobs = std::make_unique<core::Jobs>(m_services.scheduler, 1);
     // Off the UI thread: a 12 MP photo takes a few hundred milliseconds.
-    m_jobs->start<ImageAnalysisResult>(
+    m_jobs->start<PhotoAnalysis>(
         this,
         [copy](core::JobControl& control) {
-            QImageReader reader(copy);
-            const QSize size = reader.size();
-            if (size.isValid() && static_cast<std::int64_t>(size.width()) * size.height() > kMaxImagePixels) {
-                ImageAnalysisResult r;
-                r.message = "the image has "
-                            + std::to_string(static_cast<std::int64_t>(size.width()) * size.height())
-                            + " pixels; at most " + std::to_string(kMaxImagePixels) + " are analysed";
-                return r;
-            }
-            QImage image = reader.read();
-            if (image.isNull()) {
-                ImageAnalysisResult r;
-                r.message = reader.errorString().toStdString();
-                return r;
-            }
-            image = image.convertToFormat(QImage::Format_RGBA8888);
-            const int w = image.width(), h = image.height();
-            std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-            for (int y = 0; y < h; ++y)
-                std::memcpy(&rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4],
-                            image.constScanLine(y), static_cast<std::size_t>(w) * 4);
-            image = QImage();
-            return analyseDrawingImage(rgba.data(), w, h, [&control] { return control.cancelled(); });
+            return analysePhotoFile(copy, [&control] { return control.cancelled(); });
         },
-        core::Jobs::Callbacks<ImageAnalysisResult>{
-            {}, [this](ImageAnalysisResult result) {
-                m_state.isAnalyzingImage = false;
-                // Applied only while the profile step is still the one shown.
-                if (m_state.currentStep != 5 || !m_state.drawingImagePath) {
+        core::Jobs::Callbacks<PhotoAnalysis>{
+            {}, [this, copy](PhotoAnalysis photo) {
+                if (m_previewPath == copy && !photo.thumbnail.isNull())
+                    m_preview = QPixmap::fromImage(photo.thumbnail);
+                // An older photo's answer neither ends the banner of the
+                // newer one nor lands on it.
+                const bool latest = m_photoJobPath == copy;
+                if (latest) {
+                    m_state.isAnalyzingImage = false;
+                    m_photoJobPath.clear();
+                }
+                // Applied only while the profile step still shows this photo.
+                if (!latest || m_state.currentStep != 5 || m_state.drawingImagePath != copy.toStdString()) {
                     refresh();
                     return;
                 }
+                const ImageAnalysisResult& result = photo.result;
                 m_state.imageAnalysis = ImageAnalysisSummary{static_cast<int>(result.lines.size())};
                 refresh();
                 if (result.success)
                     snack(text("lathe.wz_photoLines",
                                {{QStringLiteral("count"), static_cast<int>(result.lines.size())}}),
                           kOrange);
+                else if (result.refusedPixels > 0)
+                    snack(photoTooLargeText(result.refusedPixels), kOrange);
                 else
                     snack(text("lathe.wz_photoFailed", {{QStringLiteral("message"), q(result.message)}}),
                           kOrange);
             }});
+}
+
+QString SetupWizardPage::photoTooLargeText(std::int64_t pixels) const
+{
+    return text("lathe.wz_photoTooLarge",
+                {{QStringLiteral("pixels"), QString::number(static_cast<double>(pixels) / 1e6, 'f', 1)},
+                 {QStringLiteral("max"), QString::number(kMaxImagePixels / 1'000'000)}});
 }
 
 void SetupWizardPage::confirmDeleteProfile()

@@ -8,6 +8,7 @@
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/lathe_wizard/wizard/SetupWizardState.h"
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +21,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QToolButton;
 class QFrame;
 
 namespace dorvilex::core {
@@ -31,6 +33,8 @@ class JobProgressBar;
 }
 
 namespace dorvilex::lathe_wizard {
+
+struct DxfPictureCache;
 
 // What the wizard page takes from the application besides its services.
 struct SetupWizardEnv {
@@ -102,10 +106,12 @@ private:
     void askRawValue(const QString& title, double value, double minimum, double maximum, QColor accent,
                      std::function<void(double)> save);
     QString profileStatusText() const;
+    QString photoTooLargeText(std::int64_t pixels) const;
 
     const core::Services& m_services;
     SetupWizardEnv m_env;
     SetupWizardState m_state;
+    QToolButton* m_leave = nullptr;
     QLabel* m_title = nullptr;
     std::array<QFrame*, kWizardStepCount> m_bars{};
     QLabel* m_progress = nullptr;
@@ -120,6 +126,14 @@ private:
     // profile step (kept across the step's rebuilds).
     std::optional<core::Jobs::JobId> m_dxfJob;
     ui::JobProgressBar* m_dxfProgress = nullptr;
+    // The photo whose analysis was started last: an older one's answer is
+    // not this photo's.
+    QString m_photoJobPath;
+    // The profile step's picture, decoded once for its path at the box's
+    // size, not at every rebuild of the steps.
+    QString m_previewPath;
+    QPixmap m_preview;
+    std::shared_ptr<DxfPictureCache> m_dxfPicture;
 };
 
 // The next free program name of the lathe's program library for the machine

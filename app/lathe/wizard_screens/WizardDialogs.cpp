@@ -39,6 +39,9 @@ QDialog* newDialog(QWidget* parent, const QString& name)
     d->setObjectName(name);
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowModality(Qt::WindowModal);
+    // A window takes the application's direction, not its wizard's.
+    if (parent)
+        d->setLayoutDirection(parent->layoutDirection());
     applyWizardWindowTheme(d, wizardDark(parent));
     return d;
 }

@@ -185,7 +185,7 @@ DxfImportResult parseDxfProfile(std::string_view text, const std::function<bool(
     if (stop())
         return out;
     out.success = true;
-    out.drawing = std::move(*read.drawing);
+    out.drawing = std::make_shared<const cad::DxfDrawing>(std::move(*read.drawing));
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "app/cad/records/ContourSegment.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +30,9 @@ struct DxfImportResult {
     std::size_t entityCount = 0;
     std::optional<DxfBounds> bounds;
     std::vector<cad::ContourSegment> segments;
-    // The drawing as read, for the preview.
-    cad::DxfDrawing drawing;
+    // The drawing as read, for the preview: shared, never copied, so that a
+    // drawing of a million entities is held once.
+    std::shared_ptr<const cad::DxfDrawing> drawing;
 };
 
 // Lines and arcs to segments in file order, neither chained nor reversed.

@@ -270,21 +270,43 @@ std::vector<DetectedLine> houghLines(const std::vector<std::uint8_t>& edges, int
     return out;
 }
 
+std::optional<ImageAnalysisResult> refuseOversize(std::int64_t width, std::int64_t height)
+{
+    const std::int64_t pixels = width * height;
+    if (pixels <= kMaxImagePixels)
+        return std::nullopt;
+    ImageAnalysisResult r;
+    r.refusedPixels = pixels;
+    r.message = "the image has " + std::to_string(pixels) + " pixels; at most "
+                + std::to_string(kMaxImagePixels) + " are analysed";
+    return r;
+}
+
 ImageAnalysisResult analyseDrawingImage(const std::uint8_t* rgba, int width, int height,
                                         const std::function<bool()>& cancelled)
 {
-    ImageAnalysisResult r;
     if (!rgba || width <= 0 || height <= 0) {
+        ImageAnalysisResult r;
         r.message = "the image has no pixels";
         return r;
     }
-    if (static_cast<std::int64_t>(width) * height > kMaxImagePixels) {
-        r.message = "the image has " + std::to_string(static_cast<std::int64_t>(width) * height)
-                    + " pixels; at most " + std::to_string(kMaxImagePixels) + " are analysed";
+    if (std::optional<ImageAnalysisResult> refused = refuseOversize(width, height))
+        return *refused;
+    return analyseGreyImage(toGrayscale(rgba, width, height), width, height, cancelled);
+}
+
+ImageAnalysisResult analyseGreyImage(std::vector<std::uint8_t> grey, int width, int height,
+                                     const std::function<bool()>& cancelled)
+{
+    ImageAnalysisResult r;
+    if (width <= 0 || height <= 0
+        || grey.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        r.message = "the image has no pixels";
         return r;
     }
+    if (std::optional<ImageAnalysisResult> refused = refuseOversize(width, height))
+        return *refused;
     const auto stop = [&] { return cancelled && cancelled(); };
-    std::vector<std::uint8_t> grey = toGrayscale(rgba, width, height);
     if (stop()) {
         r.message = "cancelled";
         return r;

@@ -30,7 +30,13 @@ struct ImageAnalysisResult {
     bool success = false;
     std::string message;  // what stopped it; empty on success
     std::vector<DetectedLine> lines;  // strongest first, at most 30
+    // The picture's pixel count when the cap refused it, else 0: the screen
+    // says so in the user's language.
+    std::int64_t refusedPixels = 0;
 };
+
+// The refusal of a picture of `pixels` past the cap; nothing under it.
+std::optional<ImageAnalysisResult> refuseOversize(std::int64_t width, std::int64_t height);
 
 // 0.299 R + 0.587 G + 0.114 B, rounded; alpha ignored.
 std::vector<std::uint8_t> toGrayscale(const std::uint8_t* rgba, int width, int height);
@@ -52,5 +58,9 @@ std::vector<DetectedLine> houghLines(const std::vector<std::uint8_t>& edges, int
 // past the pixel cap, or an empty one, is a failure that says why.
 ImageAnalysisResult analyseDrawingImage(const std::uint8_t* rgba, int width, int height,
                                         const std::function<bool()>& cancelled = {});
+// The same from the grey image, which it takes over: a caller that holds
+// the colour pixels can let them go first.
+ImageAnalysisResult analyseGreyImage(std::vector<std::uint8_t> grey, int width, int height,
+                                     const std::function<bool()>& cancelled = {});
 
 }  // namespace dorvilex::lathe_wizard

@@ -224,7 +224,9 @@ void SetupWizardState::setManualProfile(std::vector<cad::ContourSegment> segment
 
 void SetupWizardState::setDxfProfile(DxfImportResult result)
 {
-    profileSegments = result.segments;
+    // Moved, not copied: a drawing of a million lines is a million segments.
+    profileSegments = std::move(result.segments);
+    result.segments.clear();
     dxfProfile = std::move(result);
     m_programFromEditor = false;
 }

@@ -137,6 +137,8 @@ public:
     // Step 6: each source replaces the profile whole.
     void setDrawnProfile(lathe_cad::LatheRecoveryRecord record);
     void setManualProfile(std::vector<cad::ContourSegment> segments);
+    // The import's segments move into `profileSegments`; `dxfProfile` keeps
+    // the rest (the drawing, its box and count).
     void setDxfProfile(DxfImportResult result);
     // The hand-written program becomes channel 1's; the profile is marked
     // present by one zero-length line.

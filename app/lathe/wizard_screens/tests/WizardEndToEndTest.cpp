@@ -10,6 +10,7 @@
 #include "app/core/base/Log.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheSimulator.h"
 #include "app/lathe/wizard_screens/SetupWizardPage.h"
@@ -281,6 +282,29 @@ TEST_F(WizardEndToEnd, EightStepsWithADxfProfileOpenTheLatheThatCutsIt)
         ++checked;
     }
     EXPECT_GT(checked, 70);
+
+    // And on the lathe the wizard opened, with the tools its turret got: the
+    // cycle runs to its end and the bar takes the drawing's shape.
+    // Power on and the jaws closed on the bar (the 3D view's chuck key), as
+    // the operator does first.
+    state->guarding.setMainPower(true);
+    state->transfer.clampChuck1();
+    screen->memLoad();
+    screen->cycleStart();
+    for (int i = 0; i < 300'000 && screen->runner()->state() != lathe::ExecutionState::completed; ++i)
+        clock.advance(core::Milliseconds(20));
+    ASSERT_EQ(screen->runner()->state(), lathe::ExecutionState::completed);
+    // A warning does not stop the cycle; an error would.
+    for (const lathe::LatheAlarm& alarm : state->status.alarms())
+        if (alarm.isError())
+            ADD_FAILURE() << alarm.toDisplayString();
+    const auto& bar = state->rig(1).workpiece();
+    int onTheLathe = 0;
+    for (double z = -0.5; z >= -39.5; z -= 0.5) {
+        EXPECT_NEAR(bar.outerRadiusAt(bar.length + z), *drawnRadius(z), 0.05) << "Z" << z;
+        ++onTheLathe;
+    }
+    EXPECT_EQ(onTheLathe, 79);
 }
 
 TEST_F(WizardEndToEnd, LeavingByTheBackArrowAnswersNothing)

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -34,6 +35,10 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
 
 using namespace dorvilex;
 using namespace dorvilex::lathe_wizard;
@@ -58,6 +63,8 @@ struct WizardPage : ::testing::Test {
                 {QStringLiteral("lathe.wizard_stepProgress"), QStringLiteral("Step {current} of {total}")},
                 {QStringLiteral("lathe.wizard_valueDialogRange"), QStringLiteral("{min}-{max} {unit}")},
                 {QStringLiteral("lathe.wizard_profileElementsExtracted"), QStringLiteral("{count} elements")},
+                {QStringLiteral("lathe.wizard_machineInfoTradizionale"),
+                 QStringLiteral("تُثبَّت القطعة في فكوك الظرف؛ ونقطة Z0 على وجه القطعة.")},
             };
             const auto it = texts.find(key);
             return core::fillPlaceholders(it == texts.end() ? key : it->second, args);
@@ -116,6 +123,30 @@ struct WizardPage : ::testing::Test {
 
     QDialog* dialog(const char* name) { return find<QDialog>(wizard, name); }
 
+    // The wizard opened again from the codes screen with what `env` gives
+    // it, in place of the one the fixture opened; false when it did not open.
+    bool reopenWith(SetupWizardEnv env)
+    {
+        wizard->leave();
+        pump();
+        openSetupWizard(
+            nav.topPage(), services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
+            [this](std::optional<QString> c) { answers.push_back(std::move(c)); }, std::move(env));
+        pump();
+        wizard = dynamic_cast<SetupWizardPage*>(nav.topPage());
+        return wizard != nullptr;
+    }
+
+    // A file of the user's, in the test's home; its path.
+    QString homeFile(const char* name, const QByteArray& bytes)
+    {
+        const QString path = home.root() + QLatin1Char('/') + QString::fromLatin1(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << name;
+        f.write(bytes);
+        return path;
+    }
+
     void goToStep(int step)
     {
         while (wizard->state().currentStep < step)
@@ -139,6 +170,29 @@ TEST_F(WizardPage, ProgressAndNavigationFollowTheStep)
     EXPECT_EQ(wizard->state().currentStep, 3);
     goToStep(7);
     EXPECT_TRUE(find(wizard, "wizardNext")->text().contains(QStringLiteral("lathe.wizard_navBtnFinish")));
+}
+
+// Right to left the arrows point the way the pages go, and a note's
+// sentence keeps its own direction whatever sign leads it.
+TEST_F(WizardPage, RightToLeftArrowsAndNotesRunTheArabicWay)
+{
+    const auto info = [this] { return find<QLabel>(wizard, "machineInfo"); };
+    ASSERT_TRUE(info());
+    EXPECT_TRUE(info()->text().isRightToLeft()) << "an Arabic note is a right-to-left paragraph";
+    EXPECT_EQ(find(wizard, "wizardLeave")->text(), QStringLiteral("←"));
+    nav.setLayoutDirection(Qt::RightToLeft);
+    pump();
+    EXPECT_EQ(find(wizard, "wizardLeave")->text(), QStringLiteral("→"));
+    EXPECT_TRUE(info()->text().isRightToLeft());
+    goToStep(5);
+    click(wizard, "profileManual");
+    QDialog* d = dialog("manualProfileDialog");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->layoutDirection(), Qt::RightToLeft) << "the dialog runs as its wizard";
+    click(d, "manualAdd");
+    click(d, "manualCreate");
+    ASSERT_TRUE(find(wizard, "profileClear"));
+    EXPECT_TRUE(find(wizard, "profileClear")->text().startsWith(QStringLiteral("→ ")));
 }
 
 TEST_F(WizardPage, LockedChoicesExplainThemselvesAndChangeNothing)
@@ -200,6 +254,30 @@ TEST_F(WizardPage, FinishWithoutAProfileSaysSoAndOffersTheSources)
     EXPECT_TRUE(answers[0]);
 }
 
+// A profile the post cannot write (an arc with no centre) stops Finish
+// with the post's words; the stock checks stop it with their own.
+TEST_F(WizardPage, FinishShowsWhatStopsItAndAnswersNothing)
+{
+    cad::ContourSegment arc;
+    arc.type = cad::ContourSegmentType::arc;
+    arc.startX = 20;
+    arc.endX = 30;
+    arc.endZ = -5;
+    wizard->state().setManualProfile({arc});
+    goToStep(7);
+    click(wizard, "wizardNext");
+    ASSERT_TRUE(ui::TopToastEntry::current());
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_postFailed"));
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(wizard->state().currentStep, 7) << "the wizard stays open";
+    wizard->state().clearProfile();
+    wizard->state().setProgramFromEditor("G0 X20 Z2\nM30");
+    wizard->state().rawLength = 15.0;
+    click(wizard, "wizardNext");
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_gripLongerThanBar"));
+    EXPECT_TRUE(answers.empty());
+}
+
 // The program the wizard proposes is the next one free in the library of
 // the machine it is opened for; another machine's programs do not count.
 TEST_F(WizardPage, TheProgramNameIsTheNextFreeOneOfThatMachinesLibrary)
@@ -257,7 +335,8 @@ TEST_F(WizardPage, TheHandWrittenProgramIsTheOneTheLatheGets)
     text->setPlainText(QStringLiteral("\nO0002\nG0 X20 Z2\nM30\n\n"));
     click(editor, "programSave");
     EXPECT_FALSE(dialog("programEditorDialog"));
-    EXPECT_EQ(find<QLabel>(wizard, "profileBanner")->text(), QStringLiteral("ⓘ  1 elements"));
+    EXPECT_TRUE(
+        find<QLabel>(wizard, "profileBanner")->text().endsWith(QStringLiteral("ⓘ\u2069  1 elements")));
     goToStep(7);
     click(wizard, "wizardNext");
     ASSERT_EQ(answers.size(), 1u);
@@ -347,17 +426,72 @@ TEST_F(WizardPage, AFileThatIsNoDxfIsRefusedPlainly)
     EXPECT_FALSE(wizard->state().hasProfile());
 }
 
+// A drawing of texts and circles only is read, shown and counted, but it
+// gives no profile: the step says so, in orange, and shows no green banner.
+TEST_F(WizardPage, ADrawingWithoutCurvesSaysItGivesNoProfile)
+{
+    const QString path = homeFile("notes.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                               "0\nTEXT\n8\n0\n10\n1\n20\n1\n40\n2.5\n1\nSHAFT\n"
+                                               "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n40\n2\n"
+                                               "0\nENDSEC\n0\nEOF\n");
+    goToStep(5);
+    wizard->importDxfFile(path);
+    waitFor([&] { return wizard->state().dxfProfile.has_value(); });
+    ASSERT_TRUE(wizard->state().dxfProfile);
+    EXPECT_EQ(wizard->state().dxfProfile->entityCount, 2u);
+    EXPECT_FALSE(wizard->state().hasProfile());
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_dxfNoProfile"));
+    EXPECT_TRUE(find<QWidget>(wizard, "dxfPreview")) << "the drawing is shown";
+    EXPECT_FALSE(find<QLabel>(wizard, "profileBanner"));
+    EXPECT_TRUE(find<QLabel>(wizard, "noProfileBanner"));
+}
+
+// A drawing of one horizontal line has a box of no height: the preview
+// scales it by its width alone, end to end inside the 20 px margins, and
+// draws it again the same from its kept strokes after a rebuild.
+TEST_F(WizardPage, AFlatDrawingIsPreviewedByItsWidth)
+{
+    const QString path = homeFile("flat.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                              "0\nLINE\n8\nPROFILE\n10\n0\n20\n10\n11\n-40\n21\n10\n"
+                                              "0\nENDSEC\n0\nEOF\n");
+    goToStep(5);
+    wizard->importDxfFile(path);
+    waitFor([&] { return wizard->state().hasProfile(); });
+    ASSERT_TRUE(wizard->state().hasProfile());
+    const auto inkedColumns = [this] {
+        auto* preview = find<QWidget>(wizard, "dxfPreview");
+        EXPECT_TRUE(preview);
+        if (!preview)
+            return std::pair{-1, -1};
+        const QImage shot = preview->grab().toImage();
+        int first = -1, last = -1;
+        const int y = shot.height() / 2;
+        // Ink is what stands out from the box's own ground beside it.
+        const int ground = qGray(shot.pixel(10, 10));
+        // Inside the box's frame.
+        for (int x = 4; x < shot.width() - 4; ++x)
+            for (int dy = -2; dy <= 2; ++dy)
+                if (std::abs(qGray(shot.pixel(x, y + dy)) - ground) > 40) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+        EXPECT_NEAR(last - first, shot.width() - 40, 3);
+        return std::pair{first, last};
+    };
+    const auto once = inkedColumns();
+    EXPECT_NEAR(once.first, 20, 2);
+    click(wizard, "wizardNext");
+    click(wizard, "wizardBack");
+    EXPECT_EQ(inkedColumns(), once);
+}
+
 TEST_F(WizardPage, TheDxfImportShowsItsProgressAndCancelLeavesTheStepUsable)
 {
-    const QString path = home.root() + QStringLiteral("/shaft.dxf");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("0\nSECTION\n2\nENTITIES\n"
-                "0\nLINE\n8\nPROFILE\n10\n0\n20\n0\n11\n0\n21\n13\n"
-                "0\nLINE\n8\nPROFILE\n10\n0\n20\n13\n11\n-20\n21\n13\n"
-                "0\nENDSEC\n0\nEOF\n");
-    }
+    const QString path = homeFile("shaft.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                               "0\nLINE\n8\nPROFILE\n10\n0\n20\n0\n11\n0\n21\n13\n"
+                                               "0\nLINE\n8\nPROFILE\n10\n0\n20\n13\n11\n-20\n21\n13\n"
+                                               "0\nENDSEC\n0\nEOF\n");
     goToStep(5);
     EXPECT_FALSE(find<QWidget>(wizard, "dxfProgress"));
     // The clock has not moved: the job runs, the page has not heard back.
@@ -413,17 +547,9 @@ TEST_F(WizardPage, APhotoIsCopiedAnalysedOffTheUiThreadAndGivesNoProfile)
         for (int x = 0; x < 240; ++x)
             image.setPixel(x, y, qRgb(0, 0, 0));
     ASSERT_TRUE(image.save(picked));
-    wizard->leave();
-    pump();
-    auto* codes = nav.topPage();
     SetupWizardEnv env;
     env.pickImage = [&](QWidget*, const QString&) { return std::optional<QString>(picked); };
-    openSetupWizard(
-        codes, services, QStringLiteral("0i-TF"), QStringLiteral("FANUC"),
-        [this](std::optional<QString> c) { answers.push_back(std::move(c)); }, env);
-    pump();
-    wizard = dynamic_cast<SetupWizardPage*>(nav.topPage());
-    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(reopenWith(env));
     goToStep(5);
     click(wizard, "profileGallery");
     EXPECT_TRUE(wizard->state().isAnalyzingImage);
@@ -447,6 +573,115 @@ TEST_F(WizardPage, APhotoIsCopiedAnalysedOffTheUiThreadAndGivesNoProfile)
     const QImage shown = preview->pixmap().toImage();
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.width(), 2 * shown.height()) << "shown whole, at the photo's proportions";
+    EXPECT_GT(qGray(shown.pixel(shown.width() / 2, shown.height() / 6)), 200);
+    EXPECT_LT(qGray(shown.pixel(shown.width() / 2, shown.height() / 2)), 60);
+}
+
+// A drawing edited and saved again keeps its picture's path: the step
+// shows the new picture, not the one it had decoded before.
+TEST_F(WizardPage, ADrawingSavedAgainShowsItsNewPicture)
+{
+    const QString picture = home.root() + QStringLiteral("/drawing_preview.png");
+    const auto paint = [&picture](QColor colour) {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(picture));
+    };
+    SetupWizardEnv env;
+    env.openEditor = [&picture](QWidget*, lathe_cad::LatheCadEditorArgs,
+                                std::function<void(std::optional<lathe_cad::LatheRecoveryRecord>)> done) {
+        lathe_cad::LatheRecoveryRecord record;
+        record.imagePath = picture.toStdString();
+        cad::ContourSegment s;
+        s.endX = 30;
+        record.segments = {s};
+        done(record);
+    };
+    ASSERT_TRUE(reopenWith(env));
+    goToStep(5);
+    const auto shownGrey = [this] {
+        auto* preview = find<QLabel>(wizard, "profilePreview");
+        EXPECT_TRUE(preview);
+        const QImage shown = preview ? preview->pixmap().toImage() : QImage();
+        EXPECT_FALSE(shown.isNull());
+        return shown.isNull() ? -1 : qGray(shown.pixel(shown.width() / 2, shown.height() / 2));
+    };
+    paint(Qt::white);
+    click(wizard, "profileDraw");
+    EXPECT_GT(shownGrey(), 200);
+    paint(Qt::black);
+    click(wizard, "profileEdit");
+    EXPECT_LT(shownGrey(), 50);
+}
+
+// A photo past the pixel cap is refused from its file's header, in the
+// user's words, before anything is decoded or copied; a photo picked while
+// another is analysed takes the step over, and the older answer is dropped.
+TEST_F(WizardPage, PhotosAreSizedFromTheirHeaderAndOnlyTheLastOneAnswers)
+{
+    QString picked;
+    SetupWizardEnv env;
+    env.pickImage = [&](QWidget*, const QString&) { return std::optional<QString>(picked); };
+    ASSERT_TRUE(reopenWith(env));
+    goToStep(5);
+
+    // 8000 × 6000 at one bit a pixel: 6 MB here, 192 MB once decoded.
+    picked = home.root() + QStringLiteral("/huge.png");
+    QImage huge(8000, 6000, QImage::Format_Mono);
+    huge.fill(1);
+    ASSERT_TRUE(huge.save(picked));
+    huge = QImage();
+    click(wizard, "profileGallery");
+    ASSERT_TRUE(ui::TopToastEntry::current());
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_photoTooLarge"));
+    EXPECT_FALSE(wizard->state().isAnalyzingImage);
+    EXPECT_FALSE(wizard->state().drawingImagePath);
+    EXPECT_FALSE(QDir(services.folders.documents + QStringLiteral("/wizard_images")).exists()
+                 && !QDir(services.folders.documents + QStringLiteral("/wizard_images"))
+                         .entryList(QDir::Files)
+                         .isEmpty())
+        << "nothing copied";
+    EXPECT_TRUE(find(wizard, "profileGallery")) << "the sources stay offered";
+
+    // A black sheet (no line at all), then at once, by Back, a white one
+    // with a band.
+    const QString black = home.root() + QStringLiteral("/black.png");
+    const QString band = home.root() + QStringLiteral("/band.png");
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    ASSERT_TRUE(image.save(black));
+    image.fill(Qt::white);
+    for (int y = 580; y <= 620; ++y)
+        for (int x = 0; x < 1600; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(image.save(band));
+    picked = black;
+    click(wizard, "profileGallery");
+    click(wizard, "profileClear");
+    picked = band;
+    click(wizard, "profileGallery");
+    const std::string second = *wizard->state().drawingImagePath;
+    // The black sheet's answer comes first; it neither ends the banner nor
+    // lands on the banded sheet.
+    waitFor([&] { return !wizard->state().isAnalyzingImage; });
+    ASSERT_FALSE(wizard->state().isAnalyzingImage);
+    EXPECT_EQ(*wizard->state().drawingImagePath, second);
+    ASSERT_TRUE(wizard->state().imageAnalysis);
+    EXPECT_GE(wizard->state().imageAnalysis->linesDetected, 1)
+        << "the band's line, not the black sheet's none";
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_photoLines"));
+
+    // The picture is decoded once: every later rebuild of the steps shows it
+    // without reading the file again.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(second)));
+    click(wizard, "wizardNext");
+    click(wizard, "wizardBack");
+    auto* preview = find<QLabel>(wizard, "profilePreview");
+    ASSERT_TRUE(preview);
+    const QImage shown = preview->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.height(), 146) << "fitted to the box";
+    EXPECT_NEAR(shown.width(), 146 * 4 / 3, 1) << "at the photo's proportions";
     EXPECT_GT(qGray(shown.pixel(shown.width() / 2, shown.height() / 6)), 200);
     EXPECT_LT(qGray(shown.pixel(shown.width() / 2, shown.height() / 2)), 60);
 }
@@ -619,6 +854,58 @@ TEST_F(ThemedWizard, TheScrollBarFollowsTheDarkTheme)
     ASSERT_TRUE(bar) << "no step scrolls at this height";
     const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
     EXPECT_LT(dorvilex::testing::meanLightness(shot), 0.5) << "a light scroll bar on the dark page";
+}
+
+}  // namespace
+
+namespace {
+
+// The process's resident size now and at its peak, in MB.
+double residentMb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(std::strlen(field))) / 1024.0;
+    return 0.0;
+}
+
+// A drawing of 300,000 lines is held once by the step, whose rebuilds at
+// every tap neither copy it nor stroke it again (a copy per rebuild rose
+// the peak by 560 MB).
+TEST_F(WizardPage, ALargeDrawingIsHeldOnceAcrossTheStepsRebuilds)
+{
+    constexpr int kLines = 300'000;
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < kLines; ++i)
+        text += "0\nLINE\n8\nPROFILE\n10\n" + std::to_string(-0.001 * i) + "\n20\n"
+                + std::to_string(10 + i % 2) + "\n11\n" + std::to_string(-0.001 * (i + 1)) + "\n21\n"
+                + std::to_string(10 + (i + 1) % 2) + "\n";
+    text += "0\nENDSEC\n0\nEOF\n";
+    const QString path = homeFile("large.dxf", QByteArray::fromStdString(text));
+    std::string().swap(text);
+    goToStep(5);
+    // From here on the peak counts the import alone.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = residentMb("VmRSS:");
+    wizard->importDxfFile(path);
+    QElapsedTimer t;
+    t.start();
+    while (!wizard->state().hasProfile() && t.elapsed() < 60000) {
+        QApplication::processEvents();
+        clock.advance(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(wizard->state().profileSegments.size(), static_cast<std::size_t>(kLines));
+    ASSERT_TRUE(find<QWidget>(wizard, "dxfPreview"));
+    const double imported = residentMb("VmRSS:");
+    for (int k = 0; k < 3; ++k) {
+        click(wizard, "wizardNext");
+        click(wizard, "wizardBack");
+    }
+    ASSERT_TRUE(find<QWidget>(wizard, "dxfPreview"));
+    EXPECT_LT(residentMb("VmHWM:") - before, 300.0);
+    EXPECT_LT(residentMb("VmRSS:") - imported, 40.0) << "the rebuilds hold no copies";
 }
 
 }  // namespace

@@ -157,6 +157,53 @@ TEST(DxfProfile, EdgeCasesOfTheFile)
     EXPECT_TRUE(junk.segments.empty());
 }
 
+// The rest of the edge cases, each as the one reader reads it: what it
+// counts, how many segments it gives and whether the drawing has a box.
+TEST(DxfProfile, EveryKindOfEntityCountsAndOnlyCurvesGiveSegments)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t entities;
+        std::vector<Expected> segments;
+        bool bounded;
+    };
+    const std::vector<Case> cases = {
+        // A closed outline of two vertices is one edge, not that edge twice.
+        {"closed, two vertices",
+         dxf("0\nLWPOLYLINE\n8\n0\n90\n2\n70\n1\n10\n0\n20\n10\n10\n-30\n20\n10\n"),
+         1,
+         {{20, 0, 20, -30, {}, {}, {}}},
+         true},
+        // A bulge of 1 is a half circle counter-clockwise: from Z0 to Z-10
+        // at 10 above the axis it swells away from it, round Ø20 Z-5.
+        {"bulge",
+         dxf("0\nLWPOLYLINE\n8\n0\n90\n2\n70\n0\n10\n0\n20\n10\n42\n1\n10\n-10\n20\n10\n"),
+         1,
+         {{20, 0, 20, -10, 20.0, -5.0, false}},
+         true},
+        // An arc that closes on itself turns nothing on a lathe.
+        {"arc, no angles", dxf("0\nARC\n8\n0\n10\n-5\n20\n15\n40\n5\n"), 1, {}, false},
+        // A point is no curve: no segment, no box.
+        {"point on layer 0", dxf("0\nPOINT\n8\n0\n10\n1\n20\n2\n"), 0, {}, false},
+    };
+    for (const Case& c : cases) {
+        const DxfImportResult r = parseDxfProfile(c.text);
+        ASSERT_TRUE(r.success) << c.what << ": " << r.message;
+        EXPECT_EQ(r.entityCount, c.entities) << c.what;
+        EXPECT_EQ(r.bounds.has_value(), c.bounded) << c.what;
+        ASSERT_EQ(r.segments.size(), c.segments.size()) << c.what;
+        for (std::size_t i = 0; i < c.segments.size(); ++i)
+            expectSegment(r.segments[i], c.segments[i], c.what);
+    }
+    // A file without an ENTITIES section holds no drawing: the reader says so.
+    const DxfImportResult header
+        = parseDxfProfile("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_FALSE(header.success);
+    EXPECT_NE(header.message.find("ENTITIES"), std::string::npos) << header.message;
+    EXPECT_TRUE(header.segments.empty());
+}
+
 TEST(DxfProfile, TheExtensionTestIgnoresCase)
 {
     const std::vector<std::pair<const char*, bool>> names
@@ -178,7 +225,7 @@ TEST(DxfProfile, ACancelledImportGivesNothingWhereverItIsAsked)
         EXPECT_FALSE(r.success) << at;
         EXPECT_EQ(r.message, "cancelled") << at;
         EXPECT_TRUE(r.segments.empty()) << at;
-        EXPECT_TRUE(r.drawing.records.empty()) << at;
+        EXPECT_FALSE(r.drawing) << at;
         EXPECT_FALSE(r.bounds) << at;
     }
     int asked = 0;

@@ -183,6 +183,13 @@ TEST(ImageAnalysis, APictureTooLargeIsRefusedPlainly)
     const ImageAnalysisResult r = analyseDrawingImage(px, 8000, 6000);
     EXPECT_FALSE(r.success);
     EXPECT_NE(r.message.find("48000000 pixels"), std::string::npos) << r.message;
+    EXPECT_EQ(r.refusedPixels, 48'000'000);
+    // The cap itself passes, one pixel more does not; a grey image the same.
+    EXPECT_FALSE(refuseOversize(6000, 4000));
+    ASSERT_TRUE(refuseOversize(24'000'001, 1));
+    EXPECT_EQ(refuseOversize(24'000'001, 1)->refusedPixels, 24'000'001);
+    EXPECT_EQ(analyseGreyImage({}, 8000, 6000).refusedPixels, 0) << "no pixels to look at";
+    EXPECT_FALSE(analyseGreyImage(std::vector<std::uint8_t>(12, 0), 4, 4).success) << "a size that lies";
     EXPECT_FALSE(analyseDrawingImage(nullptr, 10, 10).success);
     const ImageAnalysisResult cancelled = analyseDrawingImage(px, 1, 1, [] { return true; });
     EXPECT_FALSE(cancelled.success);
