@@ -88,6 +88,16 @@ int MillingProgramRunner::textLineOf(int index) const
     return m_textLines[static_cast<std::size_t>(index)];
 }
 
+int MillingProgramRunner::activeLine() const
+{
+    const bool playing = pendingSegmentCount() > 0 || m_rotary || m_awaitingToolChange || m_dwellUntil
+                         || m_modal.dwellMs > 0 || m_endAfterMotion;
+    if (playing && m_modal.lineIndex >= 0 && m_modal.lineIndex < static_cast<int>(m_lines.size())
+        && m_state != cnc::ExecutionState::idle)
+        return m_modal.lineIndex;
+    return m_cursor;
+}
+
 std::optional<int> MillingProgramRunner::currentTextLine() const
 {
     if (m_modal.lineIndex < 0)

@@ -105,6 +105,10 @@ public:
 
     cnc::ExecutionState state() const { return m_state; }
     int cursor() const { return m_cursor; }
+    // The block the operator sees as running: while a block's motion, dwell
+    // or tool change is still being played, that block; between blocks, the
+    // cursor. The cursor itself moves on as soon as a block is read.
+    int activeLine() const;
     // The program as loaded; a view, valid until the next load or reset.
     std::span<const std::string_view> lines() const { return m_lines; }
     // A program is in memory and it is not `text` (the editor's, edited since MEM).

@@ -51,7 +51,7 @@ nlohmann::ordered_json MillingViewSync::monitorStatus() const
     const std::span<const std::string_view> lines
         = m_runner ? m_runner->lines() : std::span<const std::string_view>();
     const int count = static_cast<int>(lines.size());
-    const int cursor = m_runner ? m_runner->cursor() : 0;
+    const int cursor = m_runner ? m_runner->activeLine() : 0;
     std::string prog;
     if (count > 0) {
         const std::string_view first = trimmed(lines[0]);

@@ -81,7 +81,7 @@ std::optional<int> currentLine(const MillingProgramRunner& runner)
 {
     if (runner.state() == cnc::ExecutionState::idle)
         return std::nullopt;
-    return runner.cursor();
+    return runner.activeLine();
 }
 
 LineWindow graphicWindow(int n, std::optional<int> current)

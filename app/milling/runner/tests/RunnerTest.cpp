@@ -1,5 +1,7 @@
 #include "app/milling/runner/tests/RunnerFixture.h"
 
+#include <cmath>
+
 namespace dorvilex::milling {
 namespace {
 
@@ -180,6 +182,59 @@ TEST_F(Runner, ToolChangeWaitsForTheAnimationOrItsFallback)
     ASSERT_TRUE(runner.toolChangeStarted());
     runner.onToolChangeDone();
     EXPECT_EQ(state.toolManager().activeToolNumber(), 1);
+}
+
+TEST_F(Runner, TheLitLineIsTheBlockWhoseMotionPlays)
+{
+    // Line by line: 0 first tool, 1 spindle, 2 rapid to the start, 3 feed along X,
+    // 4 feed along Y, 5 dwell, 6 tool change, 7 retract, 8 end.
+    runner.setToolChangeAnimator([](int, int, int) {});
+    loadAndStart("T1 M6\nS1000 M3\nG90 G0 X0 Y0 Z5\nG1 X20 F600\nG1 Y20\nG4 P500\nT2 M6\nG0 Z20\nM30\n");
+    int alongX = 0;
+    int alongY = 0;
+    int dwelling = 0;
+    int changing = 0;
+    int changeTicks = 0;
+    bool held = false;
+    for (int t = 0; t < 20000 && runner.state() != cnc::ExecutionState::loaded; ++t) {
+        clock.advance(core::Milliseconds(MillingProgramRunner::kTickMs));
+        const Point3 p = work();
+        const bool atZ5 = std::abs(p.z - 5) < 1e-9;
+        if (atZ5 && std::abs(p.y) < 1e-9 && p.x > 1e-6 && p.x < 20 - 1e-6) {
+            ++alongX;
+            EXPECT_EQ(runner.activeLine(), 3) << "x " << p.x;
+            if (!held && p.x > 10) {
+                // A feed hold keeps the interrupted block lit.
+                held = true;
+                runner.pause();
+                clock.advance(core::Milliseconds(200));
+                EXPECT_EQ(runner.state(), cnc::ExecutionState::paused);
+                EXPECT_EQ(runner.activeLine(), 3);
+                runner.start();
+            }
+        } else if (atZ5 && std::abs(p.x - 20) < 1e-9 && p.y > 1e-6 && p.y < 20 - 1e-6) {
+            ++alongY;
+            EXPECT_EQ(runner.activeLine(), 4) << "y " << p.y;
+        } else if (runner.awaitingToolChange()) {
+            EXPECT_EQ(runner.activeLine(), state.toolManager().activeToolNumber() == 1 ? 6 : 0);
+            if (++changeTicks == 20) {
+                changeTicks = 0;
+                ++changing;
+                runner.onToolChangeDone();
+            }
+        } else if (atZ5 && std::abs(p.x - 20) < 1e-9 && std::abs(p.y - 20) < 1e-9 && runner.cursor() == 6) {
+            ++dwelling;
+            EXPECT_EQ(runner.activeLine(), 5);
+        }
+    }
+    EXPECT_TRUE(held);
+    EXPECT_GT(alongX, 10);
+    EXPECT_GT(alongY, 10);
+    EXPECT_GT(dwelling, 10) << "half a second of dwell";
+    EXPECT_EQ(changing, 2);
+    EXPECT_EQ(state.toolManager().activeToolNumber(), 2);
+    EXPECT_TRUE(alarms.empty());
+    EXPECT_EQ(runner.programEnds(), 1);
 }
 
 TEST_F(Runner, SingleBlockPausesAfterEachLinesMotion)

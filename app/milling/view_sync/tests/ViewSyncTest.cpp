@@ -302,6 +302,18 @@ TEST_F(ViewSyncFixture, TheMonitorFollowsTheRunnerAndThePanelPage)
         EXPECT_EQ(m["lines"][0], r.from == 0 ? "O1234 (PROVA)" : "G90");
         EXPECT_EQ(m["msg"], "T:fresa.vb_dryRun");
     }
+
+    // Held halfway along a rapid, the monitor lights that rapid, not the line read after it.
+    runner.stop();
+    runner.setDryRun(false);
+    ASSERT_TRUE(runner.load("G90 G0 X0 Y0 Z50\nG0 X200\nM30\n"));
+    runner.start();
+    for (int t = 0; t < 2000 && !(runner.cursor() == 2 && runner.pendingSegmentCount() > 0); ++t)
+        clock.advance(core::Milliseconds(16));
+    clock.advance(core::Milliseconds(16));
+    runner.pause();
+    ASSERT_GT(runner.pendingSegmentCount(), 0u);
+    EXPECT_EQ(sync->monitorStatus()["cur"], 1);
 }
 
 TEST_F(ViewSyncFixture, TheMonitorSaysWhenTheEditorHoldsAnotherProgramThanTheMemory)
