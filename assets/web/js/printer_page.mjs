@@ -4,7 +4,7 @@
 // application sends, and the nozzle's recent path. Every page function the
 // application calls is on window; the page answers through "printer-action" URLs.
 import * as THREE from 'three';
-import { ExtrusionStore, CORNERS, INDICES } from './printer_extrusions.mjs';
+import { ExtrusionStore, CORNERS, INDICES, BOTTOM_SHADE } from './printer_extrusions.mjs';
 
 const SCHEME = 'printer-action://';
 const HANDLER = 'printerAction';
@@ -273,44 +273,62 @@ function drawHmi() {
   hmiTex.needsUpdate = true;
 }
 
-// The part: chunks of 16384 segments per tool, each one mesh.
+// The part: chunks of 16384 walls per tool, each one mesh.
 const CAPACITY = 16384;
-// Unlit, shaded by the corners' own tones: the cheapest shader there is.
-const toolMaterials = [
-  new THREE.MeshBasicMaterial({ color: 0xf97316, vertexColors: true, side: THREE.DoubleSide }),
-  new THREE.MeshBasicMaterial({ color: 0x22c55e, vertexColors: true, side: THREE.DoubleSide }),
-];
+// Unlit, each wall shaded by its layer bands (top full, bottom darker) from
+// the corners' layer top and height: the cheapest shader there is, and one
+// that draws a block of layers as the layers it stands for.
+function partMaterial(color) {
+  const m = new THREE.MeshBasicMaterial({ color, side: THREE.DoubleSide });
+  m.onBeforeCompile = (shader) => {
+    shader.vertexShader = shader.vertexShader
+      .replace('#include <common>', '#include <common>\nattribute vec2 band;\nvarying float vBand;')
+      .replace('#include <begin_vertex>', '#include <begin_vertex>\nvBand = (band.x - position.y) / band.y;');
+    shader.fragmentShader = shader.fragmentShader
+      .replace('#include <common>', '#include <common>\nvarying float vBand;')
+      .replace('#include <color_fragment>',
+               `#include <color_fragment>\ndiffuseColor.rgb *= 1.0 - ${(1 - BOTTOM_SHADE).toFixed(3)} * fract(vBand);`);
+  };
+  return m;
+}
+const toolMaterials = [partMaterial(0xf97316), partMaterial(0x22c55e)];
 const store = new ExtrusionStore(CAPACITY, (tool) => {
   const positions = new Float32Array(CAPACITY * CORNERS * 3);
   const indices = new Uint32Array(CAPACITY * INDICES);
-  const shades = new Float32Array(CAPACITY * CORNERS * 3);
-  const shadeAttr = new THREE.BufferAttribute(shades, 3);
-  shadeAttr.setUsage(THREE.DynamicDrawUsage);
+  const bands = new Float32Array(CAPACITY * CORNERS * 2);
   const attr = new THREE.BufferAttribute(positions, 3);
   attr.setUsage(THREE.DynamicDrawUsage);
+  const bandAttr = new THREE.BufferAttribute(bands, 2);
+  bandAttr.setUsage(THREE.DynamicDrawUsage);
   const index = new THREE.BufferAttribute(indices, 1);
   index.setUsage(THREE.DynamicDrawUsage);
   const geometry = new THREE.BufferGeometry();
   geometry.setAttribute('position', attr);
-  geometry.setAttribute('color', shadeAttr);
+  geometry.setAttribute('band', bandAttr);
   geometry.setIndex(index);
   geometry.setDrawRange(0, 0);
   const mesh = new THREE.Mesh(geometry, toolMaterials[tool]);
   mesh.frustumCulled = false;
+  mesh.matrixAutoUpdate = false;
   // Nothing to draw yet: not drawn (WebGL warns about empty draws).
   mesh.visible = false;
   part.add(mesh);
   let vertices = 0, written = 0;
   return {
-    positions, indices, shades, mesh,
-    onWrite(v, i) {
-      // Only what was added since the last call goes to the GPU.
-      attr.addUpdateRange(vertices * 3, (v - vertices) * 3);
-      attr.needsUpdate = true;
-      shadeAttr.addUpdateRange(vertices * 3, (v - vertices) * 3);
-      shadeAttr.needsUpdate = true;
-      index.addUpdateRange(written, i - written);
-      index.needsUpdate = true;
+    positions, indices, bands, mesh,
+    onWrite(v, i, fromStart) {
+      if (fromStart) vertices = written = 0;
+      // Only what was written since the last call goes to the GPU.
+      if (v > vertices) {
+        attr.addUpdateRange(vertices * 3, (v - vertices) * 3);
+        attr.needsUpdate = true;
+        bandAttr.addUpdateRange(vertices * 2, (v - vertices) * 2);
+        bandAttr.needsUpdate = true;
+      }
+      if (i > written) {
+        index.addUpdateRange(written, i - written);
+        index.needsUpdate = true;
+      }
       vertices = v; written = i;
       geometry.setDrawRange(0, i);
       mesh.visible = i > 0;
@@ -338,7 +356,8 @@ function addPathPoint(x, y, z) {
     pathPositions.copyWithin(0, (PATH / 2) * 3);
     pathCount = PATH / 2;
   }
-  pathPositions.set([x - 400, z + 0.5, 400 - y], pathCount * 3);
+  const o = pathCount * 3;
+  pathPositions[o] = x - 400; pathPositions[o + 1] = z + 0.5; pathPositions[o + 2] = 400 - y;
   ++pathCount;
   pathGeometry.setDrawRange(0, pathCount);
   pathLine.visible = pathCount > 1;
@@ -496,7 +515,7 @@ Object.assign(window, {
   __glbAlive() { return true; },
   __printerStats() {
     let drawn = 0;
-    for (const list of store.chunks) for (const c of list) drawn += c.mesh.geometry.drawRange.count;
+    for (const s of [store.live, store.done]) for (const list of s.chunks) for (const c of list) if (c.mesh.visible) drawn += c.mesh.geometry.drawRange.count;
     return { segments: store.segments, layers: store.layers.count, top: store.layers.top, drawn, frames, fps,
              x: state.x, y: state.y, z: state.z };
   },

@@ -247,8 +247,10 @@ TEST_F(PrinterPage, APartGrowsFromSmallBatchesAsTheSyncSendsThem)
     const QJsonObject s = stats();
     EXPECT_EQ(s.value("segments").toInt(), sent);
     EXPECT_EQ(s.value("layers").toInt(), 60);
-    // Every segment is in the draw range: two triangles each.
-    EXPECT_EQ(s.value("drawn").toInt(), sent * 6);
+    // Two triangles a wall: the 48 finished layers of one circle as three
+    // blocks of 16, each drawn as its top layer's 36 walls, and the last 12
+    // layers as sent.
+    EXPECT_EQ(s.value("drawn").toInt(), (3 + 12) * 36 * 6);
     const QByteArray folder = qgetenv("DORVILEX_PRINTER_SHOTS");
     if (!folder.isEmpty()) {
         pause(800);
