@@ -146,9 +146,9 @@ for (const [i, dx] of [[0, -40], [1, 40]]) {
   tip.rotation.x = Math.PI;
   tip.position.y = NOZZLE_Y + 10;
   g.add(tip);
-  const glow = box(g, 52, 10, 52, M.dark.clone(), 0, NOZZLE_Y + 25, 0);
+  box(g, 52, 10, 52, M.dark, 0, NOZZLE_Y + 25, 0);
   head.add(g);
-  hotends.push({ group: g, glow, index: i });
+  hotends.push({ group: g, index: i });
 }
 const fanBlades = new THREE.Group();
 fanBlades.position.set(0, NOZZLE_Y + 130, 122);
@@ -178,6 +178,7 @@ for (const [side, x] of [[0, -W / 2 - 190], [1, W / 2 + 190]]) {
 // Chamber light under the top.
 const chamberLight = new THREE.PointLight(0xfff2d6, 0, 4000, 1.2);
 chamberLight.position.set(0, 260 + H - 120, 0);
+chamberLight.visible = false;
 machine.add(chamberLight);
 const lightStrip = box(machine, W - 200, 16, 40, new THREE.MeshLambertMaterial({ color: 0x444444, emissive: 0x000000 }), 0, 260 + H - 40, D / 2 - 60);
 
@@ -220,6 +221,49 @@ const hmiMesh = new THREE.Mesh(new THREE.PlaneGeometry(320, 200), new THREE.Mesh
 hmiMesh.position.set(W / 2 + 190, 1040, D / 2 + 45);
 machine.add(hmiMesh);
 box(machine, 340, 220, 60, M.dark, W / 2 + 190, 1040, D / 2 + 12);
+
+// The machine's fixed pieces, group by group, as one mesh each: a software
+// renderer pays for every draw call, and the frame, skins and brackets do not
+// move against their group. The pieces keep their own colours (per corner);
+// what moves, turns, changes colour or is clicked stays a mesh of its own.
+const fixedMaterial = new THREE.MeshLambertMaterial({ vertexColors: true });
+const plainMaterials = new Set(Object.values(M).filter((m) => !m.transparent));
+function mergeFixed(group, keep) {
+  const pieces = group.children.filter((o) => o.isMesh && !keep.has(o) && plainMaterials.has(o.material));
+  if (pieces.length < 2) return;
+  let count = 0;
+  const flat = pieces.map((o) => {
+    o.updateMatrix();
+    const g = (o.geometry.index ? o.geometry.toNonIndexed() : o.geometry.clone()).applyMatrix4(o.matrix);
+    count += g.attributes.position.count;
+    return { g, color: o.material.color };
+  });
+  const positions = new Float32Array(count * 3), normals = new Float32Array(count * 3), colors = new Float32Array(count * 3);
+  let at = 0;
+  for (const { g, color } of flat) {
+    positions.set(g.attributes.position.array, at * 3);
+    normals.set(g.attributes.normal.array, at * 3);
+    for (let i = 0; i < g.attributes.position.count; ++i) color.toArray(colors, (at + i) * 3);
+    at += g.attributes.position.count;
+    g.dispose();
+  }
+  const geometry = new THREE.BufferGeometry();
+  geometry.setAttribute('position', new THREE.BufferAttribute(positions, 3));
+  geometry.setAttribute('normal', new THREE.BufferAttribute(normals, 3));
+  geometry.setAttribute('color', new THREE.BufferAttribute(colors, 3));
+  for (const o of pieces) group.remove(o);
+  const mesh = new THREE.Mesh(geometry, fixedMaterial);
+  mesh.matrixAutoUpdate = false;
+  group.add(mesh);
+}
+const kept = new Set([...lamps, lightStrip, ...dryboxes.map((d) => d.spool)]);
+for (const g of [machine, rear, door, bed, gantry, head, fanBlades, ...hotends.map((h) => h.group),
+                 ...dryboxes.map((d) => d.door.parent)]) mergeFixed(g, kept);
+// Nor is their place worked out again every frame.
+for (const o of [panelMesh, hmiMesh, lightStrip, ...lamps, chamberLight, grid, ...dryboxes.map((d) => d.door.parent)]) {
+  o.updateMatrix();
+  o.matrixAutoUpdate = false;
+}
 
 const state = {
   x: 0, y: 0, z: 0, tool: 0, door: false, power: true, estop: false, light: false,
@@ -383,6 +427,8 @@ function applyLamps() {
 function applyLight() {
   const on = state.power && state.light;
   chamberLight.intensity = on ? 2.5 : 0;
+  // Off, it is left out of the lighting, which then costs every pixel less.
+  chamberLight.visible = on;
   lightStrip.material.emissive.setHex(on ? 0xfff2d6 : 0x000000);
 }
 
@@ -408,6 +454,7 @@ function placeCamera() {
 let frames = 0, fps = 0, fpsFrames = 0, fpsStart = performance.now();
 let slide = null;
 let spin = 0;
+function ease(g, target, axis, k = 0.15) { g.rotation[axis] += (target - g.rotation[axis]) * k; }
 function frame(t) {
   requestAnimationFrame(frame);
   if (slide) {
@@ -417,7 +464,6 @@ function frame(t) {
     if (k >= 1) slide = null;
   }
   if (paused) return;
-  const ease = (g, target, axis, k = 0.15) => { g.rotation[axis] += (target - g.rotation[axis]) * k; };
   ease(door, doorTarget, 'y');
   ease(rear, rearTarget, 'x');
   for (const d of dryboxes) ease(d.door, d.target, 'y');
@@ -508,9 +554,11 @@ Object.assign(window, {
     const ext = gl.getExtension('WEBGL_debug_renderer_info');
     return ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)) : '?';
   },
-  // For the frame-rate tests: what the web view costs without the scene, and without the part.
+  // For the page tests: what the web view costs without the scene, and without
+  // the part; a view of their own.
   __showScene(on) { machine.visible = !!on; },
   __showPart(on) { part.visible = !!on; },
+  __setView(v) { Object.assign(view, v); },
   __glbPhase() { return phase; },
   __glbAlive() { return true; },
   __printerStats() {

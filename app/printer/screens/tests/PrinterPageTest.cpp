@@ -1,7 +1,8 @@
 // The printer's 3D page from its real server in a real web view under Xvfb:
 // the twelve calls of the page sync reach their functions, a panel key comes
 // back as an action, and the frame rate while a part of 300 layers is being
-// printed, and a part that grows from the small batches of a real print. With
+// printed, a part that grows from the small batches of a real print, and the
+// layers of a finished part still seen one by one. With
 // DORVILEX_PRINTER_SHOTS set to a folder, pictures go there.
 
 #include "app/viewer/web/ViewerViews.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -257,6 +259,60 @@ TEST_F(PrinterPage, APartGrowsFromSmallBatchesAsTheSyncSendsThem)
         QDir().mkpath(QString::fromLocal8Bit(folder));
         view->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/page_small_batches.png"));
     }
+}
+
+// Forty layers 4 mm high of a 200 mm square, seen from the front: the
+// finished ones are drawn as two blocks of 16, yet every layer still shows as
+// a band, bright at its top and darker at its bottom.
+TEST_F(PrinterPage, FinishedLayersFoldedIntoBlocksStillShowEveryLayer)
+{
+    open();
+    for (int layer = 0; layer < 40; ++layer) {
+        const double z = 4.0 * (layer + 1);
+        QString batch = QStringLiteral("window.addExtrusions([");
+        const double c[5][2] = {{300, 300}, {500, 300}, {500, 500}, {300, 500}, {300, 300}};
+        for (int k = 0; k < 4; ++k)
+            batch += QStringLiteral("%1[%2,%3,%4,%5,%6,%4,0,1.1,4]")
+                         .arg(k ? QStringLiteral(",") : QString())
+                         .arg(c[k][0])
+                         .arg(c[k][1])
+                         .arg(z)
+                         .arg(c[k + 1][0])
+                         .arg(c[k + 1][1]);
+        send(batch + QStringLiteral("])"));
+    }
+    // The nozzle on the last layer at the back of the square; looking
+    // straight at the front wall, which stands from the nozzle's height (1250
+    // on the page) down 160 mm.
+    send(QStringLiteral("window.setAxisPosition(400, 480, 160)"));
+    send(QStringLiteral("window.__setView({yaw: 0, pitch: 0, dist: 900, panX: 0, panY: 1170})"));
+    const QJsonObject s = stats();
+    ASSERT_EQ(s.value("layers").toInt(), 40);
+    // Two blocks of four walls and eight layers as sent: 6 indices a wall.
+    EXPECT_EQ(s.value("drawn").toInt(), (2 + 8) * 4 * 6);
+    pause(1500);
+    const QImage image = view->grab().toImage();
+    // Down a column through the wall: the part's orange, and the steps from
+    // one layer's dark bottom to the bright top of the layer under it.
+    const int x = image.width() / 2 + 60;
+    int orange = 0, steps = 0;
+    double previous = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor p = image.pixelColor(x, y);
+        if (!(p.red() > 120 && p.red() > p.green() + 40 && p.green() > p.blue() + 20)) {
+            previous = -1;
+            continue;
+        }
+        ++orange;
+        const double v = p.red();
+        if (previous >= 0 && v > previous + 30)
+            ++steps;
+        previous = v;
+    }
+    // 160 mm at about 0.77 mm a pixel; a step at each of the 39 layer joins.
+    EXPECT_GT(orange, 120);
+    EXPECT_GE(steps, 36);
+    EXPECT_LE(steps, 39);
 }
 
 }  // namespace
