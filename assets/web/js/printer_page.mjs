@@ -50,7 +50,8 @@ const scene = new THREE.Scene();
 const camera = new THREE.PerspectiveCamera(38, 1, 10, 40000);
 const home = { yaw: 0.62, pitch: 0.30, dist: 4300, panX: 0, panY: 900 };
 const view = { ...home };
-scene.add(new THREE.HemisphereLight(0xdbe8ff, 0x1a2233, 1.5));
+const sky = new THREE.HemisphereLight(0xdbe8ff, 0x1a2233, 1.5);
+scene.add(sky);
 const sun = new THREE.DirectionalLight(0xffffff, 2.0);
 sun.position.set(2000, 4000, 3000);
 scene.add(sun);
@@ -228,9 +229,28 @@ box(machine, 340, 220, 60, M.dark, W / 2 + 190, 1040, D / 2 + 12);
 // what moves, turns, changes colour or is clicked stays a mesh of its own.
 const fixedMaterial = new THREE.MeshLambertMaterial({ vertexColors: true });
 const plainMaterials = new Set(Object.values(M).filter((m) => !m.transparent));
-function mergeFixed(group, keep) {
+// In a group that never turns, a face's light from the sky and the sun is
+// the same at every pixel: it is worked out once per corner, as the Lambert
+// shading does (albedo / pi times the hemisphere's and the sun's irradiance),
+// and the pieces are drawn unlit, the cheapest pixels there are. With the
+// chamber light on they are lit again.
+const bakedMaterial = new THREE.MeshBasicMaterial({ vertexColors: true });
+const baked = [];
+const toSun = sun.position.clone().normalize();
+function lightFixed(albedo, normals, out) {
+  const sk = sky.color, gr = sky.groundColor, sn = sun.color;
+  for (let o = 0; o < albedo.length; o += 3) {
+    const nx = normals[o], ny = normals[o + 1], nz = normals[o + 2];
+    const w = 0.5 * ny + 0.5;
+    const d = Math.max(0, nx * toSun.x + ny * toSun.y + nz * toSun.z) * sun.intensity;
+    out[o] = (albedo[o] / Math.PI) * ((gr.r + (sk.r - gr.r) * w) * sky.intensity + d * sn.r);
+    out[o + 1] = (albedo[o + 1] / Math.PI) * ((gr.g + (sk.g - gr.g) * w) * sky.intensity + d * sn.g);
+    out[o + 2] = (albedo[o + 2] / Math.PI) * ((gr.b + (sk.b - gr.b) * w) * sky.intensity + d * sn.b);
+  }
+}
+function mergeFixed(group, keep, bake) {
   const pieces = group.children.filter((o) => o.isMesh && !keep.has(o) && plainMaterials.has(o.material));
-  if (pieces.length < 2) return;
+  if (pieces.length < (bake ? 1 : 2)) return;
   let count = 0;
   const flat = pieces.map((o) => {
     o.updateMatrix();
@@ -255,10 +275,26 @@ function mergeFixed(group, keep) {
   const mesh = new THREE.Mesh(geometry, fixedMaterial);
   mesh.matrixAutoUpdate = false;
   group.add(mesh);
+  if (bake) {
+    const lit = new Float32Array(colors.length);
+    lightFixed(colors, normals, lit);
+    baked.push({ mesh, albedo: colors.slice(), lit });
+  }
+}
+// Lit per pixel (`true`) or as worked out per corner.
+function shadeFixed(perPixel) {
+  for (const b of baked) {
+    const attr = b.mesh.geometry.attributes.color;
+    attr.array.set(perPixel ? b.albedo : b.lit);
+    attr.needsUpdate = true;
+    b.mesh.material = perPixel ? fixedMaterial : bakedMaterial;
+  }
 }
 const kept = new Set([...lamps, lightStrip, ...dryboxes.map((d) => d.spool)]);
-for (const g of [machine, rear, door, bed, gantry, head, fanBlades, ...hotends.map((h) => h.group),
-                 ...dryboxes.map((d) => d.door.parent)]) mergeFixed(g, kept);
+// The doors, the rear panel and the fan turn: their faces' light changes.
+for (const g of [rear, door, fanBlades, ...dryboxes.map((d) => d.door.parent)]) mergeFixed(g, kept, false);
+for (const g of [machine, bed, gantry, head, ...hotends.map((h) => h.group)]) mergeFixed(g, kept, true);
+shadeFixed(false);
 // Nor is their place worked out again every frame.
 for (const o of [panelMesh, hmiMesh, lightStrip, ...lamps, chamberLight, grid, ...dryboxes.map((d) => d.door.parent)]) {
   o.updateMatrix();
@@ -424,11 +460,13 @@ function applyLamps() {
     l.material.emissive.setHex(on ? l.userData.on : 0x000000);
   });
 }
+let litForTest = false;
 function applyLight() {
   const on = state.power && state.light;
   chamberLight.intensity = on ? 2.5 : 0;
   // Off, it is left out of the lighting, which then costs every pixel less.
   chamberLight.visible = on;
+  shadeFixed(on || litForTest);
   lightStrip.material.emissive.setHex(on ? 0xfff2d6 : 0x000000);
 }
 
@@ -559,12 +597,14 @@ Object.assign(window, {
   __showScene(on) { machine.visible = !!on; },
   __showPart(on) { part.visible = !!on; },
   __setView(v) { Object.assign(view, v); },
+  __shadeFixedPerPixel(on) { litForTest = !!on; applyLight(); },
   __glbPhase() { return phase; },
   __glbAlive() { return true; },
   __printerStats() {
     let drawn = 0;
     for (const s of [store.live, store.done]) for (const list of s.chunks) for (const c of list) if (c.mesh.visible) drawn += c.mesh.geometry.drawRange.count;
-    return { segments: store.segments, layers: store.layers.count, top: store.layers.top, drawn, frames, fps,
+    const unlit = baked.filter((b) => b.mesh.material === bakedMaterial).length;
+    return { segments: store.segments, layers: store.layers.count, top: store.layers.top, drawn, frames, fps, unlit,
              x: state.x, y: state.y, z: state.z };
   },
   spaceMouse6dof(panX, panY, zoom, yaw, pitch) {

@@ -1,9 +1,10 @@
 // The printer's 3D page from its real server in a real web view under Xvfb:
 // the twelve calls of the page sync reach their functions, a panel key comes
-// back as an action, and the frame rate while a part of 300 layers is being
-// printed, a part that grows from the small batches of a real print, and the
-// layers of a finished part still seen one by one. With
-// DORVILEX_PRINTER_SHOTS set to a folder, pictures go there.
+// back as an action, the frame rate while a part of 300 layers is being
+// printed, a part that grows from the small batches of a real print, the
+// layers of a finished part still seen one by one, and the machine drawn
+// unlit as it looks lit. With DORVILEX_PRINTER_SHOTS set to a folder,
+// pictures go there.
 
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
@@ -18,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -315,4 +317,40 @@ TEST_F(PrinterPage, FinishedLayersFoldedIntoBlocksStillShowEveryLayer)
     EXPECT_LE(steps, 39);
 }
 
+// The machine's fixed pieces are drawn unlit in colours worked out once per
+// corner; the picture is the one the renderer's own per-pixel shading gives.
+TEST_F(PrinterPage, TheFixedPiecesLookAsTheyDoLitPerPixel)
+{
+    open();
+    send(QStringLiteral("window.resetCamera()"));
+    pause(1500);
+    // The frame with its skins and panels, the bed, the gantry's beam, the
+    // head and the two hotends.
+    EXPECT_EQ(stats().value("unlit").toInt(), 6);
+    const QImage once = view->grab().toImage();
+    send(QStringLiteral("window.__shadeFixedPerPixel(true)"));
+    pause(1500);
+    EXPECT_EQ(stats().value("unlit").toInt(), 0);
+    const QImage perPixel = view->grab().toImage();
+    ASSERT_EQ(once.size(), perPixel.size());
+    int machine = 0, off = 0, worst = 0;
+    const QColor ground = once.pixelColor(2, 2);
+    for (int y = 0; y < once.height(); ++y)
+        for (int x = 0; x < once.width(); ++x) {
+            const QColor a = once.pixelColor(x, y), b = perPixel.pixelColor(x, y);
+            if (a == ground && b == ground)
+                continue;
+            ++machine;
+            const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                    std::abs(a.blue() - b.blue())});
+            worst = std::max(worst, d);
+            if (d > 2)
+                ++off;
+        }
+    // The machine fills a good part of the view; rounding apart, only the
+    // round pieces' pixels (lit between their corners) may differ.
+    EXPECT_GT(machine, 150000);
+    EXPECT_LT(off, machine / 100) << "worst " << worst;
+    std::printf("[shade] %d machine pixels, %d off by more than 2, worst %d\n", machine, off, worst);
+}
 }  // namespace
