@@ -281,6 +281,36 @@ function mergeFixed(group, keep, bake) {
     baked.push({ mesh, albedo: colors.slice(), lit });
   }
 }
+// The glass panes, unlit as well: their faces' colours are worked out again
+// whenever their door has turned.
+const glassUnlit = new THREE.MeshBasicMaterial({ vertexColors: true, transparent: true, opacity: M.glass.opacity, depthWrite: false });
+const panes = [[doorGlass, door], ...dryboxes.map((d) => [d.door.children[0], d.door])].map(([mesh, hinge]) => {
+  mesh.geometry = mesh.geometry.clone();
+  const n = mesh.geometry.attributes.normal.count;
+  const albedo = new Float32Array(n * 3);
+  for (let i = 0; i < n; ++i) M.glass.color.toArray(albedo, i * 3);
+  const colors = new Float32Array(n * 3);
+  mesh.geometry.setAttribute('color', new THREE.BufferAttribute(colors, 3));
+  return { mesh, hinge, albedo, normals: new Float32Array(n * 3), colors, angle: NaN };
+});
+const paneNormals = new THREE.Matrix3();
+const paneNormal = new THREE.Vector3();
+function lightPanes() {
+  for (const p of panes) {
+    const angle = p.hinge.rotation.x + p.hinge.rotation.y + p.hinge.rotation.z;
+    if (angle === p.angle || p.mesh.material !== glassUnlit) continue;
+    p.angle = angle;
+    p.mesh.updateWorldMatrix(true, false);
+    paneNormals.getNormalMatrix(p.mesh.matrixWorld);
+    const local = p.mesh.geometry.attributes.normal.array;
+    for (let o = 0; o < local.length; o += 3) {
+      paneNormal.set(local[o], local[o + 1], local[o + 2]).applyMatrix3(paneNormals).normalize();
+      paneNormal.toArray(p.normals, o);
+    }
+    lightFixed(p.albedo, p.normals, p.colors);
+    p.mesh.geometry.attributes.color.needsUpdate = true;
+  }
+}
 // Lit per pixel (`true`) or as worked out per corner.
 function shadeFixed(perPixel) {
   for (const b of baked) {
@@ -289,6 +319,11 @@ function shadeFixed(perPixel) {
     attr.needsUpdate = true;
     b.mesh.material = perPixel ? fixedMaterial : bakedMaterial;
   }
+  for (const p of panes) {
+    p.mesh.material = perPixel ? M.glass : glassUnlit;
+    p.angle = NaN;
+  }
+  lightPanes();
 }
 const kept = new Set([...lamps, lightStrip, ...dryboxes.map((d) => d.spool)]);
 // The doors, the rear panel and the fan turn: their faces' light changes.
@@ -505,6 +540,7 @@ function frame(t) {
   ease(door, doorTarget, 'y');
   ease(rear, rearTarget, 'x');
   for (const d of dryboxes) ease(d.door, d.target, 'y');
+  lightPanes();
   if (state.power && state.fan > 0) fanBlades.rotation.z += state.fan * 0.004;
   spin = state.used * 0.002;
   dryboxes[state.spoolTool === 1 ? 1 : 0].spool.rotation.x = spin;
@@ -603,7 +639,8 @@ Object.assign(window, {
   __printerStats() {
     let drawn = 0;
     for (const s of [store.live, store.done]) for (const list of s.chunks) for (const c of list) if (c.mesh.visible) drawn += c.mesh.geometry.drawRange.count;
-    const unlit = baked.filter((b) => b.mesh.material === bakedMaterial).length;
+    const unlit = baked.filter((b) => b.mesh.material === bakedMaterial).length
+                  + panes.filter((p) => p.mesh.material === glassUnlit).length;
     return { segments: store.segments, layers: store.layers.count, top: store.layers.top, drawn, frames, fps, unlit,
              x: state.x, y: state.y, z: state.z };
   },

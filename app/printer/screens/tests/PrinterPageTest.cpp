@@ -317,40 +317,51 @@ TEST_F(PrinterPage, FinishedLayersFoldedIntoBlocksStillShowEveryLayer)
     EXPECT_LE(steps, 39);
 }
 
-// The machine's fixed pieces are drawn unlit in colours worked out once per
-// corner; the picture is the one the renderer's own per-pixel shading gives.
+// The machine's fixed pieces and glass panes are drawn unlit in colours
+// worked out per corner; the picture is the one the renderer's own per-pixel
+// shading gives, with the doors shut and open.
 TEST_F(PrinterPage, TheFixedPiecesLookAsTheyDoLitPerPixel)
 {
     open();
     send(QStringLiteral("window.resetCamera()"));
-    pause(1500);
-    // The frame with its skins and panels, the bed, the gantry's beam, the
-    // head and the two hotends.
-    EXPECT_EQ(stats().value("unlit").toInt(), 6);
-    const QImage once = view->grab().toImage();
-    send(QStringLiteral("window.__shadeFixedPerPixel(true)"));
-    pause(1500);
-    EXPECT_EQ(stats().value("unlit").toInt(), 0);
-    const QImage perPixel = view->grab().toImage();
-    ASSERT_EQ(once.size(), perPixel.size());
-    int machine = 0, off = 0, worst = 0;
-    const QColor ground = once.pixelColor(2, 2);
-    for (int y = 0; y < once.height(); ++y)
-        for (int x = 0; x < once.width(); ++x) {
-            const QColor a = once.pixelColor(x, y), b = perPixel.pixelColor(x, y);
-            if (a == ground && b == ground)
-                continue;
-            ++machine;
-            const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                    std::abs(a.blue() - b.blue())});
-            worst = std::max(worst, d);
-            if (d > 2)
-                ++off;
-        }
-    // The machine fills a good part of the view; rounding apart, only the
-    // round pieces' pixels (lit between their corners) may differ.
-    EXPECT_GT(machine, 150000);
-    EXPECT_LT(off, machine / 100) << "worst " << worst;
-    std::printf("[shade] %d machine pixels, %d off by more than 2, worst %d\n", machine, off, worst);
+    auto compare = [&](const char* what) {
+        send(QStringLiteral("window.__shadeFixedPerPixel(false)"));
+        pause(1500);
+        // The frame with its skins and panels, the bed, the gantry's beam,
+        // the head and the two hotends; the door's and the dryboxes' glass.
+        EXPECT_EQ(stats().value("unlit").toInt(), 6 + 3) << what;
+        const QImage once = view->grab().toImage();
+        send(QStringLiteral("window.__shadeFixedPerPixel(true)"));
+        pause(1500);
+        EXPECT_EQ(stats().value("unlit").toInt(), 0) << what;
+        const QImage perPixel = view->grab().toImage();
+        ASSERT_EQ(once.size(), perPixel.size());
+        int machine = 0, off = 0, worst = 0;
+        const QColor ground = once.pixelColor(2, 2);
+        for (int y = 0; y < once.height(); ++y)
+            for (int x = 0; x < once.width(); ++x) {
+                const QColor a = once.pixelColor(x, y), b = perPixel.pixelColor(x, y);
+                if (a == ground && b == ground)
+                    continue;
+                ++machine;
+                const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                        std::abs(a.blue() - b.blue())});
+                worst = std::max(worst, d);
+                if (d > 2)
+                    ++off;
+            }
+        // The machine fills a good part of the view; rounding apart, only the
+        // round pieces' pixels (lit between their corners) may differ.
+        EXPECT_GT(machine, 150000) << what;
+        EXPECT_LT(off, machine / 100) << what << ", worst " << worst;
+        std::printf("[shade] %s: %d machine pixels, %d off by more than 2, worst %d\n", what, machine, off,
+                    worst);
+    };
+    compare("doors shut");
+    send(QStringLiteral("window.setDoors(true)"));
+    send(QStringLiteral("window.setDryboxDoors(true, true)"));
+    pause(2000);
+    compare("doors open");
 }
+
 }  // namespace
