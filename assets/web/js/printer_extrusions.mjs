@@ -16,15 +16,16 @@
 // carries its layer's top and height, from which the material shades every
 // layer band again (its top full, its bottom darker): a block looks like the
 // layers it replaces. A layer whose outline, path length or height differs
-// starts a new block; the layers being printed stay as they were sent.
+// starts a new block; the layer being printed and the finished ones not yet
+// folded are drawn as they were sent.
 
 export const CORNERS = 4;  // at most, for a segment that continues nothing
 export const INDICES = 6;
 export const BOTTOM_SHADE = 0.55;
 export const MAX_BLOCK = 16;
-// How far a block's layers may stand from its top layer's outline (mm) and
-// how much their path length may differ (a fraction): under a pixel at the
-// closest view.
+// How far a block's layers' outline box may stand from its top layer's (mm:
+// under a pixel at the closest view) and how much their path length may
+// differ (a fraction).
 export const OUTLINE_TOLERANCE = 0.5;
 export const LENGTH_TOLERANCE = 0.05;
 
