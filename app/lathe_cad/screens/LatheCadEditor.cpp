@@ -1160,8 +1160,20 @@ void LatheCadEditor::editTitleBlock()
 void LatheCadEditor::generateProgram()
 {
     const LatheDrawing& d = drawing();
+    ContourBuild contour = d.buildContourSegments();
+    if (!contour.arcsAcrossAxis.empty()) {
+        // Left out of the profile, the arc would leave a gap in it: refuse
+        // and name the arc instead.
+        const CadElement& arc = d.elements[contour.arcsAcrossAxis.front()];
+        QString name = QString::number(contour.arcsAcrossAxis.front() + 1);
+        for (const CadLayer& layer : d.profile.layers)
+            if (arc.layerId && layer.id == *arc.layerId)
+                name = QString::fromStdString(layer.name);
+        toast(text("lathe.cad_arcAcrossAxis", {{QStringLiteral("name"), name}}), 0xFFF44336, 5000);
+        return;
+    }
     LatheCamRequest request;
-    request.outerProfile = d.buildContourSegments().segments;
+    request.outerProfile = std::move(contour.segments);
     request.rawDiameter = d.rawDiameter;
     request.rawLength = d.rawLength;
     request.boreDiameter = d.boreDiameter;
