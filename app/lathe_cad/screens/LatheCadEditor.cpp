@@ -382,6 +382,12 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     }
     retranslate();
     setTool(DrawingTool::line);
+    // A switch of theme while the editor is open reaches no palette event of
+    // its own: the bars, icons and canvas are restyled from the provider.
+    new ui::ThemeFollower(this, [this] {
+        retranslate();
+        refresh();
+    });
 }
 
 LatheCadEditor::~LatheCadEditor() = default;
@@ -415,9 +421,6 @@ void LatheCadEditor::buildHeader(QWidget* header)
     m_menuButton->setObjectName(QStringLiteral("latheCadMenu"));
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_menuButton->setStyleSheet(QStringLiteral(
-        "QToolButton { background: palette(button); color: palette(button-text); border-radius: 4px;"
-        " padding: 2px 6px; }"));
     m_menu = new QMenu(m_menuButton);
     m_menu->setObjectName(QStringLiteral("latheCadMenuPopup"));
     connect(m_menu, &QMenu::aboutToShow, this, [this] { rebuildMenu(); });
@@ -629,6 +632,14 @@ void LatheCadEditor::retranslate()
     m_back->setIcon(
         QIcon(ui::assetIconPixmap(iconPath(layoutDirection() == Qt::RightToLeft ? "forward" : "back"),
                                   iconTint(this), 20, devicePixelRatioF())));
+    // The theme's ground and ink, those of the icon's tint, whatever palette
+    // the editor was built under. The menu icon says it opens a menu; the
+    // arrow covered the label's first letter from right to left.
+    m_menuButton->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 4px; padding: 2px 6px; }"
+                       " QToolButton::menu-indicator { image: none; width: 0px; }")
+            .arg(dark ? QStringLiteral("rgba(255,255,255,0.10)") : QStringLiteral("rgba(0,0,0,0.06)"),
+                 dark ? QStringLiteral("#E6E6E6") : QStringLiteral("#212121")));
     m_menuButton->setText(text("lathe.cadcam_menuDisegno"));
     m_menuButton->setIcon(
         QIcon(ui::assetIconPixmap(iconPath("menu"), iconTint(this), 20, devicePixelRatioF())));

@@ -4,7 +4,11 @@
 
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
@@ -20,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWidgetAction>
 
@@ -619,6 +624,42 @@ TEST_F(EditorFixture, TheHomeMillAndTutorialRowsReachTheirSections)
     EXPECT_EQ(nav.depth(), 2);
     EXPECT_EQ(nav.topName(), QStringLiteral("tutorial"));
     ui::headerHooks() = saved;
+}
+
+// The header's menu button in a root that carries the application's theme:
+// its menu icon must stand out from the button's ground in both themes, and
+// follow a switch.
+TEST(ThemedEditorHeader, TheMenuIconReadsOnItsButtonInBothThemes)
+{
+    testing::TestServices services;
+    ui::ThemeProvider theme{services.services().preferences};
+    QWidget root;
+    core::Subscription follow{theme, [&] { ui::applyTheme(&root, theme.isDark(false)); }};
+    theme.setThemeMode(ui::ThemeMode::dark);
+    ui::ProviderScope::provide(&root, &theme);
+    ui::applyTheme(&root, true);
+    ui::setAssetRoot(dorvilex::testing::sourceRoot() + "/assets");
+    auto* column = new QVBoxLayout(&root);
+    auto* editor = new LatheCadEditor(services, {});
+    column->addWidget(editor);
+    root.resize(1280, 720);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    QApplication::processEvents();
+    auto* button = editor->findChild<QToolButton*>(QStringLiteral("latheCadMenu"));
+    ASSERT_TRUE(button);
+    for (const ui::ThemeMode mode : {ui::ThemeMode::dark, ui::ThemeMode::light, ui::ThemeMode::dark}) {
+        theme.setThemeMode(mode);
+        QApplication::processEvents();
+        // From the window, the header's ground under the button included.
+        const QImage picture = root.grab(QRect(button->mapTo(&root, QPoint(0, 0)), button->size())).toImage();
+        // The icon stands first, left to right, after the 6 px padding.
+        const QImage icon = picture.copy(0, 0, 6 + 20 + 4, picture.height());
+        const testing::InkContrast ink = testing::inkContrast(icon);
+        const bool dark = mode == ui::ThemeMode::dark;
+        EXPECT_GE(ink.contrast, 4.5) << (dark ? "dark" : "light");
+        EXPECT_EQ(testing::relativeLuminance(ink.background) < 0.2, dark) << (dark ? "dark" : "light");
+    }
 }
 
 }  // namespace
