@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -86,6 +87,26 @@ QDialog* makeCadDialog(QWidget* parent, const QString& title, const char* name)
                 " QListWidget, QLineEdit, QPlainTextEdit { background: #14202B; color: #E6E6E6; }"));
     }
     return dialog;
+}
+
+void themeCadMenu(QMenu* menu, const QWidget* view)
+{
+    menu->setLayoutDirection(view->layoutDirection());
+    const ui::ThemeColors& c = ui::themeColors(ui::isDarkView(view));
+    QPalette pal = menu->palette();
+    QColor faint = c.onSurface;
+    faint.setAlphaF(0.4);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = group == QPalette::Disabled;
+        pal.setColor(group, QPalette::Window, c.surface);
+        pal.setColor(group, QPalette::Base, c.surface);
+        pal.setColor(group, QPalette::WindowText, off ? faint : c.onSurface);
+        pal.setColor(group, QPalette::Text, off ? faint : c.onSurface);
+        pal.setColor(group, QPalette::ButtonText, off ? faint : c.onSurface);
+        pal.setColor(group, QPalette::Highlight, c.primary);
+        pal.setColor(group, QPalette::HighlightedText, c.onPrimary);
+    }
+    menu->setPalette(pal);
 }
 
 std::optional<double> readDecimal(const QString& text)

@@ -534,6 +534,7 @@ QString LatheCadEditor::menuLabel(const QString& id) const
 void LatheCadEditor::rebuildMenu()
 {
     m_menu->clear();
+    themeCadMenu(m_menu, this);
     const QColor tint = iconTint(this);
     const QColor orange(0xFB, 0x8C, 0x00);
     const QColor red(0xD3, 0x2F, 0x2F);

@@ -418,6 +418,7 @@ void LatheLayersPanel::showMenu(QWidget* row, const std::string& id)
         return;
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("layerRowMenu"));
+    themeCadMenu(menu, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QStringList keys = layerMenuKeys(*layer);
     const char* values[] = {"rename", "visibility", "lock", "", "delete"};

@@ -626,10 +626,11 @@ TEST_F(EditorFixture, TheHomeMillAndTutorialRowsReachTheirSections)
     ui::headerHooks() = saved;
 }
 
-// The header's menu button in a root that carries the application's theme:
-// its menu icon must stand out from the button's ground in both themes, and
-// follow a switch.
-TEST(ThemedEditorHeader, TheMenuIconReadsOnItsButtonInBothThemes)
+// The header's menu button and its menu in a root that carries the
+// application's theme: their icons stand out from their ground in both
+// themes (the menu is a window of its own and took the platform's light
+// palette), and follow a switch.
+TEST(ThemedEditorHeader, TheMenuButtonAndItsMenuReadInBothThemes)
 {
     testing::TestServices services;
     ui::ThemeProvider theme{services.services().preferences};
@@ -648,17 +649,36 @@ TEST(ThemedEditorHeader, TheMenuIconReadsOnItsButtonInBothThemes)
     QApplication::processEvents();
     auto* button = editor->findChild<QToolButton*>(QStringLiteral("latheCadMenu"));
     ASSERT_TRUE(button);
+    auto* menu = editor->findChild<QMenu*>(QStringLiteral("latheCadMenuPopup"));
+    ASSERT_TRUE(menu);
     for (const ui::ThemeMode mode : {ui::ThemeMode::dark, ui::ThemeMode::light, ui::ThemeMode::dark}) {
         theme.setThemeMode(mode);
         QApplication::processEvents();
+        const bool dark = mode == ui::ThemeMode::dark;
+        const char* what = dark ? "dark" : "light";
         // From the window, the header's ground under the button included.
         const QImage picture = root.grab(QRect(button->mapTo(&root, QPoint(0, 0)), button->size())).toImage();
         // The icon stands first, left to right, after the 6 px padding.
-        const QImage icon = picture.copy(0, 0, 6 + 20 + 4, picture.height());
-        const testing::InkContrast ink = testing::inkContrast(icon);
-        const bool dark = mode == ui::ThemeMode::dark;
-        EXPECT_GE(ink.contrast, 4.5) << (dark ? "dark" : "light");
-        EXPECT_EQ(testing::relativeLuminance(ink.background) < 0.2, dark) << (dark ? "dark" : "light");
+        const testing::InkContrast buttonIcon
+            = testing::inkContrast(picture.copy(0, 0, 6 + 20 + 4, picture.height()));
+        EXPECT_GE(buttonIcon.contrast, 4.5) << what;
+        EXPECT_EQ(testing::relativeLuminance(buttonIcon.background) < 0.2, dark) << what;
+
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        QApplication::processEvents();
+        const QImage rows = menu->grab().toImage();
+        // The line tool's row, its icon at the row's start.
+        QAction* lineRow = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String("menuTool_line"))
+                lineRow = a;
+        ASSERT_TRUE(lineRow);
+        const QRect row = menu->actionGeometry(lineRow);
+        const testing::InkContrast rowIcon
+            = testing::inkContrast(rows.copy(row.left(), row.top(), 32, row.height()));
+        EXPECT_GE(rowIcon.contrast, 3.0) << what;
+        EXPECT_EQ(testing::relativeLuminance(rowIcon.background) < 0.2, dark) << what;
+        menu->hide();
     }
 }
 
