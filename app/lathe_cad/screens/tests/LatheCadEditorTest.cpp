@@ -22,6 +22,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -626,27 +628,36 @@ TEST_F(EditorFixture, TheHomeMillAndTutorialRowsReachTheirSections)
     ui::headerHooks() = saved;
 }
 
-// The header's menu button and its menu in a root that carries the
-// application's theme: their icons stand out from their ground in both
-// themes (the menu is a window of its own and took the platform's light
-// palette), and follow a switch.
-TEST(ThemedEditorHeader, TheMenuButtonAndItsMenuReadInBothThemes)
-{
+// The editor in a root that carries the application's theme, as the
+// application's window does.
+struct ThemedEditor : ::testing::Test {
     testing::TestServices services;
     ui::ThemeProvider theme{services.services().preferences};
     QWidget root;
-    core::Subscription follow{theme, [&] { ui::applyTheme(&root, theme.isDark(false)); }};
-    theme.setThemeMode(ui::ThemeMode::dark);
-    ui::ProviderScope::provide(&root, &theme);
-    ui::applyTheme(&root, true);
-    ui::setAssetRoot(dorvilex::testing::sourceRoot() + "/assets");
-    auto* column = new QVBoxLayout(&root);
-    auto* editor = new LatheCadEditor(services, {});
-    column->addWidget(editor);
-    root.resize(1280, 720);
-    root.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
-    QApplication::processEvents();
+    core::Subscription follow{theme, [this] { ui::applyTheme(&root, theme.isDark(false)); }};
+    LatheCadEditor* editor = nullptr;
+
+    void SetUp() override
+    {
+        theme.setThemeMode(ui::ThemeMode::dark);
+        ui::ProviderScope::provide(&root, &theme);
+        ui::applyTheme(&root, true);
+        ui::setAssetRoot(dorvilex::testing::sourceRoot() + "/assets");
+        auto* column = new QVBoxLayout(&root);
+        editor = new LatheCadEditor(services, {});
+        column->addWidget(editor);
+        root.resize(1280, 720);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        QApplication::processEvents();
+    }
+};
+
+// The header's menu button and its menu: their icons stand out from their
+// ground in both themes (the menu is a window of its own and took the
+// platform's light palette), and follow a switch.
+TEST_F(ThemedEditor, TheMenuButtonAndItsMenuReadInBothThemes)
+{
     auto* button = editor->findChild<QToolButton*>(QStringLiteral("latheCadMenu"));
     ASSERT_TRUE(button);
     auto* menu = editor->findChild<QMenu*>(QStringLiteral("latheCadMenuPopup"));
@@ -680,6 +691,35 @@ TEST(ThemedEditorHeader, TheMenuButtonAndItsMenuReadInBothThemes)
         EXPECT_EQ(testing::relativeLuminance(rowIcon.background) < 0.2, dark) << what;
         menu->hide();
     }
+}
+
+// The title block's long form scrolls on the dark ground with a scroll bar
+// of that ground, not the platform's light one.
+TEST_F(ThemedEditor, TheTitleBlockScrollsWithADarkScrollBarInTheDarkTheme)
+{
+    editor->runCommand(QStringLiteral("titleblock"));
+    QApplication::processEvents();
+    QDialog* form = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == "titleBlockDialog")
+            form = d;
+    ASSERT_TRUE(form);
+    form->resize(640, 420);
+    QApplication::processEvents();
+    auto* scroll = form->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "the form is taller than the dialog";
+    // From the dialog, the bar and the frame beside it: no light line in
+    // them (the platform's bar and frame were drawn in near-white).
+    const QRect around = QRect(bar->mapTo(form, QPoint(0, 0)), bar->size()).adjusted(0, 0, 2, 0);
+    const QImage picture = form->grab(around).toImage();
+    double brightest = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            brightest = std::max(brightest, testing::relativeLuminance(picture.pixel(x, y)));
+    EXPECT_LT(brightest, 0.5);
+    form->reject();
 }
 
 }  // namespace
