@@ -100,7 +100,7 @@ void themeCadMenu(QMenu* menu, const QWidget* view)
     const ui::ThemeColors& c = ui::themeColors(ui::isDarkView(view));
     QPalette pal = menu->palette();
     QColor faint = c.onSurface;
-    faint.setAlphaF(0.4);
+    faint.setAlphaF(0.3);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const bool off = group == QPalette::Disabled;
         pal.setColor(group, QPalette::Window, c.surface);
@@ -111,6 +111,9 @@ void themeCadMenu(QMenu* menu, const QWidget* view)
         pal.setColor(group, QPalette::Highlight, c.primary);
         pal.setColor(group, QPalette::HighlightedText, c.onPrimary);
     }
+    // Disabled labels are not etched: the etching's light copy made them
+    // bolder than the enabled ones on the dark ground.
+    pal.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
     menu->setPalette(pal);
 }
 

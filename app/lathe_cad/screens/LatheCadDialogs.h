@@ -33,7 +33,7 @@ namespace dorvilex::lathe_cad {
 QDialog* makeCadDialog(QWidget* parent, const QString& title, const char* name);
 
 // Gives a menu of the editor the theme and direction of `view`: a menu is a
-// window of its own and inherits neither. Disabled rows are faint.
+// window of its own and inherits neither. Disabled rows at 30 %.
 void themeCadMenu(QMenu* menu, const QWidget* view);
 
 // A number field's text: "," as the decimal point; none when it does not read.

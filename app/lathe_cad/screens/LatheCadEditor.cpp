@@ -539,7 +539,18 @@ void LatheCadEditor::rebuildMenu()
     const QColor orange(0xFB, 0x8C, 0x00);
     const QColor red(0xD3, 0x2F, 0x2F);
     const auto icon = [this](const char* file, const QColor& colour) {
-        return QIcon(ui::assetIconPixmap(iconPath(file), colour, 18, devicePixelRatioF()));
+        // A disabled row's icon at 30 %, as its label.
+        const QPixmap shown = ui::assetIconPixmap(iconPath(file), colour, 18, devicePixelRatioF());
+        QPixmap faint(shown.size());
+        faint.setDevicePixelRatio(shown.devicePixelRatio());
+        faint.fill(Qt::transparent);
+        QPainter p(&faint);
+        p.setOpacity(0.3);
+        p.drawPixmap(0, 0, shown);
+        p.end();
+        QIcon both(shown);
+        both.addPixmap(faint, QIcon::Disabled);
+        return both;
     };
     const auto section = [this](const char* key) {
         QAction* a = m_menu->addSection(text(key));

@@ -655,7 +655,8 @@ struct ThemedEditor : ::testing::Test {
 
 // The header's menu button and its menu: their icons stand out from their
 // ground in both themes (the menu is a window of its own and took the
-// platform's light palette), and follow a switch.
+// platform's light palette), a disabled row is faint (its etched label was
+// the brightest of the dark menu), and both follow a switch.
 TEST_F(ThemedEditor, TheMenuButtonAndItsMenuReadInBothThemes)
 {
     auto* button = editor->findChild<QToolButton*>(QStringLiteral("latheCadMenu"));
@@ -689,6 +690,18 @@ TEST_F(ThemedEditor, TheMenuButtonAndItsMenuReadInBothThemes)
             = testing::inkContrast(rows.copy(row.left(), row.top(), 32, row.height()));
         EXPECT_GE(rowIcon.contrast, 3.0) << what;
         EXPECT_EQ(testing::relativeLuminance(rowIcon.background) < 0.2, dark) << what;
+        // Redo, with nothing to redo, is faint: icon and label.
+        QAction* redoRow = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String("redo"))
+                redoRow = a;
+        ASSERT_TRUE(redoRow && !redoRow->isEnabled());
+        const QRect off = menu->actionGeometry(redoRow);
+        const QRect on = menu->actionGeometry(lineRow);
+        const double offInk = testing::inkContrast(rows.copy(off)).contrast;
+        const double onInk = testing::inkContrast(rows.copy(on)).contrast;
+        EXPECT_LT(offInk, 3.0) << what;
+        EXPECT_GE(onInk, 4.5) << what;
         menu->hide();
     }
 }
