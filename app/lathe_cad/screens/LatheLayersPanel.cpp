@@ -170,7 +170,8 @@ LatheLayersPanel::LatheLayersPanel(const core::Services& services, LatheDrawing&
     m_toggle->setFixedSize(40, 40);
     connect(m_toggle, &QToolButton::clicked, this, [this] { setExpanded(!m_expanded); });
     headRow->addWidget(m_toggle);
-    m_title = new QLabel(QStringLiteral("LIVELLI"));
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("layersTitle"));
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
@@ -258,6 +259,8 @@ void LatheLayersPanel::retranslate()
                                  " QListWidget#layersList { background: transparent; }"
                                  " QLabel { color: %2; }")
                       .arg(border, normalText(dark).name()));
+    // The word of the user's language, in capitals where it has them.
+    m_title->setText(m_services.tr(QStringLiteral("lathe.cad_layers")).toUpper());
     m_empty->setText(m_services.tr(QStringLiteral("lathe.lp_noLayers")));
     m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(dimmed(dark).name()));
     m_compLabel->setText(m_services.tr(QStringLiteral("lathe.lp_passComp")));
