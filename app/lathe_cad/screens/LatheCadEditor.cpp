@@ -32,6 +32,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -246,7 +247,22 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     infoRow->addWidget(m_redo);
     column->addWidget(info);
 
-    m_tools = new QWidget(this);
+    // A narrow editor (the lathe's page beside its panel) scrolls its tools
+    // sideways instead of squeezing their names.
+    m_toolScroll = new QScrollArea(this);
+    m_toolScroll->setObjectName(QStringLiteral("latheCadToolsScroll"));
+    m_toolScroll->setFrameShape(QFrame::NoFrame);
+    m_toolScroll->setWidgetResizable(true);
+    m_toolScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_toolScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_toolScroll->setStyleSheet(QStringLiteral(
+        "#latheCadToolsScroll, #latheCadToolsScroll > QWidget, #latheCadTools { background: transparent; }"
+        " QScrollBar:horizontal { height: 8px; background: transparent; margin: 0; }"
+        " QScrollBar::handle:horizontal { background: rgba(128,128,128,0.45); border-radius: 4px;"
+        " min-width: 24px; }"
+        " QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+        " QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }"));
+    m_tools = new QWidget;
     m_tools->setObjectName(QStringLiteral("latheCadTools"));
     auto* toolRow = new QHBoxLayout(m_tools);
     toolRow->setContentsMargins(8, 2, 8, 2);
@@ -266,7 +282,8 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     m_tools->setStyleSheet(QStringLiteral(
         "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text);"
         " border-radius: 4px; }"));
-    column->addWidget(m_tools);
+    m_toolScroll->setWidget(m_tools);
+    column->addWidget(m_toolScroll);
 
     auto* area = new QWidget(this);
     auto* areaLayout = new QHBoxLayout(area);
@@ -636,10 +653,19 @@ void LatheCadEditor::retranslate()
         m_canvas->invalidateFrame();
     // The bars take the theme's text colour; the canvas keeps its own.
     const bool dark = ui::isDarkView(this);
-    setStyleSheet(
-        QStringLiteral("#latheCadHeader QLabel, #latheCadHeader QToolButton, #latheCadInfoBar QLabel,"
-                       " #latheCadTools QToolButton, #coordinateBar { color: %1; }")
-            .arg(dark ? QStringLiteral("#E6E6E6") : QStringLiteral("#212121")));
+    // Its own ground under that text: inside the lathe's page the editor
+    // stood on the page's dark ground in the light theme too.
+    setAttribute(Qt::WA_StyledBackground);
+    const QString sheet
+        = QStringLiteral("#LatheCadEditor { background: %2; }"
+                         " #latheCadHeader QLabel, #latheCadHeader QToolButton, #latheCadInfoBar QLabel,"
+                         " #latheCadTools QToolButton, #coordinateBar { color: %1; }")
+              .arg(dark ? QStringLiteral("#E6E6E6") : QStringLiteral("#212121"),
+                   ui::themeColors(dark).pageBackground.name());
+    // Setting the sheet changes the editor's own palette, which calls this
+    // again: set it only when it changes.
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
     m_back->setText(text("lathe.cadcam_backToLathe"));
     m_back->setIcon(
         QIcon(ui::assetIconPixmap(iconPath(layoutDirection() == Qt::RightToLeft ? "forward" : "back"),
@@ -682,6 +708,8 @@ void LatheCadEditor::retranslate()
                             + QString::fromUtf8(kToolNames[i].data(), kToolNames[i].size());
         b->setText(m_services.tr(key));
     }
+    // Room for the bar's scroll bar under the names, shown or not.
+    m_toolScroll->setFixedHeight(m_tools->sizeHint().height() + 8);
     refresh();
 }
 
@@ -690,10 +718,13 @@ void LatheCadEditor::setTool(DrawingTool tool)
     m_tool = tool;
     if (const auto mapped = controllerTool(tool))
         m_controller->setTool(*mapped);
-    for (auto* b : m_tools->findChildren<QToolButton*>())
+    for (auto* b : m_tools->findChildren<QToolButton*>()) {
         b->setChecked(b->objectName()
                       == QStringLiteral("tool_")
                              + QString::fromUtf8(drawingToolName(tool).data(), drawingToolName(tool).size()));
+        if (b->isChecked())
+            m_toolScroll->ensureWidgetVisible(b, 8, 0);
+    }
     refresh();
 }
 

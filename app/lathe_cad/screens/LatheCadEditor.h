@@ -18,6 +18,7 @@
 
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QToolButton;
 
 namespace dorvilex::core {
@@ -173,6 +174,7 @@ private:
     QToolButton* m_undo = nullptr;
     QToolButton* m_redo = nullptr;
     QWidget* m_tools = nullptr;
+    QScrollArea* m_toolScroll = nullptr;
     LatheCadCanvasWidget* m_canvas = nullptr;
     LatheLayersPanel* m_layers = nullptr;
     QLabel* m_stockChip = nullptr;

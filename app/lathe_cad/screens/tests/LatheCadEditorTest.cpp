@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -733,6 +735,62 @@ TEST_F(ThemedEditor, TheTitleBlockScrollsWithADarkScrollBarInTheDarkTheme)
             brightest = std::max(brightest, testing::relativeLuminance(picture.pixel(x, y)));
     EXPECT_LT(brightest, 0.5);
     form->reject();
+}
+
+// In the lathe's page the editor stands beside the machine's panel, on the
+// page's dark ground, narrower than the window: in the light theme it keeps
+// a ground its dark ink reads on, and its tools scroll sideways with their
+// whole names instead of being squeezed.
+TEST(EditorInTheLathesPage, KeepsItsGroundAndScrollsItsToolsWithTheirWholeNames)
+{
+    testing::TestServices services;
+    ui::ThemeProvider theme{services.services().preferences};
+    theme.setThemeMode(ui::ThemeMode::light);
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    ui::applyTheme(&root, false);
+    ui::setAssetRoot(dorvilex::testing::sourceRoot() + "/assets");
+    auto* rootColumn = new QVBoxLayout(&root);
+    rootColumn->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("lathePage"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setStyleSheet(QStringLiteral("#lathePage { background: #0B1220; }"));
+    rootColumn->addWidget(page);
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(8, 8, 8, 8);
+    auto* editor = new LatheCadEditor(services, {});
+    row->addWidget(editor, 1);
+    auto* machinePanel = new QWidget;
+    machinePanel->setFixedWidth(320);
+    row->addWidget(machinePanel);
+    root.resize(1280, 720);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    QApplication::processEvents();
+
+    auto* hint = editor->findChild<QLabel*>(QStringLiteral("toolHint"));
+    ASSERT_TRUE(hint);
+    const QImage hintPicture = root.grab(QRect(hint->mapTo(&root, QPoint(0, 0)), hint->size())).toImage();
+    EXPECT_GE(testing::inkContrast(hintPicture).contrast, 4.5);
+
+    auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("latheCadToolsScroll"));
+    ASSERT_TRUE(scroll);
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << "twenty names do not fit in about 930 px";
+    QToolButton* last = nullptr;
+    for (auto* b :
+         editor->findChild<QWidget*>(QStringLiteral("latheCadTools"))->findChildren<QToolButton*>()) {
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+        EXPECT_GE(b->height(), b->sizeHint().height()) << b->objectName().toStdString();
+        if (b->objectName() == QLatin1String("tool_pan"))
+            last = b;
+    }
+    ASSERT_TRUE(last);
+    // Chosen from the menu, the last tool is scrolled into sight.
+    editor->setTool(DrawingTool::pan);
+    QApplication::processEvents();
+    const QRect seen(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(seen));
 }
 
 }  // namespace
