@@ -33,6 +33,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -283,6 +284,7 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
         "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text);"
         " border-radius: 4px; }"));
     m_toolScroll->setWidget(m_tools);
+    m_toolScroll->viewport()->installEventFilter(this);
     column->addWidget(m_toolScroll);
 
     auto* area = new QWidget(this);
@@ -718,13 +720,11 @@ void LatheCadEditor::setTool(DrawingTool tool)
     m_tool = tool;
     if (const auto mapped = controllerTool(tool))
         m_controller->setTool(*mapped);
-    for (auto* b : m_tools->findChildren<QToolButton*>()) {
+    for (auto* b : m_tools->findChildren<QToolButton*>())
         b->setChecked(b->objectName()
                       == QStringLiteral("tool_")
                              + QString::fromUtf8(drawingToolName(tool).data(), drawingToolName(tool).size()));
-        if (b->isChecked())
-            m_toolScroll->ensureWidgetVisible(b, 8, 0);
-    }
+    showChosenTool();
     refresh();
 }
 
@@ -808,8 +808,36 @@ void LatheCadEditor::showEvent(QShowEvent* event)
     });
 }
 
+void LatheCadEditor::showChosenTool()
+{
+    // The bar's value counts from the row's start edge in either direction
+    // (the right one from right to left), which ensureWidgetVisible does not.
+    QScrollBar* bar = m_toolScroll->horizontalScrollBar();
+    const int view = m_toolScroll->viewport()->width();
+    for (auto* b : m_tools->findChildren<QToolButton*>()) {
+        if (!b->isChecked())
+            continue;
+        const int from
+            = m_toolScroll->isRightToLeft() ? m_tools->width() - b->geometry().right() - 1 : b->x();
+        const int to = from + b->width();
+        int value = bar->value();
+        if (to + 8 > value + view)
+            value = to + 8 - view;
+        if (from - 8 < value)
+            value = from - 8;
+        bar->setValue(value);
+    }
+}
+
 bool LatheCadEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // Laid out anew (shown, resized, turned right to left): the chosen tool
+    // stays in sight.
+    if (watched == m_toolScroll->viewport() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [self = QPointer<LatheCadEditor>(this)] {
+            if (self)
+                self->showChosenTool();
+        });
     if (watched == m_stockChip && event->type() == QEvent::MouseButtonRelease) {
         editRawStock();
         return true;

@@ -127,6 +127,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Scrolls the tools bar to the chosen tool.
+    void showChosenTool();
     QString text(const char* key, const core::TrArgs& args = {}) const;
     void toast(const QString& message, std::uint32_t color, int ms) const;
     void buildHeader(QWidget* header);

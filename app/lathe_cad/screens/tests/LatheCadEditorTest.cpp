@@ -743,54 +743,62 @@ TEST_F(ThemedEditor, TheTitleBlockScrollsWithADarkScrollBarInTheDarkTheme)
 // whole names instead of being squeezed.
 TEST(EditorInTheLathesPage, KeepsItsGroundAndScrollsItsToolsWithTheirWholeNames)
 {
-    testing::TestServices services;
-    ui::ThemeProvider theme{services.services().preferences};
-    theme.setThemeMode(ui::ThemeMode::light);
-    QWidget root;
-    ui::ProviderScope::provide(&root, &theme);
-    ui::applyTheme(&root, false);
-    ui::setAssetRoot(dorvilex::testing::sourceRoot() + "/assets");
-    auto* rootColumn = new QVBoxLayout(&root);
-    rootColumn->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("lathePage"));
-    page->setAttribute(Qt::WA_StyledBackground);
-    page->setStyleSheet(QStringLiteral("#lathePage { background: #0B1220; }"));
-    rootColumn->addWidget(page);
-    auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(8, 8, 8, 8);
-    auto* editor = new LatheCadEditor(services, {});
-    row->addWidget(editor, 1);
-    auto* machinePanel = new QWidget;
-    machinePanel->setFixedWidth(320);
-    row->addWidget(machinePanel);
-    root.resize(1280, 720);
-    root.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
-    QApplication::processEvents();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const char* what = direction == Qt::LeftToRight ? "left to right" : "right to left";
+        testing::TestServices services;
+        ui::ThemeProvider theme{services.services().preferences};
+        theme.setThemeMode(ui::ThemeMode::light);
+        QWidget root;
+        root.setLayoutDirection(direction);
+        ui::ProviderScope::provide(&root, &theme);
+        ui::applyTheme(&root, false);
+        ui::setAssetRoot(dorvilex::testing::sourceRoot() + "/assets");
+        auto* rootColumn = new QVBoxLayout(&root);
+        rootColumn->setContentsMargins(0, 0, 0, 0);
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("lathePage"));
+        page->setAttribute(Qt::WA_StyledBackground);
+        page->setStyleSheet(QStringLiteral("#lathePage { background: #0B1220; }"));
+        rootColumn->addWidget(page);
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(8, 8, 8, 8);
+        auto* editor = new LatheCadEditor(services, {});
+        row->addWidget(editor, 1);
+        auto* machinePanel = new QWidget;
+        machinePanel->setFixedWidth(320);
+        row->addWidget(machinePanel);
+        root.resize(1280, 720);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        QApplication::processEvents();
 
-    auto* hint = editor->findChild<QLabel*>(QStringLiteral("toolHint"));
-    ASSERT_TRUE(hint);
-    const QImage hintPicture = root.grab(QRect(hint->mapTo(&root, QPoint(0, 0)), hint->size())).toImage();
-    EXPECT_GE(testing::inkContrast(hintPicture).contrast, 4.5);
+        auto* hint = editor->findChild<QLabel*>(QStringLiteral("toolHint"));
+        ASSERT_TRUE(hint);
+        const QImage hintPicture = root.grab(QRect(hint->mapTo(&root, QPoint(0, 0)), hint->size())).toImage();
+        EXPECT_GE(testing::inkContrast(hintPicture).contrast, 4.5) << what;
 
-    auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("latheCadToolsScroll"));
-    ASSERT_TRUE(scroll);
-    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << "twenty names do not fit in about 930 px";
-    QToolButton* last = nullptr;
-    for (auto* b :
-         editor->findChild<QWidget*>(QStringLiteral("latheCadTools"))->findChildren<QToolButton*>()) {
-        EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
-        EXPECT_GE(b->height(), b->sizeHint().height()) << b->objectName().toStdString();
-        if (b->objectName() == QLatin1String("tool_pan"))
-            last = b;
+        auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("latheCadToolsScroll"));
+        ASSERT_TRUE(scroll);
+        EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << "twenty names do not fit in about 930 px";
+        const auto tool
+            = [&](const char* name) { return editor->findChild<QToolButton*>(QString::fromLatin1(name)); };
+        const auto inSight = [&](QToolButton* b) {
+            return scroll->viewport()->rect().contains(
+                QRect(b->mapTo(scroll->viewport(), QPoint(0, 0)), b->size()));
+        };
+        for (auto* b :
+             editor->findChild<QWidget*>(QStringLiteral("latheCadTools"))->findChildren<QToolButton*>()) {
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString() << " " << what;
+            EXPECT_GE(b->height(), b->sizeHint().height()) << b->objectName().toStdString() << " " << what;
+        }
+        // The editor opens on the line tool, in sight at the bar's start.
+        ASSERT_TRUE(tool("tool_line") && tool("tool_pan"));
+        EXPECT_TRUE(inSight(tool("tool_line"))) << what;
+        // Chosen from the menu, the last tool is scrolled into sight.
+        editor->setTool(DrawingTool::pan);
+        QApplication::processEvents();
+        EXPECT_TRUE(inSight(tool("tool_pan"))) << what;
     }
-    ASSERT_TRUE(last);
-    // Chosen from the menu, the last tool is scrolled into sight.
-    editor->setTool(DrawingTool::pan);
-    QApplication::processEvents();
-    const QRect seen(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
-    EXPECT_TRUE(scroll->viewport()->rect().contains(seen));
 }
 
 }  // namespace
