@@ -70,12 +70,14 @@ QToolButton* iconButton(const QString& path, const QColor& color, const char* na
     return b;
 }
 
-// The type icon with the connection dot at its lower right.
-QPixmap typePixmap(const CadLayer& layer, qreal ratio)
+// The type icon with the connection dot at its lower right. A black layer
+// is drawn in a light ink on the dark ground, as the canvas draws it.
+QPixmap typePixmap(const CadLayer& layer, bool dark, qreal ratio)
 {
+    const std::uint32_t ink = dark && layer.color == 0xFF000000 ? 0xFFE0E0E0 : layer.color;
     QPixmap icon = ui::assetIconPixmap(
         QStringLiteral("assets/icons/cadcam/layers/%1.svg").arg(QLatin1String(typeIcon(layer.type))),
-        QColor::fromRgba(layer.color), 16, ratio);
+        QColor::fromRgba(ink), 16, ratio);
     QPixmap out(QSize(20, 20) * ratio);
     out.setDevicePixelRatio(ratio);
     out.fill(Qt::transparent);
@@ -365,7 +367,7 @@ QWidget* LatheLayersPanel::makeRow(const CadLayer& layer, bool selected)
     h->addWidget(lock);
     auto* type = new QLabel;
     type->setObjectName(QStringLiteral("layerType"));
-    type->setPixmap(typePixmap(layer, devicePixelRatioF()));
+    type->setPixmap(typePixmap(layer, dark, devicePixelRatioF()));
     h->addWidget(type);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);

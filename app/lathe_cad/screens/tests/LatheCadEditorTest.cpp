@@ -737,6 +737,36 @@ TEST_F(ThemedEditor, TheTitleBlockScrollsWithADarkScrollBarInTheDarkTheme)
     form->reject();
 }
 
+// A new line is stored black: its layer's type icon is drawn light on the
+// dark panel, as the canvas draws the line, and black in the light theme.
+TEST_F(ThemedEditor, ABlackLayersTypeIconTakesTheThemesInk)
+{
+    LatheDrawing& d = editor->drawing();
+    CadElement line;
+    line.mc = {{20, 0}, {20, 30}};
+    d.reproject(line);
+    d.addElement(line);
+    ASSERT_EQ(d.profile.layers.back().color, 0xFF000000u);
+    editor->findChild<QToolButton*>(QStringLiteral("profilePanel"))->click();
+    QApplication::processEvents();
+    for (const ui::ThemeMode mode : {ui::ThemeMode::dark, ui::ThemeMode::light}) {
+        theme.setThemeMode(mode);
+        QApplication::processEvents();
+        auto* type = editor->findChild<QLabel*>(QStringLiteral("layerType"));
+        ASSERT_TRUE(type && type->isVisible());
+        const QImage icon = type->pixmap().toImage();
+        double brightest = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width() * 13 / 20; ++x)  // left of the connection dot
+                if (qAlpha(icon.pixel(x, y)) > 200)
+                    brightest = std::max(brightest, testing::relativeLuminance(icon.pixel(x, y)));
+        if (mode == ui::ThemeMode::dark)
+            EXPECT_GT(brightest, 0.6) << "dark";
+        else
+            EXPECT_LT(brightest, 0.05) << "light";
+    }
+}
+
 // In the lathe's page the editor stands beside the machine's panel, on the
 // page's dark ground, narrower than the window: in the light theme it keeps
 // a ground its dark ink reads on, and its tools scroll sideways with their
