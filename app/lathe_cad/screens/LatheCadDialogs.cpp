@@ -80,15 +80,16 @@ QDialog* makeCadDialog(QWidget* parent, const QString& title, const char* name)
         dialog->setLayoutDirection(parent->layoutDirection());
         const bool dark = ui::isDarkView(parent);
         ui::applyTheme(dialog, dark);
-        // The platform's scroll bar and frame are drawn in near-white: the
-        // application's thin bar and a frame of the ground's own tone.
+        // The platform's scroll bar, frame and scroll ground are drawn in
+        // near-white: the application's thin bar, and frame and ground in the
+        // dialog's own tones.
         if (dark)
             dialog->setStyleSheet(
                 QStringLiteral(
                     "QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
                     " QLabel, QRadioButton, QCheckBox { color: #E6E6E6; }"
                     " QListWidget, QLineEdit, QPlainTextEdit { background: #14202B; color: #E6E6E6; }"
-                    " QScrollArea { border: 1px solid #2E3B48; }")
+                    " QScrollArea { background: #1E2A36; border: 1px solid #2E3B48; }")
                 + ui::thinScrollBarStyle());
     }
     return dialog;

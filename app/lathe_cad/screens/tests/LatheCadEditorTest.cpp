@@ -712,29 +712,36 @@ TEST_F(ThemedEditor, TheMenuButtonAndItsMenuReadInBothThemes)
 // of that ground, not the platform's light one.
 TEST_F(ThemedEditor, TheTitleBlockScrollsWithADarkScrollBarInTheDarkTheme)
 {
-    editor->runCommand(QStringLiteral("titleblock"));
-    QApplication::processEvents();
-    QDialog* form = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == "titleBlockDialog")
-            form = d;
-    ASSERT_TRUE(form);
-    form->resize(640, 420);
-    QApplication::processEvents();
-    auto* scroll = form->findChild<QScrollArea*>();
-    ASSERT_TRUE(scroll);
-    QScrollBar* bar = scroll->verticalScrollBar();
-    ASSERT_TRUE(bar->isVisible()) << "the form is taller than the dialog";
-    // From the dialog, the bar and the frame beside it: no light line in
-    // them (the platform's bar and frame were drawn in near-white).
-    const QRect around = QRect(bar->mapTo(form, QPoint(0, 0)), bar->size()).adjusted(0, 0, 2, 0);
-    const QImage picture = form->grab(around).toImage();
-    double brightest = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            brightest = std::max(brightest, testing::relativeLuminance(picture.pixel(x, y)));
-    EXPECT_LT(brightest, 0.5);
-    form->reject();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        root.setLayoutDirection(direction);
+        QApplication::processEvents();
+        editor->runCommand(QStringLiteral("titleblock"));
+        QApplication::processEvents();
+        QDialog* form = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w);
+                d && d->isVisible() && d->objectName() == "titleBlockDialog")
+                form = d;
+        ASSERT_TRUE(form);
+        form->resize(640, 420);
+        QApplication::processEvents();
+        auto* scroll = form->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << "the form is taller than the dialog";
+        // From the dialog, the bar and a strip either side of it: no light
+        // line there (the platform's bar and frame were near-white, and from
+        // right to left the scroll area's own ground showed white beside it).
+        const QRect around = QRect(bar->mapTo(form, QPoint(0, 0)), bar->size()).adjusted(-3, 0, 3, 0);
+        const QImage picture = form->grab(around).toImage();
+        double brightest = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                brightest = std::max(brightest, testing::relativeLuminance(picture.pixel(x, y)));
+        EXPECT_LT(brightest, 0.5) << (direction == Qt::LeftToRight ? "left to right" : "right to left");
+        form->reject();
+        QApplication::processEvents();
+    }
 }
 
 // A new line is stored black: its layer's type icon is drawn light on the
