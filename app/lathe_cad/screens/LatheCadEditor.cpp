@@ -995,6 +995,13 @@ QImage LatheCadEditor::renderCanvas(qreal ratio) const
     QPainterCanvas canvas(p);
     CanvasScene scene = m_canvas->scene();
     scene.hiddenElement.reset();
+    // A sheet for paper and for the saved drawings' previews: white in
+    // either theme, without the pointer's snap marks.
+    scene.isDark = false;
+    scene.snapPoint.reset();
+    scene.snapTarget.reset();
+    scene.snapLabel.reset();
+    scene.hoverPoint.reset();
     LatheCadCanvasPainter(scene).paint(canvas, {double(size.width()), double(size.height())});
     return image;
 }

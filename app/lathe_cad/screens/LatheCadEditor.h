@@ -114,7 +114,8 @@ public:
     // Shows or hides the layers column beside the canvas (hidden at first).
     void toggleProfilePanel();
     bool profilePanelShown() const { return m_showPanel; }
-    // The drawing as the canvas shows it, off-screen at `ratio`.
+    // The drawing as the canvas shows it, off-screen at `ratio`, on a white
+    // sheet without the pointer's marks (the print and the previews).
     QImage renderCanvas(qreal ratio) const;
     // Runs the recovery offer (after the first frame when opened empty).
     void offerRecovery();

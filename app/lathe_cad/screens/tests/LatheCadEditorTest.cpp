@@ -774,6 +774,32 @@ TEST_F(ThemedEditor, ABlackLayersTypeIconTakesTheThemesInk)
     }
 }
 
+// What is printed and kept as a saved drawing's preview is a white sheet in
+// the dark theme too, without the snap marker under the pointer.
+TEST_F(ThemedEditor, ThePrintedAndPreviewedCanvasIsAWhiteSheetWithoutThePointersMarks)
+{
+    QWidget* canvas = editor->findChild<QWidget*>(QStringLiteral("latheCadCanvas"));
+    ASSERT_TRUE(canvas);
+    // An empty drawing, the pointer on the stock's corner at Z0: the canvas
+    // shows the marker, the only thing drawn in its blue.
+    const CanvasPoint corner = editor->drawing().view.modelToScreen({editor->drawing().rawDiameter, 0});
+    QTest::mouseMove(canvas, QPoint(qRound(corner.x), qRound(corner.y)));
+    QApplication::processEvents();
+    const QImage onScreen = canvas->grab().toImage();
+    const auto count = [](const QImage& image, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) | 0xFF000000u) == colour;
+        return n;
+    };
+    constexpr QRgb marker = 0xFF2196F3;
+    ASSERT_GT(count(onScreen, marker), 0) << "the snap marker is on the canvas";
+    const QImage sheet = editor->renderCanvas(1.0);
+    EXPECT_EQ(sheet.pixel(2, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(count(sheet, marker), 0);
+}
+
 // In the lathe's page the editor stands beside the machine's panel, on the
 // page's dark ground, narrower than the window: in the light theme it keeps
 // a ground its dark ink reads on, and its tools scroll sideways with their
