@@ -4,6 +4,7 @@
 #include "app/milling/programs/MillingProgramStorage.h"
 #include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/FolderListFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,42 +28,12 @@ MillingProjectsScreen::MillingProjectsScreen(const MillingProgramStorage& storag
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
-    auto* header = new QHBoxLayout;
-    m_back = new QPushButton(QStringLiteral("←"), this);
-    m_back->setObjectName(QStringLiteral("projectsBack"));
-    m_back->setFlat(true);
-    m_back->setFixedWidth(32);
-    connect(m_back, &QPushButton::clicked, this, [this] { goBack(); });
-    header->addWidget(m_back);
-    auto* titles = new QVBoxLayout;
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("projectsTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700;"));
-    titles->addWidget(m_title);
-    m_count = new QLabel(this);
-    m_count->setObjectName(QStringLiteral("projectsCount"));
-    m_count->setTextFormat(Qt::PlainText);
-    m_count->setStyleSheet(QStringLiteral("font-size: 11px;"));
-    titles->addWidget(m_count);
-    header->addLayout(titles, 1);
-    auto* refreshButton = new QPushButton(QStringLiteral("⟳"), this);
-    refreshButton->setObjectName(QStringLiteral("projectsRefresh"));
-    refreshButton->setFlat(true);
-    refreshButton->setFixedWidth(32);
-    connect(refreshButton, &QPushButton::clicked, this, [this] { refresh(); });
-    header->addWidget(refreshButton);
-    column->addLayout(header);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* holder = new QWidget;
-    holder->setObjectName(QStringLiteral("projectsGround"));
-    m_list = new QVBoxLayout(holder);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(8);
-    scroll->setWidget(holder);
-    column->addWidget(scroll, 1);
+    const ui::FolderListFrame frame = ui::addFolderListFrame(
+        this, column, [this] { goBack(); }, [this] { refresh(); });
+    m_back = frame.back;
+    m_title = frame.title;
+    m_count = frame.count;
+    m_list = frame.list;
     // The panel in the theme's colours, turning with it.
     new ui::ThemeFollower(this, [this] {
         const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
+
+namespace dorvilex::ui {
+
+// The frame of a screen that walks folders of saved files: a header with the
+// back arrow ("projectsBack"), the title over the count ("projectsTitle",
+// "projectsCount") and the refresh button ("projectsRefresh"), above a
+// scrolling ground ("projectsGround") whose column holds the rows.
+struct FolderListFrame {
+    QPushButton* back = nullptr;
+    QLabel* title = nullptr;
+    QLabel* count = nullptr;
+    QPushButton* refresh = nullptr;
+    QVBoxLayout* list = nullptr;
+};
+
+// Builds the frame into `column`; the header's widgets belong to `owner`.
+FolderListFrame addFolderListFrame(QWidget* owner, QVBoxLayout* column, std::function<void()> onBack,
+                                   std::function<void()> onRefresh);
+
+}  // namespace dorvilex::ui
