@@ -122,11 +122,7 @@ QString MillingProjectsScreen::countText() const
 
 void MillingProjectsScreen::rebuild()
 {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    ui::clearRows(m_list);
     m_folderButtons.clear();
     m_programs = nullptr;
     m_back->setVisible(m_brand.has_value());

@@ -33,6 +33,15 @@ QLabel* headerLabel(QWidget* owner, const QString& name, const QString& style)
 
 }  // namespace
 
+void clearRows(QLayout* list)
+{
+    while (QLayoutItem* item = list->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+}
+
 FolderListFrame addFolderListFrame(QWidget* owner, QVBoxLayout* column, std::function<void()> onBack,
                                    std::function<void()> onRefresh)
 {

@@ -23,6 +23,10 @@ struct FolderListFrame {
     QVBoxLayout* list = nullptr;
 };
 
+// Empties a list's column before it is filled again: its widgets go once
+// the event loop turns, so a row whose own click called this outlives it.
+void clearRows(QLayout* list);
+
 // Builds the frame into `column`; the header's widgets belong to `owner`.
 FolderListFrame addFolderListFrame(QWidget* owner, QVBoxLayout* column, std::function<void()> onBack,
                                    std::function<void()> onRefresh);

@@ -238,11 +238,7 @@ void LatheProjectsScreen::deleteProject(const SavedProjectView& project)
 
 void LatheProjectsScreen::rebuild()
 {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    ui::clearRows(m_list);
     m_folderButtons.clear();
     m_cards.clear();
     m_back->setVisible(m_brand.has_value());

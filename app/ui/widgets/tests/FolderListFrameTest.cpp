@@ -1,5 +1,7 @@
 #include "app/ui/widgets/FolderListFrame.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -39,4 +41,26 @@ TEST(FolderListFrame, HeaderButtonsCallTheirActionsAndRowsGoOnTheScrollingGround
     ASSERT_EQ(column->count(), 2);
     EXPECT_EQ(column->itemAt(1)->widget(), scroll);
     EXPECT_EQ(column->stretch(1), 1);
+}
+
+TEST(FolderListFrame, ClearedRowsLeaveTheColumnAtOnceAndGoWhenTheEventLoopTurns)
+{
+    QWidget screen;
+    auto* column = new QVBoxLayout(&screen);
+    const FolderListFrame frame = addFolderListFrame(&screen, column, {}, {});
+    QPointer<QLabel> first = new QLabel(QStringLiteral("A"));
+    QPointer<QLabel> second = new QLabel(QStringLiteral("B"));
+    frame.list->addWidget(first);
+    frame.list->addStretch(1);
+    frame.list->addWidget(second);
+    clearRows(frame.list);
+    EXPECT_EQ(frame.list->count(), 0);
+    // Still there until then: a row may be clearing the list from its own click.
+    EXPECT_TRUE(first && second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    // A frame without actions: its buttons click without effect.
+    frame.back->click();
+    frame.refresh->click();
 }
