@@ -119,3 +119,48 @@ export function frameLoop(times, work, paused, update, draw) {
   }
   return frame;
 }
+
+// The orbit camera of the work pages: `view` holds yaw, pitch, distance and
+// the target it turns round (a THREE.Vector3).
+export function placeOrbitCamera(camera, view) {
+  const c = Math.cos(view.pitch);
+  camera.position.set(view.target.x + view.dist * c * Math.sin(view.yaw), view.target.y + view.dist * Math.sin(view.pitch),
+    view.target.z + view.dist * c * Math.cos(view.yaw));
+  camera.lookAt(view.target);
+}
+
+// A glide over `ms` from where the view is to the given one (glideCamera steps it).
+export function glideTo(view, yaw, pitch, dist, target, ms) {
+  return { t0: performance.now(), ms, from: { yaw: view.yaw, pitch: view.pitch, dist: view.dist, target: view.target.clone() },
+    to: { yaw, pitch, dist, target } };
+}
+
+// A SpaceMouse's six axes on the orbit: a pan in the screen's plane, the
+// distance within `limits.near` to `limits.far`, the pitch within
+// `limits.low` to `limits.high`.
+export function nudgeOrbit(THREE, camera, view, panX, panY, zoom, yaw, pitch, limits) {
+  const k = view.dist / 400;
+  const right = new THREE.Vector3().setFromMatrixColumn(camera.matrix, 0);
+  const up = new THREE.Vector3().setFromMatrixColumn(camera.matrix, 1);
+  view.target.addScaledVector(right, num(panX) * k * 10).addScaledVector(up, num(panY) * k * 10);
+  view.dist = Math.max(limits.near, Math.min(limits.far, view.dist * (1 - num(zoom) * 0.05)));
+  view.yaw += num(yaw) * 0.03;
+  view.pitch = Math.max(limits.low, Math.min(limits.high, view.pitch + num(pitch) * 0.03));
+}
+
+// Builds the scene and draws it (`build`), starts the frame loop, then
+// `ready()`. The page's phase follows through `setPhase`: 'costruzione scena',
+// 'modello pronto', or 'errore: …', which window.__errors gets too.
+export function startScene(setPhase, build, frame, ready) {
+  setPhase('costruzione scena');
+  try {
+    build();
+    setPhase('modello pronto');
+    requestAnimationFrame(frame);
+    ready();
+  } catch (e) {
+    const text = 'errore: ' + (e && e.message ? e.message : e);
+    setPhase(text);
+    window.__errors.push(text);
+  }
+}
