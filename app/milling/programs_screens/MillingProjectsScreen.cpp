@@ -28,12 +28,8 @@ MillingProjectsScreen::MillingProjectsScreen(const MillingProgramStorage& storag
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
-    const ui::FolderListFrame frame = ui::addFolderListFrame(
+    m_frame = ui::addFolderListFrame(
         this, column, [this] { goBack(); }, [this] { refresh(); });
-    m_back = frame.back;
-    m_title = frame.title;
-    m_count = frame.count;
-    m_list = frame.list;
     // The panel in the theme's colours, turning with it.
     new ui::ThemeFollower(this, [this] {
         const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
@@ -122,14 +118,14 @@ QString MillingProjectsScreen::countText() const
 
 void MillingProjectsScreen::rebuild()
 {
-    ui::clearRows(m_list);
+    ui::clearRows(m_frame.list);
     m_folderButtons.clear();
     m_programs = nullptr;
-    m_back->setVisible(m_brand.has_value());
-    m_title->setText(titleText());
-    m_count->setText(countText());
-    m_count->setVisible(!m_control);
-    QWidget* holder = m_list->parentWidget();
+    m_frame.back->setVisible(m_brand.has_value());
+    m_frame.title->setText(titleText());
+    m_frame.count->setText(countText());
+    m_frame.count->setVisible(!m_control);
+    QWidget* holder = m_frame.list->parentWidget();
     if (m_control) {
         // The folder's programs in the host's list, with its load and delete.
         m_programs = m_makeList ? m_makeList() : nullptr;
@@ -140,7 +136,7 @@ void MillingProjectsScreen::rebuild()
                 m_followMachine
                     ? std::nullopt
                     : std::optional<std::string>((*m_brand + QLatin1Char('/') + *m_control).toStdString()));
-            m_list->addWidget(m_programs, 1);
+            m_frame.list->addWidget(m_programs, 1);
         }
         return;
     }
@@ -151,14 +147,14 @@ void MillingProjectsScreen::rebuild()
         head->setObjectName(QStringLiteral("emptyTitle"));
         head->setTextFormat(Qt::PlainText);
         head->setWordWrap(true);
-        m_list->addWidget(head);
+        m_frame.list->addWidget(head);
         auto* body = new QLabel(m_brand ? t("fresa.pj_noneForBrand", {{QStringLiteral("brand"), *m_brand}})
                                         : t("fresa.pl_useSaveBtn"),
                                 holder);
         body->setObjectName(QStringLiteral("emptyText"));
         body->setTextFormat(Qt::PlainText);
         body->setWordWrap(true);
-        m_list->addWidget(body);
+        m_frame.list->addWidget(body);
     }
     for (const QString& name : names) {
         auto* b = new QPushButton(name, holder);
@@ -170,10 +166,10 @@ void MillingProjectsScreen::rebuild()
                     [this, brand = *m_brand, name] { openControl(brand, name); });
         else
             connect(b, &QPushButton::clicked, this, [this, name] { openBrand(name); });
-        m_list->addWidget(b);
+        m_frame.list->addWidget(b);
         m_folderButtons << b;
     }
-    m_list->addStretch(1);
+    m_frame.list->addStretch(1);
 }
 
 }  // namespace dorvilex::milling

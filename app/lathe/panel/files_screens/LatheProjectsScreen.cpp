@@ -45,13 +45,9 @@ LatheProjectsScreen::LatheProjectsScreen(std::shared_ptr<project::LatheProjectMa
     auto* column = new QVBoxLayout(local);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
-    const ui::FolderListFrame frame = ui::addFolderListFrame(
+    m_frame = ui::addFolderListFrame(
         this, column, [this] { goBack(); }, [this] { refresh(); });
-    m_back = frame.back;
-    m_title = frame.title;
-    m_count = frame.count;
-    m_list = frame.list;
-    frame.refresh->setToolTip(t("lathe.projects_refresh"));
+    m_frame.refresh->setToolTip(t("lathe.projects_refresh"));
     // The panel in the theme's colours, turning with it.
     new ui::ThemeFollower(this, [this] {
         const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
@@ -238,24 +234,24 @@ void LatheProjectsScreen::deleteProject(const SavedProjectView& project)
 
 void LatheProjectsScreen::rebuild()
 {
-    ui::clearRows(m_list);
+    ui::clearRows(m_frame.list);
     m_folderButtons.clear();
     m_cards.clear();
-    m_back->setVisible(m_brand.has_value());
-    m_title->setText(titleText());
-    m_count->setText(countText());
-    QWidget* holder = m_list->parentWidget();
+    m_frame.back->setVisible(m_brand.has_value());
+    m_frame.title->setText(titleText());
+    m_frame.count->setText(countText());
+    QWidget* holder = m_frame.list->parentWidget();
     auto emptyMessage = [&](const QString& title, const QString& text) {
         auto* head = new QLabel(title, holder);
         head->setObjectName(QStringLiteral("emptyTitle"));
         head->setTextFormat(Qt::PlainText);
         head->setWordWrap(true);
-        m_list->addWidget(head);
+        m_frame.list->addWidget(head);
         auto* body = new QLabel(text, holder);
         body->setObjectName(QStringLiteral("emptyText"));
         body->setTextFormat(Qt::PlainText);
         body->setWordWrap(true);
-        m_list->addWidget(body);
+        m_frame.list->addWidget(body);
     };
     auto folderButton = [&](const QString& label, std::function<void()> open) {
         auto* b = new QPushButton(label, holder);
@@ -263,7 +259,7 @@ void LatheProjectsScreen::rebuild()
         b->setMinimumHeight(40);
         b->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 10px;"));
         connect(b, &QPushButton::clicked, this, std::move(open));
-        m_list->addWidget(b);
+        m_frame.list->addWidget(b);
         m_folderButtons << b;
     };
     if (!m_brand) {
@@ -286,11 +282,11 @@ void LatheProjectsScreen::rebuild()
             auto* card = new SavedProjectCard(palette, project, holder);
             connect(card, &SavedProjectCard::picked, this, [this, project] { loadProject(project); });
             connect(card, &SavedProjectCard::deleteAsked, this, [this, project] { deleteProject(project); });
-            m_list->addWidget(card);
+            m_frame.list->addWidget(card);
             m_cards << card;
         }
     }
-    m_list->addStretch(1);
+    m_frame.list->addStretch(1);
 }
 
 }  // namespace dorvilex::lathe::panel
