@@ -4,6 +4,7 @@
 
 #include "app/lathe/panel/files/ProjectViews.h"
 #include "app/projects/cloud_screens/CloudProjectsPanel.h"
+#include "app/ui/widgets/FolderListFrame.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -78,7 +79,7 @@ public:
     // The open folder's projects, each with its card at the same index.
     const std::vector<SavedProjectView>& projects() const { return m_projects; }
     const QList<SavedProjectCard*>& cards() const { return m_cards; }
-    QPushButton* backButton() const { return m_back; }
+    QPushButton* backButton() const { return m_frame.back; }
 
 private:
     void rebuild();
@@ -91,10 +92,7 @@ private:
     std::vector<SavedProjectView> m_projects;
     std::optional<QString> m_brand;
     std::optional<QString> m_control;
-    QLabel* m_title = nullptr;
-    QLabel* m_count = nullptr;
-    QPushButton* m_back = nullptr;
-    QVBoxLayout* m_list = nullptr;
+    ui::FolderListFrame m_frame;
     QList<QPushButton*> m_folderButtons;
     QList<SavedProjectCard*> m_cards;
     QStackedWidget* m_stack = nullptr;
