@@ -49,8 +49,16 @@ int main(int argc, char** argv)
     tools::settle(600);
     shoot("02_loaded");
     s.cycleStart();
-    milling::waitUntil([&] { return state.toolManager().activeToolNumber() == 2; }, 120000);
+    // Framed once the tool is in the stock: the head has come down by then
+    // and the camera stays clear of it.
+    milling::waitUntil(
+        [&] {
+            return state.toolManager().activeToolNumber() == 2
+                   && state.workpiece().heightMap().removedVolume() > 100;
+        },
+        120000);
     rig.viewer().runJs(QStringLiteral("window.frameWorkpiece && window.frameWorkpiece(450)"));
+    tools::settle(800);
     for (int i = 1; i <= 40 && s.runner().programEnds() == 0; ++i) {
         QElapsedTimer lap;
         lap.start();

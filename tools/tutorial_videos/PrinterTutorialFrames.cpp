@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <cmath>
 
@@ -26,7 +28,7 @@ using namespace dorvilex;
 
 namespace {
 
-// A round tower: some layers to watch in a short clip.
+// A round tower of `n` sides.
 printer::Mesh cylinder(double r, double h, int n)
 {
     printer::Mesh m;
@@ -83,7 +85,7 @@ int main(int argc, char** argv)
 
     // The mini-slicer for a model, loading its program into this printer.
     printer::SlicerDialogArgs sa;
-    sa.mesh = cylinder(12, 6, 48);
+    sa.mesh = cylinder(25, 12, 64);
     sa.modelName = QStringLiteral("torretta");
     sa.onProgram = [ws](QString gcode, QString name) { ws->loadProgram(gcode, name); };
     sa.notify = [](const QString&, bool) {};
@@ -92,7 +94,14 @@ int main(int argc, char** argv)
         return 4;
     tools::settle(600);
     shoot("02_slicer");
-    slicer->findChild<QLineEdit*>(QStringLiteral("slicer_layer"))->setText(QStringLiteral("0.3"));
+    // A thin-walled tube: each layer is quick, so the clip shows many of them.
+    const std::pair<const char*, const char*> fields[] = {{"slicer_layer", "0.4"},
+                                                          {"slicer_perimeters", "1"},
+                                                          {"slicer_infill", "0"},
+                                                          {"slicer_topBottom", "0"}};
+    for (const auto& [field, value] : fields)
+        if (auto* edit = slicer->findChild<QLineEdit*>(QString::fromLatin1(field)))
+            edit->setText(QString::fromLatin1(value));
     slicer->slice();
     tools::waitFor([&] { return !slicer->slicing(); }, 60000);
     shoot("03_sliced");
@@ -107,13 +116,17 @@ int main(int argc, char** argv)
     tools::settle(2000);
     shoot("05_heating");
     tools::waitFor([&] { return m.z() > 0.0; }, 240000);
+    // The page's own close view of the bed, where the layers show.
+    for (QWebEngineView* view : window.widget().findChildren<QWebEngineView*>())
+        if (view->isVisible())
+            view->page()->runJavaScript(QStringLiteral("window.framePrintBed && window.framePrintBed()"));
     tools::settle(3000);
     for (int i = 1; i <= 40; ++i) {
         QElapsedTimer lap;
         lap.start();
         window.widget().grab().save(prefix + "print_" + QString::number(i).rightJustified(3, '0') + ".png");
         qInfo("printer frames: %d z %.2f", i, m.z());
-        tools::settle(std::max(50, 1500 - static_cast<int>(lap.elapsed())));
+        tools::settle(std::max(50, 2000 - static_cast<int>(lap.elapsed())));
     }
     shoot("06_after");
     return 0;
