@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -277,6 +278,25 @@ TEST_F(MillCadCam, TheModesButtonsAndCheckBoxTakeTheApplicationsThemeAndFitTheir
             EXPECT_LE(colorDistance(image.pixelColor(box.center()), look.surface), 6)
                 << image.pixelColor(box.center()).name().toStdString();
         }
+        // "+" asks for the new layer's name in a window of its own, in the theme in force.
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* ask = qobject_cast<QInputDialog*>(top); ask && ask->isVisible()) {
+                    asked = true;
+                    auto* field = ask->findChild<QLineEdit*>();
+                    ASSERT_NE(field, nullptr);
+                    EXPECT_EQ(field->text(), QStringLiteral("LIVELLO 2"));
+                    EXPECT_LE(colorDistance(rendered(ask).pixelColor(2, 2), then.page), 6);
+                    for (QPushButton* b : ask->findChildren<QPushButton*>()) {
+                        expectReads(b, then.surface, then.ink, QPoint(4, b->height() / 2));
+                        expectTextFits(b);
+                    }
+                    ask->reject();
+                }
+        });
+        button("cadCamNewLayer")->click();
+        EXPECT_TRUE(asked);
         beforeShow = {};
         close();
         theme.reset();
