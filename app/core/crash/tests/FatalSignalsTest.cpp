@@ -99,26 +99,43 @@ QString readAll(const QString& path)
 }  // namespace
 
 // The console log says it too, with the stack: a test's run loses its home,
-// and a user started from a terminal sees why the window went.
+// and a user started from a terminal sees why the window went. A real invalid
+// access (what a driver's fault is) ends the same way as a raised signal.
 TEST(FatalSignals, TheConsoleLogGetsTheLineAndTheStack)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("crash/last_crash.txt"));
-    const QString err = dir.filePath(QStringLiteral("stderr.txt"));
-    const int sig = signalEndingChild(err, [&] {
-        installFatalSignalRecorder(file);
-        ::prctl(PR_SET_NAME, "FakeGpuMain", 0, 0, 0);
-        ::raise(SIGSEGV);
-    });
-    EXPECT_EQ(sig, SIGSEGV);
-    const QStringList lines = readAll(err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_GE(lines.size(), 3) << readAll(err).toStdString();
-    EXPECT_EQ(lines[0],
-              QStringLiteral("💥 Dorvilex terminato dal segnale SIGSEGV nel thread FakeGpuMain: rapporto in ")
-                  + QFileInfo(file).absoluteFilePath());
-    // backtrace_symbols_fd's lines: "object(+offset)[address]".
-    EXPECT_TRUE(lines[1].contains(QLatin1String(")[0x"))) << lines[1].toStdString();
-    EXPECT_TRUE(takeRecordedCrash(file).has_value());
+    const std::pair<const char*, void (*)()> faults[] = {
+        {"raised", [] { ::raise(SIGSEGV); }},
+        {"invalid write",
+         [] {
+             volatile int* volatile nowhere = nullptr;
+             *nowhere = 1;
+         }},
+    };
+    for (const auto& [name, fault] : faults) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("crash/last_crash.txt"));
+        const QString err = dir.filePath(QStringLiteral("stderr.txt"));
+        const int sig = signalEndingChild(err, [&] {
+            installFatalSignalRecorder(file);
+            ::prctl(PR_SET_NAME, "FakeGpuMain", 0, 0, 0);
+            fault();
+        });
+        EXPECT_EQ(sig, SIGSEGV) << name;
+        const QStringList lines = readAll(err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 3) << name << ": " << readAll(err).toStdString();
+        EXPECT_EQ(
+            lines[0],
+            QStringLiteral("💥 Dorvilex terminato dal segnale SIGSEGV nel thread FakeGpuMain: rapporto in ")
+                + QFileInfo(file).absoluteFilePath())
+            << name;
+        // backtrace_symbols_fd's lines: "object(+offset)[address]".
+        EXPECT_TRUE(lines[1].contains(QLatin1String(")[0x"))) << name << ": " << lines[1].toStdString();
+        const auto record = takeRecordedCrash(file);
+        ASSERT_TRUE(record.has_value()) << name;
+        EXPECT_TRUE(record->startsWith(
+            QStringLiteral("Dorvilex terminato dal segnale SIGSEGV nel thread FakeGpuMain\n")))
+            << name;
+    }
 }
 
 // Two threads faulting at once (one driver fault seen by two of its threads)
