@@ -99,7 +99,12 @@ struct AppRun {
     // would lose it behind a long tail.
     std::string crashReport() const
     {
-        const auto at = output.rfind("[e2e] fatal signal");
+        // The application's own recorder replaces the driver's handler once it
+        // starts, so its line is the one a crash leaves; the driver's covers the
+        // time before.
+        auto at = output.rfind("[e2e] fatal signal");
+        if (at == std::string::npos)
+            at = output.rfind("💥 Dorvilex terminato dal segnale");
         return "the application crashed (signal " + std::to_string(exitCode) + "):\n"
                + (at == std::string::npos ? std::string("(no report of a fatal signal)") : output.substr(at))
                + "\nthe output's end:\n" + tail();

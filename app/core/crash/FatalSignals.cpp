@@ -5,8 +5,10 @@
 #include <QFileInfo>
 
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -41,30 +43,48 @@ const char* signalName(int sig)
 
 void put(int fd, const char* text) { [[maybe_unused]] auto n = ::write(fd, text, std::strlen(text)); }
 
+// Only the first faulting thread writes; a second one (two threads hit by one
+// driver fault) waits for it to end the process instead of truncating its record.
+std::atomic<bool> g_handling{false};
+
 void onFatalSignal(int sig)
 {
-    const int fd = ::open(g_file.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        put(fd, "Dorvilex terminato dal segnale ");
-        put(fd, signalName(sig));
-        // Which thread faulted tells a driver's (the web engine's GPU thread, Qt's
-        // render thread) from ours.
+    if (g_handling.exchange(true)) {
+        const timespec pause{0, 100'000'000};
+        for (int i = 0; i < 50; ++i)
+            ::nanosleep(&pause, nullptr);
+    } else {
+        // The first line goes out before the stack is walked: unwinding through a
+        // driver's broken frames may fault again, and then this line is all that is left.
         char thread[17] = {};
-        if (::prctl(PR_GET_NAME, thread, 0, 0, 0) == 0 && thread[0] != '\0') {
-            put(fd, " nel thread ");
-            put(fd, thread);
+        const bool named = ::prctl(PR_GET_NAME, thread, 0, 0, 0) == 0 && thread[0] != '\0';
+        const int fd = ::open(g_file.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        for (const int out : {fd, static_cast<int>(STDERR_FILENO)}) {
+            if (out < 0)
+                continue;
+            put(out, out == fd ? "Dorvilex terminato dal segnale " : "💥 Dorvilex terminato dal segnale ");
+            put(out, signalName(sig));
+            // Which thread faulted tells a driver's (the web engine's GPU thread, Qt's
+            // render thread) from ours.
+            if (named) {
+                put(out, " nel thread ");
+                put(out, thread);
+            }
+            if (out != fd && fd >= 0) {
+                put(out, ": rapporto in ");
+                put(out, g_file.data());
+            }
+            put(out, "\n");
         }
-        put(fd, "\n");
         void* frames[64];
         const int count = ::backtrace(frames, 64);
-        ::backtrace_symbols_fd(frames, count, fd);
-        ::close(fd);
+        if (fd >= 0) {
+            ::backtrace_symbols_fd(frames, count, fd);
+            ::close(fd);
+        }
+        // The console log gets the stack too: a run whose home is gone (a test's) keeps it there.
+        ::backtrace_symbols_fd(frames, count, STDERR_FILENO);
     }
-    put(STDERR_FILENO, "💥 Dorvilex terminato dal segnale ");
-    put(STDERR_FILENO, signalName(sig));
-    put(STDERR_FILENO, ": rapporto in ");
-    put(STDERR_FILENO, g_file.data());
-    put(STDERR_FILENO, "\n");
     // The default action ends the process as before (and leaves a core where the system keeps them).
     std::signal(sig, SIG_DFL);
     std::raise(sig);

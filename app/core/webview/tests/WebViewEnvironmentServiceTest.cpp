@@ -2,16 +2,21 @@
 #include "app/core/webview/WebEngineSwitches.h"
 
 #include "app/core/base/Log.h"
+#include "app/core/crash/FatalSignals.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QQuickWindow>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <iterator>
 #include <stdexcept>
 
 using namespace dorvilex::core;
@@ -158,4 +163,38 @@ TEST(WebEngineSwitches, WithoutOpenGlTheWebViewsAreDrawnInSoftwareOnce)
     EXPECT_EQ(log, (std::vector<std::string>{
                        "⚠️ OpenGL non disponibile: le WebView disegnano senza GPU (Qt Quick software)"}));
     QQuickWindow::setSceneGraphBackend(before);
+}
+
+// The application arms its fatal-signal recorder before the web engine exists;
+// the engine's start (a browser's own set-up resets signal actions) must leave
+// it armed, or a fault in the engine's in-process GPU thread ends the run
+// without a record.
+TEST(WebEngineSwitches, TheEngineStartLeavesTheFatalSignalRecorderArmed)
+{
+    TempHome home;
+    constexpr int kFatal[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+    struct sigaction before[std::size(kFatal)] = {};
+    for (std::size_t i = 0; i < std::size(kFatal); ++i)
+        ::sigaction(kFatal[i], nullptr, &before[i]);
+    installFatalSignalRecorder(home.root() + QStringLiteral("/crash/last_crash.txt"));
+    struct sigaction armed {};
+    ::sigaction(SIGSEGV, nullptr, &armed);
+    ASSERT_NE(armed.sa_handler, before[0].sa_handler) << "the recorder took the signal";
+
+    applyWebEngineSwitches();
+    {
+        QWebEnginePage page;
+        bool loaded = false;
+        QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+        page.setHtml(QStringLiteral("<html><body><canvas></canvas></body></html>"));
+        ASSERT_TRUE(dorvilex::testing::waitUntil([&] { return loaded; }, 60000)) << "the engine started";
+        for (const int sig : kFatal) {
+            struct sigaction now {};
+            ::sigaction(sig, nullptr, &now);
+            EXPECT_EQ(now.sa_handler, armed.sa_handler) << "signal " << sig;
+        }
+    }
+    // The rest of this binary runs with the actions it had.
+    for (std::size_t i = 0; i < std::size(kFatal); ++i)
+        ::sigaction(kFatal[i], &before[i], nullptr);
 }
