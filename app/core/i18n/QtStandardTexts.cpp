@@ -10,8 +10,9 @@
 namespace dorvilex::core {
 namespace {
 
-// The standard buttons as Qt names them (context "QPlatformTheme"), answered
-// from our texts; anything else is left to the next translator.
+// The standard buttons as Qt names them (context "QPlatformTheme") and the
+// file dialog's Open and Save, answered from our texts; anything else is left
+// to the next translator.
 class ButtonTexts : public QTranslator {
 public:
     bool isEmpty() const override { return false; }
@@ -20,7 +21,17 @@ public:
     {
         (void)disambiguation;
         (void)n;
-        if (qstrcmp(context, "QPlatformTheme") != 0 || !source)
+        if (!context || !source)
+            return {};
+        // The file dialog's accept button, with its mnemonic: Qt has no Hindi.
+        if (qstrcmp(context, "QFileDialog") == 0) {
+            if (qstrcmp(source, "&Open") == 0)
+                return QStringLiteral("&") + core::tr(QStringLiteral("common.open"));
+            if (qstrcmp(source, "&Save") == 0)
+                return QStringLiteral("&") + core::tr(QStringLiteral("common.save"));
+            return {};
+        }
+        if (qstrcmp(context, "QPlatformTheme") != 0)
             return {};
         static const std::pair<const char*, const char*> keys[]
             = {{"OK", "common.ok"},         {"Open", "common.open"},   {"Save", "common.save"},

@@ -47,6 +47,38 @@ TEST(QtStandardTexts, StandardButtonsAndQtsOwnTextsFollowTheLanguage)
         << texts.qtTranslationFile().toStdString();
 }
 
+// The file dialog's own accept button ("&Open", "&Save") reads in every
+// language, Hindi included, for which Qt ships no translations.
+TEST(QtStandardTexts, TheFileDialogsOpenAndSaveButtonsFollowTheLanguageHindiToo)
+{
+    ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs(clock);
+    LocalizationProvider provider(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(provider.waitUntilReady(5000));
+    QtStandardTexts texts(provider);
+    struct Case {
+        const char* language;
+        const char* open;
+        const char* save;
+    };
+    const Case cases[] = {
+        {"hi", "खोलें", "सहेजें"},
+        {"it", "Apri", "Salva"},
+        {"ar", "فتح", "حفظ"},
+        {"en", "Open", "Save"},
+    };
+    for (const Case& c : cases) {
+        provider.load(QString::fromLatin1(c.language), false);
+        ASSERT_TRUE(provider.waitUntilSettled(5000)) << c.language;
+        // What the button shows: the text without its mnemonic mark.
+        const auto shown = [](const char* source) {
+            return QCoreApplication::translate("QFileDialog", source).remove(QLatin1Char('&'));
+        };
+        EXPECT_EQ(shown("&Open"), QString::fromUtf8(c.open)) << c.language;
+        EXPECT_EQ(shown("&Save"), QString::fromUtf8(c.save)) << c.language;
+    }
+}
+
 TEST(QtStandardTexts, QtsFileNamesForTheLanguagesWithACountry)
 {
     EXPECT_EQ(QtStandardTexts::qtLanguageName(QStringLiteral("pt")), QStringLiteral("pt_BR"));

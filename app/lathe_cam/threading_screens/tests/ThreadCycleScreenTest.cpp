@@ -6,15 +6,22 @@
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace dorvilex::lathe_cam {
 namespace {
@@ -74,6 +81,48 @@ TEST_F(ThreadCycleScreenTest, OpensWithTheM12ScheduleAndItsG76Program)
     EXPECT_EQ(QApplication::clipboard()->text(), screen.form().programLines->join('\n'));
     EXPECT_FALSE(QApplication::clipboard()->text().endsWith('\n'));
     EXPECT_FALSE(screen.copiedNote()->isHidden());
+}
+
+// In Arabic the generated program still reads left to right (every line from
+// the left edge, each line's words in order), while the pass table beside it,
+// a summary in the reader's words, follows the page's direction.
+TEST(ThreadCycleScreenDirection, InArabicTheProgramReadsLeftToRightAndThePreviewRightToLeft)
+{
+    dorvilex::testing::TempHome home;
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    l10n.load(QStringLiteral("ar"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    ThreadCycleScreen screen{{}};
+    screen.resize(1200, 800);
+    screen.show();
+    QApplication::processEvents();
+    const auto lines = [&screen](const char* name) {
+        std::vector<std::pair<QString, double>> out;  // each line and where it starts
+        auto* text = screen.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+        if (!text)
+            return out;
+        for (QTextBlock block = text->document()->firstBlock(); block.isValid(); block = block.next()) {
+            if (block.text().trimmed().isEmpty())
+                continue;
+            text->document()->documentLayout()->blockBoundingRect(block);  // lays a hidden tab's block out
+            const QTextLine line = block.layout()->lineAt(0);
+            out.emplace_back(block.text(), line.isValid() ? line.cursorToX(0) : -1.0);
+        }
+        return out;
+    };
+    const auto program = lines("threadProgram");
+    ASSERT_GT(program.size(), 10u);
+    for (const auto& [text, start] : program)
+        EXPECT_TRUE(start >= 0 && start < 20.0) << "starts at the left: " << text.toStdString();
+    // "التسمية: M12.0-1.75mm 6g خارجي" is an Arabic line: it starts at the right.
+    bool arabicFromTheRight = false;
+    for (const auto& [text, start] : lines("threadPreview"))
+        arabicFromTheRight
+            = arabicFromTheRight || (text.startsWith(QStringLiteral("التسمية")) && start > 100.0);
+    EXPECT_TRUE(arabicFromTheRight);
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(ThreadCycleScreenTest, TheStandardAndThePositionChooseTheirFields)

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -178,6 +179,25 @@ TEST_F(OverlayFixture, TheSignInPageTheToastAndTheCardStandAboveTheRunning3dView
     const QRect strip(toastBox.left() + 4, toastBox.top() + toastBox.height() / 4, 10, toastBox.height() / 2);
     EXPECT_GT(share(screen(), strip, [](QRgb p) { return near(p, QColor(0x15, 0x65, 0xc0), 24); }), 0.9);
     ui::TopToastEntry::current()->dismiss();
+
+    // A short red error toast that runs its own course (stay, slide away)
+    // leaves no box behind over the 3D view, and nothing of it stays in the overlay.
+    const auto red = [](QRgb p) { return near(p, QColor(0xe5, 0x39, 0x35), 24); };
+    ui::showTopToast(showcase, QStringLiteral("Nessuna connessione a Internet"), 0xFFE53935,
+                     core::MessageKind::error, core::Milliseconds(1500));
+    QPointer<ui::TopToastEntry> error = ui::TopToastEntry::current();
+    ASSERT_NE(error, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return error && error->animationValue() >= 1.0; }, 5000));
+    const QRect errorBox = inWindow(error, &window).adjusted(12, 12, -12, -16);
+    const QRect errorStrip(errorBox.left() + 4, errorBox.top() + errorBox.height() / 4, 10,
+                           errorBox.height() / 2);
+    ASSERT_TRUE(waitUntil([&] { return share(screen(), errorStrip, red) > 0.9; }, 1000, 50));
+    ASSERT_TRUE(waitUntil([&] { return error.isNull(); }, 5000));
+    EXPECT_EQ(ui::TopToastEntry::current(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return share(screen(), errorBox, red) == 0.0; }, 3000, 250))
+        << "the error toast's box stayed on the screen";
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(share(screen(), errorBox, red), 0.0);
 
     // The sign-in page over the running showcase: inside its e-mail field
     // only the page's own pixels, and the showcase pauses below it.
