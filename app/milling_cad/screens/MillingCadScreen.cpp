@@ -141,7 +141,7 @@ protected:
     {
         layoutIfNeeded();
         QPainter p(this);
-        MillingQPainterCanvas canvas(p);
+        MillingQPainterCanvas canvas(p, &m_canvasCache);
         MillingCadCanvasPainter(m_screen.editor()).paint(canvas, width(), height());
     }
     void mousePressEvent(QMouseEvent* e) override
@@ -199,6 +199,8 @@ private:
     Point m_press, m_last;
     bool m_dragging = false;
     double m_zoom = -1, m_panX = 0, m_panY = 0;
+    // Texts and stamps laid out once, not every frame.
+    MillingCanvasCache m_canvasCache;
 };
 
 MillingCadScreen::MillingCadScreen(const core::Services& services, double w, double h, double d,
