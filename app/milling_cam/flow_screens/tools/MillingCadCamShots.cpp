@@ -144,7 +144,8 @@ int main(int argc, char** argv)
             edit->setText(value);
     tools::settle(500);
     save(tools::withDialogOver(window.widget(), *dialog), "03_title_block");
-    dialog->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
+    // Share saves a copy where the user picks; Print goes to the system dialog.
+    dialog->findChild<QPushButton*>(QStringLiteral("share"))->click();
     tools::waitFor([] { return visibleFileDialog() != nullptr; }, 30000);
     const QString pdf = prefix + "04_sheet.pdf";
     if (QFileDialog* files = visibleFileDialog()) {
