@@ -137,6 +137,18 @@ struct MillCadCam : viewer::testing::ViewerFixture {
         cadcam->click();
         mode = qobject_cast<MillingCadCamMode*>(screen->cadCamMode());
         ASSERT_NE(mode, nullptr);
+        // The switch stands over the view area, in its leading top corner,
+        // and shows the mode switched to.
+        QWidget* picker = screen->findChild<QWidget*>(QStringLiteral("millViewModePicker"));
+        ASSERT_NE(picker, nullptr);
+        QWidget* area = screen->findChild<QWidget*>(QStringLiteral("millingViewArea"));
+        ASSERT_EQ(picker->parentWidget(), area);
+        EXPECT_TRUE(picker->isVisible());
+        EXPECT_TRUE(area->rect().contains(picker->geometry())) << "inside the view area";
+        EXPECT_LT(picker->geometry().top(), 20);
+        EXPECT_LT(picker->geometry().left(), 20);
+        EXPECT_TRUE(cadcam->isChecked());
+        EXPECT_FALSE(screen->findChild<QToolButton*>(QStringLiteral("millView_milling3d"))->isChecked());
         ASSERT_TRUE(QTest::qWaitFor([&] { return viewer()->pageLoaded(); }, 30000))
             << viewer()->startError().value_or(QString()).toStdString();
     }
