@@ -1,7 +1,7 @@
-// The mill's CAD/CAM mode as pictures, on the real sketch page: a DXF plate
-// opened from the side panel, a file with nothing to draw, the title-block
-// dialog of the sheet and the sheet itself (its PDF drawn by pdftoppm). A
-// developer's tool.
+// The mill's CAD/CAM mode as pictures, on the real sketch page: the machine
+// with its view switch, a DXF plate opened from the side panel, a file with
+// nothing to draw, the title-block dialog of the sheet and the sheet itself
+// (its PDF drawn by pdftoppm). A developer's tool.
 // milling_cadcam_shots <out-dir> <lang> <light|dark>
 #include "app/cad/dxf/DxfWriter.h"
 #include "app/cad/sketcher_view/CadCamSketcher.h"
@@ -112,6 +112,8 @@ int main(int argc, char** argv)
     tools::waitFor([&] { return tools::visibleButton("demoLater") != nullptr; }, 30000);
     if (QAbstractButton* later = tools::visibleButton("demoLater"))
         later->click();
+    // The machine with the view switch over it, before the switch.
+    shoot("00_machine_view");
     if (auto* b = screen->findChild<QToolButton*>(QStringLiteral("millView_cadcam")))
         b->click();
     auto* mode = qobject_cast<milling_cam::screens::MillingCadCamMode*>(screen->cadCamMode());
