@@ -67,10 +67,13 @@ MillingCadEditor plate(int count)
     return ed;
 }
 
+// The screen keeps its texts and stamps from frame to frame, and so do the
+// frames here.
 void paintFrame(const MillingCadEditor& ed, QImage& image)
 {
+    static MillingCanvasCache cache;
     QPainter p(&image);
-    MillingQPainterCanvas canvas(p);
+    MillingQPainterCanvas canvas(p, &cache);
     MillingCadCanvasPainter(ed).paint(canvas, image.width() / image.devicePixelRatio(),
                                       image.height() / image.devicePixelRatio());
 }

@@ -16,6 +16,7 @@
 #include "app/milling/screens/MillingMeasurePanel.h"
 #include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/screens/MillingScreenWidgets.h"
+#include "app/milling/screens/MillingViewModePicker.h"
 #include "app/milling/workspace/EditorKeys.h"
 #include "app/milling/workspace/MachineIdentity.h"
 #include "app/milling_cad/screens/MillingCadScreen.h"
@@ -183,6 +184,12 @@ void DesktopMillingScreen::buildLayout()
     m_measureSlot = new QWidget(m_viewArea);
     m_measureSlot->setObjectName(QStringLiteral("millingMeasureSlot"));
     m_measureSlot->hide();
+    // The view switch between the machine and its CAD/CAM mode, over the view.
+    if (millingCadCamMode()) {
+        m_viewPicker = new MillingViewModePicker(m_services, m_viewArea);
+        m_viewPicker->changed
+            = [this](MillingViewMode mode) { setCadCamView(mode == MillingViewMode::cadcam); };
+    }
     body->addWidget(m_viewArea, 1);
 
     m_tab = new MillingPanelTab(this);
@@ -280,29 +287,6 @@ QWidget* DesktopMillingScreen::buildMenuBar()
             ui::headerHooks().supportBadge(b, [b] { return QRectF(b->rect()).adjusted(6, 6, -6, -6); });
         row->addWidget(b);
         m_menuButtons[id] = b;
-    }
-    // The view switch between the machine and its CAD/CAM mode.
-    if (millingCadCamMode()) {
-        for (const bool cadcam : {false, true}) {
-            auto* b = new QToolButton(m_menuBar);
-            b->setObjectName(cadcam ? QStringLiteral("millView_cadcam")
-                                    : QStringLiteral("millView_milling3d"));
-            b->setCheckable(true);
-            b->setChecked(!cadcam);
-            b->setAutoRaise(true);
-            b->setCursor(Qt::PointingHandCursor);
-            b->setText(m_services.tr(cadcam ? QStringLiteral("fresa.view_cadcam")
-                                            : QStringLiteral("fresa.view_3d")));
-            b->setStyleSheet(
-                QStringLiteral("QToolButton { color: #B0C4D8; background: transparent; border-radius: 6px;"
-                               " padding: 5px 10px; border: 1px solid #1E2D45; }"
-                               "QToolButton:hover { background: #1E2D45; }"
-                               "QToolButton:checked { color: white; background: #1E3A5F;"
-                               " border: 1px solid rgba(59,130,246,0.5); }"));
-            connect(b, &QToolButton::clicked, this, [this, cadcam] { setCadCamView(cadcam); });
-            row->addWidget(b);
-        }
-        row->addSpacing(8);
     }
     // The CAD/CAM sketch opens as a screen of its own over the machine.
     auto* sketch = new QToolButton(m_menuBar);
@@ -902,6 +886,13 @@ void DesktopMillingScreen::placeOverlays()
                     m_viewArea->height() - m_readout->height() - 87);
     m_readout->raise();
     m_measureSlot->setGeometry(0, 10, m_viewArea->width(), 40);
+    if (m_viewPicker) {
+        // At the view's leading top corner, below the measuring panel while it shows.
+        m_viewPicker->adjustSize();
+        const int x = isRightToLeft() ? m_viewArea->width() - m_viewPicker->width() - 12 : 12;
+        m_viewPicker->move(x, m_measureSlot->isVisible() ? 56 : 10);
+        m_viewPicker->raise();
+    }
 }
 
 void DesktopMillingScreen::resizeEvent(QResizeEvent* event)
@@ -1050,9 +1041,10 @@ void DesktopMillingScreen::setCadCamView(bool cadcam)
         m_session->workspace().setRightPanelCollapsed(false);
     m_viewStack->setCurrentWidget(m_cadCamView ? m_cadCamMode : static_cast<QWidget*>(m_viewer));
     m_readout->setVisible(!m_cadCamView);
-    for (const char* name : {"millView_milling3d", "millView_cadcam"})
-        if (auto* b = m_menuBar->findChild<QToolButton*>(QString::fromLatin1(name)))
-            b->setChecked((QLatin1String(name) == QLatin1String("millView_cadcam")) == m_cadCamView);
+    if (m_viewPicker) {
+        m_viewPicker->setMode(m_cadCamView ? MillingViewMode::cadcam : MillingViewMode::milling3d);
+        m_viewPicker->raise();
+    }
     // The 3D page rests while the drawing is in front.
     if (m_pause)
         m_pause->setShowing3d(!m_cadCamView);

@@ -47,6 +47,7 @@ class MillingPositionReadout;
 class MillingPanelTab;
 class MillingProgramStorage;
 class MillingSavedProgramsList;
+class MillingViewModePicker;
 
 // The desktop milling workspace: the menu bar, the 3D page with the position
 // readout and the measuring panel's place, and the folding right panel with
@@ -166,6 +167,7 @@ private:
     viewer::WorkViewerView* m_viewer = nullptr;
     MillingPositionReadout* m_readout = nullptr;
     QWidget* m_measureSlot = nullptr;
+    MillingViewModePicker* m_viewPicker = nullptr;
     MillingMeasurePanel* m_measurePanel = nullptr;
     MillingPanelTab* m_tab = nullptr;
     QWidget* m_rightPanel = nullptr;

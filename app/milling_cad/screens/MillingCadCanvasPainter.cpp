@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace dorvilex::milling_cad {
@@ -31,6 +32,33 @@ long long ceilSteps(double value, double step)
 void rectangleOutline(MillingCanvas& c, Point a, Point b, const Stroke& s)
 {
     c.strokeRect(std::min(a.u, b.u), std::min(a.v, b.v), std::abs(b.u - a.u), std::abs(b.v - a.v), s);
+}
+
+// Whether nothing of the element, its width and its dots included, falls on
+// the canvas: panned or zoomed in, most of a large plate lies off-screen.
+bool offCanvas(const MillingCadElement& e, double radius, double w, double h)
+{
+    // The largest dot is 7 px, the widest stroke a marked one.
+    const double margin = 8.0 + e.strokeWidth + 3.0 + radius;
+    constexpr double far = std::numeric_limits<double>::infinity();
+    double left = far, right = -far, top = far, bottom = -far;
+    const auto take = [&](Point p) {
+        left = std::min(left, p.u);
+        right = std::max(right, p.u);
+        top = std::min(top, p.v);
+        bottom = std::max(bottom, p.v);
+    };
+    // A circle's second point lies on its rim, inside its reach.
+    const std::size_t count
+        = e.type == ElementType::circle ? std::min<std::size_t>(1, e.points.size()) : e.points.size();
+    for (std::size_t i = 0; i < count; ++i)
+        take(e.points[i]);
+    if (e.centre)
+        take(*e.centre);
+    if (e.points.empty() && !e.centre)
+        return false;
+    // A NaN anywhere compares false and keeps the element.
+    return right + margin < 0 || left - margin > w || bottom + margin < 0 || top - margin > h;
 }
 
 }  // namespace
@@ -100,7 +128,7 @@ void MillingCadCanvasPainter::paint(MillingCanvas& c, double w, double h) const
     for (std::size_t i = 0; i < ed.elements.size(); ++i) {
         const int index = static_cast<int>(i);
         paintElement(c, ed.elements[i], ed.selectedIndex == index || ed.selection.contains(index),
-                     ed.eraserMarks.contains(index));
+                     ed.eraserMarks.contains(index), w, h);
     }
     // 6. preview of the tool in use
     paintPreview(c);
@@ -230,10 +258,19 @@ void MillingCadCanvasPainter::paintAxes(MillingCanvas& c, double w, double h) co
 }
 
 void MillingCadCanvasPainter::paintElement(MillingCanvas& c, const MillingCadElement& e, bool selected,
-                                           bool marked) const
+                                           bool marked, double w, double h) const
 {
     const MillingCadEditor& ed = m_editor;
     const auto& p = e.points;
+    // The reach beyond the element's points: a circle's rim, an arc's or a
+    // slot's radius.
+    double reach = 0.0;
+    if (e.type == ElementType::circle && p.size() >= 2)
+        reach = dist(p[0], p[1]);
+    else if ((e.type == ElementType::arc || e.type == ElementType::slot) && e.arcRadius)
+        reach = std::abs(*e.arcRadius * ed.scaleX);
+    if (offCanvas(e, reach, w, h))
+        return;
     const std::uint32_t color = marked ? eraserRed : selected ? selectionOrange : e.color;
     const double width = e.strokeWidth + (marked ? 3.0 : selected ? 1.0 : 0.0);
     const Stroke s{color, width, true};

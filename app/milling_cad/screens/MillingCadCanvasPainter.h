@@ -18,7 +18,8 @@ inline constexpr std::uint32_t axisGray = 0xFF888888;
 // The whole drawing area of the milling editor, in twelve steps: ground,
 // grid, plate, axes and ruler, elements, tool preview, selection frame,
 // marquee, snapping marks, eraser, dimensions and custom snap points. Reads
-// the editor and changes nothing; nothing is kept between frames.
+// the editor and changes nothing; elements wholly off the canvas are left
+// out.
 class MillingCadCanvasPainter {
 public:
     explicit MillingCadCanvasPainter(const MillingCadEditor& editor) : m_editor(editor) {}
@@ -28,7 +29,8 @@ private:
     void paintGrid(MillingCanvas& c, double w, double h) const;
     void paintPlate(MillingCanvas& c) const;
     void paintAxes(MillingCanvas& c, double w, double h) const;
-    void paintElement(MillingCanvas& c, const MillingCadElement& e, bool selected, bool marked) const;
+    void paintElement(MillingCanvas& c, const MillingCadElement& e, bool selected, bool marked, double w,
+                      double h) const;
     void paintPreview(MillingCanvas& c) const;
     void paintDimensions(MillingCanvas& c) const;
 

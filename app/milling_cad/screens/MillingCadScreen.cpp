@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -141,7 +142,7 @@ protected:
     {
         layoutIfNeeded();
         QPainter p(this);
-        MillingQPainterCanvas canvas(p);
+        MillingQPainterCanvas canvas(p, &m_canvasCache);
         MillingCadCanvasPainter(m_screen.editor()).paint(canvas, width(), height());
     }
     void mousePressEvent(QMouseEvent* e) override
@@ -199,6 +200,8 @@ private:
     Point m_press, m_last;
     bool m_dragging = false;
     double m_zoom = -1, m_panX = 0, m_panY = 0;
+    // Texts and stamps laid out once, not every frame.
+    MillingCanvasCache m_canvasCache;
 };
 
 MillingCadScreen::MillingCadScreen(const core::Services& services, double w, double h, double d,
@@ -458,6 +461,13 @@ void MillingCadScreen::refresh()
     const bool dark = ui::isDarkView(this);
     const QColor tint = dark ? QColor(0xE6, 0xE6, 0xE6) : QColor(0x42, 0x42, 0x42);
     m_subtitle->setText(QStringLiteral("CAD CAM · ") + text(toolLabelKey(ed.tool).c_str()));
+    // The status line's ink follows the theme as its buttons' icons do: the
+    // palette alone left it dark on the dark theme's ground.
+    if (m_status->palette().color(QPalette::WindowText) != tint) {
+        QPalette ink = m_status->palette();
+        ink.setColor(QPalette::WindowText, tint);
+        m_status->setPalette(ink);
+    }
     // Status: the marquee count, the selected element, or the tool's hint.
     if (ed.selection.size() >= 2) {
         m_status->setText(text("fresa.cadcam_elementsSelected",

@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -17,19 +18,31 @@ constexpr double largestSprite = 14.0;
 
 }  // namespace
 
-MillingQPainterCanvas::MillingQPainterCanvas(QPainter& painter) : m_painter(painter)
+MillingQPainterCanvas::MillingQPainterCanvas(QPainter& painter, MillingCanvasCache* cache)
+    : m_painter(painter), m_cache(cache ? *cache : m_ownCache), m_baseFont(painter.font())
 {
     m_painter.setRenderHint(QPainter::Antialiasing);
     m_painter.setRenderHint(QPainter::TextAntialiasing);
     if (QPaintDevice* device = m_painter.device())
         m_ratio = device->devicePixelRatioF();
+    // Stamps are drawn for one pixel ratio, layouts for one font.
+    if (m_cache.ratio != m_ratio) {
+        m_cache.sprites.clear();
+        m_cache.ratio = m_ratio;
+    }
+    if (const QString key = m_baseFont.key(); m_cache.fontKey != key) {
+        m_cache.layouts.clear();
+        m_cache.fontKey = key;
+    }
 }
+
+MillingQPainterCanvas::~MillingQPainterCanvas() { m_painter.setFont(m_baseFont); }
 
 const QImage& MillingQPainterCanvas::sprite(double radius, std::uint32_t fill, const Stroke* ring)
 {
     const std::uint32_t ringColor = ring ? ring->color : 0;
     const double ringWidth = ring ? ring->width : 0.0;
-    for (const Sprite& s : m_sprites)
+    for (const MillingCanvasCache::Sprite& s : m_cache.sprites)
         if (s.radius == radius && s.fill == fill && s.ringColor == ringColor && s.ringWidth == ringWidth)
             return s.image;
     const double half = radius + ringWidth + 1.0;
@@ -51,8 +64,8 @@ const QImage& MillingQPainterCanvas::sprite(double radius, std::uint32_t fill, c
         p.drawEllipse(c, radius, radius);
     }
     p.end();
-    m_sprites.push_back({radius, fill, ringColor, ringWidth, std::move(image)});
-    return m_sprites.back().image;
+    m_cache.sprites.push_back({radius, fill, ringColor, ringWidth, std::move(image)});
+    return m_cache.sprites.back().image;
 }
 
 void MillingQPainterCanvas::hatch(double x, double y, double w, double h, std::uint32_t color)
@@ -119,7 +132,7 @@ void MillingQPainterCanvas::crispLine(Point a, Point b, const Stroke& stroke)
 
 QFont MillingQPainterCanvas::font(double pixelSize, int weight) const
 {
-    QFont f = m_painter.font();
+    QFont f = m_baseFont;
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
     f.setWeight(static_cast<QFont::Weight>(weight));
     return f;
@@ -129,12 +142,14 @@ const QStaticText& MillingQPainterCanvas::layout(const std::string& text, double
 {
     const QString key = QString::number(pixelSize) + QLatin1Char('/') + QString::number(weight)
                         + QLatin1Char('/') + QString::fromStdString(text);
-    auto it = m_layouts.find(key);
-    if (it == m_layouts.end()) {
+    auto it = m_cache.layouts.find(key);
+    if (it == m_cache.layouts.end()) {
+        if (m_cache.layouts.size() >= MillingCanvasCache::maxLayouts)
+            m_cache.layouts.clear();
         QStaticText laid(QString::fromStdString(text));
         laid.setTextFormat(Qt::PlainText);
         laid.prepare(QTransform(), font(pixelSize, weight));
-        it = m_layouts.insert(key, laid);
+        it = m_cache.layouts.insert(key, laid);
     }
     return *it;
 }
@@ -207,8 +222,52 @@ void MillingQPainterCanvas::polyline(const std::vector<Point>& points, bool clos
         m_painter.drawPolyline(m_points);
 }
 
+bool MillingQPainterCanvas::onLinePath(const Stroke& stroke)
+{
+    return (stroke.color >> 24) == 0xFF && stroke.width > 1.0 && stroke.width <= 2 * largestSprite;
+}
+
+void MillingQPainterCanvas::appendArcPieces(Point c, double r, double start, double sweep)
+{
+    // A chord of angle a lies r (1 - cos(a / 2)) off its arc.
+    constexpr double tolerance = 0.2;
+    const double rDevice = r * m_ratio;
+    const double step = rDevice > tolerance ? 2.0 * std::acos(1.0 - tolerance / rDevice) : std::numbers::pi;
+    const int n = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / step)), 1, 720);
+    // Each next point by one turn of the same small rotation: no sine per point.
+    const double da = sweep / n, cd = std::cos(da), sd = std::sin(da);
+    double x = r * std::cos(start), y = r * std::sin(start);
+    for (int k = 0; k < n; ++k) {
+        const double nx = x * cd - y * sd, ny = x * sd + y * cd;
+        m_lines.emplace_back(c.u + x, c.v + y, c.u + nx, c.v + ny);
+        x = nx;
+        y = ny;
+    }
+}
+
+void MillingQPainterCanvas::strokePieces(const Stroke& stroke)
+{
+    // Flat ends: the pieces meet at a few degrees, so the notch left at the
+    // outside of each joint is far below a pixel.
+    usePen(stroke, Qt::FlatCap);
+    m_painter.drawLines(m_lines.data(), static_cast<int>(m_lines.size()));
+}
+
 void MillingQPainterCanvas::arc(Point c, double r, double start, double sweep, const Stroke& stroke)
 {
+    // A curve costs the engine a full outline of the stroke; straight
+    // pieces go through its line rasteriser.
+    if (onLinePath(stroke) && r > 0 && std::isfinite(r) && std::isfinite(start) && std::isfinite(sweep)) {
+        m_lines.clear();
+        appendArcPieces(c, r, start, sweep);
+        strokePieces(stroke);
+        if (stroke.roundCap && std::abs(sweep) < 2 * std::numbers::pi) {
+            const QImage& end = sprite(stroke.width / 2, stroke.color, nullptr);
+            stamp(end, {m_lines.front().x1(), m_lines.front().y1()});
+            stamp(end, {m_lines.back().x2(), m_lines.back().y2()});
+        }
+        return;
+    }
     usePen(stroke);
     // Qt counts angles counter-clockwise on screen, ours grow towards +y.
     const QRectF box(c.u - r, c.v - r, 2 * r, 2 * r);
@@ -259,6 +318,12 @@ void MillingQPainterCanvas::ring(Point c, double r, const Stroke& stroke)
         stamp(sprite(r, 0, &stroke), c);
         return;
     }
+    if (onLinePath(stroke) && std::isfinite(r)) {
+        m_lines.clear();
+        appendArcPieces(c, r, 0.0, 2 * std::numbers::pi);
+        strokePieces(stroke);
+        return;
+    }
     usePen(stroke);
     m_painter.drawEllipse(qp(c), r, r);
 }
@@ -286,6 +351,18 @@ void MillingQPainterCanvas::slot(Point p0, Point p1, double r, const Stroke& str
     const double len = std::hypot(p1.u - p0.u, p1.v - p0.v);
     if (len < 0.001) {
         this->ring(p0, r, stroke);
+        return;
+    }
+    if (onLinePath(stroke) && r > 0 && std::isfinite(r)) {
+        // Both sides and both ends as straight pieces in one call.
+        const double a = std::atan2(p1.v - p0.v, p1.u - p0.u);
+        const double nu = -std::sin(a) * r, nv = std::cos(a) * r;
+        m_lines.clear();
+        m_lines.emplace_back(p0.u - nu, p0.v - nv, p1.u - nu, p1.v - nv);
+        appendArcPieces(p1, r, a - std::numbers::pi / 2, std::numbers::pi);
+        m_lines.emplace_back(p1.u + nu, p1.v + nv, p0.u + nu, p0.v + nv);
+        appendArcPieces(p0, r, a + std::numbers::pi / 2, std::numbers::pi);
+        strokePieces(stroke);
         return;
     }
     // One path for the whole outline: one stroke instead of four.
@@ -342,11 +419,11 @@ void MillingQPainterCanvas::text(Point at, const std::string& text, double pixel
         topLeft -= QPointF(size.width(), size.height() / 2);
     else if (anchor == TextAnchor::topCentre)
         topLeft -= QPointF(size.width() / 2, 0);
-    m_painter.save();
+    // The font and pen are simply set: a saved and restored painter state
+    // per text costs more than the text (the font goes back at the end).
     m_painter.setFont(font(pixelSize, weight));
     m_painter.setPen(qc(color));
     m_painter.drawStaticText(topLeft, laid);
-    m_painter.restore();
     m_penSet = false;
 }
 

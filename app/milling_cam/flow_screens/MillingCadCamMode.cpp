@@ -322,6 +322,7 @@ void MillingCadCamMode::printSheet()
         if (self)
             self->keepTitleBlock(edited);
     };
+    host.askPrinter = askPrinter;
     printMillingDrawingSheet(this, *m_sketcher->viewer(), m_services, std::move(host));
 }
 

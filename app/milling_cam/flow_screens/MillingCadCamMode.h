@@ -31,6 +31,7 @@ class CadCamSketcher;
 namespace dorvilex::milling {
 class MillingState;
 }
+class QPrinter;
 
 namespace dorvilex::milling_cam::screens {
 
@@ -81,9 +82,13 @@ public:
     // job into the page, replacing the sketch; a file that cannot be read
     // or holds nothing to draw leaves the sketch as it was and says so.
     void importDxf();
-    // The side panel's print button: the drawing sheet as a PDF file.
+    // The side panel's print button: the drawing sheet printed, or saved
+    // as a PDF file where the user picks.
     void printSheet();
     const lathe_cad::Cartiglio& titleBlock() const { return m_titleBlock; }
+    // The system's print dialog on the sheet's printer; true when the user
+    // printed. Unset: the platform's own dialog.
+    std::function<bool(QWidget* parent, QPrinter& printer)> askPrinter;
 
 private:
     void onReady();

@@ -10,10 +10,14 @@
 #include "app/projects/files/SafeNames.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/pdf/DrawingSheet.h"
+#include "app/ui/pdf/PdfPage.h"
 #include "app/viewer/bridge/SketcherExports.h"
 
 #include <QFileDialog>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include <memory>
 #include <utility>
@@ -41,12 +45,9 @@ struct SheetJob {
     }
 };
 
-void writeSheet(const std::shared_ptr<SheetJob>& job, const Cartiglio& titleBlock, QString path)
+ui::pdf::DrawingSheetRequest sheetRequest(const std::shared_ptr<SheetJob>& job, const Cartiglio& titleBlock)
 {
     const core::Services& s = *job->services;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
-    s.breadcrumb(QStringLiteral("cad.print"));
     const QByteArray logo = ui::pdf::loadPdfLogo(
         titleBlock.logoPath ? std::optional(QString::fromStdString(*titleBlock.logoPath)) : std::nullopt,
         s.folders.applicationSupport + QStringLiteral("/cartiglio"),
@@ -58,6 +59,16 @@ void writeSheet(const std::shared_ptr<SheetJob>& job, const Cartiglio& titleBloc
         images, images.plate ? job->sections : std::vector<viewer::MachiningSection>{}, titleBlock,
         projects::drawingPdfFileName(sheetName(titleBlock, s)), s.scheduler.now().date(), logo);
     request.translate = s.translator;
+    return request;
+}
+
+void writeSheet(const std::shared_ptr<SheetJob>& job, const Cartiglio& titleBlock, QString path)
+{
+    const core::Services& s = *job->services;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    s.breadcrumb(QStringLiteral("cad.print"));
+    const auto request = sheetRequest(job, titleBlock);
     if (const auto error = lathe_cad::writeDrawingSheetFile(request, path, {})) {
         job->toast(*error, core::MessageKind::error, 4000);
         return;
@@ -84,17 +95,40 @@ void askPath(const std::shared_ptr<SheetJob>& job, const Cartiglio& titleBlock)
     dialog->open();
 }
 
+// The sheet on the printer the user picks in the system's print dialog.
+void printSheet(const std::shared_ptr<SheetJob>& job, const Cartiglio& titleBlock)
+{
+    const core::Services& s = *job->services;
+    const auto request = sheetRequest(job, titleBlock);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(request.fileName);
+    printer.setPageLayout(ui::pdf::pdfPageLayout(request.paper, request.orientation, 10));
+    const bool printed = job->host.askPrinter ? job->host.askPrinter(job->parent, printer) : [&] {
+        QPrintDialog dialog(&printer, job->parent);
+        return dialog.exec() == QDialog::Accepted;
+    }();
+    if (!printed || !job->shown())
+        return;
+    s.breadcrumb(QStringLiteral("cad.print"));
+    if (const auto error = ui::pdf::paintDrawingSheet(request, printer))
+        job->toast(*error, core::MessageKind::error, 4000);
+}
+
 void askTitleBlock(const std::shared_ptr<SheetJob>& job, const QString& notes)
 {
     const Cartiglio start = sheetTitleBlock(job->host.titleBlock ? job->host.titleBlock() : Cartiglio{},
                                             job->images.scaleLabel, notes);
-    lathe_cad::editTitleBlock(job->parent, *job->services, start, [job](const Cartiglio& edited) {
-        if (!job->shown())
-            return;
-        if (job->host.keepTitleBlock)
-            job->host.keepTitleBlock(edited);
-        askPath(job, edited);
-    });
+    lathe_cad::editSheetTitleBlock(job->parent, *job->services, start, false,
+                                   [job](const Cartiglio& edited, bool share) {
+                                       if (!job->shown())
+                                           return;
+                                       if (job->host.keepTitleBlock)
+                                           job->host.keepTitleBlock(edited);
+                                       if (share)
+                                           askPath(job, edited);
+                                       else
+                                           printSheet(job, edited);
+                                   });
 }
 
 }  // namespace

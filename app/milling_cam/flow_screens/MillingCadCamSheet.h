@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace dorvilex::core {
@@ -44,12 +45,17 @@ struct MillingSheetHost {
     std::function<lathe_cad::Cartiglio()> titleBlock;
     // The title block the user confirmed, kept for the next sheet.
     std::function<void(const lathe_cad::Cartiglio&)> keepTitleBlock;
+    // The system's print dialog; true when the user printed. Unset: the
+    // platform's own.
+    std::function<bool(QWidget* parent, QPrinter& printer)> askPrinter;
 };
 
-// The sketch's drawing sheet as a PDF file: the page's pictures (none: the
-// toast saying there is nothing to print), its notes and sections, the
-// title block the user confirms, then the sheet written in one step where
-// the user picks; a failed write leaves any file there as it was.
+// The sketch's drawing sheet: the page's pictures (none: the toast saying
+// there is nothing to print), its notes and sections, the title block the
+// user confirms, then either the system's print dialog and the sheet on the
+// chosen printer, or (Share: the desktop has no share sheet) the sheet
+// written in one step where the user picks; a failed write leaves any file
+// there as it was.
 void printMillingDrawingSheet(QWidget* parent, cad::CadCamViewer& viewer, const core::Services& services,
                               MillingSheetHost host);
 

@@ -5,13 +5,17 @@
 
 #include "app/core/startup/SimulatorHooks.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "tests/support/TempPreferences.h"
 #include "tests/support/TestServices.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
@@ -131,6 +135,31 @@ TEST_F(ScreenFixture, APlateIsDrawnWithTheMouseThroughTheMenusTools)
     EXPECT_NEAR((*ed().elements[0].machineCoords)[0].v, 20.0, 0.2);
     ed().undo();
     EXPECT_NEAR((*ed().elements[0].machineCoords)[0].v, 10.0, 1e-9);
+}
+
+// The status line reads on either theme's ground, as the undo and redo
+// icons beside it do: light ink on the dark theme, dark on the light one,
+// and it follows a switch.
+TEST(MillingCadStatus, TheStatusLineInkFollowsTheTheme)
+{
+    dorvilex::testing::TestServices services;
+    dorvilex::testing::TempPreferences prefs{services.clock};
+    ui::ThemeProvider theme{prefs.store()};
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    auto* screen = new MillingCadScreen(services, 100, 100, 20, {}, &root);
+    root.resize(1100, 820);
+    screen->resize(1100, 820);
+    root.show();
+    QApplication::processEvents();
+    auto* status = screen->findChild<QLabel*>(QStringLiteral("millingCadStatusText"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(0xE6, 0xE6, 0xE6));
+    theme.setThemeMode(ui::ThemeMode::light);
+    QApplication::processEvents();
+    screen->refresh();
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(0x42, 0x42, 0x42));
 }
 
 TEST_F(ScreenFixture, TheMenuHasItsEntriesEnabledByTheDrawing)

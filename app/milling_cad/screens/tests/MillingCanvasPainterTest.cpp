@@ -11,6 +11,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace dorvilex::milling_cad;
 using dorvilex::milling_cad::testing::Call;
@@ -104,6 +107,55 @@ TEST_F(Painter, AnArcWithEqualAnglesIsAFullCircleTurningByItsFlag)
     ASSERT_EQ(arcs.size(), 1u);
     EXPECT_NEAR(arcs[0].numbers[4], -2 * std::numbers::pi, 1e-12);
     EXPECT_NEAR(arcs[0].numbers[2], 62.0, 1e-12);
+}
+
+// An element wholly off the canvas (its stroke, dots and rim included) is
+// not drawn at all; one that reaches in by any part is. Canvas 1000 × 700,
+// 6.2 px/mm; the margin kept is 13 px beyond the element's reach.
+TEST_F(Painter, ElementsWhollyOffTheCanvasAreLeftOutAndThoseReachingInAreDrawn)
+{
+    struct Case {
+        const char* what;
+        ElementType type;
+        std::vector<Point> points;
+        std::optional<Point> centre;
+        std::optional<double> radiusMm;
+        bool drawn;
+    };
+    const std::vector<Case> cases{
+        {"a line right of the canvas", ElementType::line, {{1100, 100}, {1200, 150}}, {}, {}, false},
+        {"a line ending 20 px left of it", ElementType::line, {{-200, 100}, {-20, 100}}, {}, {}, false},
+        {"a line coming in from the left", ElementType::line, {{-200, 100}, {50, 100}}, {}, {}, true},
+        {"a line below it", ElementType::line, {{100, 800}, {200, 900}}, {}, {}, false},
+        {"a circle whose rim stops at x -20", ElementType::circle, {{-50, 300}, {-20, 300}}, {}, {}, false},
+        {"a circle whose rim reaches x 10", ElementType::circle, {{-20, 300}, {10, 300}}, {}, {}, true},
+        {"an arc of 62 px above, reaching y 22", ElementType::arc, {}, Point{500, -40}, 10.0, true},
+        {"an arc of 62 px above, stopping at y -38", ElementType::arc, {}, Point{500, -100}, 10.0, false},
+        {"a slot below whose side reaches y 689", ElementType::slot, {{300, 720}, {400, 720}}, {}, 5.0, true},
+        {"a slot below stopping at y 729", ElementType::slot, {{300, 760}, {400, 760}}, {}, 5.0, false},
+        {"a polygon right of it", ElementType::polygon, {{1020, 10}, {1100, 10}, {1100, 90}}, {}, {}, false},
+    };
+    constexpr std::uint32_t ink = 0xFF123456;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MillingCadElement e;
+        e.type = c.type;
+        e.color = ink;
+        e.points = c.points;
+        e.centre = c.centre;
+        e.arcRadius = c.radiusMm;
+        if (c.type == ElementType::arc) {
+            e.arcStartAngle = 0.0;
+            e.arcEndAngle = std::numbers::pi;
+        }
+        ed.elements = {e};
+        canvas.calls.clear();
+        paint();
+        bool inked = false;
+        for (const Call& call : canvas.calls)
+            inked |= call.color == ink;
+        EXPECT_EQ(inked, c.drawn);
+    }
 }
 
 TEST_F(Painter, SelectedCircleAndArcGetTheirLargeDots)
@@ -248,6 +300,98 @@ TEST(QPainterCanvas, OpaqueLinesKeepRoundEndsAndRectanglesSquareCorners)
     EXPECT_EQ(grey(29, 9), 0);
     EXPECT_EQ(grey(70, 30), 0);
     EXPECT_EQ(grey(50, 20), 255);
+}
+
+// Arcs, slots and large rings go to the engine as straight pieces: every
+// point of the true curve is still inked, the chords' inside is not, and an
+// open arc keeps its round ends. Arc: centre (50, 50), r 40, from 0 to a
+// quarter turn (y down: (90, 50) to (50, 90)), width 2. Slot: ends (130, 50)
+// and (170, 50), r 15. Ring: centre (250, 50), r 30.
+TEST(QPainterCanvas, CurvesDrawnAsStraightPiecesStayOnTheirCurve)
+{
+    QImage image(300, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        MillingQPainterCanvas canvas(p);
+        canvas.arc({50, 50}, 40, 0, std::numbers::pi / 2, {0xFF000000, 2.0, true});
+        canvas.slot({130, 50}, {170, 50}, 15, {0xFF000000, 2.0, true});
+        canvas.ring({250, 50}, 30, {0xFF000000, 2.0, false});
+    }
+    const auto grey = [&image](double x, double y) {
+        return qGray(image.pixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))));
+    };
+    const double pi = std::numbers::pi;
+    for (int k = 0; k <= 90; ++k) {
+        const double a = pi / 2 * k / 90;
+        EXPECT_LT(grey(50 + 40 * std::cos(a), 50 + 40 * std::sin(a)), 128) << "arc at " << k << "°";
+    }
+    for (int k = 0; k < 360; k += 4) {
+        const double a = 2 * pi * k / 360;
+        EXPECT_LT(grey(250 + 30 * std::cos(a), 50 + 30 * std::sin(a)), 128) << "ring at " << k << "°";
+        // The slot: the half circle of the nearer end, or the side.
+        const double cu = std::cos(a) >= 0 ? 170 : 130;
+        const Point q{cu + 15 * std::cos(a), 50 + 15 * std::sin(a)};
+        EXPECT_LT(grey(q.u, q.v), 128) << "slot's end at " << k << "°";
+    }
+    for (double x = 132; x < 168; x += 3) {
+        EXPECT_LT(grey(x, 35), 128) << "slot's upper side at " << x;
+        EXPECT_LT(grey(x, 65), 128) << "slot's lower side at " << x;
+    }
+    // Inside and outside stay white: the chord's middle, the arc's other
+    // quarters, the slot's and the ring's middles.
+    EXPECT_EQ(grey(70, 70), 255);
+    EXPECT_EQ(grey(10, 50), 255);
+    EXPECT_EQ(grey(78, 21), 255);
+    EXPECT_EQ(grey(150, 50), 255);
+    EXPECT_EQ(grey(250, 50), 255);
+    // The round ends: a quarter disc of radius 1 in the pixel just before
+    // (90, 50) and just past (50, 90); a flat end leaves both white.
+    EXPECT_LT(grey(89, 49), 160);
+    EXPECT_LT(grey(49, 89), 160);
+}
+
+// The laid-out texts and stamps outlive a frame when the screen keeps them:
+// a second frame of the same texts lays out nothing new, the store is
+// bounded however many numbers a pan shows, a new font or pixel ratio starts
+// it again, and the painter gets its own font back.
+TEST(QPainterCanvas, TextsLaidOutAreKeptBetweenFramesWithinABound)
+{
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    MillingCanvasCache cache;
+    QPainter p(&image);
+    const QFont original = p.font();
+    const auto frame = [&](int first, int count) {
+        MillingQPainterCanvas canvas(p, &cache);
+        for (int i = first; i < first + count; ++i)
+            canvas.text({10, 10}, std::to_string(i), 11, 600, 0xFF000000, TextAnchor::centre);
+        canvas.fillCircle({50, 50}, 4, 0xFF1565C0);
+    };
+    frame(0, 20);
+    EXPECT_EQ(cache.layouts.size(), 20);
+    EXPECT_EQ(cache.sprites.size(), 1u);
+    frame(0, 20);
+    EXPECT_EQ(cache.layouts.size(), 20);
+    EXPECT_EQ(cache.sprites.size(), 1u);
+    EXPECT_EQ(p.font(), original);
+    frame(1000, 3000);
+    EXPECT_LE(cache.layouts.size(), MillingCanvasCache::maxLayouts);
+    EXPECT_GT(cache.layouts.size(), 0);
+    QFont other = original;
+    other.setFamily(QStringLiteral("DejaVu Serif"));
+    other.setItalic(!original.italic());
+    p.setFont(other);
+    frame(0, 1);
+    EXPECT_EQ(cache.layouts.size(), 1);
+    p.end();
+    QImage sharp(400, 200, QImage::Format_ARGB32_Premultiplied);
+    sharp.setDevicePixelRatio(2);
+    QPainter q(&sharp);
+    {
+        MillingQPainterCanvas canvas(q, &cache);
+        EXPECT_TRUE(cache.sprites.empty()) << "stamps of another pixel ratio are dropped";
+    }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -145,6 +146,18 @@ struct MillCadCam : viewer::testing::ViewerFixture {
         cadcam->click();
         mode = qobject_cast<MillingCadCamMode*>(screen->cadCamMode());
         ASSERT_NE(mode, nullptr);
+        // The switch stands over the view area, in its leading top corner,
+        // and shows the mode switched to.
+        QWidget* picker = screen->findChild<QWidget*>(QStringLiteral("millViewModePicker"));
+        ASSERT_NE(picker, nullptr);
+        QWidget* area = screen->findChild<QWidget*>(QStringLiteral("millingViewArea"));
+        ASSERT_EQ(picker->parentWidget(), area);
+        EXPECT_TRUE(picker->isVisible());
+        EXPECT_TRUE(area->rect().contains(picker->geometry())) << "inside the view area";
+        EXPECT_LT(picker->geometry().top(), 20);
+        EXPECT_LT(picker->geometry().left(), 20);
+        EXPECT_TRUE(cadcam->isChecked());
+        EXPECT_FALSE(screen->findChild<QToolButton*>(QStringLiteral("millView_milling3d"))->isChecked());
         ASSERT_TRUE(QTest::qWaitFor([&] { return viewer()->pageLoaded(); }, 30000))
             << viewer()->startError().value_or(QString()).toStdString();
     }
@@ -395,7 +408,8 @@ TEST_F(MillCadCam, ThePrintedSheetHoldsTheTitleBlockWhichTheNextSheetsReuse)
     field(dialog, "cartiglioMaterial")->setText(QStringLiteral("EN AW-6082"));
     dialog->findChild<QPlainTextEdit*>(QStringLiteral("notes"))
         ->setPlainText(QStringLiteral("Sbavare gli spigoli"));
-    dialog->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
+    // Share: on the desktop, a copy saved where the user picks.
+    dialog->findChild<QPushButton*>(QStringLiteral("share"))->click();
 
     auto* save = shownChild<QFileDialog>("millingSheetSaveDialog");
     ASSERT_NE(save, nullptr);
@@ -448,6 +462,49 @@ TEST_F(MillCadCam, ThePrintedSheetHoldsTheTitleBlockWhichTheNextSheetsReuse)
         again->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
         pump([] { return false; }, 200);
     }
+}
+
+// Print sends the sheet through the system's print dialog to the printer
+// chosen there (a PDF printer here): cancelled there, nothing is printed;
+// printed, the one A4 landscape page carries the title block, and no save
+// dialog is asked.
+TEST_F(MillCadCam, PrintingTheSheetOpensThePrintDialogAndPrintsOnTheChosenPrinter)
+{
+    open();
+    openPlate();
+    const QString output = home.root() + QStringLiteral("/stampa.pdf");
+    int asked = 0;
+    mode->askPrinter = [&](QWidget*, QPrinter& printer) {
+        ++asked;
+        EXPECT_EQ(printer.docName(), QStringLiteral("Flangia.pdf"));
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output);
+        return asked > 1;  // the first time the user cancels
+    };
+    for (int round = 1; round <= 2; ++round) {
+        button("cadCamPrint")->click();
+        auto* dialog = shownChild<QDialog>("titleBlockDialog");
+        ASSERT_NE(dialog, nullptr) << round;
+        field(dialog, "cartiglioTitleField")->setText(QStringLiteral("Flangia"));
+        field(dialog, "cartiglioNumber")->setText(QStringLiteral("FL-70"));
+        dialog->findChild<QPushButton*>(QStringLiteral("printPdf"))->click();
+        ASSERT_TRUE(pump([&] { return asked == round; })) << round;
+        if (round == 1) {
+            pump([] { return false; }, 200);
+            EXPECT_FALSE(QFile::exists(output)) << "cancelled: nothing printed";
+        }
+    }
+    ASSERT_TRUE(pump([&] { return QFile::exists(output); }));
+    EXPECT_EQ(shownChild<QFileDialog>("millingSheetSaveDialog"), nullptr);
+    const QString info = run(QStringLiteral("pdfinfo"), {output});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts \\(A4\\)"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.toStdString();
+    const QString text = run(QStringLiteral("pdftotext"), {output, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Flangia"), Qt::CaseInsensitive)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("FL-70"))) << text.toStdString();
 }
 
 TEST_F(MillCadCam, ADocumentOpenedIntoThePageBringsItsTitleBlockAndItsSaveCarriesIt)

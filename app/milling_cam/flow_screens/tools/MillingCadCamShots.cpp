@@ -1,7 +1,8 @@
-// The mill's CAD/CAM mode as pictures, on the real sketch page: a DXF plate
-// opened from the side panel, a file with nothing to draw, the title-block
-// dialog of the sheet and the sheet itself (its PDF drawn by pdftoppm), after
-// the guided demo's offer that greets the mill. A developer's tool.
+// The mill's CAD/CAM mode as pictures, on the real sketch page: the guided
+// demo's offer that greets the mill, the machine with its view switch, a DXF
+// plate opened from the side panel, a file with nothing to draw, the
+// title-block dialog of the sheet and the sheet itself (its PDF drawn by
+// pdftoppm). A developer's tool.
 // milling_cadcam_shots <out-dir> <lang> <light|dark>
 #include "app/cad/dxf/DxfWriter.h"
 #include "app/cad/sketcher_view/CadCamSketcher.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv)
     }
     if (QAbstractButton* later = tools::visibleButton("demoLater"))
         later->click();
+    // The machine with the view switch over it, before the switch.
+    shoot("00_machine_view");
     if (auto* b = screen->findChild<QToolButton*>(QStringLiteral("millView_cadcam")))
         b->click();
     auto* mode = qobject_cast<milling_cam::screens::MillingCadCamMode*>(screen->cadCamMode());
@@ -148,7 +151,8 @@ int main(int argc, char** argv)
             edit->setText(value);
     tools::settle(500);
     save(tools::withDialogOver(window.widget(), *dialog), "03_title_block");
-    dialog->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
+    // Share saves a copy where the user picks; Print goes to the system dialog.
+    dialog->findChild<QPushButton*>(QStringLiteral("share"))->click();
     tools::waitFor([] { return visibleFileDialog() != nullptr; }, 30000);
     const QString pdf = prefix + "04_sheet.pdf";
     if (QFileDialog* files = visibleFileDialog()) {
