@@ -324,15 +324,23 @@ TEST_F(PrinterPage, TheFixedPiecesLookAsTheyDoLitPerPixel)
 {
     open();
     send(QStringLiteral("window.resetCamera()"));
+    // The doors ease a step a frame, so a slow renderer needs more time than a
+    // fast one: wait for frames, not for milliseconds.
+    auto settle = [&](int frames) {
+        const int before = stats().value("frames").toInt();
+        waitUntil([&] { return stats().value("frames").toInt() >= before + frames; }, 120000);
+    };
     auto compare = [&](const char* what) {
         send(QStringLiteral("window.__shadeFixedPerPixel(false)"));
-        pause(1500);
+        pause(500);
+        settle(3);
         // The frame with its skins and panels, the bed, the gantry's beam,
         // the head and the two hotends; the door's and the dryboxes' glass.
         EXPECT_EQ(stats().value("unlit").toInt(), 6 + 3) << what;
         const QImage once = view->grab().toImage();
         send(QStringLiteral("window.__shadeFixedPerPixel(true)"));
-        pause(1500);
+        pause(500);
+        settle(3);
         EXPECT_EQ(stats().value("unlit").toInt(), 0) << what;
         const QImage perPixel = view->grab().toImage();
         ASSERT_EQ(once.size(), perPixel.size());
@@ -357,10 +365,12 @@ TEST_F(PrinterPage, TheFixedPiecesLookAsTheyDoLitPerPixel)
         std::printf("[shade] %s: %d machine pixels, %d off by more than 2, worst %d\n", what, machine, off,
                     worst);
     };
+    settle(80);
     compare("doors shut");
     send(QStringLiteral("window.setDoors(true)"));
     send(QStringLiteral("window.setDryboxDoors(true, true)"));
-    pause(2000);
+    // 0.85 to the 80th: the doors stand within a ten-thousandth of their travel.
+    settle(80);
     compare("doors open");
 }
 
