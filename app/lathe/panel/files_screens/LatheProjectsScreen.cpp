@@ -5,6 +5,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/LatheProjectsContent.h"
 #include "app/lathe/panel/files_screens/ProjectListDialogs.h"
+#include "app/lathe/panel/files_screens/SavedProjectListView.h"
 #include "app/lathe/project/LatheProjectManager.h"
 #include "app/projects/cloud_screens/ExamplesTab.h"
 #include "app/projects/cloud_screens/ProjectsTabs.h"
@@ -76,25 +77,34 @@ LatheProjectsScreen::LatheProjectsScreen(std::shared_ptr<project::LatheProjectMa
     scroll->setFrameShape(QFrame::NoFrame);
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("projectsGround"));
+    m_projectList = new SavedProjectListView(ui::paletteOf(this),
+                                             ui::themeColors(ui::isDarkView(this)).onSurface, local);
+    connect(m_projectList, &SavedProjectListView::picked, this,
+            [this](int row) { loadProject(m_projects[std::size_t(row)]); });
+    connect(m_projectList, &SavedProjectListView::deleteAsked, this,
+            [this](int row) { deleteProject(m_projects[std::size_t(row)]); });
     // The panel in the theme's colours, turning with it.
     new ui::ThemeFollower(this, [this] {
         const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
         setStyleSheet(QStringLiteral(
                           "QWidget#latheProjectsScreen, QWidget#projectsGround { background: %1; }"
-                          " QLabel#projectsTitle, QLabel#projectsCount, QLabel#emptyTitle, QLabel#emptyText,"
-                          " dorvilex--lathe--panel--SavedProjectCard QLabel"
+                          " QLabel#projectsTitle, QLabel#projectsCount, QLabel#emptyTitle, QLabel#emptyText"
                           " { color: %2; background: transparent; }"
                           " QPushButton#projectsBack, QPushButton#projectsRefresh { color: %2; }"
                           " QTabBar#projectsTabs::tab { color: %2; background: transparent; padding: 8px 6px;"
                           " border-bottom: 2px solid transparent; }"
                           " QTabBar#projectsTabs::tab:selected { color: %3; border-bottom: 2px solid %3; }")
                           .arg(colors.pageBackground.name(), colors.onSurface.name(), colors.primary.name()));
+        m_projectList->cardDelegate()->setColors(ui::paletteOf(this), colors.onSurface);
+        m_projectList->viewport()->update();
     });
     m_list = new QVBoxLayout(holder);
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(8);
     scroll->setWidget(holder);
+    m_folders = scroll;
     column->addWidget(scroll, 1);
+    column->addWidget(m_projectList, 1);
     prepare();
 }
 
@@ -273,7 +283,6 @@ void LatheProjectsScreen::rebuild()
         delete item;
     }
     m_folderButtons.clear();
-    m_cards.clear();
     m_back->setVisible(m_brand.has_value());
     // Arrows and Latin folder names are not mirrored by the text engine:
     // right to left, the way back points right and the titles keep right.
@@ -321,16 +330,13 @@ void LatheProjectsScreen::rebuild()
     } else {
         if (m_projects.empty())
             emptyMessage(t("lathe.projects_noProjectsInFolder"), t("lathe.projects_localSaveHint"));
-        const ui::AppPalette palette = ui::paletteOf(this);
-        for (const SavedProjectView& project : m_projects) {
-            auto* card = new SavedProjectCard(palette, project, holder);
-            connect(card, &SavedProjectCard::picked, this, [this, project] { loadProject(project); });
-            connect(card, &SavedProjectCard::deleteAsked, this, [this, project] { deleteProject(project); });
-            m_list->addWidget(card);
-            m_cards << card;
-        }
     }
     m_list->addStretch(1);
+    // The cards are rows painted by one view: 200 of them show at once.
+    const bool cards = !m_projects.empty();
+    m_projectList->setProjects(m_projects);
+    m_projectList->setVisible(cards);
+    m_folders->setVisible(!cards);
 }
 
 }  // namespace dorvilex::lathe::panel

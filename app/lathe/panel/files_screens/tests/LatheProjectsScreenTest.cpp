@@ -6,6 +6,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/PanelDialog.h"
 #include "app/lathe/panel/files_screens/ProjectListDialogs.h"
+#include "app/lathe/panel/files_screens/SavedProjectListView.h"
 #include "app/lathe/project/LatheProjectManager.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -57,13 +59,21 @@ protected:
         auto* entry = ui::TopToastEntry::current();
         return entry ? entry->message() : QString();
     }
-    // The card of the project named so, seeded demos aside.
-    static SavedProjectCard* cardOf(const LatheProjectsScreen* screen, const QString& name)
+    // The row of the card of the project named so, seeded demos aside; -1 when none.
+    static int cardOf(const LatheProjectsScreen* screen, const QString& name)
     {
-        for (std::size_t i = 0; i < screen->projects().size(); ++i)
-            if (screen->projects()[i].name == name)
-                return screen->cards()[int(i)];
-        return nullptr;
+        const SavedProjectListModel* model = screen->projectList()->projectModel();
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (model->index(i).data().toString() == name) {
+                EXPECT_EQ(screen->projects()[std::size_t(i)].name, name) << "card and project at one row";
+                return i;
+            }
+        return -1;
+    }
+    // The user's tap on a point of a card.
+    static void tapCard(const LatheProjectsScreen* screen, const QPoint& at)
+    {
+        QTest::mouseClick(screen->projectList()->viewport(), Qt::LeftButton, {}, at);
     }
     QStringList buttonTexts(const LatheProjectsScreen* screen) const
     {
@@ -97,8 +107,9 @@ TEST_F(ProjectsScreenTest, FoldersLeadFromBrandToControlToItsProjects)
     EXPECT_EQ(buttonTexts(screen), QStringList{QStringLiteral("0i-TF")});
     screen->folderButtons()[0]->click();
     EXPECT_EQ(screen->titleText(), QStringLiteral("FANUC / 0i-TF"));
-    EXPECT_TRUE(cardOf(screen, QStringLiteral("Albero")));
-    EXPECT_TRUE(cardOf(screen, QStringLiteral("Perno")));
+    EXPECT_GE(cardOf(screen, QStringLiteral("Albero")), 0);
+    EXPECT_GE(cardOf(screen, QStringLiteral("Perno")), 0);
+    EXPECT_TRUE(screen->projectList()->isVisible());
 
     screen->backButton()->click();
     EXPECT_EQ(screen->titleText(), QStringLiteral("FANUC"));
@@ -130,13 +141,15 @@ TEST_F(ProjectsScreenTest, RightToLeftTheWayBackPointsRightAndTheTitleKeepsRight
         const bool backOnTheLeft
             = screen->backButton()->mapTo(screen, QPoint(0, 0)).x() < screen->width() / 2;
         EXPECT_EQ(backOnTheLeft, c.direction == Qt::LeftToRight) << c.arrow;
-        SavedProjectCard* card = cardOf(screen, QStringLiteral("Albero"));
-        ASSERT_TRUE(card);
-        for (const char* name : {"cardTitle", "cardInfo", "cardDate"}) {
-            auto* label = card->findChild<QLabel*>(QLatin1String(name));
-            ASSERT_TRUE(label) << name;
-            EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, c.side | Qt::AlignAbsolute)
-                << name << ' ' << c.arrow;
+        const int card = cardOf(screen, QStringLiteral("Albero"));
+        ASSERT_GE(card, 0);
+        const SavedProjectCardDelegate::Parts parts = screen->projectList()->cardParts(card);
+        EXPECT_EQ(parts.textAlignment & Qt::AlignHorizontal_Mask, c.side | Qt::AlignAbsolute) << c.arrow;
+        // The folder at the start of the line, the bin at its end, the texts between.
+        for (const QRect& text : {parts.title, parts.info, parts.date}) {
+            EXPECT_EQ(parts.leading.center().x() < text.left(), c.direction == Qt::LeftToRight) << c.arrow;
+            EXPECT_EQ(parts.remove.center().x() > text.right(), c.direction == Qt::LeftToRight) << c.arrow;
+            EXPECT_TRUE(parts.frame.contains(text)) << c.arrow;
         }
     }
     root.setLayoutDirection(Qt::LeftToRight);
@@ -152,18 +165,19 @@ TEST_F(ProjectsScreenTest, ACardLoadsTheFileItWasListedFromInTheLathesDialectOnl
     lathe.setProgramText(1, "O9999\nM30");
     LatheProjectsScreen* screen = open();
     screen->openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
-    SavedProjectCard* card = cardOf(screen, QStringLiteral("Albero"));
-    ASSERT_TRUE(card);
-    EXPECT_TRUE(screen->projects()[std::size_t(screen->cards().indexOf(card))].path.endsWith(
-        QStringLiteral("/altro.cncproj")));
+    const int card = cardOf(screen, QStringLiteral("Albero"));
+    ASSERT_GE(card, 0);
+    EXPECT_TRUE(screen->projects()[std::size_t(card)].path.endsWith(QStringLiteral("/altro.cncproj")));
+    QCoreApplication::processEvents();
+    const QPoint title = screen->projectList()->cardParts(card).title.center();
 
     lathe.config.setProgramDialect(cnc::EngineDialect::siemens);
-    Q_EMIT card->picked();
+    tapCard(screen, title);
     EXPECT_EQ(toast(), QStringLiteral("lathe.projects_wrongDialect"));
     EXPECT_EQ(lathe.programText(1), "O9999\nM30") << "nothing loaded";
 
     lathe.config.setProgramDialect(cnc::EngineDialect::fanuc);
-    Q_EMIT card->picked();
+    tapCard(screen, title);
     EXPECT_EQ(toast(), QStringLiteral("lathe.projects_projectLoaded"));
     EXPECT_EQ(lathe.programText(1), "O1000\nG0 X50\nM30");
 }
@@ -173,8 +187,12 @@ TEST_F(ProjectsScreenTest, DeletingAsksThenRemovesTheListedFile)
     saveProject(QStringLiteral("Albero"), QStringLiteral("FANUC/0i-TF"), "O1000\nM30");
     LatheProjectsScreen* screen = open();
     screen->openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
-    ASSERT_TRUE(cardOf(screen, QStringLiteral("Albero")));
-    cardOf(screen, QStringLiteral("Albero"))->deleteButton()->click();
+    ASSERT_GE(cardOf(screen, QStringLiteral("Albero")), 0);
+    QCoreApplication::processEvents();
+    const auto bin = [&] {
+        return screen->projectList()->cardParts(cardOf(screen, QStringLiteral("Albero"))).remove.center();
+    };
+    tapCard(screen, bin());
     auto* dialog = qobject_cast<DeleteProjectDialog*>(nav->topPage());
     ASSERT_TRUE(waitUntil([&] { return (dialog = qobject_cast<DeleteProjectDialog*>(nav->topPage())); }));
     auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
@@ -182,13 +200,14 @@ TEST_F(ProjectsScreenTest, DeletingAsksThenRemovesTheListedFile)
     cancel->click();
     waitUntil([&] { return !qobject_cast<DeleteProjectDialog*>(nav->topPage()); });
     EXPECT_TRUE(QFileInfo::exists(projectsRoot() + QStringLiteral("/FANUC/0i-TF/Albero.cncproj")));
+    EXPECT_NE(toast(), QStringLiteral("lathe.projects_projectLoaded")) << "a tap on the bin loads nothing";
 
-    cardOf(screen, QStringLiteral("Albero"))->deleteButton()->click();
+    tapCard(screen, bin());
     ASSERT_TRUE(waitUntil([&] { return (dialog = qobject_cast<DeleteProjectDialog*>(nav->topPage())); }));
     dialog->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
     ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("lathe.projects_deleted"); }));
     EXPECT_FALSE(QFileInfo::exists(projectsRoot() + QStringLiteral("/FANUC/0i-TF/Albero.cncproj")));
-    EXPECT_FALSE(cardOf(screen, QStringLiteral("Albero")));
+    EXPECT_EQ(cardOf(screen, QStringLiteral("Albero")), -1);
 }
 
 }  // namespace
