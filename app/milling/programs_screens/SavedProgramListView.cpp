@@ -135,6 +135,22 @@ const QPixmap& SavedProgramDelegate::icon(const QString& name, const QColor& tin
     return m_icons.back().second;
 }
 
+const SavedProgramDelegate::Fonts& SavedProgramDelegate::fonts(const QFont& base) const
+{
+    if (!m_fonts || m_fonts->base != base) {
+        Fonts f;
+        f.base = base;
+        f.name = monoFont(14, true);
+        f.preview = monoFont(11, false);
+        f.date = pixelFont(base, 11);
+        f.nameHeight = QFontMetrics(f.name).height();
+        f.previewHeight = QFontMetrics(f.preview).height();
+        f.dateHeight = QFontMetrics(f.date).height();
+        m_fonts = f;
+    }
+    return *m_fonts;
+}
+
 SavedProgramDelegate::Parts SavedProgramDelegate::parts(const QStyleOptionViewItem& option,
                                                         const QModelIndex& index) const
 {
@@ -161,16 +177,17 @@ SavedProgramDelegate::Parts SavedProgramDelegate::parts(const QStyleOptionViewIt
     const int textLeft = icon.right() + 1 + kSpacing;
     const int width = std::max(0, textRight - textLeft + 1);
     int y = inner.top();
-    const int nameHeight = QFontMetrics(monoFont(14, true)).height();
+    const Fonts& f = fonts(option.font);
+    const int nameHeight = f.nameHeight;
     const QRect name(textLeft, y, width, nameHeight);
     y += nameHeight + kLineSpacing;
     QRect preview;
     if (!index.data(SavedProgramListModel::previewRole).toString().isEmpty()) {
-        const int h = QFontMetrics(monoFont(11, false)).height();
+        const int h = f.previewHeight;
         preview = QRect(textLeft, y, width, h);
         y += h + kLineSpacing;
     }
-    const QRect date(textLeft, y, width, QFontMetrics(pixelFont(option.font, 11)).height());
+    const QRect date(textLeft, y, width, f.dateHeight);
     const auto visual
         = [&](const QRect& r) { return r.isNull() ? r : QStyle::visualRect(option.direction, frame, r); };
     p.icon = visual(icon);
@@ -185,10 +202,10 @@ SavedProgramDelegate::Parts SavedProgramDelegate::parts(const QStyleOptionViewIt
 QSize SavedProgramDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     // One height whether selected or not: a tap repaints, it does not lay out again.
-    int column = QFontMetrics(monoFont(14, true)).height() + kLineSpacing
-                 + QFontMetrics(pixelFont(option.font, 11)).height();
+    const Fonts& f = fonts(option.font);
+    int column = f.nameHeight + kLineSpacing + f.dateHeight;
     if (!index.data(SavedProgramListModel::previewRole).toString().isEmpty())
-        column += QFontMetrics(monoFont(11, false)).height() + kLineSpacing;
+        column += f.previewHeight + kLineSpacing;
     const int content = std::max({column, kIcon, kDeleteButton});
     return {option.rect.width(), content + 2 * (kBorder + kMargin) + kGap};
 }
@@ -220,11 +237,12 @@ void SavedProgramDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->setPen(pen);
         painter->drawText(r, int(start), QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));
     };
-    line(p.name, monoFont(14, true), color(m_palette.textPrimary()), index.data(Qt::DisplayRole).toString());
+    const Fonts& f = fonts(option.font);
+    line(p.name, f.name, color(m_palette.textPrimary()), index.data(Qt::DisplayRole).toString());
     if (!p.preview.isNull())
-        line(p.preview, monoFont(11, false), color(m_palette.accentGreen()),
+        line(p.preview, f.preview, color(m_palette.accentGreen()),
              index.data(SavedProgramListModel::previewRole).toString());
-    line(p.date, pixelFont(option.font, 11), color(m_palette.textMuted()),
+    line(p.date, f.date, color(m_palette.textMuted()),
          index.data(SavedProgramListModel::dateRole).toString());
 
     if (selected) {

@@ -73,12 +73,25 @@ public:
     static constexpr int kGap = 6;
 
 private:
+    // The fonts of an entry and their line heights, worked out once per view font:
+    // a thousand rows are measured on every layout.
+    struct Fonts {
+        QFont base;
+        QFont name;
+        QFont preview;
+        QFont date;
+        int nameHeight = 0;
+        int previewHeight = 0;
+        int dateHeight = 0;
+    };
+    const Fonts& fonts(const QFont& base) const;
     QString loadText() const;
     const QPixmap& icon(const QString& name, const QColor& color, int size, qreal ratio) const;
 
     ui::AppPalette m_palette;
     QPoint m_hover{-1, -1};
     mutable std::vector<std::pair<QString, QPixmap>> m_icons;
+    mutable std::optional<Fonts> m_fonts;
 };
 
 // The view the entries are painted in; it turns the pointer and the keys
