@@ -219,7 +219,9 @@ void SavedProgramDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(option.direction);
+    // Each text runs in its own direction, as a label lays it out: a date
+    // keeps its order in a right-to-left view.
+    painter->setLayoutDirection(Qt::LayoutDirectionAuto);
 
     QColor fill = accent;
     fill.setAlpha(m_palette.dark() ? 60 : 28);
@@ -231,8 +233,12 @@ void SavedProgramDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         p.icon.topLeft(),
         icon(QStringLiteral("description"), selected ? accent : color(m_palette.textMuted()), kIcon, ratio));
 
-    const Qt::Alignment start = QStyle::visualAlignment(option.direction, Qt::AlignLeft) | Qt::AlignVCenter;
     const auto line = [&](const QRect& r, const QFont& font, const QColor& pen, const QString& text) {
+        // Kept to the start of its own writing, as a label keeps it: a Latin
+        // name to the left of a right-to-left entry too.
+        const Qt::Alignment start
+            = QStyle::visualAlignment(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, Qt::AlignLeft)
+              | Qt::AlignVCenter;
         painter->setFont(font);
         painter->setPen(pen);
         painter->drawText(r, int(start), QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));

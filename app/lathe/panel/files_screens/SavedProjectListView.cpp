@@ -198,7 +198,9 @@ void SavedProjectCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const bool keyboard = option.state.testFlag(QStyle::State_HasFocus);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(option.direction);
+    // Each text runs in its own direction, as a label lays it out: a date
+    // keeps its order in a right-to-left card.
+    painter->setLayoutDirection(Qt::LayoutDirectionAuto);
 
     painter->setPen(QPen(hovered || keyboard ? accent : toColor(m_palette.borderSoft()), kBorder));
     painter->setBrush(toColor(cardSurface(m_palette)));

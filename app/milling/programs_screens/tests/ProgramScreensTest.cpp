@@ -255,6 +255,82 @@ TEST_F(ProgramScreens, ATapOrAFolderRepaintsOnlyTheRowsThatChanged)
     }
 }
 
+// The selected entry's bin does what a long press does; the keys move the
+// selection, load and ask to delete as the gestures do.
+TEST_F(ProgramScreens, TheSelectedEntrysBinAndTheKeysDoWhatTheGesturesDo)
+{
+    writeFile("a.json", R"({"name":"A","created":"2025-03-05T09:07:00.000","code":"G0 A"})");
+    writeFile("b.json", R"({"name":"B","created":"2025-01-05T09:07:00.000","code":"G0 B"})");
+    auto* list = showList();
+    ASSERT_EQ(rowNames(list), (QStringList{"A", "B"}));
+    tap(list, parts(list, 0).name.center());
+    pump();
+    tap(list, parts(list, 0).remove.center());
+    pump();
+    auto* question = top<ProgramQuestionDialog>();
+    ASSERT_NE(question, nullptr) << "the bin asks";
+    EXPECT_EQ(question->objectName(), "deleteProgramDialog");
+    QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
+    pump();
+    EXPECT_TRUE(loaded.isEmpty()) << "the bin is no load";
+
+    QWidget* view = list->view();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(list->selectedName(), QStringLiteral("B"));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(list->selectedName(), QStringLiteral("B")) << "the last entry stays selected";
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(loaded, QStringList{"G0 B"});
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(list->selectedName(), QStringLiteral("A"));
+    QTest::keyClick(view, Qt::Key_Delete);
+    pump();
+    question = top<ProgramQuestionDialog>();
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+    pump();
+    EXPECT_EQ(rowNames(list), QStringList{"B"});
+    EXPECT_FALSE(QFileInfo::exists(folder() + "/a.json"));
+}
+
+// Right to left the icon leads on the right and the buttons end on the left.
+TEST_F(ProgramScreens, RightToLeftAnEntryMirrors)
+{
+    writeFile("a.json", R"({"name":"A","created":"2025-03-05T09:07:00.000","code":"G0","previewLine":"G0"})");
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        page->setLayoutDirection(direction);
+        auto* list = showList();
+        tap(list, parts(list, 0).name.center());
+        pump();
+        const SavedProgramDelegate::Parts p = parts(list, 0);
+        const bool ltr = direction == Qt::LeftToRight;
+        for (const QRect& text : {p.name, p.preview, p.date}) {
+            EXPECT_EQ(p.icon.right() < text.left(), ltr) << int(direction);
+            EXPECT_EQ(p.remove.left() > text.right(), ltr) << int(direction);
+            EXPECT_TRUE(p.frame.contains(text));
+        }
+        EXPECT_EQ(p.load.left() > p.remove.right(), ltr) << "load at the line's end";
+        delete list;
+    }
+    page->setLayoutDirection(Qt::LeftToRight);
+}
+
+// The entries are painted: forty programs make no more widgets than one.
+TEST_F(ProgramScreens, ManyProgramsMakeNoWidgetPerEntry)
+{
+    const auto widgetsFor = [&](int programs) {
+        for (int i = 0; i < programs; ++i)
+            EXPECT_TRUE(storage.save("P" + std::to_string(i), "G0"));
+        auto* list = showList();
+        EXPECT_EQ(int(list->programs().size()), programs);
+        const auto count = list->findChildren<QWidget*>().size();
+        delete list;
+        return count;
+    };
+    const qsizetype one = widgetsFor(1);
+    EXPECT_EQ(widgetsFor(40), one);
+}
+
 TEST_F(ProgramScreens, LongPressAsksAndOnlyAYesDeletes)
 {
     writeFile("a.json", R"({"name":"A","created":"2025-03-05T09:07:00.000","code":"G0"})");

@@ -210,5 +210,56 @@ TEST_F(ProjectsScreenTest, DeletingAsksThenRemovesTheListedFile)
     EXPECT_EQ(cardOf(screen, QStringLiteral("Albero")), -1);
 }
 
+// Enter picks the keyboard's card and Delete asks to delete it; a refresh
+// keeps that card.
+TEST_F(ProjectsScreenTest, TheKeysPickOrDeleteTheKeyboardsCardWhichARefreshKeeps)
+{
+    saveProject(QStringLiteral("Albero"), QStringLiteral("FANUC/0i-TF"), "O1000\nG0 X50\nM30");
+    saveProject(QStringLiteral("Perno"), QStringLiteral("FANUC/0i-TF"), "O1001\nG0 X20\nM30");
+    lathe.setProgramText(1, "O9999\nM30");
+    LatheProjectsScreen* screen = open();
+    screen->openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
+    QCoreApplication::processEvents();
+    SavedProjectListView* list = screen->projectList();
+    const int perno = cardOf(screen, QStringLiteral("Perno"));
+    ASSERT_GE(perno, 0);
+    list->setFocus();
+    list->setCurrentIndex(list->projectModel()->index(perno));
+    screen->refresh();
+    ASSERT_TRUE(list->currentIndex().isValid());
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Perno")) << "kept by its file";
+
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(toast(), QStringLiteral("lathe.projects_projectLoaded"));
+    EXPECT_EQ(lathe.programText(1), "O1001\nG0 X20\nM30");
+
+    QTest::keyClick(list, Qt::Key_Delete);
+    DeleteProjectDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = qobject_cast<DeleteProjectDialog*>(nav->topPage())); }));
+    dialog->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
+    ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("lathe.projects_deleted"); }));
+    EXPECT_FALSE(QFileInfo::exists(projectsRoot() + QStringLiteral("/FANUC/0i-TF/Perno.cncproj")));
+    EXPECT_TRUE(QFileInfo::exists(projectsRoot() + QStringLiteral("/FANUC/0i-TF/Albero.cncproj")));
+}
+
+// The cards are painted: thirty projects make no more widgets than one.
+TEST_F(ProjectsScreenTest, ManyProjectsMakeNoWidgetPerCard)
+{
+    const auto widgetsFor = [&](int projects) {
+        for (int i = 0; i < projects; ++i)
+            saveProject(QStringLiteral("Albero %1").arg(i), QStringLiteral("FANUC/0i-TF"), "O1000\nM30");
+        LatheProjectsScreen* screen = open();
+        screen->openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The control's seeded demo besides those saved.
+        EXPECT_EQ(int(screen->projects().size()), projects + 1);
+        EXPECT_EQ(screen->projectList()->projectModel()->rowCount(), projects + 1);
+        return screen->findChildren<QWidget*>().size();
+    };
+    const qsizetype one = widgetsFor(1);
+    EXPECT_EQ(widgetsFor(30), one);
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe::panel
