@@ -11,6 +11,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "tests/support/TestServices.h"
 
 #include <QDir>
@@ -259,6 +260,33 @@ TEST_F(ProjectsScreenTest, ManyProjectsMakeNoWidgetPerCard)
     };
     const qsizetype one = widgetsFor(1);
     EXPECT_EQ(widgetsFor(30), one);
+}
+
+// The card under the pointer takes the accent on its border; the others keep
+// the soft border.
+TEST_F(ProjectsScreenTest, TheCardUnderThePointerTakesTheAccent)
+{
+    saveProject(QStringLiteral("Albero"), QStringLiteral("FANUC/0i-TF"), "O1000\nM30");
+    saveProject(QStringLiteral("Perno"), QStringLiteral("FANUC/0i-TF"), "O1001\nM30");
+    LatheProjectsScreen* screen = open();
+    screen->openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
+    QCoreApplication::processEvents();
+    SavedProjectListView* list = screen->projectList();
+    const int albero = cardOf(screen, QStringLiteral("Albero"));
+    const int perno = cardOf(screen, QStringLiteral("Perno"));
+    ASSERT_GE(albero, 0);
+    ASSERT_GE(perno, 0);
+    QTest::mouseMove(list->viewport(), list->cardParts(albero).title.center());
+    ASSERT_TRUE(waitUntil([&] { return list->viewport()->underMouse(); }));
+    QCoreApplication::processEvents();
+    const QImage shown = list->viewport()->grab().toImage();
+    const auto leftEdge = [&](int row) {
+        const QRect frame = list->cardParts(row).frame;
+        return shown.pixelColor(frame.left(), frame.center().y()).rgb();
+    };
+    const QColor accent = QColor::fromRgba(ui::paletteOf(screen).accent());
+    EXPECT_EQ(leftEdge(albero), accent.rgb());
+    EXPECT_NE(leftEdge(perno), accent.rgb());
 }
 
 }  // namespace
