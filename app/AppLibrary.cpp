@@ -200,7 +200,8 @@ void registerCoreServices(AppCore& app, const QString& executableDir)
     });
     app.prompter.setDialog([](std::function<void(bool)> answer) {
         ui::Navigator* nav = shell::rootNavigator();
-        ui::showNotificationPrompt(nav ? nav->window() : nullptr, std::move(answer));
+        // Over the navigator, not its window: the theme is looked up from there.
+        ui::showNotificationPrompt(nav, std::move(answer));
     });
     // A prompt over a guided demo would hide the step the user is following.
     app.prompter.setHold([] { return cnc::DemoRunTracker::anyUnderWay(); });

@@ -247,6 +247,20 @@ function(dorvilex_add_shot_tool name)
   _dorvilex_warnings(${name})
 endfunction()
 
+# A page module's tests under node's own runner (plain JavaScript, no browser):
+# `script` is beside the calling folder; without node, a warning says what is not run.
+function(dorvilex_add_node_test name script what)
+  if(NOT DORVILEX_BUILD_TESTS)
+    return()
+  endif()
+  find_program(DORVILEX_NODE node)
+  if(NOT DORVILEX_NODE)
+    message(WARNING "node missing: ${what} are not run")
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND "${DORVILEX_NODE}" --test "${CMAKE_CURRENT_SOURCE_DIR}/${script}")
+endfunction()
+
 # Adds every immediate sub-folder that has a CMakeLists.txt, in name order,
 # so that a new subsystem needs no edit of its area's list.
 function(dorvilex_add_subdirectories)

@@ -23,7 +23,7 @@ inline void pumpEvents(int ms)
 
 // Runs the event loop until `done` answers true or `ms` milliseconds of wall
 // time went by; answers whether it was done.
-inline bool waitUntil(const std::function<bool()>& done, int ms)
+inline bool waitUntil(const std::function<bool()>& done, int ms = 30000)
 {
     QElapsedTimer t;
     t.start();

@@ -4,7 +4,7 @@
 // roughing (G71), while threading (G76), after the part went over to the
 // sub-spindle, and at its end, each moment also framed on the part. A
 // developer's tool.
-// lathe_demo_shots <out-dir> <lang> <light|dark> [width height [speed]]
+// lathe_demo_shots <out-dir> <lang> <light|dark> [width height [speed [offer]]]
 // `speed` runs the application's clock that many times faster (1 by default).
 #include "app/codes/database/CodesDatabase.h"
 #include "app/core/base/Folders.h"
@@ -34,6 +34,7 @@
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 
@@ -106,8 +107,11 @@ int main(int argc, char** argv)
     const int speed = args->number(2, 1);
     tools::ShotHome home(*args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
+    // With `offer` 1 only the guided demo's offer over the opened lathe is shot.
+    const bool offerOnly = args->number(3, 0) == 1;
     // The walk loads the demo itself: no offer over its pictures.
-    prefs.setString("demo_offer_lathe_v1", "done");
+    if (!offerOnly)
+        prefs.setString("demo_offer_lathe_v1", "done");
     FastClock clock(core::defaultScheduler());
     lathe::screens::LatheAppRig rig(home, clock, {width, height});
     shell::RootApp& root = rig.root();
@@ -122,6 +126,16 @@ int main(int argc, char** argv)
     qInfo("demo shots: 3D model ready %s", ready ? "yes" : "no");
 
     const QString prefix = out + "/lathe_demo_" + lang + "_" + theme + "_" + QString::number(width) + "_";
+    if (offerOnly) {
+        waitFor([] { return tools::visibleDialog("demoOfferDialog") != nullptr; }, 30000);
+        QDialog* offer = tools::visibleDialog("demoOfferDialog");
+        if (!offer)
+            return 4;
+        tools::settle(300);
+        tools::withDialogOver(*root.window(), *offer).save(prefix + "offer.png");
+        qInfo("demo shots: %soffer.png", qPrintable(prefix));
+        return 0;
+    }
     int step = 0;
     auto shoot = [&](const char* name) {
         settle(1200);

@@ -3,7 +3,9 @@
 // moving and the readouts following.
 // lathe_walkthrough <out-dir> <lang> <light|dark> [width height [measure]]
 // With "measure" the walk stops after the simulator opened and shows the
-// measuring tool: a distance and a diameter picked on the part.
+// measuring tool: a distance and a diameter picked on the part. With "cad"
+// it opens the drawing editor from the view switch and shows the sample
+// shaft in it.
 #include "app/codes/database/CodesDatabase.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
@@ -16,11 +18,13 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheRouteScope.h"
+#include "app/lathe/screens/LatheWidgets.h"
 #include "app/lathe/session/LatheMeasuring.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/tooling_screens/LatheToolEditor.h"
 #include "app/lathe/tooling_screens/ToolTableScreen.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
+#include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/desktop/ToolWindows.h"
 #include "app/shell/home/HomeScreen.h"
@@ -42,6 +46,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -117,6 +122,25 @@ int main(int argc, char** argv)
         if (auto* later = offer->findChild<QPushButton*>(QStringLiteral("demoLater")))
             later->click();
         settle(300);
+    }
+    if (args->more.value(2) == QLatin1String("cad")) {
+        // A press on the switch's second half, CAD-CAM, as a user's.
+        auto* toggle = screen->findChild<lathe::screens::LatheViewToggle*>();
+        auto* editor = dynamic_cast<lathe_cad::LatheCadEditor*>(
+            screen->findChild<QWidget*>(QStringLiteral("LatheCadEditor")));
+        if (!toggle || !editor)
+            return 4;
+        const QPointF on(toggle->width() * 3 / 4.0, toggle->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, on, toggle->mapToGlobal(on), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(toggle, &press);
+        settle(800);
+        qInfo("lathe walk: drawing editor shown %s", editor->isVisible() ? "yes" : "no");
+        shoot("cad_editor");
+        editor->runCommand(QStringLiteral("sample"));
+        settle(600);
+        shoot("cad_sample");
+        return 0;
     }
     if (args->more.value(2) == QLatin1String("measure")) {
         lathe::LatheMeasureTool& measure = screen->measuring()->measureTool();

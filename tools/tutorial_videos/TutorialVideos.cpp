@@ -1,6 +1,8 @@
-// Makes the tutorial videos of assets/tutorials from pictures of the real
-// screens: each picture held a few seconds under a caption band, drawn on a
-// canvas in a web view and recorded there as WebM (VP8), plus a PNG thumbnail.
+// Makes the tutorial videos of assets/tutorials from frames of the running
+// application: each still held a few seconds, or a run of frames of the
+// machine at work played in turn, under a caption band, drawn on a canvas in
+// a web view and recorded there as WebM (VP8), plus a PNG thumbnail that is
+// one of the video's frames.
 // tutorial_videos <recipe.json> <shots-dir> <out-dir> [only-video-name]
 #include "tools/tutorial_videos/WebmDuration.h"
 
@@ -181,17 +183,33 @@ int main(int argc, char** argv)
         QImage thumbnail;
         for (qsizetype i = 0; i < steps.size(); ++i) {
             const QJsonObject step = steps[i].toObject();
-            const QString shotPath = shots.filePath(step.value("shot").toString());
-            const QImage shot(shotPath);
-            if (shot.isNull())
-                fail(QStringLiteral("cannot read ") + shotPath);
-            const QImage frame = composeFrame(shot, step.value("caption").toString(), static_cast<int>(i) + 1,
-                                              static_cast<int>(steps.size()));
-            if (i == tutorial.value("thumbnail_frame").toInt(0))
-                thumbnail = frame;
-            const double ms = step.value("seconds").toDouble(4) * 1000;
-            totalMs += ms;
-            frames.append(QJsonObject{{"src", jpegDataUrl(frame)}, {"ms", ms}});
+            // A step is one still, or a run of frames taken while the machine
+            // moved ("sequence" NAME, "count" N: NAME_001.png to NAME_00N.png)
+            // that share the step's seconds and caption.
+            QStringList files;
+            const QString sequence = step.value("sequence").toString();
+            if (sequence.isEmpty()) {
+                files.append(step.value("shot").toString());
+            } else {
+                for (int n = 1; n <= step.value("count").toInt(0); ++n)
+                    files.append(sequence + QStringLiteral("_%1.png").arg(n, 3, 10, QLatin1Char('0')));
+                if (files.isEmpty())
+                    fail(name + QStringLiteral(": a sequence without a count"));
+            }
+            const double ms = step.value("seconds").toDouble(4) * 1000 / static_cast<double>(files.size());
+            for (qsizetype f = 0; f < files.size(); ++f) {
+                const QString shotPath = shots.filePath(files[f]);
+                const QImage shot(shotPath);
+                if (shot.isNull())
+                    fail(QStringLiteral("cannot read ") + shotPath);
+                const QImage frame = composeFrame(shot, step.value("caption").toString(),
+                                                  static_cast<int>(i) + 1, static_cast<int>(steps.size()));
+                // The list's picture is a frame of the video: the middle one of its step.
+                if (i == tutorial.value("thumbnail_frame").toInt(0) && f == files.size() / 2)
+                    thumbnail = frame;
+                totalMs += ms;
+                frames.append(QJsonObject{{"src", jpegDataUrl(frame)}, {"ms", ms}});
+            }
         }
         if (!thumbnail.scaled(640, 360, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                  .save(out.filePath(name + ".png"), "PNG"))

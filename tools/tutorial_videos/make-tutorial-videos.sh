@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Takes the pictures with the screens' own shot tools, then records the four
-# tutorials and their thumbnails into assets/tutorials. Needs a build with tests
-# (the shot tools) and Xvfb:  bash tools/tutorial_videos/make-tutorial-videos.sh [build-dir]
+# Takes the frames from the running application (each road from a fresh home)
+# and the screens' own shot tools, then records the tutorials and their
+# thumbnails into assets/tutorials. Needs a build with the developer tools
+# and Xvfb:  bash tools/tutorial_videos/make-tutorial-videos.sh [build-dir] [video]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
@@ -9,9 +10,16 @@ shots="$(mktemp -d)"
 trap 'rm -rf "$shots"' EXIT
 export QTWEBENGINE_DISABLE_SANDBOX=1
 run() { xvfb-run -a -s "-screen 0 1600x1000x24" "$@"; }
-mkdir -p "$shots/panel" "$shots/mill" "$shots/files"
-run "$build/tests/lathe_walkthrough" "$shots" it light 1280 720
-run "$build/tests/lathe_panel_walkthrough" "$shots/panel" it light 1280 720
-run "$build/tests/milling_page_shots" "$shots/mill" it light 1280 720
-run "$build/tests/panel_files_screenshots" "$shots/files" it light
-run "$build/bin/tutorial_videos" "$root/tools/tutorial_videos/tutorials.json" "$shots" "$root/assets/tutorials"
+for road in first alarm; do
+  run "$build/tests/tutorial_lathe_frames" "$shots" it light 1280 720 "$road"
+done
+# The lathe CAD/CAM road ends with the program the lathe post writes for a drawn part.
+run "$build/tests/tutorial_lathe_frames" "$shots" it light 1280 720 cut \
+  "$root/tests/cases/lathe_post/golden/italian/fanuc.nc"
+run "$build/tests/tutorial_mill_frames" "$shots" it light 1280 720
+run "$build/tests/tutorial_printer_frames" "$shots" it light 1280 720
+for tool in lathe_cad_draw_shots lathe_cad_panel_shots milling_cad_shots milling_cam_shots; do
+  mkdir -p "$shots/$tool"
+  run "$build/tests/$tool" "$shots/$tool" it light
+done
+run "$build/bin/tutorial_videos" "$root/tools/tutorial_videos/tutorials.json" "$shots" "$root/assets/tutorials" ${2:+"$2"}

@@ -63,6 +63,8 @@ void defaultConfirmLogout(QWidget* page, const std::optional<QString>& email, st
     QPushButton* ok
         = box.addButton(core::tr(QStringLiteral("account.prem_logoutBottone")), QMessageBox::AcceptRole);
     ok->setStyleSheet(QStringLiteral("color: #E53935; font-weight: 600;"));
+    // Windows of their own: the account page's theme, not the desktop's grey.
+    ui::followTheme(&box);
     box.exec();
     done(box.clickedButton() == ok);
 }
@@ -106,6 +108,7 @@ void defaultConfirmDelete(QWidget* page, const QString& email, const QUrl& url,
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     column->addWidget(buttons);
+    ui::followTheme(&dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     done(accepted && deletionConfirmed(field->text(), email));
 }

@@ -291,6 +291,8 @@ CadCamSidePanel::CadCamSidePanel(viewer::AssetBundle assets, std::function<QStri
             return static_cast<QPushButton*>(nullptr);
         auto* b = new QPushButton(label, this);
         b->setObjectName(QString::fromLatin1(name));
+        // The theme's framed buttons: native ones stayed light on the dark ground.
+        b->setProperty("outlined", true);
         connect(b, &QPushButton::clicked, this, action);
         buttons->addWidget(b);
         return b;
@@ -313,6 +315,7 @@ CadCamSidePanel::CadCamSidePanel(viewer::AssetBundle assets, std::function<QStri
         m_importStep
             = new QPushButton(QStringLiteral("\u29C9 ") + m_tr(QStringLiteral("lathe.step_import")), this);
         m_importStep->setObjectName(QStringLiteral("cad_import_step"));
+        m_importStep->setProperty("outlined", true);
         m_importStep->setVisible(false);
         connect(m_importStep, &QPushButton::clicked, this, [this] { m_actions.onImportStep(); });
         column->addWidget(m_importStep);
@@ -320,12 +323,14 @@ CadCamSidePanel::CadCamSidePanel(viewer::AssetBundle assets, std::function<QStri
     if (m_actions.onAskPlateThickness) {
         m_plate = new QPushButton(this);
         m_plate->setObjectName(QStringLiteral("cadCamPlate"));
+        m_plate->setProperty("outlined", true);
         connect(m_plate, &QPushButton::clicked, this, m_actions.onAskPlateThickness);
         column->addWidget(m_plate);
     }
     if (m_actions.onToggleToolpath) {
         m_toolpath = new QCheckBox(m_tr(QStringLiteral("lathe.cadt_toolpath")), this);
         m_toolpath->setObjectName(QStringLiteral("cadCamToolpath"));
+        m_toolpath->setProperty("outlined", true);
         connect(m_toolpath, &QCheckBox::toggled, this, [this](bool on) { m_actions.onToggleToolpath(on); });
         column->addWidget(m_toolpath);
     }

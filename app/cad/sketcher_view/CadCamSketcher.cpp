@@ -2,6 +2,7 @@
 
 #include "app/cad/sketcher_view/CadCamSidePanel.h"
 #include "app/cad/sketcher_view/CadSketchToolbar.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -75,9 +76,11 @@ CadCamSketcher::CadCamSketcher(SketchHost host, CadCamServices services, CadCamV
         a.onNewLayer = [v, name](const QString& l) { v->callPage("newLayer", args({name(l)})); };
         a.onAskPlateThickness = [v] { v->callPage("askPlateThickness"); };
         a.promptLayerName = [this](const QString& title, const QString& initial) {
-            bool ok = false;
-            const QString t = QInputDialog::getText(this, title, QString(), QLineEdit::Normal, initial, &ok);
-            return ok ? t.trimmed() : QString();
+            QInputDialog ask(this);
+            ask.setWindowTitle(title);
+            ask.setTextValue(initial);
+            ui::followTheme(&ask);
+            return ask.exec() == QDialog::Accepted ? ask.textValue().trimmed() : QString();
         };
     }
     if (host == SketchHost::milling) {
@@ -95,9 +98,14 @@ CadCamSketcher::CadCamSketcher(SketchHost host, CadCamServices services, CadCamV
             v->callPage("setShowToolpath", args({on}));
         };
         a.promptDepth = [this](const QString& title, double initial) -> std::optional<double> {
-            bool ok = false;
-            const double d = QInputDialog::getDouble(this, title, QString(), initial, 0.0, 1000.0, 3, &ok);
-            return ok ? std::optional<double>(d) : std::nullopt;
+            QInputDialog ask(this);
+            ask.setWindowTitle(title);
+            ask.setInputMode(QInputDialog::DoubleInput);
+            ask.setDoubleRange(0.0, 1000.0);
+            ask.setDoubleDecimals(3);
+            ask.setDoubleValue(initial);
+            ui::followTheme(&ask);
+            return ask.exec() == QDialog::Accepted ? std::optional<double>(ask.doubleValue()) : std::nullopt;
         };
     }
     m_panel = new CadCamSidePanel(assets, tr, milling, std::move(a), this);

@@ -234,8 +234,11 @@ void TriangleCalculatorPage::showError(const QString& message)
     m_lastError = message;
     auto* box = new QMessageBox(QMessageBox::Warning, calculatorText("triangleErrorTitle"), message,
                                 QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("triangleErrorBox"));
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // A window of its own: the calculator's theme, not the desktop's grey.
+    ui::followTheme(box);
     box->open();
 }
 

@@ -8,6 +8,7 @@
 #include "app/core/base/NumberText.h"
 
 #include <cmath>
+#include <optional>
 
 namespace dorvilex::controllers {
 
@@ -50,8 +51,19 @@ long long fanucMaxSpeed(const std::string& model)
     return 99999;
 }
 
+// A gear range by its name or its number, in any case, and its M word.
+struct GearStep {
+    const char* name;
+    const char* number;
+    const char* word;
+};
 // "low"/"1" to "max"/"4": the four gear ranges M41 to M44.
-bool appendFourStepGear(Options& options, std::string& block)
+constexpr GearStep kFourSteps[]
+    = {{"low", "1", "\nM41"}, {"medium", "2", "\nM42"}, {"high", "3", "\nM43"}, {"max", "4", "\nM44"}};
+constexpr GearStep kTwoSteps[] = {{"low", "1", "\nM41"}, {"high", "2", "\nM42"}};
+
+template <std::size_t N>
+bool appendGear(Options& options, std::string& block, const GearStep (&steps)[N])
 {
     const auto gear = options.text("gearRange");
     if (options.failed())
@@ -59,30 +71,25 @@ bool appendFourStepGear(Options& options, std::string& block)
     if (!gear)
         return true;
     const std::string g = lower(*gear);
-    if (g == "low" || g == "1")
-        block += "\nM41";
-    else if (g == "medium" || g == "2")
-        block += "\nM42";
-    else if (g == "high" || g == "3")
-        block += "\nM43";
-    else if (g == "max" || g == "4")
-        block += "\nM44";
+    for (const GearStep& step : steps)
+        if (g == step.name || g == step.number) {
+            block += step.word;
+            break;
+        }
     return true;
 }
 
-bool appendTwoStepGear(Options& options, std::string& block)
+// "orientation": true orients the spindle (M19), a whole number orients it
+// to that angle, written after `word` and before `tail`.
+void appendOrientation(Options& options, std::string& block, const char* word, const char* tail)
 {
-    const auto gear = options.text("gearRange");
-    if (options.failed())
-        return false;
-    if (!gear)
-        return true;
-    const std::string g = lower(*gear);
-    if (g == "low" || g == "1")
-        block += "\nM41";
-    else if (g == "high" || g == "2")
-        block += "\nM42";
-    return true;
+    if (!options.has("orientation"))
+        return;
+    const Json& orientation = options.at("orientation");
+    if (orientation.is_boolean() && orientation.get<bool>())
+        block += "\nM19";
+    else if (orientation.is_number_integer())
+        block += std::string("\nM19 ") + word + std::to_string(orientation.get<long long>()) + tail;
 }
 
 }  // namespace
@@ -100,6 +107,19 @@ core::Result<std::string> ControlCodes::generateSpindleStart(long long speed, bo
         return R::failure(prefix.empty() ? message : prefix + errorText(message));
     };
     auto inRange = [&](const SpeedRange& range) { return speed >= range.min && speed <= range.max; };
+    // The speed against the model's range: the failure when it is outside.
+    auto outOfRange = [&](const SpeedRange& range) -> std::optional<R> {
+        if (inRange(range))
+            return std::nullopt;
+        return fail(range.message);
+    };
+    // Most forms name their model in front of every error.
+    auto named
+        = [&](const std::string& name) { prefix = "Failed to generate " + name + " spindle command: "; };
+    auto namedRange = [&](const std::string& name, long long min, long long max, bool groupedMax = false) {
+        named(name);
+        return outOfRange(rpmRange(name, min, max, groupedMax));
+    };
     // The SINUMERIK constant surface speed: G96 with the speed cut to a whole
     // number in place of the S word, then the speed limit.
     auto constantSurfaceSpeed = [&](std::string& block, bool typedMaximum) {
@@ -125,10 +145,8 @@ core::Result<std::string> ControlCodes::generateSpindleStart(long long speed, bo
     std::string block = s + " " + iso;
     switch (m_forms->spindle) {
     case SpindleForm::fanucChecked: {
-        prefix = "Failed to generate " + model + " spindle command: ";
-        const SpeedRange range = rpmRange(model, 1, fanucMaxSpeed(model));
-        if (!inRange(range))
-            return fail(range.message);
+        if (auto failure = namedRange(model, 1, fanucMaxSpeed(model)))
+            return *failure;
         const auto gear = options.text("gearRange");
         if (options.failed())
             return fail(options.error());
@@ -139,19 +157,11 @@ core::Result<std::string> ControlCodes::generateSpindleStart(long long speed, bo
         return block;
     }
     case SpindleForm::fanuc31iB: {
-        prefix = "Failed to generate FANUC 31i-B spindle command: ";
-        const SpeedRange range = rpmRange("FANUC 31i-B", 1, 99999);
-        if (!inRange(range))
-            return fail(range.message);
-        if (!appendFourStepGear(options, block))
+        if (auto failure = namedRange("FANUC 31i-B", 1, 99999))
+            return *failure;
+        if (!appendGear(options, block, kFourSteps))
             return fail(options.error());
-        if (options.has("orientation")) {
-            const Json& orientation = options.at("orientation");
-            if (orientation.is_boolean() && orientation.get<bool>())
-                block += "\nM19";
-            else if (orientation.is_number_integer())
-                block += "\nM19 R" + std::to_string(orientation.get<long long>()) + ".0";
-        }
+        appendOrientation(options, block, "R", ".0");
         const auto mode = options.text("controlMode");
         const auto sync = options.integer("syncSpindle");
         if (options.failed())
@@ -167,7 +177,7 @@ core::Result<std::string> ControlCodes::generateSpindleStart(long long speed, bo
     case SpindleForm::heidenhainChecked: {
         const long long max = model == "TNC7" ? 99999 : model == "TNC7 go" ? 20000 : 40000;
         if (model == "TNC7")
-            prefix = "Failed to generate TNC7 spindle command: ";
+            named("TNC7");
         if (speed <= 0 || speed > max)
             return fail(model + " spindle speed must be between 0 and " + std::to_string(max) + " RPM");
         block = heidenhainSpindleCommand(clockwise ? "CW" : "CCW", speed);
@@ -183,23 +193,19 @@ core::Result<std::string> ControlCodes::generateSpindleStart(long long speed, bo
         return heidenhainSpindleCommand(clockwise ? "CW" : "CCW", speed);
 
     case SpindleForm::okumaE100L: {
-        prefix = "Failed to generate OKUMA OSP-E100L spindle command: ";
-        const SpeedRange range = rpmRange("OKUMA OSP-E100L", 50, 4000);
-        if (!inRange(range))
-            return fail(range.message);
-        if (!appendTwoStepGear(options, block))
+        if (auto failure = namedRange("OKUMA OSP-E100L", 50, 4000))
+            return *failure;
+        if (!appendGear(options, block, kTwoSteps))
             return fail(options.error());
         if (options.isTrue("orientation"))
             block += "\nM19";
         return block;
     }
     case SpindleForm::okumaP200L: {
-        prefix = "Failed to generate OKUMA OSP-P200L spindle command: ";
-        const SpeedRange range = rpmRange("OKUMA OSP-P200L", 1, 20000);
-        if (!inRange(range))
-            return fail(range.message);
+        if (auto failure = namedRange("OKUMA OSP-P200L", 1, 20000))
+            return *failure;
         block = s + "\n" + iso;
-        if (!appendTwoStepGear(options, block))
+        if (!appendGear(options, block, kTwoSteps))
             return fail(options.error());
         if (options.isTrue("orientation"))
             block += "\nM19";
@@ -216,19 +222,11 @@ core::Result<std::string> ControlCodes::generateSpindleStart(long long speed, bo
         return block;
     }
     case SpindleForm::okumaP300L: {
-        prefix = "Failed to generate OKUMA OSP-P300L spindle command: ";
-        const SpeedRange range = rpmRange("OKUMA OSP-P300L", 10, 6000);
-        if (!inRange(range))
-            return fail(range.message);
-        if (!appendFourStepGear(options, block))
+        if (auto failure = namedRange("OKUMA OSP-P300L", 10, 6000))
+            return *failure;
+        if (!appendGear(options, block, kFourSteps))
             return fail(options.error());
-        if (options.has("orientation")) {
-            const Json& orientation = options.at("orientation");
-            if (orientation.is_boolean() && orientation.get<bool>())
-                block += "\nM19";
-            else if (orientation.is_number_integer())
-                block += "\nM19 P" + std::to_string(orientation.get<long long>());
-        }
+        appendOrientation(options, block, "P", "");
         const auto css = options.real("constantSurfaceSpeed");
         if (options.failed())
             return fail(options.error());
@@ -257,30 +255,26 @@ core::Result<std::string> ControlCodes::generateSpindleStart(long long speed, bo
     }
 
     case SpindleForm::sinumerik808D: {
-        const SpeedRange range = rpmRange("808D", 1, 10000, true);
-        if (!inRange(range))
-            return R::failure(range.message);
+        if (auto failure = outOfRange(rpmRange("808D", 1, 10000, true)))
+            return *failure;
         return s + " " + siemens;
     }
     case SpindleForm::sinumerik808DAdvanced:
     case SpindleForm::sinumerik840D: {
         const bool legacy = m_forms->spindle == SpindleForm::sinumerik840D;
         if (!legacy)
-            prefix = "Failed to generate 808D ADVANCED spindle command: ";
-        const SpeedRange range
-            = legacy ? rpmRange("840D legacy", 1, 40000, true) : rpmRange("808D ADVANCED", 1, 15000, true);
-        if (!inRange(range))
-            return fail(range.message);
+            named("808D ADVANCED");
+        if (auto failure = outOfRange(legacy ? rpmRange("840D legacy", 1, 40000, true)
+                                             : rpmRange("808D ADVANCED", 1, 15000, true)))
+            return *failure;
         block = s + " " + siemens;
         if (!constantSurfaceSpeed(block, true))
             return fail(options.error());
         return block;
     }
     case SpindleForm::sinumerik810D: {
-        prefix = "Failed to generate 810D legacy spindle command: ";
-        const SpeedRange range = rpmRange("810D legacy", 1, 15000, true);
-        if (!inRange(range))
-            return fail(range.message);
+        if (auto failure = namedRange("810D legacy", 1, 15000, true))
+            return *failure;
         block = s + " " + siemens;
         if (options.has("orientation"))
             block += "\nM19 ; Orient spindle";
@@ -294,10 +288,8 @@ core::Result<std::string> ControlCodes::generateSpindleStart(long long speed, bo
         const std::string name = fiveAxis                             ? "840D sl"
                                  : form == SpindleForm::sinumerik828D ? "828D"
                                                                       : "828D Mill";
-        prefix = "Failed to generate " + name + " spindle command: ";
-        const SpeedRange range = rpmRange(name, 1, fiveAxis ? 100000 : 30000, true);
-        if (!inRange(range))
-            return fail(range.message);
+        if (auto failure = namedRange(name, 1, fiveAxis ? 100000 : 30000, true))
+            return *failure;
         block = s + " " + siemens;
         if (!constantSurfaceSpeed(block, form == SpindleForm::sinumerik828D))
             return fail(options.error());
@@ -311,10 +303,8 @@ core::Result<std::string> ControlCodes::generateSpindleStart(long long speed, bo
         return block;
     }
     case SpindleForm::sinumerik840DSl: {
-        prefix = "Failed to generate 840D sl spindle command: ";
-        const SpeedRange range = rpmRange("840D sl", 1, 100000, true);
-        if (!inRange(range))
-            return fail(range.message);
+        if (auto failure = namedRange("840D sl", 1, 100000, true))
+            return *failure;
         block = s + " " + siemens;
         if (!constantSurfaceSpeed(block, true))
             return fail(options.error());
@@ -328,10 +318,8 @@ core::Result<std::string> ControlCodes::generateSpindleStart(long long speed, bo
         return block;
     }
     case SpindleForm::sinumerikOne: {
-        prefix = "Failed to generate SINUMERIK ONE spindle command: ";
-        const SpeedRange range = rpmRange("SINUMERIK ONE", 1, 150000, true);
-        if (!inRange(range))
-            return fail(range.message);
+        if (auto failure = namedRange("SINUMERIK ONE", 1, 150000, true))
+            return *failure;
         block = s + " " + siemens;
         if (options.has("aiOptimization"))
             block = "AI_SPINDLE_OPT(MATERIAL=" + quoted("material") + ", OPERATION=" + quoted("operation")

@@ -281,9 +281,7 @@ bool plainDinPlusBlock(std::string_view line, DinPlusBlock& block)
 
 DinPlusBlock DinPlusTokenizer::tokenize(std::string_view line) const
 {
-    DinPlusBlock block;
-    tokenize(line, block);
-    return block;
+    return tokenizeOnce<DinPlusBlock>(*this, line);
 }
 
 void DinPlusTokenizer::tokenize(std::string_view line, DinPlusBlock& block) const

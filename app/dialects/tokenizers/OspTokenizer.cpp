@@ -270,12 +270,7 @@ void OspBlock::clear()
     unknownWords.clear();
 }
 
-OspBlock OspTokenizer::tokenize(std::string_view line) const
-{
-    OspBlock block;
-    tokenize(line, block);
-    return block;
-}
+OspBlock OspTokenizer::tokenize(std::string_view line) const { return tokenizeOnce<OspBlock>(*this, line); }
 
 void OspTokenizer::tokenize(std::string_view line, OspBlock& block) const
 {
@@ -354,9 +349,7 @@ OspBlock OspTokenizer::tokenizeByPatterns(std::string_view line) const
 
 OspCommand parseOspCommand(std::string_view line)
 {
-    OspCommand command = detail::commandFromLine<OspCommand, OspTokenizer>(line);
-    command.type = command.dialectBlock.isEmpty() ? GCodeType::comment : GCodeType::gCode;
-    return command;
+    return detail::latheCommandFromLine<OspCommand, OspTokenizer>(line);
 }
 
 OspMillingCommand parseOspMillingCommand(std::string_view line)

@@ -295,12 +295,7 @@ bool plainPalBlock(std::string_view line, PalBlock& block)
 
 }  // namespace
 
-PalBlock PalTokenizer::tokenize(std::string_view line) const
-{
-    PalBlock block;
-    tokenize(line, block);
-    return block;
-}
+PalBlock PalTokenizer::tokenize(std::string_view line) const { return tokenizeOnce<PalBlock>(*this, line); }
 
 void PalTokenizer::tokenize(std::string_view line, PalBlock& block) const
 {

@@ -485,9 +485,7 @@ bool plainBlock(std::string_view line, SinumerikBlock& block)
 
 SinumerikBlock SinumerikTokenizer::tokenize(std::string_view line) const
 {
-    SinumerikBlock block;
-    tokenize(line, block);
-    return block;
+    return tokenizeOnce<SinumerikBlock>(*this, line);
 }
 
 void SinumerikTokenizer::tokenize(std::string_view line, SinumerikBlock& block) const
@@ -601,9 +599,7 @@ SinumerikBlock SinumerikTokenizer::tokenizeByPatterns(std::string_view line) con
 
 SinumerikCommand parseSinumerikCommand(std::string_view line)
 {
-    SinumerikCommand command = detail::commandFromLine<SinumerikCommand, SinumerikTokenizer>(line);
-    command.type = command.dialectBlock.isEmpty() ? GCodeType::comment : GCodeType::gCode;
-    return command;
+    return detail::latheCommandFromLine<SinumerikCommand, SinumerikTokenizer>(line);
 }
 
 SinumerikMillingCommand parseSinumerikMillingCommand(std::string_view line)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dialects/iso/GCodeCommand.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -72,6 +74,24 @@ Command commandFromLine(std::string_view line)
     if (block.sequenceNumber)
         command.n = static_cast<double>(*block.sequenceNumber);
     return command;
+}
+
+// The lathe's form of it: a block with nothing in it is a comment line.
+template <typename Command, typename Tokenizer>
+Command latheCommandFromLine(std::string_view line)
+{
+    Command command = commandFromLine<Command, Tokenizer>(line);
+    command.type = command.dialectBlock.isEmpty() ? GCodeType::comment : GCodeType::gCode;
+    return command;
+}
+
+// A tokenizer's block of one line, from its form that fills a block in place.
+template <typename Block, typename Tokenizer>
+Block tokenizeOnce(const Tokenizer& tokenizer, std::string_view line)
+{
+    Block block;
+    tokenizer.tokenize(line, block);
+    return block;
 }
 
 // A whole text read as a real, locale-independently.

@@ -23,9 +23,10 @@ QDialog* demoDialog(QWidget* parent, const core::Services& services, const QStri
     dialog->setObjectName(name);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(services.tr(titleKey));
-    // A window of its own takes no palette from the screen: the theme is put on it.
-    const bool dark = ui::isDarkView(parent);
-    ui::applyTheme(dialog, dark);
+    // A window of its own takes no palette from the screen: the theme is put on it, and follows a switch.
+    ui::followTheme(dialog, [](bool dark) {
+        return QStringLiteral("QLabel#demoBody { color: %1; }").arg(ui::themeColors(dark).onSurface.name());
+    });
     column = new QVBoxLayout(dialog);
     auto* title = new QLabel(QStringLiteral("▶  ") + services.tr(titleKey), dialog);
     title->setTextFormat(Qt::PlainText);
@@ -36,9 +37,17 @@ QDialog* demoDialog(QWidget* parent, const core::Services& services, const QStri
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
     body->setMinimumWidth(360);
-    body->setStyleSheet(QStringLiteral("color: %1;").arg(ui::themeColors(dark).onSurface.name()));
     column->addWidget(body);
     return dialog;
+}
+
+// A framed answer in the theme's colours; its padding is in its size hint, so its text is never cut.
+QPushButton* answerButton(QDialog* dialog, const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, dialog);
+    b->setObjectName(name);
+    b->setProperty("outlined", true);
+    return b;
 }
 
 QPushButton* startButton(QDialog* dialog, const QString& name, const QString& text)
@@ -76,10 +85,10 @@ void showDemoOffer(QWidget* parent, const core::Services& services,
         = demoDialog(parent, services, QStringLiteral("demoOfferDialog"), QStringLiteral("ui.demo_title"),
                      QStringLiteral("ui.demo_body_lathe"), column);
     auto* row = new QHBoxLayout;
-    auto* never = new QPushButton(services.tr(QStringLiteral("ui.demo_never")), dialog);
-    never->setObjectName(QStringLiteral("demoNever"));
-    auto* later = new QPushButton(services.tr(QStringLiteral("ui.demo_later")), dialog);
-    later->setObjectName(QStringLiteral("demoLater"));
+    auto* never
+        = answerButton(dialog, QStringLiteral("demoNever"), services.tr(QStringLiteral("ui.demo_never")));
+    auto* later
+        = answerButton(dialog, QStringLiteral("demoLater"), services.tr(QStringLiteral("ui.demo_later")));
     auto* yes = startButton(dialog, QStringLiteral("demoYes"), services.tr(QStringLiteral("ui.demo_yes")));
     row->addWidget(never);
     row->addStretch(1);
@@ -110,8 +119,8 @@ void showDemoResume(QWidget* parent, const core::Services& services, cnc::DemoSt
     QDialog* dialog = demoDialog(parent, services, QStringLiteral("demoResumeDialog"),
                                  QStringLiteral("ui.demo_resumeTitle"), body, column);
     auto* row = new QHBoxLayout;
-    auto* no = new QPushButton(services.tr(QStringLiteral("ui.demo_resumeNo")), dialog);
-    no->setObjectName(QStringLiteral("demoResumeNo"));
+    auto* no = answerButton(dialog, QStringLiteral("demoResumeNo"),
+                            services.tr(QStringLiteral("ui.demo_resumeNo")));
     auto* yes = startButton(dialog, QStringLiteral("demoResumeYes"),
                             services.tr(QStringLiteral("ui.demo_resumeYes")));
     row->addStretch(1);

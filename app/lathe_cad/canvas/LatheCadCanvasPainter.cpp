@@ -282,8 +282,13 @@ void LatheCadCanvasPainter::drawDimension(LatheCanvas& canvas, const CadDimensio
     const CanvasPoint s = v.modelToScreen(dim.start);
     const CanvasPoint e = v.modelToScreen(dim.end);
     const CanvasPoint mid{(s.x + e.x) / 2, (s.y + e.y) / 2};
-    const std::uint32_t lineColor = selected ? 0xFFE53935 : 0xFF1976D2;
-    const std::uint32_t textColor = selected ? 0xFFC62828 : 0xFF0D47A1;
+    // The dark blues and reds of the white sheet read at about 2:1 on the
+    // dark ground: there their light tones.
+    const bool dark = m_scene.isDark;
+    const std::uint32_t lineColor
+        = selected ? (dark ? 0xFFEF5350 : 0xFFE53935) : (dark ? 0xFF64B5F6 : 0xFF1976D2);
+    const std::uint32_t textColor
+        = selected ? (dark ? 0xFFEF9A9A : 0xFFC62828) : (dark ? 0xFF90CAF9 : 0xFF0D47A1);
     const Stroke stroke{lineColor, selected ? 1.8 : 1.0};
     const bool hasLine = dim.type != DimensionType::label && !(dim.start == dim.end);
     if (hasLine) {

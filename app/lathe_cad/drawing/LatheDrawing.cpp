@@ -64,33 +64,42 @@ ContourSegment lineSegment(MachinePoint a, MachinePoint b)
     return s;
 }
 
-// Whether the arc about `c` from `s` to `e` passes through the spindle axis
-// between its ends, with X as a diameter and the direction by the ISO rule.
-bool arcCrossesAxis(MachinePoint c, MachinePoint s, MachinePoint e, bool clockwise)
+// Where the arc about `c` from `s` to `e` lies against the spindle axis, with
+// X as a diameter and the direction by the ISO rule.
+enum class AxisSide { above, below, across };
+
+AxisSide arcAxisSide(MachinePoint c, MachinePoint s, MachinePoint e, bool clockwise)
 {
     constexpr double tol = 1e-6;
     if ((s.x > tol && e.x < -tol) || (s.x < -tol && e.x > tol))
-        return true;
+        return AxisSide::across;
     const auto radial = [](MachinePoint p) { return cnc::PlanePoint{p.x / 2.0, p.z}; };
     const cnc::ArcSolution solved = cnc::solveArcByCentre(radial(s), radial(e), radial(c),
                                                           cnc::sweepsPositive(cnc::ArcPlane::zx, clockwise));
+    const bool endBelow = std::min(s.x, e.x) < 0.0 && std::max(s.x, e.x) <= 1e-9;
     if (!solved.ok())
-        return false;
+        return endBelow ? AxisSide::below : AxisSide::above;
     const cnc::PlaneArc& arc = solved.arc;
     const double uc = arc.centre.u;
-    if (std::abs(uc) >= arc.radius - tol)
-        return false;
-    const double theta = std::acos(-uc / arc.radius);
-    for (double axisAngle : {theta, -theta}) {
-        // How far along the sweep's own direction the axis point lies.
-        double along = (axisAngle - arc.startAngle) * (arc.sweep >= 0 ? 1.0 : -1.0);
-        along = std::fmod(along, 2 * kPi);
-        if (along < 0)
-            along += 2 * kPi;
-        if (along > 1e-9 && along < std::abs(arc.sweep) - 1e-9)
-            return true;
+    if (std::abs(uc) < arc.radius - tol) {
+        const double theta = std::acos(-uc / arc.radius);
+        for (double axisAngle : {theta, -theta}) {
+            // How far along the sweep's own direction the axis point lies.
+            double along = (axisAngle - arc.startAngle) * (arc.sweep >= 0 ? 1.0 : -1.0);
+            along = std::fmod(along, 2 * kPi);
+            if (along < 0)
+                along += 2 * kPi;
+            if (along > 1e-9 && along < std::abs(arc.sweep) - 1e-9)
+                return AxisSide::across;
+        }
     }
-    return false;
+    // Not crossing, the arc lies wholly on one side; its middle tells which,
+    // also when both ends stand on the axis (a ball end drawn below it).
+    const double middle = arc.startAngle + arc.sweep / 2.0;
+    const double middleX = uc + arc.radius * std::cos(middle);
+    if (std::abs(middleX) > tol)
+        return middleX < 0.0 ? AxisSide::below : AxisSide::above;
+    return endBelow ? AxisSide::below : AxisSide::above;
 }
 
 }  // namespace
@@ -393,13 +402,14 @@ ContourBuild LatheDrawing::buildContourSegments() const
                 break;
             }
             bool clockwise = e.arcClockwise.value_or(true);
-            if (arcCrossesAxis(c, s, en, clockwise)) {
+            const AxisSide side = arcAxisSide(c, s, en, clockwise);
+            if (side == AxisSide::across) {
                 out.arcsAcrossAxis.push_back(index);
                 break;
             }
             // An arc drawn below the axis is its mirror image above it, and
             // mirroring turns its sense round.
-            if (std::min(s.x, en.x) < 0.0 && std::max(s.x, en.x) <= 1e-9) {
+            if (side == AxisSide::below) {
                 c.x = -c.x;
                 s.x = -s.x;
                 en.x = -en.x;

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -79,13 +80,42 @@ QDialog* makeCadDialog(QWidget* parent, const QString& title, const char* name)
         dialog->setLayoutDirection(parent->layoutDirection());
         const bool dark = ui::isDarkView(parent);
         ui::applyTheme(dialog, dark);
+        // The platform's scroll bar, frame and scroll ground are drawn in
+        // near-white: the application's thin bar, and frame and ground in the
+        // dialog's own tones.
         if (dark)
-            dialog->setStyleSheet(QStringLiteral(
-                "QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
-                " QLabel, QRadioButton, QCheckBox { color: #E6E6E6; }"
-                " QListWidget, QLineEdit, QPlainTextEdit { background: #14202B; color: #E6E6E6; }"));
+            dialog->setStyleSheet(
+                QStringLiteral(
+                    "QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
+                    " QLabel, QRadioButton, QCheckBox { color: #E6E6E6; }"
+                    " QListWidget, QLineEdit, QPlainTextEdit { background: #14202B; color: #E6E6E6; }"
+                    " QScrollArea { background: #1E2A36; border: 1px solid #2E3B48; }")
+                + ui::thinScrollBarStyle());
     }
     return dialog;
+}
+
+void themeCadMenu(QMenu* menu, const QWidget* view)
+{
+    menu->setLayoutDirection(view->layoutDirection());
+    const ui::ThemeColors& c = ui::themeColors(ui::isDarkView(view));
+    QPalette pal = menu->palette();
+    QColor faint = c.onSurface;
+    faint.setAlphaF(0.3);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = group == QPalette::Disabled;
+        pal.setColor(group, QPalette::Window, c.surface);
+        pal.setColor(group, QPalette::Base, c.surface);
+        pal.setColor(group, QPalette::WindowText, off ? faint : c.onSurface);
+        pal.setColor(group, QPalette::Text, off ? faint : c.onSurface);
+        pal.setColor(group, QPalette::ButtonText, off ? faint : c.onSurface);
+        pal.setColor(group, QPalette::Highlight, c.primary);
+        pal.setColor(group, QPalette::HighlightedText, c.onPrimary);
+    }
+    // Disabled labels are not etched: the etching's light copy made them
+    // bolder than the enabled ones on the dark ground.
+    pal.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
+    menu->setPalette(pal);
 }
 
 std::optional<double> readDecimal(const QString& text)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QDialog;
+class QMenu;
 class QWidget;
 
 namespace dorvilex::core {
@@ -30,6 +31,10 @@ namespace dorvilex::lathe_cad {
 // The frame every dialog of the editor shares: window-modal, deleted on
 // close, in the parent's direction and theme.
 QDialog* makeCadDialog(QWidget* parent, const QString& title, const char* name);
+
+// Gives a menu of the editor the theme and direction of `view`: a menu is a
+// window of its own and inherits neither. Disabled rows at 30 %.
+void themeCadMenu(QMenu* menu, const QWidget* view);
 
 // A number field's text: "," as the decimal point; none when it does not read.
 std::optional<double> readDecimal(const QString& text);

@@ -32,6 +32,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -246,7 +248,22 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     infoRow->addWidget(m_redo);
     column->addWidget(info);
 
-    m_tools = new QWidget(this);
+    // A narrow editor (the lathe's page beside its panel) scrolls its tools
+    // sideways instead of squeezing their names.
+    m_toolScroll = new QScrollArea(this);
+    m_toolScroll->setObjectName(QStringLiteral("latheCadToolsScroll"));
+    m_toolScroll->setFrameShape(QFrame::NoFrame);
+    m_toolScroll->setWidgetResizable(true);
+    m_toolScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_toolScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_toolScroll->setStyleSheet(QStringLiteral(
+        "#latheCadToolsScroll, #latheCadToolsScroll > QWidget, #latheCadTools { background: transparent; }"
+        " QScrollBar:horizontal { height: 8px; background: transparent; margin: 0; }"
+        " QScrollBar::handle:horizontal { background: rgba(128,128,128,0.45); border-radius: 4px;"
+        " min-width: 24px; }"
+        " QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+        " QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }"));
+    m_tools = new QWidget;
     m_tools->setObjectName(QStringLiteral("latheCadTools"));
     auto* toolRow = new QHBoxLayout(m_tools);
     toolRow->setContentsMargins(8, 2, 8, 2);
@@ -266,7 +283,9 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     m_tools->setStyleSheet(QStringLiteral(
         "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text);"
         " border-radius: 4px; }"));
-    column->addWidget(m_tools);
+    m_toolScroll->setWidget(m_tools);
+    m_toolScroll->viewport()->installEventFilter(this);
+    column->addWidget(m_toolScroll);
 
     auto* area = new QWidget(this);
     auto* areaLayout = new QHBoxLayout(area);
@@ -382,6 +401,12 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     }
     retranslate();
     setTool(DrawingTool::line);
+    // A switch of theme while the editor is open reaches no palette event of
+    // its own: the bars, icons and canvas are restyled from the provider.
+    new ui::ThemeFollower(this, [this] {
+        retranslate();
+        refresh();
+    });
 }
 
 LatheCadEditor::~LatheCadEditor() = default;
@@ -415,9 +440,6 @@ void LatheCadEditor::buildHeader(QWidget* header)
     m_menuButton->setObjectName(QStringLiteral("latheCadMenu"));
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_menuButton->setStyleSheet(QStringLiteral(
-        "QToolButton { background: palette(button); color: palette(button-text); border-radius: 4px;"
-        " padding: 2px 6px; }"));
     m_menu = new QMenu(m_menuButton);
     m_menu->setObjectName(QStringLiteral("latheCadMenuPopup"));
     connect(m_menu, &QMenu::aboutToShow, this, [this] { rebuildMenu(); });
@@ -531,11 +553,23 @@ QString LatheCadEditor::menuLabel(const QString& id) const
 void LatheCadEditor::rebuildMenu()
 {
     m_menu->clear();
+    themeCadMenu(m_menu, this);
     const QColor tint = iconTint(this);
     const QColor orange(0xFB, 0x8C, 0x00);
     const QColor red(0xD3, 0x2F, 0x2F);
     const auto icon = [this](const char* file, const QColor& colour) {
-        return QIcon(ui::assetIconPixmap(iconPath(file), colour, 18, devicePixelRatioF()));
+        // A disabled row's icon at 30 %, as its label.
+        const QPixmap shown = ui::assetIconPixmap(iconPath(file), colour, 18, devicePixelRatioF());
+        QPixmap faint(shown.size());
+        faint.setDevicePixelRatio(shown.devicePixelRatio());
+        faint.fill(Qt::transparent);
+        QPainter p(&faint);
+        p.setOpacity(0.3);
+        p.drawPixmap(0, 0, shown);
+        p.end();
+        QIcon both(shown);
+        both.addPixmap(faint, QIcon::Disabled);
+        return both;
     };
     const auto section = [this](const char* key) {
         QAction* a = m_menu->addSection(text(key));
@@ -621,14 +655,31 @@ void LatheCadEditor::retranslate()
         m_canvas->invalidateFrame();
     // The bars take the theme's text colour; the canvas keeps its own.
     const bool dark = ui::isDarkView(this);
-    setStyleSheet(
-        QStringLiteral("#latheCadHeader QLabel, #latheCadHeader QToolButton, #latheCadInfoBar QLabel,"
-                       " #latheCadTools QToolButton, #coordinateBar { color: %1; }")
-            .arg(dark ? QStringLiteral("#E6E6E6") : QStringLiteral("#212121")));
+    // Its own ground under that text: inside the lathe's page the editor
+    // stood on the page's dark ground in the light theme too.
+    setAttribute(Qt::WA_StyledBackground);
+    const QString sheet
+        = QStringLiteral("#LatheCadEditor { background: %2; }"
+                         " #latheCadHeader QLabel, #latheCadHeader QToolButton, #latheCadInfoBar QLabel,"
+                         " #latheCadTools QToolButton, #coordinateBar { color: %1; }")
+              .arg(dark ? QStringLiteral("#E6E6E6") : QStringLiteral("#212121"),
+                   ui::themeColors(dark).pageBackground.name());
+    // Setting the sheet changes the editor's own palette, which calls this
+    // again: set it only when it changes.
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
     m_back->setText(text("lathe.cadcam_backToLathe"));
     m_back->setIcon(
         QIcon(ui::assetIconPixmap(iconPath(layoutDirection() == Qt::RightToLeft ? "forward" : "back"),
                                   iconTint(this), 20, devicePixelRatioF())));
+    // The theme's ground and ink, those of the icon's tint, whatever palette
+    // the editor was built under. The menu icon says it opens a menu; the
+    // arrow covered the label's first letter from right to left.
+    m_menuButton->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 4px; padding: 2px 6px; }"
+                       " QToolButton::menu-indicator { image: none; width: 0px; }")
+            .arg(dark ? QStringLiteral("rgba(255,255,255,0.10)") : QStringLiteral("rgba(0,0,0,0.06)"),
+                 dark ? QStringLiteral("#E6E6E6") : QStringLiteral("#212121")));
     m_menuButton->setText(text("lathe.cadcam_menuDisegno"));
     m_menuButton->setIcon(
         QIcon(ui::assetIconPixmap(iconPath("menu"), iconTint(this), 20, devicePixelRatioF())));
@@ -659,6 +710,8 @@ void LatheCadEditor::retranslate()
                             + QString::fromUtf8(kToolNames[i].data(), kToolNames[i].size());
         b->setText(m_services.tr(key));
     }
+    // Room for the bar's scroll bar under the names, shown or not.
+    m_toolScroll->setFixedHeight(m_tools->sizeHint().height() + 8);
     refresh();
 }
 
@@ -671,6 +724,7 @@ void LatheCadEditor::setTool(DrawingTool tool)
         b->setChecked(b->objectName()
                       == QStringLiteral("tool_")
                              + QString::fromUtf8(drawingToolName(tool).data(), drawingToolName(tool).size()));
+    showChosenTool();
     refresh();
 }
 
@@ -754,8 +808,36 @@ void LatheCadEditor::showEvent(QShowEvent* event)
     });
 }
 
+void LatheCadEditor::showChosenTool()
+{
+    // The bar's value counts from the row's start edge in either direction
+    // (the right one from right to left), which ensureWidgetVisible does not.
+    QScrollBar* bar = m_toolScroll->horizontalScrollBar();
+    const int view = m_toolScroll->viewport()->width();
+    for (auto* b : m_tools->findChildren<QToolButton*>()) {
+        if (!b->isChecked())
+            continue;
+        const int from
+            = m_toolScroll->isRightToLeft() ? m_tools->width() - b->geometry().right() - 1 : b->x();
+        const int to = from + b->width();
+        int value = bar->value();
+        if (to + 8 > value + view)
+            value = to + 8 - view;
+        if (from - 8 < value)
+            value = from - 8;
+        bar->setValue(value);
+    }
+}
+
 bool LatheCadEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // Laid out anew (shown, resized, turned right to left): the chosen tool
+    // stays in sight.
+    if (watched == m_toolScroll->viewport() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [self = QPointer<LatheCadEditor>(this)] {
+            if (self)
+                self->showChosenTool();
+        });
     if (watched == m_stockChip && event->type() == QEvent::MouseButtonRelease) {
         editRawStock();
         return true;
@@ -913,6 +995,13 @@ QImage LatheCadEditor::renderCanvas(qreal ratio) const
     QPainterCanvas canvas(p);
     CanvasScene scene = m_canvas->scene();
     scene.hiddenElement.reset();
+    // A sheet for paper and for the saved drawings' previews: white in
+    // either theme, without the pointer's snap marks.
+    scene.isDark = false;
+    scene.snapPoint.reset();
+    scene.snapTarget.reset();
+    scene.snapLabel.reset();
+    scene.hoverPoint.reset();
     LatheCadCanvasPainter(scene).paint(canvas, {double(size.width()), double(size.height())});
     return image;
 }
@@ -1160,8 +1249,20 @@ void LatheCadEditor::editTitleBlock()
 void LatheCadEditor::generateProgram()
 {
     const LatheDrawing& d = drawing();
+    ContourBuild contour = d.buildContourSegments();
+    if (!contour.arcsAcrossAxis.empty()) {
+        // Left out of the profile, the arc would leave a gap in it: refuse
+        // and name the arc instead.
+        const CadElement& arc = d.elements[contour.arcsAcrossAxis.front()];
+        QString name = QString::number(contour.arcsAcrossAxis.front() + 1);
+        for (const CadLayer& layer : d.profile.layers)
+            if (arc.layerId && layer.id == *arc.layerId)
+                name = QString::fromStdString(layer.name);
+        toast(text("lathe.cad_arcAcrossAxis", {{QStringLiteral("name"), name}}), 0xFFF44336, 5000);
+        return;
+    }
     LatheCamRequest request;
-    request.outerProfile = d.buildContourSegments().segments;
+    request.outerProfile = std::move(contour.segments);
     request.rawDiameter = d.rawDiameter;
     request.rawLength = d.rawLength;
     request.boreDiameter = d.boreDiameter;

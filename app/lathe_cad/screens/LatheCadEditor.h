@@ -18,6 +18,7 @@
 
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QToolButton;
 
 namespace dorvilex::core {
@@ -113,7 +114,8 @@ public:
     // Shows or hides the layers column beside the canvas (hidden at first).
     void toggleProfilePanel();
     bool profilePanelShown() const { return m_showPanel; }
-    // The drawing as the canvas shows it, off-screen at `ratio`.
+    // The drawing as the canvas shows it, off-screen at `ratio`, on a white
+    // sheet without the pointer's marks (the print and the previews).
     QImage renderCanvas(qreal ratio) const;
     // Runs the recovery offer (after the first frame when opened empty).
     void offerRecovery();
@@ -126,6 +128,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Scrolls the tools bar to the chosen tool.
+    void showChosenTool();
     QString text(const char* key, const core::TrArgs& args = {}) const;
     void toast(const QString& message, std::uint32_t color, int ms) const;
     void buildHeader(QWidget* header);
@@ -173,6 +177,7 @@ private:
     QToolButton* m_undo = nullptr;
     QToolButton* m_redo = nullptr;
     QWidget* m_tools = nullptr;
+    QScrollArea* m_toolScroll = nullptr;
     LatheCadCanvasWidget* m_canvas = nullptr;
     LatheLayersPanel* m_layers = nullptr;
     QLabel* m_stockChip = nullptr;

@@ -70,12 +70,14 @@ QToolButton* iconButton(const QString& path, const QColor& color, const char* na
     return b;
 }
 
-// The type icon with the connection dot at its lower right.
-QPixmap typePixmap(const CadLayer& layer, qreal ratio)
+// The type icon with the connection dot at its lower right. A black layer
+// is drawn in a light ink on the dark ground, as the canvas draws it.
+QPixmap typePixmap(const CadLayer& layer, bool dark, qreal ratio)
 {
+    const std::uint32_t ink = dark && layer.color == 0xFF000000 ? 0xFFE0E0E0 : layer.color;
     QPixmap icon = ui::assetIconPixmap(
         QStringLiteral("assets/icons/cadcam/layers/%1.svg").arg(QLatin1String(typeIcon(layer.type))),
-        QColor::fromRgba(layer.color), 16, ratio);
+        QColor::fromRgba(ink), 16, ratio);
     QPixmap out(QSize(20, 20) * ratio);
     out.setDevicePixelRatio(ratio);
     out.fill(Qt::transparent);
@@ -170,7 +172,8 @@ LatheLayersPanel::LatheLayersPanel(const core::Services& services, LatheDrawing&
     m_toggle->setFixedSize(40, 40);
     connect(m_toggle, &QToolButton::clicked, this, [this] { setExpanded(!m_expanded); });
     headRow->addWidget(m_toggle);
-    m_title = new QLabel(QStringLiteral("LIVELLI"));
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("layersTitle"));
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
@@ -258,6 +261,8 @@ void LatheLayersPanel::retranslate()
                                  " QListWidget#layersList { background: transparent; }"
                                  " QLabel { color: %2; }")
                       .arg(border, normalText(dark).name()));
+    // The word of the user's language, in capitals where it has them.
+    m_title->setText(m_services.tr(QStringLiteral("lathe.cad_layers")).toUpper());
     m_empty->setText(m_services.tr(QStringLiteral("lathe.lp_noLayers")));
     m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(dimmed(dark).name()));
     m_compLabel->setText(m_services.tr(QStringLiteral("lathe.lp_passComp")));
@@ -362,7 +367,7 @@ QWidget* LatheLayersPanel::makeRow(const CadLayer& layer, bool selected)
     h->addWidget(lock);
     auto* type = new QLabel;
     type->setObjectName(QStringLiteral("layerType"));
-    type->setPixmap(typePixmap(layer, devicePixelRatioF()));
+    type->setPixmap(typePixmap(layer, dark, devicePixelRatioF()));
     h->addWidget(type);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -418,6 +423,7 @@ void LatheLayersPanel::showMenu(QWidget* row, const std::string& id)
         return;
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("layerRowMenu"));
+    themeCadMenu(menu, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QStringList keys = layerMenuKeys(*layer);
     const char* values[] = {"rename", "visibility", "lock", "", "delete"};

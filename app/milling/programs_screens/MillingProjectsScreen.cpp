@@ -4,6 +4,7 @@
 #include "app/milling/programs/MillingProgramStorage.h"
 #include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/FolderListFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,42 +28,8 @@ MillingProjectsScreen::MillingProjectsScreen(const MillingProgramStorage& storag
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
-    auto* header = new QHBoxLayout;
-    m_back = new QPushButton(QStringLiteral("←"), this);
-    m_back->setObjectName(QStringLiteral("projectsBack"));
-    m_back->setFlat(true);
-    m_back->setFixedWidth(32);
-    connect(m_back, &QPushButton::clicked, this, [this] { goBack(); });
-    header->addWidget(m_back);
-    auto* titles = new QVBoxLayout;
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("projectsTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700;"));
-    titles->addWidget(m_title);
-    m_count = new QLabel(this);
-    m_count->setObjectName(QStringLiteral("projectsCount"));
-    m_count->setTextFormat(Qt::PlainText);
-    m_count->setStyleSheet(QStringLiteral("font-size: 11px;"));
-    titles->addWidget(m_count);
-    header->addLayout(titles, 1);
-    auto* refreshButton = new QPushButton(QStringLiteral("⟳"), this);
-    refreshButton->setObjectName(QStringLiteral("projectsRefresh"));
-    refreshButton->setFlat(true);
-    refreshButton->setFixedWidth(32);
-    connect(refreshButton, &QPushButton::clicked, this, [this] { refresh(); });
-    header->addWidget(refreshButton);
-    column->addLayout(header);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* holder = new QWidget;
-    holder->setObjectName(QStringLiteral("projectsGround"));
-    m_list = new QVBoxLayout(holder);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(8);
-    scroll->setWidget(holder);
-    column->addWidget(scroll, 1);
+    m_frame = ui::addFolderListFrame(
+        this, column, [this] { goBack(); }, [this] { refresh(); });
     // The panel in the theme's colours, turning with it.
     new ui::ThemeFollower(this, [this] {
         const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
@@ -153,25 +120,12 @@ QString MillingProjectsScreen::countText() const
 
 void MillingProjectsScreen::rebuild()
 {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    ui::clearRows(m_frame.list);
     m_folderButtons.clear();
     m_programs = nullptr;
-    m_back->setVisible(m_brand.has_value());
-    // Arrows and Latin folder names are not mirrored by the text engine:
-    // right to left, the way back points right and the titles keep right.
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    m_back->setText(rtl ? QStringLiteral("→") : QStringLiteral("←"));
-    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
-    m_title->setAlignment(start);
-    m_count->setAlignment(start);
-    m_title->setText(titleText());
-    m_count->setText(countText());
-    m_count->setVisible(!m_control);
-    QWidget* holder = m_list->parentWidget();
+    ui::showHeading(m_frame, m_brand.has_value(), titleText(), countText(), layoutDirection());
+    m_frame.count->setVisible(!m_control);
+    QWidget* holder = m_frame.list->parentWidget();
     if (m_control) {
         // The folder's programs in the host's list, with its load and delete.
         m_programs = m_makeList ? m_makeList() : nullptr;
@@ -182,7 +136,7 @@ void MillingProjectsScreen::rebuild()
                 m_followMachine
                     ? std::nullopt
                     : std::optional<std::string>((*m_brand + QLatin1Char('/') + *m_control).toStdString()));
-            m_list->addWidget(m_programs, 1);
+            m_frame.list->addWidget(m_programs, 1);
         }
         return;
     }
@@ -193,14 +147,14 @@ void MillingProjectsScreen::rebuild()
         head->setObjectName(QStringLiteral("emptyTitle"));
         head->setTextFormat(Qt::PlainText);
         head->setWordWrap(true);
-        m_list->addWidget(head);
+        m_frame.list->addWidget(head);
         auto* body = new QLabel(m_brand ? t("fresa.pj_noneForBrand", {{QStringLiteral("brand"), *m_brand}})
                                         : t("fresa.pl_useSaveBtn"),
                                 holder);
         body->setObjectName(QStringLiteral("emptyText"));
         body->setTextFormat(Qt::PlainText);
         body->setWordWrap(true);
-        m_list->addWidget(body);
+        m_frame.list->addWidget(body);
     }
     for (const QString& name : names) {
         auto* b = new QPushButton(name, holder);
@@ -212,10 +166,10 @@ void MillingProjectsScreen::rebuild()
                     [this, brand = *m_brand, name] { openControl(brand, name); });
         else
             connect(b, &QPushButton::clicked, this, [this, name] { openBrand(name); });
-        m_list->addWidget(b);
+        m_frame.list->addWidget(b);
         m_folderButtons << b;
     }
-    m_list->addStretch(1);
+    m_frame.list->addStretch(1);
 }
 
 }  // namespace dorvilex::milling

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/base/UiOnly.h"
+#include "app/ui/widgets/FolderListFrame.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -41,7 +42,7 @@ public:
     const QList<QPushButton*>& folderButtons() const { return m_folderButtons; }
     // The open control folder's list; none at the other levels.
     MillingSavedProgramsList* programList() const { return m_programs; }
-    QPushButton* backButton() const { return m_back; }
+    QPushButton* backButton() const { return m_frame.back; }
 
 private:
     void rebuild();
@@ -53,10 +54,7 @@ private:
     std::optional<QString> m_brand;
     std::optional<QString> m_control;
     bool m_followMachine = false;  // the open folder is the machine's, whichever it becomes
-    QLabel* m_title = nullptr;
-    QLabel* m_count = nullptr;
-    QPushButton* m_back = nullptr;
-    QVBoxLayout* m_list = nullptr;
+    ui::FolderListFrame m_frame;
     QList<QPushButton*> m_folderButtons;
     MillingSavedProgramsList* m_programs = nullptr;
 };

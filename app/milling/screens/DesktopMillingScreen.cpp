@@ -936,10 +936,16 @@ QDialog* demoDialog(QWidget* parent, const core::Services& services, const QStri
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(services.tr(titleKey));
+    // A window of its own: it takes the theme of the mill it opens over, and follows a switch.
+    ui::followTheme(dialog, [](bool dark) {
+        return QStringLiteral("QLabel#demoBody { color: %1; }").arg(ui::themeColors(dark).onSurface.name());
+    });
     auto* col = new QVBoxLayout(dialog);
     auto* title = new QLabel(QStringLiteral("▶  ") + services.tr(titleKey), dialog);
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700;"));
+    title->setTextFormat(Qt::PlainText);
+    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700; color: #F39C12;"));
     auto* body = new QLabel(services.tr(bodyKey), dialog);
+    body->setObjectName(QStringLiteral("demoBody"));
     body->setWordWrap(true);
     body->setTextFormat(Qt::PlainText);
     body->setMinimumWidth(380);
@@ -948,6 +954,16 @@ QDialog* demoDialog(QWidget* parent, const core::Services& services, const QStri
     buttons = new QHBoxLayout;
     col->addLayout(buttons);
     return dialog;
+}
+
+QPushButton* answerButton(QDialog* dialog, const QString& name, const QString& text, bool start)
+{
+    auto* b = new QPushButton(text, dialog);
+    b->setObjectName(name);
+    b->setProperty(start ? "raised" : "outlined", true);
+    if (start)
+        b->setDefault(true);
+    return b;
 }
 
 }  // namespace
@@ -965,13 +981,12 @@ void DesktopMillingScreen::showOffer(std::function<void(std::optional<cnc::DemoO
         dialog->close();
         done(a);
     };
-    auto* never = new QPushButton(m_services.tr(QStringLiteral("ui.demo_never")), dialog);
-    never->setObjectName(QStringLiteral("demoNever"));
-    auto* later = new QPushButton(m_services.tr(QStringLiteral("ui.demo_later")), dialog);
-    later->setObjectName(QStringLiteral("demoLater"));
-    auto* yes = new QPushButton(m_services.tr(QStringLiteral("ui.demo_yes")), dialog);
-    yes->setObjectName(QStringLiteral("demoYes"));
-    yes->setDefault(true);
+    auto* never = answerButton(dialog, QStringLiteral("demoNever"),
+                               m_services.tr(QStringLiteral("ui.demo_never")), false);
+    auto* later = answerButton(dialog, QStringLiteral("demoLater"),
+                               m_services.tr(QStringLiteral("ui.demo_later")), false);
+    auto* yes
+        = answerButton(dialog, QStringLiteral("demoYes"), m_services.tr(QStringLiteral("ui.demo_yes")), true);
     row->addWidget(never);
     row->addStretch(1);
     row->addWidget(later);
@@ -999,10 +1014,10 @@ void DesktopMillingScreen::showResume(cnc::DemoStep step, std::function<void(boo
         dialog->close();
         done(a);
     };
-    auto* no = new QPushButton(m_services.tr(QStringLiteral("ui.demo_resumeNo")), dialog);
-    no->setObjectName(QStringLiteral("demoResumeNo"));
-    auto* yes = new QPushButton(m_services.tr(QStringLiteral("ui.demo_resumeYes")), dialog);
-    yes->setObjectName(QStringLiteral("demoResumeYes"));
+    auto* no = answerButton(dialog, QStringLiteral("demoResumeNo"),
+                            m_services.tr(QStringLiteral("ui.demo_resumeNo")), false);
+    auto* yes = answerButton(dialog, QStringLiteral("demoResumeYes"),
+                             m_services.tr(QStringLiteral("ui.demo_resumeYes")), true);
     row->addStretch(1);
     row->addWidget(no);
     row->addWidget(yes);

@@ -3,52 +3,13 @@
 #include "app/viewer/bridge/PageActions.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
-
 namespace dorvilex::milling {
-
-bool MillingViewerPort::hasController() const { return m_viewer && m_viewer->hasController(); }
-
-bool MillingViewerPort::pageReady() const { return m_viewer && m_viewer->pageReady(); }
 
 void MillingViewerPort::runJs(std::string_view script)
 {
     if (tap)
         tap(script);
-    if (m_viewer)
-        m_viewer->runJs(QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size())));
-}
-
-std::optional<std::string> millingQueryAnswerText(const std::optional<QVariant>& value)
-{
-    if (!value || !value->isValid() || value->isNull())
-        return std::nullopt;
-    if (value->typeId() == QMetaType::QString)
-        return value->toString().toStdString();
-    const QJsonValue json = QJsonValue::fromVariant(*value);
-    if (json.isArray())
-        return QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact).toStdString();
-    if (json.isObject())
-        return QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact).toStdString();
-    if (json.isBool())
-        return json.toBool() ? "true" : "false";
-    if (json.isDouble())
-        return QString::number(json.toDouble(), 'g', 17).toStdString();
-    return std::nullopt;
-}
-
-void MillingViewerPort::query(std::string_view script, QueryDone done)
-{
-    if (!m_viewer) {
-        done(std::nullopt);
-        return;
-    }
-    m_viewer->runJs(
-        QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size())), true,
-        [done = std::move(done)](const viewer::ScriptValue& v) { done(millingQueryAnswerText(v)); });
+    viewer::WorkViewerPagePort::runJs(script);
 }
 
 MillingPageSession::MillingPageSession(MillingState& state, MillingProgramRunner& runner,

@@ -8,8 +8,7 @@
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/view_sync/MillingMeasureTool.h"
 #include "app/milling/view_sync/MillingViewSync.h"
-
-#include <QVariant>
+#include "app/viewer/lifecycle/WorkViewerPagePort.h"
 
 #include <functional>
 #include <memory>
@@ -24,30 +23,19 @@ struct WorkViewerHost;
 
 namespace dorvilex::milling {
 
-// The milling viewer as the synchronisation sees it. Set while the 3D view
-// is mounted, cleared (null) when it goes; without one nothing is sent.
-class MillingViewerPort final : public cnc::ViewerPort {
+// The milling viewer as the synchronisation sees it; its page shows the
+// tool, the coolant and the spindle from its own calls.
+class MillingViewerPort final : public viewer::WorkViewerPagePort {
 public:
-    explicit MillingViewerPort(viewer::WorkViewer* viewer = nullptr) : m_viewer(viewer) {}
-    void setViewer(viewer::WorkViewer* viewer) { m_viewer = viewer; }
+    using viewer::WorkViewerPagePort::WorkViewerPagePort;
 
-    bool available() const override { return m_viewer != nullptr; }
-    bool hasController() const override;
-    bool pageReady() const override;
     void runJs(std::string_view script) override;
-    void query(std::string_view script, QueryDone done) override;
     void setSelectedTool(int) override {}
     void setCoolantShown(bool) override {}
     void setLiveToolShown(int) override {}
     // Sees every script that goes to the page (tests, tools).
     std::function<void(std::string_view script)> tap;
-
-private:
-    viewer::WorkViewer* m_viewer;
 };
-
-// A page answer as text: a string as it stands, other values as JSON; none for nothing or null.
-std::optional<std::string> millingQueryAnswerText(const std::optional<QVariant>& value);
 
 // One milling machine on its 3D page without the workspace's widgets: the
 // synchronisation, the measuring tool and the page's machine events over a

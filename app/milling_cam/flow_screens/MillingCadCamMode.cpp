@@ -100,6 +100,8 @@ MillingCadCamMode::MillingCadCamMode(const core::Services& services, viewer::Vie
     m_examples->setText(services.tr(QStringLiteral("fresa.cad_examples")));
     m_examples->setPopupMode(QToolButton::InstantPopup);
     m_examples->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The theme's framed look, with room for the menu's arrow beside the label.
+    m_examples->setProperty("outlined", true);
     auto* menu = new QMenu(m_examples);
     for (const CadCamExample& e : examples) {
         QAction* a = menu->addAction(services.tr(e.titleKey));

@@ -2,6 +2,7 @@
 
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -20,6 +21,8 @@ std::optional<bool> showLeaveToHomeDialog(QWidget* over, const std::function<QSt
     ask.setObjectName(QStringLiteral("printerLeaveDialog"));
     ask.setWindowTitle(tr(QStringLiteral("ui.sx_title")));
     ask.setMinimumWidth(380);
+    // A window of its own: the printer's theme, not the desktop's grey.
+    ui::followTheme(&ask);
     auto* column = new QVBoxLayout(&ask);
     column->setContentsMargins(20, 18, 20, 14);
     column->setSpacing(10);

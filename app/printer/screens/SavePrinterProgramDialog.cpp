@@ -2,6 +2,7 @@
 
 #include "app/core/base/Log.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -37,6 +38,8 @@ SavePrinterProgramDialog::SavePrinterProgramDialog(const Translate& tr, QWidget*
     auto* ok = buttons->addButton(tr(QStringLiteral("stampante.save")), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("printer_proj_name_ok"));
     ok->setDefault(true);
+    // A window of its own: the printer's theme, not the desktop's grey.
+    ui::followTheme(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_name, &QLineEdit::returnPressed, this, &QDialog::accept);

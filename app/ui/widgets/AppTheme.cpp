@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPalette>
+#include <QPushButton>
 #include <QStyleHints>
 #include <QWidget>
 
@@ -75,9 +76,56 @@ QString thinScrollBarStyle()
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
 }
 
-void applyTheme(QWidget* root, bool dark)
+namespace {
+
+// The framed controls: plain buttons, menu buttons and check boxes that read
+// on the theme's ground; the padding is in the size hint, so no text is cut.
+QString outlinedStyle(const ThemeColors& c, const QString& hover)
+{
+    return QStringLiteral(
+               "QPushButton[outlined=\"true\"], QToolButton[outlined=\"true\"] { background: %1; color: %2;"
+               " border: 1px solid %3; border-radius: 6px; padding: 5px 12px; }"
+               "QPushButton[outlined=\"true\"]:hover, QToolButton[outlined=\"true\"]:hover { background: %4; "
+               "}"
+               "QPushButton[outlined=\"true\"]:pressed, QToolButton[outlined=\"true\"]:pressed"
+               " { border-color: %5; }"
+               "QPushButton[outlined=\"true\"]:disabled, QToolButton[outlined=\"true\"]:disabled { color: "
+               "%6; }"
+               "QToolButton[outlined=\"true\"] { padding-right: 22px; }"
+               "QToolButton[outlined=\"true\"]::menu-indicator { subcontrol-origin: padding;"
+               " subcontrol-position: center right; right: 6px; }"
+               "QCheckBox[outlined=\"true\"] { color: %2; spacing: 8px; }"
+               "QCheckBox[outlined=\"true\"]::indicator { width: 14px; height: 14px; border: 1px solid %6;"
+               " border-radius: 3px; background: %1; }"
+               "QCheckBox[outlined=\"true\"]::indicator:checked { background: %5; border-color: %5; }")
+        .arg(c.surface.name(), c.onSurface.name(), c.cardBorder.name(), hover, c.primary.name(),
+             c.secondary.name());
+}
+
+}  // namespace
+
+void followTheme(QWidget* window, std::function<QString(bool dark)> extraSheet)
+{
+    const auto apply = [window, extraSheet = std::move(extraSheet)] {
+        // Plain buttons, a message box's own among them, take the framed look.
+        for (auto* b : window->findChildren<QPushButton*>())
+            if (!b->property("raised").toBool() && !b->property("textButton").toBool()
+                && b->styleSheet().isEmpty())
+                b->setProperty("outlined", true);
+        const bool dark = isDarkView(window);
+        applyTheme(window, dark, extraSheet ? extraSheet(dark) : QString());
+    };
+    apply();
+    new ThemeFollower(window, apply);
+}
+
+void applyTheme(QWidget* root, bool dark) { applyTheme(root, dark, QString()); }
+
+void applyTheme(QWidget* root, bool dark, const QString& extraSheet)
 {
     const ThemeColors& c = themeColors(dark);
+    const QString hover
+        = dark ? QStringLiteral("rgba(255,255,255,0.08)") : QStringLiteral("rgba(25,118,210,0.08)");
     // Cards: radius 12, a 0.5 border; raised buttons: radius 25, padding 16 × 8, primary.
     root->setStyleSheet(
         QStringLiteral(
@@ -90,8 +138,8 @@ void applyTheme(QWidget* root, bool dark)
             "QPushButton[textButton=\"true\"]:hover { background: %5; }"
             "QToolTip { color: %6; background: %7; border: none; padding: 4px; }")
             .arg(c.cardBackground.name(), c.cardBorder.name(), c.primary.name(),
-                 c.primary.lighter(115).name(), dark ? "rgba(255,255,255,0.08)" : "rgba(25,118,210,0.08)",
-                 c.surface.name(), c.onSurface.name()));
+                 c.primary.lighter(115).name(), hover, c.surface.name(), c.onSurface.name())
+        + outlinedStyle(c, hover) + extraSheet);
     // After the style sheet: a new sheet puts back the palette the old one found.
     QPalette pal = root->palette();
     pal.setColor(QPalette::Window, c.pageBackground);

@@ -61,7 +61,17 @@ private:
 QString thinScrollBarStyle();
 
 // Puts the theme's palette, card and button styles on the root view; every
-// widget below inherits them.
+// widget below inherits them. Buttons and check boxes marked "outlined" get
+// the theme's framed look: surface ground, theme ink, a thin border.
 void applyTheme(QWidget* root, bool dark);
+// The same, with `extraSheet` after the theme's own rules.
+void applyTheme(QWidget* root, bool dark, const QString& extraSheet);
+
+// A window of its own (a dialog) takes no palette from the view it opens
+// over: this puts that view's theme on it, now and at every switch while it
+// is open. Its plain buttons (none of the kit's kinds, no sheet of their own)
+// are marked "outlined". `extraSheet`, when given, adds the window's own
+// coloured rules for the theme in force.
+void followTheme(QWidget* window, std::function<QString(bool dark)> extraSheet = {});
 
 }  // namespace dorvilex::ui

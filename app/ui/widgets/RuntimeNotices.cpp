@@ -281,7 +281,6 @@ constexpr int kDialogTextWidth = 420;
 QLabel* dialogText(QWidget* parent, const QString& text)
 {
     auto* l = plainLabel(parent);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(themeColors(isDarkView(parent)).onSurface.name()));
     l->setAlignment(Qt::AlignLeading);
     l->setText(text);
     l->setFixedWidth(kDialogTextWidth);
@@ -293,8 +292,10 @@ QDialog* noticeDialog(QWidget* parent, const QString& icon, const QColor& iconCo
     auto* d = new QDialog(parent);
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowTitle(title);
-    // A dialog is a window of its own: it takes the theme of the view it opens over.
-    applyTheme(d, parent ? isDarkView(parent) : systemPrefersDark());
+    // A dialog is a window of its own: it takes the theme of the view it opens over, and follows a switch.
+    followTheme(d, [](bool dark) {
+        return QStringLiteral("QLabel { color: %1; }").arg(themeColors(dark).onSurface.name());
+    });
     auto* v = new QVBoxLayout(d);
     v->setContentsMargins(20, 18, 20, 14);
     v->setSpacing(8);
@@ -307,8 +308,7 @@ QDialog* noticeDialog(QWidget* parent, const QString& icon, const QColor& iconCo
     auto* t = new QLabel(title, d);
     t->setTextFormat(Qt::PlainText);
     t->setWordWrap(true);
-    t->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600; color: %1;")
-                         .arg(themeColors(isDarkView(parent)).onSurface.name()));
+    t->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600;"));
     t->setFixedWidth(kDialogTextWidth - 40);
     head->addWidget(t, 1);
     v->addLayout(head);
@@ -321,11 +321,14 @@ void showHardwareNotice(QWidget* parent, const core::HardwareReport& report, std
 {
     QDialog* d = noticeDialog(parent, QStringLiteral("assets/icons/common/speed.svg"),
                               QColor(0xF9, 0x73, 0x16), core::tr(QStringLiteral("ui.hw_title")));
+    d->setObjectName(QStringLiteral("hardwareNotice"));
     auto* v = static_cast<QVBoxLayout*>(d->layout());
     v->addWidget(dialogText(d, core::tr(QStringLiteral("ui.hw_intro"))));
     for (const QString& line : hardwareNoticeLines(report))
         v->addWidget(dialogText(d, line));
     auto* ok = new QPushButton(core::tr(QStringLiteral("ui.hw_ok")), d);
+    ok->setObjectName(QStringLiteral("noticeOk"));
+    ok->setProperty("raised", true);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
     auto* row = new QHBoxLayout;
@@ -352,11 +355,15 @@ void showNotificationPrompt(QWidget* parent, std::function<void(bool)> answer)
 {
     QDialog* d = noticeDialog(parent, QStringLiteral("assets/icons/notices/notifications.svg"),
                               QColor(0x1E, 0x88, 0xE5), core::tr(QStringLiteral("ui.nt_title")));
+    d->setObjectName(QStringLiteral("notificationPrompt"));
     auto* v = static_cast<QVBoxLayout*>(d->layout());
     v->addWidget(dialogText(d, core::tr(QStringLiteral("ui.nt_text"))));
     auto* later = new QPushButton(core::tr(QStringLiteral("ui.nt_later")), d);
-    later->setFlat(true);
+    later->setObjectName(QStringLiteral("notificationsLater"));
+    later->setProperty("textButton", true);
     auto* enable = new QPushButton(core::tr(QStringLiteral("ui.nt_enable")), d);
+    enable->setObjectName(QStringLiteral("notificationsEnable"));
+    enable->setProperty("raised", true);
     enable->setDefault(true);
     QObject::connect(later, &QPushButton::clicked, d, &QDialog::reject);
     QObject::connect(enable, &QPushButton::clicked, d, &QDialog::accept);

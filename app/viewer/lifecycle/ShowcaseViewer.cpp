@@ -54,20 +54,11 @@ void ShowcaseViewer::rebuild()
         m_host.rebuild();
 }
 
-void ShowcaseViewer::cancel(core::Scheduler::TimerId& timer)
-{
-    if (timer)
-        m_ctx.clock.cancel(timer);
-    timer = 0;
-}
+void ShowcaseViewer::cancel(core::Scheduler::TimerId& timer) { cancelTimer(m_ctx.clock, timer); }
 
 void ShowcaseViewer::evaluate(const QString& script, ScriptDone done)
 {
-    if (!m_controller) {
-        done(std::nullopt);
-        return;
-    }
-    m_controller->evaluate(script, std::move(done));
+    evaluateOn(m_controller, script, std::move(done));
 }
 
 void ShowcaseViewer::start()
@@ -77,14 +68,10 @@ void ShowcaseViewer::start()
     m_started = true;
     m_mounted = true;
     std::weak_ptr<int> alive = m_alive;
-    m_recovery.creationFailuresSeen = m_ctx.failureCount();
+    m_recovery.forgetCreationFailures(m_ctx.failureCount());
     m_failureSub = core::Subscription(m_ctx.failureCounter, [this, alive] {
-        if (alive.expired() || !m_mounted || m_recovery.creationFailed)
-            return;
-        if (m_ctx.failureCount() > m_recovery.creationFailuresSeen) {
-            m_recovery.creationFailed = true;
+        if (!alive.expired() && m_mounted && m_recovery.noteCreationFailures(m_ctx.failureCount()))
             rebuild();
-        }
     });
     m_ctx.clock.singleShot(core::Milliseconds(0), [this, alive] {
         if (!alive.expired() && m_mounted)
@@ -104,11 +91,7 @@ void ShowcaseViewer::start()
 
 void ShowcaseViewer::startServer()
 {
-    if (!m_ctx.assets.hasThreeLibrary()) {
-        // A blank view would say nothing: the view and the log say what is missing.
-        core::debugLog("❌ Viewer 3D: libreria three.js mancante in "
-                       + m_ctx.assets.threeLibraryFile().toStdString());
-        m_deadMessage = m_ctx.translate(QStringLiteral("ui.viewer3d_threeMissing"));
+    if (reportMissingThree(m_ctx, m_deadMessage)) {
         rebuild();
         return;
     }
@@ -177,11 +160,7 @@ void ShowcaseViewer::onPageLoaded()
         return;
     std::weak_ptr<int> alive = m_alive;
     m_handle.runScript = [this, alive](const QString& script, ScriptDone done) {
-        if (alive.expired() || !m_controller) {
-            done(std::nullopt);
-            return;
-        }
-        m_controller->evaluate(script, std::move(done));
+        evaluateOn(alive.expired() ? nullptr : m_controller, script, std::move(done));
     };
     if (m_pageReady)
         return;
@@ -270,9 +249,7 @@ void ShowcaseViewer::scheduleShowcaseRetry(int attempt)
 {
     if (!m_mounted)
         return;
-    cancel(m_recovery.retryTimer);
-    ++m_recovery.webViewGeneration;
-    m_recovery.retrying = true;
+    m_recovery.beginRetry(m_ctx.clock);
     m_controller = nullptr;
     rebuild();
     std::weak_ptr<int> alive = m_alive;
@@ -290,8 +267,7 @@ void ShowcaseViewer::retryWebViewCreation()
 {
     if (!m_mounted)
         return;
-    m_recovery.creationFailuresSeen = m_ctx.failureCount();
-    m_recovery.creationFailed = false;
+    m_recovery.forgetCreationFailures(m_ctx.failureCount());
     rebuild();
     scheduleShowcaseRetry(1);
 }
@@ -304,12 +280,7 @@ void ShowcaseViewer::dispose()
     m_handle.runScript = nullptr;
     cancel(m_loadingTimer);
     cancel(m_recovery.retryTimer);
-    if (m_spaceMouse)
-        m_spaceMouse->stop();
-    if (m_server)
-        m_server->close();
-    m_failureSub.reset();
-    m_controller = nullptr;
+    closeWebView(m_spaceMouse.get(), m_server.get(), m_failureSub, m_controller);
 }
 
 }  // namespace dorvilex::viewer

@@ -47,6 +47,44 @@ constexpr std::int64_t kClickToLinkMs = 1000;
 
 }  // namespace
 
+void cancelTimer(core::Scheduler& clock, core::Scheduler::TimerId& timer)
+{
+    if (timer)
+        clock.cancel(timer);
+    timer = 0;
+}
+
+bool reportMissingThree(ViewerContext& context, std::optional<QString>& deadMessage)
+{
+    if (context.assets.hasThreeLibrary())
+        return false;
+    // A blank view would say nothing: the view and the log say what is missing.
+    core::debugLog("❌ Viewer 3D: libreria three.js mancante in "
+                   + context.assets.threeLibraryFile().toStdString());
+    deadMessage = context.translate(QStringLiteral("ui.viewer3d_threeMissing"));
+    return true;
+}
+
+void evaluateOn(PageController* controller, const QString& script, ScriptDone done)
+{
+    if (!controller) {
+        done(std::nullopt);
+        return;
+    }
+    controller->evaluate(script, std::move(done));
+}
+
+void closeWebView(core::SpaceMouseController* spaceMouse, ViewerPageServer* server,
+                  core::Subscription& failures, PageController*& controller)
+{
+    if (spaceMouse)
+        spaceMouse->stop();
+    if (server)
+        server->close();
+    failures.reset();
+    controller = nullptr;
+}
+
 // A continuation that does nothing once the viewer is gone or unmounted.
 template <typename F>
 auto WorkViewer::guarded(F f)
@@ -89,12 +127,7 @@ void WorkViewer::rebuild()
         m_host.rebuild();
 }
 
-void WorkViewer::cancel(core::Scheduler::TimerId& timer)
-{
-    if (timer)
-        m_ctx.clock.cancel(timer);
-    timer = 0;
-}
+void WorkViewer::cancel(core::Scheduler::TimerId& timer) { cancelTimer(m_ctx.clock, timer); }
 
 JsBatchQueue& WorkViewer::queue()
 {
@@ -103,11 +136,7 @@ JsBatchQueue& WorkViewer::queue()
         // one (being recreated) the batch completes at once with no value.
         m_queue = std::make_unique<JsBatchQueue>(
             [this](const QString& script, ScriptDone done) {
-                if (!m_controller) {
-                    done(std::nullopt);
-                    return;
-                }
-                m_controller->evaluate(script, std::move(done));
+                evaluateOn(m_controller, script, std::move(done));
             },
             m_ctx.clock);
     }
@@ -143,14 +172,10 @@ void WorkViewer::start()
         return;
     m_started = true;
     m_mounted = true;
-    m_recovery.creationFailuresSeen = m_ctx.failureCount();
+    m_recovery.forgetCreationFailures(m_ctx.failureCount());
     m_failureSub = core::Subscription(m_ctx.failureCounter, guarded([this] {
-                                          if (m_recovery.creationFailed)
-                                              return;
-                                          if (m_recovery.creationFailuresSeen < m_ctx.failureCount()) {
-                                              m_recovery.creationFailed = true;
+                                          if (m_recovery.noteCreationFailures(m_ctx.failureCount()))
                                               rebuild();
-                                          }
                                       }));
     // Started, not awaited: the server comes up after the view is in place.
     m_ctx.clock.singleShot(core::Milliseconds(0), guarded([this] { startServer(); }));
@@ -167,11 +192,7 @@ void WorkViewer::start()
 
 void WorkViewer::startServer(std::function<void()> done)
 {
-    if (!m_ctx.assets.hasThreeLibrary()) {
-        // A blank view would say nothing: the view and the log say what is missing.
-        core::debugLog("❌ Viewer 3D: libreria three.js mancante in "
-                       + m_ctx.assets.threeLibraryFile().toStdString());
-        m_deadMessage = m_ctx.translate(QStringLiteral("ui.viewer3d_threeMissing"));
+    if (reportMissingThree(m_ctx, m_deadMessage)) {
         rebuild();
         if (done)
             done();
@@ -245,9 +266,7 @@ void WorkViewer::scheduleViewerRetry(int attempt, std::function<void(std::functi
 {
     if (!m_mounted)
         return;
-    cancel(m_recovery.retryTimer);
-    ++m_recovery.webViewGeneration;
-    m_recovery.retrying = true;
+    m_recovery.beginRetry(m_ctx.clock);
     m_controller = nullptr;
     rebuild();
     const core::Milliseconds delay(attempt > 1 ? 1500 : 450);
@@ -729,8 +748,7 @@ void WorkViewer::retryWebViewCreation()
 {
     if (!m_mounted)
         return;
-    m_recovery.creationFailuresSeen = m_ctx.failureCount();
-    m_recovery.creationFailed = false;
+    m_recovery.forgetCreationFailures(m_ctx.failureCount());
     rebuild();
     scheduleViewerRetry();
 }
@@ -750,12 +768,7 @@ void WorkViewer::dispose()
     cancel(m_loadingTimer);
     cancel(m_recovery.retryTimer);
     cancel(m_recovery.muteTimer);
-    if (m_spaceMouse)
-        m_spaceMouse->stop();
-    if (m_server)
-        m_server->close();
-    m_failureSub.reset();
-    m_controller = nullptr;
+    closeWebView(m_spaceMouse.get(), m_server.get(), m_failureSub, m_controller);
 }
 
 }  // namespace dorvilex::viewer

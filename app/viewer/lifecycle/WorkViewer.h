@@ -29,7 +29,42 @@ struct WebViewRecovery {
     bool creationFailed = false;
     core::Scheduler::TimerId muteTimer = 0;
     int urlReloads = 0;
+
+    // The failures counted so far are old: only a later one fails this view's creation.
+    void forgetCreationFailures(int failureCount)
+    {
+        creationFailuresSeen = failureCount;
+        creationFailed = false;
+    }
+    // A failure counted after those seen fails the creation; true when that is news.
+    bool noteCreationFailures(int failureCount)
+    {
+        if (creationFailed || failureCount <= creationFailuresSeen)
+            return false;
+        creationFailed = true;
+        return true;
+    }
+    // A new web view generation is on its way: the old one's retry is off.
+    void beginRetry(core::Scheduler& clock)
+    {
+        if (retryTimer)
+            clock.cancel(retryTimer);
+        retryTimer = 0;
+        ++webViewGeneration;
+        retrying = true;
+    }
 };
+
+// What every viewer state does alike with its context and web view.
+void cancelTimer(core::Scheduler& clock, core::Scheduler::TimerId& timer);
+// True, with the view's message and the log's line, when three.js is not installed.
+bool reportMissingThree(ViewerContext& context, std::optional<QString>& deadMessage);
+// Runs `script` on the page; without a controller (being recreated) answers none at once.
+void evaluateOn(PageController* controller, const QString& script, ScriptDone done);
+// The end of every viewer state's dispose: the space mouse and the server
+// stopped, no failure listened to, no controller.
+void closeWebView(core::SpaceMouseController* spaceMouse, ViewerPageServer* server,
+                  core::Subscription& failures, PageController*& controller);
 
 // What the view around a work-screen viewer offers it.
 struct WorkViewerHost {

@@ -4,7 +4,7 @@
 // application sends, and the nozzle's recent path. Every page function the
 // application calls is on window; the page answers through "printer-action" URLs.
 import * as THREE from 'three';
-import { ExtrusionStore, CORNERS, INDICES } from './printer_extrusions.mjs';
+import { ExtrusionStore, CORNERS, INDICES, BOTTOM_SHADE } from './printer_extrusions.mjs';
 
 const SCHEME = 'printer-action://';
 const HANDLER = 'printerAction';
@@ -50,7 +50,8 @@ const scene = new THREE.Scene();
 const camera = new THREE.PerspectiveCamera(38, 1, 10, 40000);
 const home = { yaw: 0.62, pitch: 0.30, dist: 4300, panX: 0, panY: 900 };
 const view = { ...home };
-scene.add(new THREE.HemisphereLight(0xdbe8ff, 0x1a2233, 1.5));
+const sky = new THREE.HemisphereLight(0xdbe8ff, 0x1a2233, 1.5);
+scene.add(sky);
 const sun = new THREE.DirectionalLight(0xffffff, 2.0);
 sun.position.set(2000, 4000, 3000);
 scene.add(sun);
@@ -146,9 +147,9 @@ for (const [i, dx] of [[0, -40], [1, 40]]) {
   tip.rotation.x = Math.PI;
   tip.position.y = NOZZLE_Y + 10;
   g.add(tip);
-  const glow = box(g, 52, 10, 52, M.dark.clone(), 0, NOZZLE_Y + 25, 0);
+  box(g, 52, 10, 52, M.dark, 0, NOZZLE_Y + 25, 0);
   head.add(g);
-  hotends.push({ group: g, glow, index: i });
+  hotends.push({ group: g, index: i });
 }
 const fanBlades = new THREE.Group();
 fanBlades.position.set(0, NOZZLE_Y + 130, 122);
@@ -178,6 +179,7 @@ for (const [side, x] of [[0, -W / 2 - 190], [1, W / 2 + 190]]) {
 // Chamber light under the top.
 const chamberLight = new THREE.PointLight(0xfff2d6, 0, 4000, 1.2);
 chamberLight.position.set(0, 260 + H - 120, 0);
+chamberLight.visible = false;
 machine.add(chamberLight);
 const lightStrip = box(machine, W - 200, 16, 40, new THREE.MeshLambertMaterial({ color: 0x444444, emissive: 0x000000 }), 0, 260 + H - 40, D / 2 - 60);
 
@@ -220,6 +222,119 @@ const hmiMesh = new THREE.Mesh(new THREE.PlaneGeometry(320, 200), new THREE.Mesh
 hmiMesh.position.set(W / 2 + 190, 1040, D / 2 + 45);
 machine.add(hmiMesh);
 box(machine, 340, 220, 60, M.dark, W / 2 + 190, 1040, D / 2 + 12);
+
+// The machine's fixed pieces, group by group, as one mesh each: a software
+// renderer pays for every draw call, and the frame, skins and brackets do not
+// move against their group. The pieces keep their own colours (per corner);
+// what moves, turns, changes colour or is clicked stays a mesh of its own.
+const fixedMaterial = new THREE.MeshLambertMaterial({ vertexColors: true });
+const plainMaterials = new Set(Object.values(M).filter((m) => !m.transparent));
+// In a group that never turns, a face's light from the sky and the sun is
+// the same at every pixel: it is worked out once per corner, as the Lambert
+// shading does (albedo / pi times the hemisphere's and the sun's irradiance),
+// and the pieces are drawn unlit, the cheapest pixels there are. With the
+// chamber light on they are lit again.
+const bakedMaterial = new THREE.MeshBasicMaterial({ vertexColors: true });
+const baked = [];
+const toSun = sun.position.clone().normalize();
+function lightFixed(albedo, normals, out) {
+  const sk = sky.color, gr = sky.groundColor, sn = sun.color;
+  for (let o = 0; o < albedo.length; o += 3) {
+    const nx = normals[o], ny = normals[o + 1], nz = normals[o + 2];
+    const w = 0.5 * ny + 0.5;
+    const d = Math.max(0, nx * toSun.x + ny * toSun.y + nz * toSun.z) * sun.intensity;
+    out[o] = (albedo[o] / Math.PI) * ((gr.r + (sk.r - gr.r) * w) * sky.intensity + d * sn.r);
+    out[o + 1] = (albedo[o + 1] / Math.PI) * ((gr.g + (sk.g - gr.g) * w) * sky.intensity + d * sn.g);
+    out[o + 2] = (albedo[o + 2] / Math.PI) * ((gr.b + (sk.b - gr.b) * w) * sky.intensity + d * sn.b);
+  }
+}
+function mergeFixed(group, keep, bake) {
+  const pieces = group.children.filter((o) => o.isMesh && !keep.has(o) && plainMaterials.has(o.material));
+  if (pieces.length < (bake ? 1 : 2)) return;
+  let count = 0;
+  const flat = pieces.map((o) => {
+    o.updateMatrix();
+    const g = (o.geometry.index ? o.geometry.toNonIndexed() : o.geometry.clone()).applyMatrix4(o.matrix);
+    count += g.attributes.position.count;
+    return { g, color: o.material.color };
+  });
+  const positions = new Float32Array(count * 3), normals = new Float32Array(count * 3), colors = new Float32Array(count * 3);
+  let at = 0;
+  for (const { g, color } of flat) {
+    positions.set(g.attributes.position.array, at * 3);
+    normals.set(g.attributes.normal.array, at * 3);
+    for (let i = 0; i < g.attributes.position.count; ++i) color.toArray(colors, (at + i) * 3);
+    at += g.attributes.position.count;
+    g.dispose();
+  }
+  const geometry = new THREE.BufferGeometry();
+  geometry.setAttribute('position', new THREE.BufferAttribute(positions, 3));
+  geometry.setAttribute('normal', new THREE.BufferAttribute(normals, 3));
+  geometry.setAttribute('color', new THREE.BufferAttribute(colors, 3));
+  for (const o of pieces) group.remove(o);
+  const mesh = new THREE.Mesh(geometry, fixedMaterial);
+  mesh.matrixAutoUpdate = false;
+  group.add(mesh);
+  if (bake) {
+    const lit = new Float32Array(colors.length);
+    lightFixed(colors, normals, lit);
+    baked.push({ mesh, albedo: colors.slice(), lit });
+  }
+}
+// The glass panes, unlit as well: their faces' colours are worked out again
+// whenever their door has turned.
+const glassUnlit = new THREE.MeshBasicMaterial({ vertexColors: true, transparent: true, opacity: M.glass.opacity, depthWrite: false });
+const panes = [[doorGlass, door], ...dryboxes.map((d) => [d.door.children[0], d.door])].map(([mesh, hinge]) => {
+  mesh.geometry = mesh.geometry.clone();
+  const n = mesh.geometry.attributes.normal.count;
+  const albedo = new Float32Array(n * 3);
+  for (let i = 0; i < n; ++i) M.glass.color.toArray(albedo, i * 3);
+  const colors = new Float32Array(n * 3);
+  mesh.geometry.setAttribute('color', new THREE.BufferAttribute(colors, 3));
+  return { mesh, hinge, albedo, normals: new Float32Array(n * 3), colors, angle: NaN };
+});
+const paneNormals = new THREE.Matrix3();
+const paneNormal = new THREE.Vector3();
+function lightPanes() {
+  for (const p of panes) {
+    const angle = p.hinge.rotation.x + p.hinge.rotation.y + p.hinge.rotation.z;
+    if (angle === p.angle || p.mesh.material !== glassUnlit) continue;
+    p.angle = angle;
+    p.mesh.updateWorldMatrix(true, false);
+    paneNormals.getNormalMatrix(p.mesh.matrixWorld);
+    const local = p.mesh.geometry.attributes.normal.array;
+    for (let o = 0; o < local.length; o += 3) {
+      paneNormal.set(local[o], local[o + 1], local[o + 2]).applyMatrix3(paneNormals).normalize();
+      paneNormal.toArray(p.normals, o);
+    }
+    lightFixed(p.albedo, p.normals, p.colors);
+    p.mesh.geometry.attributes.color.needsUpdate = true;
+  }
+}
+// Lit per pixel (`true`) or as worked out per corner.
+function shadeFixed(perPixel) {
+  for (const b of baked) {
+    const attr = b.mesh.geometry.attributes.color;
+    attr.array.set(perPixel ? b.albedo : b.lit);
+    attr.needsUpdate = true;
+    b.mesh.material = perPixel ? fixedMaterial : bakedMaterial;
+  }
+  for (const p of panes) {
+    p.mesh.material = perPixel ? M.glass : glassUnlit;
+    p.angle = NaN;
+  }
+  lightPanes();
+}
+const kept = new Set([...lamps, lightStrip, ...dryboxes.map((d) => d.spool)]);
+// The doors, the rear panel and the fan turn: their faces' light changes.
+for (const g of [rear, door, fanBlades, ...dryboxes.map((d) => d.door.parent)]) mergeFixed(g, kept, false);
+for (const g of [machine, bed, gantry, head, ...hotends.map((h) => h.group)]) mergeFixed(g, kept, true);
+shadeFixed(false);
+// Nor is their place worked out again every frame.
+for (const o of [panelMesh, hmiMesh, lightStrip, ...lamps, chamberLight, grid, ...dryboxes.map((d) => d.door.parent)]) {
+  o.updateMatrix();
+  o.matrixAutoUpdate = false;
+}
 
 const state = {
   x: 0, y: 0, z: 0, tool: 0, door: false, power: true, estop: false, light: false,
@@ -273,44 +388,62 @@ function drawHmi() {
   hmiTex.needsUpdate = true;
 }
 
-// The part: chunks of 16384 segments per tool, each one mesh.
+// The part: chunks of 16384 walls per tool, each one mesh.
 const CAPACITY = 16384;
-// Unlit, shaded by the corners' own tones: the cheapest shader there is.
-const toolMaterials = [
-  new THREE.MeshBasicMaterial({ color: 0xf97316, vertexColors: true, side: THREE.DoubleSide }),
-  new THREE.MeshBasicMaterial({ color: 0x22c55e, vertexColors: true, side: THREE.DoubleSide }),
-];
+// Unlit, each wall shaded by its layer bands (top full, bottom darker) from
+// the corners' layer top and height: the cheapest shader there is, and one
+// that draws a block of layers as the layers it stands for.
+function partMaterial(color) {
+  const m = new THREE.MeshBasicMaterial({ color, side: THREE.DoubleSide });
+  m.onBeforeCompile = (shader) => {
+    shader.vertexShader = shader.vertexShader
+      .replace('#include <common>', '#include <common>\nattribute vec2 band;\nvarying float vBand;')
+      .replace('#include <begin_vertex>', '#include <begin_vertex>\nvBand = (band.x - position.y) / band.y;');
+    shader.fragmentShader = shader.fragmentShader
+      .replace('#include <common>', '#include <common>\nvarying float vBand;')
+      .replace('#include <color_fragment>',
+               `#include <color_fragment>\ndiffuseColor.rgb *= 1.0 - ${(1 - BOTTOM_SHADE).toFixed(3)} * fract(vBand);`);
+  };
+  return m;
+}
+const toolMaterials = [partMaterial(0xf97316), partMaterial(0x22c55e)];
 const store = new ExtrusionStore(CAPACITY, (tool) => {
   const positions = new Float32Array(CAPACITY * CORNERS * 3);
   const indices = new Uint32Array(CAPACITY * INDICES);
-  const shades = new Float32Array(CAPACITY * CORNERS * 3);
-  const shadeAttr = new THREE.BufferAttribute(shades, 3);
-  shadeAttr.setUsage(THREE.DynamicDrawUsage);
+  const bands = new Float32Array(CAPACITY * CORNERS * 2);
   const attr = new THREE.BufferAttribute(positions, 3);
   attr.setUsage(THREE.DynamicDrawUsage);
+  const bandAttr = new THREE.BufferAttribute(bands, 2);
+  bandAttr.setUsage(THREE.DynamicDrawUsage);
   const index = new THREE.BufferAttribute(indices, 1);
   index.setUsage(THREE.DynamicDrawUsage);
   const geometry = new THREE.BufferGeometry();
   geometry.setAttribute('position', attr);
-  geometry.setAttribute('color', shadeAttr);
+  geometry.setAttribute('band', bandAttr);
   geometry.setIndex(index);
   geometry.setDrawRange(0, 0);
   const mesh = new THREE.Mesh(geometry, toolMaterials[tool]);
   mesh.frustumCulled = false;
+  mesh.matrixAutoUpdate = false;
   // Nothing to draw yet: not drawn (WebGL warns about empty draws).
   mesh.visible = false;
   part.add(mesh);
   let vertices = 0, written = 0;
   return {
-    positions, indices, shades, mesh,
-    onWrite(v, i) {
-      // Only what was added since the last call goes to the GPU.
-      attr.addUpdateRange(vertices * 3, (v - vertices) * 3);
-      attr.needsUpdate = true;
-      shadeAttr.addUpdateRange(vertices * 3, (v - vertices) * 3);
-      shadeAttr.needsUpdate = true;
-      index.addUpdateRange(written, i - written);
-      index.needsUpdate = true;
+    positions, indices, bands, mesh,
+    onWrite(v, i, fromStart) {
+      if (fromStart) vertices = written = 0;
+      // Only what was written since the last call goes to the GPU.
+      if (v > vertices) {
+        attr.addUpdateRange(vertices * 3, (v - vertices) * 3);
+        attr.needsUpdate = true;
+        bandAttr.addUpdateRange(vertices * 2, (v - vertices) * 2);
+        bandAttr.needsUpdate = true;
+      }
+      if (i > written) {
+        index.addUpdateRange(written, i - written);
+        index.needsUpdate = true;
+      }
       vertices = v; written = i;
       geometry.setDrawRange(0, i);
       mesh.visible = i > 0;
@@ -338,7 +471,8 @@ function addPathPoint(x, y, z) {
     pathPositions.copyWithin(0, (PATH / 2) * 3);
     pathCount = PATH / 2;
   }
-  pathPositions.set([x - 400, z + 0.5, 400 - y], pathCount * 3);
+  const o = pathCount * 3;
+  pathPositions[o] = x - 400; pathPositions[o + 1] = z + 0.5; pathPositions[o + 2] = 400 - y;
   ++pathCount;
   pathGeometry.setDrawRange(0, pathCount);
   pathLine.visible = pathCount > 1;
@@ -361,9 +495,13 @@ function applyLamps() {
     l.material.emissive.setHex(on ? l.userData.on : 0x000000);
   });
 }
+let litForTest = false;
 function applyLight() {
   const on = state.power && state.light;
   chamberLight.intensity = on ? 2.5 : 0;
+  // Off, it is left out of the lighting, which then costs every pixel less.
+  chamberLight.visible = on;
+  shadeFixed(on || litForTest);
   lightStrip.material.emissive.setHex(on ? 0xfff2d6 : 0x000000);
 }
 
@@ -389,6 +527,7 @@ function placeCamera() {
 let frames = 0, fps = 0, fpsFrames = 0, fpsStart = performance.now();
 let slide = null;
 let spin = 0;
+function ease(g, target, axis, k = 0.15) { g.rotation[axis] += (target - g.rotation[axis]) * k; }
 function frame(t) {
   requestAnimationFrame(frame);
   if (slide) {
@@ -398,10 +537,10 @@ function frame(t) {
     if (k >= 1) slide = null;
   }
   if (paused) return;
-  const ease = (g, target, axis, k = 0.15) => { g.rotation[axis] += (target - g.rotation[axis]) * k; };
   ease(door, doorTarget, 'y');
   ease(rear, rearTarget, 'x');
   for (const d of dryboxes) ease(d.door, d.target, 'y');
+  lightPanes();
   if (state.power && state.fan > 0) fanBlades.rotation.z += state.fan * 0.004;
   spin = state.used * 0.002;
   dryboxes[state.spoolTool === 1 ? 1 : 0].spool.rotation.x = spin;
@@ -489,15 +628,20 @@ Object.assign(window, {
     const ext = gl.getExtension('WEBGL_debug_renderer_info');
     return ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)) : '?';
   },
-  // For the frame-rate tests: what the web view costs without the scene, and without the part.
+  // For the page tests: what the web view costs without the scene, and without
+  // the part; a view of their own.
   __showScene(on) { machine.visible = !!on; },
   __showPart(on) { part.visible = !!on; },
+  __setView(v) { Object.assign(view, v); },
+  __shadeFixedPerPixel(on) { litForTest = !!on; applyLight(); },
   __glbPhase() { return phase; },
   __glbAlive() { return true; },
   __printerStats() {
     let drawn = 0;
-    for (const list of store.chunks) for (const c of list) drawn += c.mesh.geometry.drawRange.count;
-    return { segments: store.segments, layers: store.layers.count, top: store.layers.top, drawn, frames, fps,
+    for (const s of [store.live, store.done]) for (const list of s.chunks) for (const c of list) if (c.mesh.visible) drawn += c.mesh.geometry.drawRange.count;
+    const unlit = baked.filter((b) => b.mesh.material === bakedMaterial).length
+                  + panes.filter((p) => p.mesh.material === glassUnlit).length;
+    return { segments: store.segments, layers: store.layers.count, top: store.layers.top, drawn, frames, fps, unlit,
              x: state.x, y: state.y, z: state.z };
   },
   spaceMouse6dof(panX, panY, zoom, yaw, pitch) {

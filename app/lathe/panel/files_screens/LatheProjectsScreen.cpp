@@ -12,6 +12,7 @@
 #include "app/ui/framework/StillShown.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/FolderListFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,40 +46,16 @@ LatheProjectsScreen::LatheProjectsScreen(std::shared_ptr<project::LatheProjectMa
     auto* column = new QVBoxLayout(local);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
-    auto* header = new QHBoxLayout;
-    m_back = new QPushButton(QStringLiteral("←"), this);
-    m_back->setObjectName(QStringLiteral("projectsBack"));
-    m_back->setFlat(true);
-    m_back->setFixedWidth(32);
-    connect(m_back, &QPushButton::clicked, this, [this] { goBack(); });
-    header->addWidget(m_back);
-    auto* titles = new QVBoxLayout;
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("projectsTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700;"));
-    titles->addWidget(m_title);
-    m_count = new QLabel(this);
-    m_count->setObjectName(QStringLiteral("projectsCount"));
-    m_count->setTextFormat(Qt::PlainText);
-    m_count->setStyleSheet(QStringLiteral("font-size: 11px;"));
-    titles->addWidget(m_count);
-    header->addLayout(titles, 1);
-    auto* refreshButton = new QPushButton(QStringLiteral("⟳"), this);
-    refreshButton->setObjectName(QStringLiteral("projectsRefresh"));
-    refreshButton->setFlat(true);
-    refreshButton->setFixedWidth(32);
-    refreshButton->setToolTip(t("lathe.projects_refresh"));
-    connect(refreshButton, &QPushButton::clicked, this, [this] { refresh(); });
-    header->addWidget(refreshButton);
-    column->addLayout(header);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* holder = new QWidget;
-    holder->setObjectName(QStringLiteral("projectsGround"));
+    m_frame = ui::addFolderListFrame(
+        this, column, [this] { goBack(); }, [this] { refresh(); });
+    m_frame.refresh->setToolTip(t("lathe.projects_refresh"));
+    // The folders scroll in the frame's ground; a folder's projects in a view of their own beside it.
+    m_folders = m_frame.list->parentWidget();
+    while (m_folders && !qobject_cast<QScrollArea*>(m_folders))
+        m_folders = m_folders->parentWidget();
     m_projectList = new SavedProjectListView(ui::paletteOf(this),
                                              ui::themeColors(ui::isDarkView(this)).onSurface, local);
+    column->addWidget(m_projectList, 1);
     connect(m_projectList, &SavedProjectListView::picked, this,
             [this](int row) { loadProject(m_projects[std::size_t(row)]); });
     connect(m_projectList, &SavedProjectListView::deleteAsked, this,
@@ -98,13 +75,6 @@ LatheProjectsScreen::LatheProjectsScreen(std::shared_ptr<project::LatheProjectMa
         m_projectList->cardDelegate()->setColors(ui::paletteOf(this), colors.onSurface);
         m_projectList->viewport()->update();
     });
-    m_list = new QVBoxLayout(holder);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(8);
-    scroll->setWidget(holder);
-    m_folders = scroll;
-    column->addWidget(scroll, 1);
-    column->addWidget(m_projectList, 1);
     prepare();
 }
 
@@ -277,34 +247,21 @@ void LatheProjectsScreen::deleteProject(const SavedProjectView& project)
 
 void LatheProjectsScreen::rebuild()
 {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    ui::clearRows(m_frame.list);
     m_folderButtons.clear();
-    m_back->setVisible(m_brand.has_value());
-    // Arrows and Latin folder names are not mirrored by the text engine:
-    // right to left, the way back points right and the titles keep right.
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    m_back->setText(rtl ? QStringLiteral("→") : QStringLiteral("←"));
-    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
-    m_title->setAlignment(start);
-    m_count->setAlignment(start);
-    m_title->setText(titleText());
-    m_count->setText(countText());
-    QWidget* holder = m_list->parentWidget();
+    ui::showHeading(m_frame, m_brand.has_value(), titleText(), countText(), layoutDirection());
+    QWidget* holder = m_frame.list->parentWidget();
     auto emptyMessage = [&](const QString& title, const QString& text) {
         auto* head = new QLabel(title, holder);
         head->setObjectName(QStringLiteral("emptyTitle"));
         head->setTextFormat(Qt::PlainText);
         head->setWordWrap(true);
-        m_list->addWidget(head);
+        m_frame.list->addWidget(head);
         auto* body = new QLabel(text, holder);
         body->setObjectName(QStringLiteral("emptyText"));
         body->setTextFormat(Qt::PlainText);
         body->setWordWrap(true);
-        m_list->addWidget(body);
+        m_frame.list->addWidget(body);
     };
     auto folderButton = [&](const QString& label, std::function<void()> open) {
         auto* b = new QPushButton(label, holder);
@@ -312,7 +269,7 @@ void LatheProjectsScreen::rebuild()
         b->setMinimumHeight(40);
         b->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 10px;"));
         connect(b, &QPushButton::clicked, this, std::move(open));
-        m_list->addWidget(b);
+        m_frame.list->addWidget(b);
         m_folderButtons << b;
     };
     if (!m_brand) {
@@ -331,12 +288,13 @@ void LatheProjectsScreen::rebuild()
         if (m_projects.empty())
             emptyMessage(t("lathe.projects_noProjectsInFolder"), t("lathe.projects_localSaveHint"));
     }
-    m_list->addStretch(1);
+    m_frame.list->addStretch(1);
     // The cards are rows painted by one view: 200 of them show at once.
     const bool cards = !m_projects.empty();
     m_projectList->setProjects(m_projects);
     m_projectList->setVisible(cards);
-    m_folders->setVisible(!cards);
+    if (m_folders)
+        m_folders->setVisible(!cards);
 }
 
 }  // namespace dorvilex::lathe::panel

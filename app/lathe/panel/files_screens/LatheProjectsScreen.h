@@ -4,6 +4,7 @@
 
 #include "app/lathe/panel/files/ProjectViews.h"
 #include "app/projects/cloud_screens/CloudProjectsPanel.h"
+#include "app/ui/widgets/FolderListFrame.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -79,7 +80,7 @@ public:
     const std::vector<SavedProjectView>& projects() const { return m_projects; }
     // The cards, painted rows of one view: shown when a folder of projects is open.
     SavedProjectListView* projectList() const { return m_projectList; }
-    QPushButton* backButton() const { return m_back; }
+    QPushButton* backButton() const { return m_frame.back; }
 
 private:
     void rebuild();
@@ -92,10 +93,7 @@ private:
     std::vector<SavedProjectView> m_projects;
     std::optional<QString> m_brand;
     std::optional<QString> m_control;
-    QLabel* m_title = nullptr;
-    QLabel* m_count = nullptr;
-    QPushButton* m_back = nullptr;
-    QVBoxLayout* m_list = nullptr;
+    ui::FolderListFrame m_frame;
     QList<QPushButton*> m_folderButtons;
     QWidget* m_folders = nullptr;
     SavedProjectListView* m_projectList = nullptr;

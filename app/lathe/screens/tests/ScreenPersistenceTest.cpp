@@ -14,6 +14,7 @@
 #include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
 #include "app/ui/framework/Providers.h"
+#include "app/ui/widgets/tests/ThemeLooks.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -168,6 +169,42 @@ TEST_F(ScreenPersistenceTest, TheDemoIsOfferedOnTheShownScreenAndLoadsWhenAccept
             });
     }
     EXPECT_EQ(store.getString("demo_offer_lathe_v1"), "done");
+}
+
+// The offer is a window of its own over the lathe: it takes the application's
+// theme at the lead's window size, follows a switch while it is open, and its
+// answers are framed in the theme with room for their texts.
+TEST_F(ScreenPersistenceTest, TheDemoOfferTakesTheApplicationsThemeAndFollowsASwitch)
+{
+    using namespace ui::testing;
+    probeAnswer.reset();  // the probe never answers while the clock runs
+    for (const auto& [first, then] : {std::pair{kDarkLook, kLightLook}, std::pair{kLightLook, kDarkLook}}) {
+        SCOPED_TRACE(std::string(first.name) + " then " + then.name);
+        ThemeHost theme(store, first.mode);
+        open(
+            std::nullopt, workspace::StartupProgram::none, "", [](QPlainTextEdit&, QPlainTextEdit&) {},
+            [&](screens::DesktopLatheScreen& screen) {
+                theme.attach(screen.window());
+                screen.window()->resize(1174, 660);
+                screen.window()->show();
+                clock.advance(core::Milliseconds(900));
+                auto* offer = screen.findChild<QDialog*>(QStringLiteral("demoOfferDialog"));
+                ASSERT_TRUE(offer);
+                for (const ThemeLook& look : {first, then}) {
+                    SCOPED_TRACE(look.name);
+                    theme.switchTo(look.mode);
+                    expectReads(offer->findChild<QLabel*>(QStringLiteral("demoBody")), look.page, look.ink);
+                    for (const char* name : {"demoNever", "demoLater"}) {
+                        auto* b = offer->findChild<QPushButton*>(QString::fromLatin1(name));
+                        ASSERT_TRUE(b) << name;
+                        expectReads(b, look.surface, look.ink, QPoint(4, b->height() / 2));
+                        expectTextFits(b);
+                    }
+                    expectTextFits(offer->findChild<QPushButton*>(QStringLiteral("demoYes")));
+                }
+                offer->findChild<QPushButton*>(QStringLiteral("demoLater"))->click();
+            });
+    }
 }
 
 // A demo left at MEM is offered again at the next opening; "No, thanks" leads

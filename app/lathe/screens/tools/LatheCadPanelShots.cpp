@@ -175,7 +175,10 @@ int main(int argc, char** argv)
     // The measuring bar with its list, over a stand-in for the 3D view.
     editor.reset();
     auto* view = new QWidget;
-    view->setStyleSheet(QStringLiteral("background: #263238;"));
+    // Its own ground only: a bare rule would also paint the bar's buttons.
+    view->setObjectName(QStringLiteral("standIn3d"));
+    view->setAttribute(Qt::WA_StyledBackground);
+    view->setStyleSheet(QStringLiteral("#standIn3d { background: #263238; }"));
     window.column().addWidget(view, 1);
     lathe::MeasureToolState state;
     lathe::screens::LatheMeasurePanel::Actions actions;

@@ -268,5 +268,41 @@ TEST(CanvasElements, BlackElementsDrawLightOnTheDarkBackground)
     }
 }
 
+// A dimension's line, arrowheads and value in each theme, plain and
+// selected: the white sheet's dark blue and red, the dark ground's light ones.
+TEST(CanvasDimensions, ColoursReadOnEitherGround)
+{
+    struct Case {
+        bool dark;
+        bool selected;
+        std::uint32_t line, text;
+    };
+    const Case cases[] = {
+        {false, false, 0xFF1976D2, 0xFF0D47A1},
+        {false, true, 0xFFE53935, 0xFFC62828},
+        {true, false, 0xFF64B5F6, 0xFF90CAF9},
+        {true, true, 0xFFEF5350, 0xFFEF9A9A},
+    };
+    for (const Case& c : cases) {
+        Scene s(60, 200, 5, 5);
+        s.scene.isDark = c.dark;
+        CadDimension d;
+        d.start = {40, 0};
+        d.end = {40, 25};
+        d.value = 25;
+        s.drawing.dimensions = {d};
+        if (c.selected)
+            s.drawing.selectedDimension = 0;
+        s.paint();
+        const auto* value = s.canvas.findText("25.0");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->color, c.text) << c.dark << c.selected;
+        int heads = 0;
+        for (const auto& op : s.canvas.of(Kind::fillPolygon))
+            heads += op.color == c.line;
+        EXPECT_EQ(heads, 2) << c.dark << c.selected;
+    }
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe_cad

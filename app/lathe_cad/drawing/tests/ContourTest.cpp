@@ -123,6 +123,10 @@ TEST(ContourSegments, ArcsKeepTheirSenseAndMirrorBelowTheAxis)
         {"above", arcMc({30, -5}, {30, 0}, {40, -5}, false, 5), 30, 40, 30, false},
         {"below", arcMc({-30, -5}, {-30, 0}, {-40, -5}, true, 5), 30, 40, 30, false},
         {"unset direction", arcMc({30, -5}, {30, 0}, {40, -5}, std::nullopt, 5), 30, 40, 30, true},
+        // A ball end from Z15 to Z25 about the axis point Z20, both ends on
+        // the axis: drawn under it, counter-clockwise; above it, clockwise.
+        {"ball end below", arcMc({0, 20}, {0, 15}, {0, 25}, false, 5), 0, 0, 0, true},
+        {"ball end above", arcMc({0, 20}, {0, 15}, {0, 25}, true, 5), 0, 0, 0, true},
     };
     for (const Case& c : cases) {
         LatheDrawing drawing(40, 100);

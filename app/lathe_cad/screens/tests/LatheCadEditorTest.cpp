@@ -4,7 +4,11 @@
 
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
@@ -14,12 +18,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWidgetAction>
 
@@ -619,6 +628,240 @@ TEST_F(EditorFixture, TheHomeMillAndTutorialRowsReachTheirSections)
     EXPECT_EQ(nav.depth(), 2);
     EXPECT_EQ(nav.topName(), QStringLiteral("tutorial"));
     ui::headerHooks() = saved;
+}
+
+// The editor in a root that carries the application's theme, as the
+// application's window does.
+struct ThemedEditor : ::testing::Test {
+    testing::TestServices services;
+    ui::ThemeProvider theme{services.services().preferences};
+    QWidget root;
+    core::Subscription follow{theme, [this] { ui::applyTheme(&root, theme.isDark(false)); }};
+    LatheCadEditor* editor = nullptr;
+
+    void SetUp() override
+    {
+        theme.setThemeMode(ui::ThemeMode::dark);
+        ui::ProviderScope::provide(&root, &theme);
+        ui::applyTheme(&root, true);
+        ui::setAssetRoot(dorvilex::testing::sourceRoot() + "/assets");
+        auto* column = new QVBoxLayout(&root);
+        editor = new LatheCadEditor(services, {});
+        column->addWidget(editor);
+        root.resize(1280, 720);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        QApplication::processEvents();
+    }
+};
+
+// The header's menu button and its menu: their icons stand out from their
+// ground in both themes (the menu is a window of its own and took the
+// platform's light palette), a disabled row is faint (its etched label was
+// the brightest of the dark menu), and both follow a switch.
+TEST_F(ThemedEditor, TheMenuButtonAndItsMenuReadInBothThemes)
+{
+    auto* button = editor->findChild<QToolButton*>(QStringLiteral("latheCadMenu"));
+    ASSERT_TRUE(button);
+    auto* menu = editor->findChild<QMenu*>(QStringLiteral("latheCadMenuPopup"));
+    ASSERT_TRUE(menu);
+    for (const ui::ThemeMode mode : {ui::ThemeMode::dark, ui::ThemeMode::light, ui::ThemeMode::dark}) {
+        theme.setThemeMode(mode);
+        QApplication::processEvents();
+        const bool dark = mode == ui::ThemeMode::dark;
+        const char* what = dark ? "dark" : "light";
+        // From the window, the header's ground under the button included.
+        const QImage picture = root.grab(QRect(button->mapTo(&root, QPoint(0, 0)), button->size())).toImage();
+        // The icon stands first, left to right, after the 6 px padding.
+        const testing::InkContrast buttonIcon
+            = testing::inkContrast(picture.copy(0, 0, 6 + 20 + 4, picture.height()));
+        EXPECT_GE(buttonIcon.contrast, 4.5) << what;
+        EXPECT_EQ(testing::relativeLuminance(buttonIcon.background) < 0.2, dark) << what;
+
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        QApplication::processEvents();
+        const QImage rows = menu->grab().toImage();
+        // The line tool's row, its icon at the row's start.
+        QAction* lineRow = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String("menuTool_line"))
+                lineRow = a;
+        ASSERT_TRUE(lineRow);
+        const QRect row = menu->actionGeometry(lineRow);
+        const testing::InkContrast rowIcon
+            = testing::inkContrast(rows.copy(row.left(), row.top(), 32, row.height()));
+        EXPECT_GE(rowIcon.contrast, 3.0) << what;
+        EXPECT_EQ(testing::relativeLuminance(rowIcon.background) < 0.2, dark) << what;
+        // Redo, with nothing to redo, is faint: icon and label.
+        QAction* redoRow = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String("redo"))
+                redoRow = a;
+        ASSERT_TRUE(redoRow && !redoRow->isEnabled());
+        const QRect off = menu->actionGeometry(redoRow);
+        const QRect on = menu->actionGeometry(lineRow);
+        const double offInk = testing::inkContrast(rows.copy(off)).contrast;
+        const double onInk = testing::inkContrast(rows.copy(on)).contrast;
+        EXPECT_LT(offInk, 3.0) << what;
+        EXPECT_GE(onInk, 4.5) << what;
+        menu->hide();
+    }
+}
+
+// The title block's long form scrolls on the dark ground with a scroll bar
+// of that ground, not the platform's light one.
+TEST_F(ThemedEditor, TheTitleBlockScrollsWithADarkScrollBarInTheDarkTheme)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        root.setLayoutDirection(direction);
+        QApplication::processEvents();
+        editor->runCommand(QStringLiteral("titleblock"));
+        QApplication::processEvents();
+        QDialog* form = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w);
+                d && d->isVisible() && d->objectName() == "titleBlockDialog")
+                form = d;
+        ASSERT_TRUE(form);
+        form->resize(640, 420);
+        QApplication::processEvents();
+        auto* scroll = form->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << "the form is taller than the dialog";
+        // From the dialog, the bar and a strip either side of it: no light
+        // line there (the platform's bar and frame were near-white, and from
+        // right to left the scroll area's own ground showed white beside it).
+        const QRect around = QRect(bar->mapTo(form, QPoint(0, 0)), bar->size()).adjusted(-3, 0, 3, 0);
+        const QImage picture = form->grab(around).toImage();
+        double brightest = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                brightest = std::max(brightest, testing::relativeLuminance(picture.pixel(x, y)));
+        EXPECT_LT(brightest, 0.5) << (direction == Qt::LeftToRight ? "left to right" : "right to left");
+        form->reject();
+        QApplication::processEvents();
+    }
+}
+
+// A new line is stored black: its layer's type icon is drawn light on the
+// dark panel, as the canvas draws the line, and black in the light theme.
+TEST_F(ThemedEditor, ABlackLayersTypeIconTakesTheThemesInk)
+{
+    LatheDrawing& d = editor->drawing();
+    CadElement line;
+    line.mc = {{20, 0}, {20, 30}};
+    d.reproject(line);
+    d.addElement(line);
+    ASSERT_EQ(d.profile.layers.back().color, 0xFF000000u);
+    editor->findChild<QToolButton*>(QStringLiteral("profilePanel"))->click();
+    QApplication::processEvents();
+    for (const ui::ThemeMode mode : {ui::ThemeMode::dark, ui::ThemeMode::light}) {
+        theme.setThemeMode(mode);
+        QApplication::processEvents();
+        auto* type = editor->findChild<QLabel*>(QStringLiteral("layerType"));
+        ASSERT_TRUE(type && type->isVisible());
+        const QImage icon = type->pixmap().toImage();
+        double brightest = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width() * 13 / 20; ++x)  // left of the connection dot
+                if (qAlpha(icon.pixel(x, y)) > 200)
+                    brightest = std::max(brightest, testing::relativeLuminance(icon.pixel(x, y)));
+        if (mode == ui::ThemeMode::dark)
+            EXPECT_GT(brightest, 0.6) << "dark";
+        else
+            EXPECT_LT(brightest, 0.05) << "light";
+    }
+}
+
+// What is printed and kept as a saved drawing's preview is a white sheet in
+// the dark theme too, without the snap marker under the pointer.
+TEST_F(ThemedEditor, ThePrintedAndPreviewedCanvasIsAWhiteSheetWithoutThePointersMarks)
+{
+    QWidget* canvas = editor->findChild<QWidget*>(QStringLiteral("latheCadCanvas"));
+    ASSERT_TRUE(canvas);
+    // An empty drawing, the pointer on the stock's corner at Z0: the canvas
+    // shows the marker, the only thing drawn in its blue.
+    const CanvasPoint corner = editor->drawing().view.modelToScreen({editor->drawing().rawDiameter, 0});
+    QTest::mouseMove(canvas, QPoint(qRound(corner.x), qRound(corner.y)));
+    QApplication::processEvents();
+    const QImage onScreen = canvas->grab().toImage();
+    const auto count = [](const QImage& image, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) | 0xFF000000u) == colour;
+        return n;
+    };
+    constexpr QRgb marker = 0xFF2196F3;
+    ASSERT_GT(count(onScreen, marker), 0) << "the snap marker is on the canvas";
+    const QImage sheet = editor->renderCanvas(1.0);
+    EXPECT_EQ(sheet.pixel(2, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(count(sheet, marker), 0);
+}
+
+// In the lathe's page the editor stands beside the machine's panel, on the
+// page's dark ground, narrower than the window: in the light theme it keeps
+// a ground its dark ink reads on, and its tools scroll sideways with their
+// whole names instead of being squeezed.
+TEST(EditorInTheLathesPage, KeepsItsGroundAndScrollsItsToolsWithTheirWholeNames)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const char* what = direction == Qt::LeftToRight ? "left to right" : "right to left";
+        testing::TestServices services;
+        ui::ThemeProvider theme{services.services().preferences};
+        theme.setThemeMode(ui::ThemeMode::light);
+        QWidget root;
+        root.setLayoutDirection(direction);
+        ui::ProviderScope::provide(&root, &theme);
+        ui::applyTheme(&root, false);
+        ui::setAssetRoot(dorvilex::testing::sourceRoot() + "/assets");
+        auto* rootColumn = new QVBoxLayout(&root);
+        rootColumn->setContentsMargins(0, 0, 0, 0);
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("lathePage"));
+        page->setAttribute(Qt::WA_StyledBackground);
+        page->setStyleSheet(QStringLiteral("#lathePage { background: #0B1220; }"));
+        rootColumn->addWidget(page);
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(8, 8, 8, 8);
+        auto* editor = new LatheCadEditor(services, {});
+        row->addWidget(editor, 1);
+        auto* machinePanel = new QWidget;
+        machinePanel->setFixedWidth(320);
+        row->addWidget(machinePanel);
+        root.resize(1280, 720);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+        QApplication::processEvents();
+
+        auto* hint = editor->findChild<QLabel*>(QStringLiteral("toolHint"));
+        ASSERT_TRUE(hint);
+        const QImage hintPicture = root.grab(QRect(hint->mapTo(&root, QPoint(0, 0)), hint->size())).toImage();
+        EXPECT_GE(testing::inkContrast(hintPicture).contrast, 4.5) << what;
+
+        auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("latheCadToolsScroll"));
+        ASSERT_TRUE(scroll);
+        EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << "twenty names do not fit in about 930 px";
+        const auto tool
+            = [&](const char* name) { return editor->findChild<QToolButton*>(QString::fromLatin1(name)); };
+        const auto inSight = [&](QToolButton* b) {
+            return scroll->viewport()->rect().contains(
+                QRect(b->mapTo(scroll->viewport(), QPoint(0, 0)), b->size()));
+        };
+        for (auto* b :
+             editor->findChild<QWidget*>(QStringLiteral("latheCadTools"))->findChildren<QToolButton*>()) {
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString() << " " << what;
+            EXPECT_GE(b->height(), b->sizeHint().height()) << b->objectName().toStdString() << " " << what;
+        }
+        // The editor opens on the line tool, in sight at the bar's start.
+        ASSERT_TRUE(tool("tool_line") && tool("tool_pan"));
+        EXPECT_TRUE(inSight(tool("tool_line"))) << what;
+        // Chosen from the menu, the last tool is scrolled into sight.
+        editor->setTool(DrawingTool::pan);
+        QApplication::processEvents();
+        EXPECT_TRUE(inSight(tool("tool_pan"))) << what;
+    }
 }
 
 }  // namespace

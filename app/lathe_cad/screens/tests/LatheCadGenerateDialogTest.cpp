@@ -4,6 +4,8 @@
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 
 #include "app/ui/framework/Assets.h"
+#include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
@@ -48,12 +50,17 @@ struct GenerateDialogTest : ::testing::Test {
         ui::setAssetRoot(dorvilex::testing::sourceRoot() + "/assets");
         // The keys as they stand, but the refusal names its field.
         services.services().translator = [](const QString& key, const core::TrArgs& args) {
-            return core::fillPlaceholders(
-                key == QLatin1String("lathe.cad_vPositive") ? QStringLiteral("{field} > 0") : key, args);
+            QString text = key;
+            if (key == QLatin1String("lathe.cad_vPositive"))
+                text = QStringLiteral("{field} > 0");
+            else if (key == QLatin1String("lathe.cad_arcAcrossAxis"))
+                text = QStringLiteral("{name} crosses the axis");
+            return core::fillPlaceholders(text, args);
         };
         LatheCadEditorArgs args;
         args.postProcessor = port;
         editor = std::make_unique<LatheCadEditor>(services, std::move(args));
+        new ui::RootOverlay(editor.get(), services.clock);
         editor->resize(1280, 720);
         editor->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
@@ -215,6 +222,36 @@ TEST_F(GenerateDialogTest, ThePostsWarningsStandOnTheProgramSheet)
     EXPECT_TRUE(note->text().contains(
         QStringLiteral("• thread 1/2-12 UNC: the standard's pitch is used, not the one given")));
     EXPECT_TRUE(note->text().startsWith(QStringLiteral("⚠ lathe.cad_postWarnings")));
+}
+
+// An arc through the spindle axis cannot be turned: generating is refused
+// with the arc named, instead of a profile with a gap where it stood.
+TEST_F(GenerateDialogTest, AnArcAcrossTheAxisIsNamedAndNothingIsGenerated)
+{
+    LatheDrawing& d = editor->drawing();
+    // A half circle from Ø10 to Ø−10 about the axis point at Z70, past the
+    // sample's end.
+    CadElement arc;
+    arc.type = ElementType::arc;
+    arc.mc = {{0, 70}, {10, 70}, {-10, 70}};
+    arc.arcClockwise = true;
+    arc.arcRadius = 5;
+    d.reproject(arc);
+    d.addElement(arc);
+    d.profile.layers.back().name = "Sfera";
+    EXPECT_FALSE(open());
+    EXPECT_TRUE(port->requests.empty());
+    auto* notice = ui::TopToastEntry::current();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->message(), QStringLiteral("Sfera crosses the axis"));
+
+    // Taken away, the sample generates again.
+    d.elements.pop_back();
+    d.rebuildLayers();
+    QDialog* form = open();
+    ASSERT_TRUE(form);
+    press(form);
+    EXPECT_EQ(port->requests.size(), 1u);
 }
 
 }  // namespace

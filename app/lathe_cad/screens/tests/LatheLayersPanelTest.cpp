@@ -283,6 +283,30 @@ TEST_F(PanelFixture, DeletingEveryLayerShowsTheEmptyText)
     EXPECT_FALSE(panel->findChild<QLabel*>("profileStatus")->isVisible());
 }
 
+// The header's title is the language's word for layers, in capitals where
+// the script has them (it was the Italian word in every language).
+TEST(LayersPanelTitle, TheLanguagesWordInCapitals)
+{
+    struct Case {
+        const char* word;
+        const char* title;
+    };
+    const Case cases[]
+        = {{"Livelli", "LIVELLI"}, {"Layers", "LAYERS"}, {"Слои", "СЛОИ"}, {"الطبقات", "الطبقات"}};
+    for (const Case& c : cases) {
+        testing::TestServices services;
+        const QString word = QString::fromUtf8(c.word);
+        services.services().translator = [word](const QString& key, const core::TrArgs&) {
+            return key == QLatin1String("lathe.cad_layers") ? word : key;
+        };
+        LatheDrawing drawing{40.0, 100.0};
+        LatheLayersPanel panel(services, drawing);
+        auto* title = panel.findChild<QLabel*>(QStringLiteral("layersTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), QString::fromUtf8(c.title)) << c.word;
+    }
+}
+
 TEST(LayersPanelInEditor, TheEditorShowsOneRowPerLayerOfTheSample)
 {
     ui::setAssetRoot(dorvilex::testing::sourceRoot() + "/assets");

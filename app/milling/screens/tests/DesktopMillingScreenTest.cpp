@@ -37,6 +37,7 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
+#include "app/ui/widgets/tests/ThemeLooks.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
@@ -421,6 +422,55 @@ TEST_F(MillScreen, TheGuidedDemoRunsFromTheOfferWithTheScreensKeysAndTheReadoutF
     EXPECT_GT(s.state().workpiece().heightMap().removedVolume(), 1000.0);
     std::sort(xs.begin(), xs.end());
     EXPECT_GT(std::unique(xs.begin(), xs.end()) - xs.begin(), 3) << "the readout followed the tool";
+}
+
+// The guided demo's offer is a window of its own over the mill: it takes the
+// application's theme at the lead's window size, follows a switch while it is
+// open, and no answer's text is cut.
+TEST_F(MillScreen, TheDemoOfferTakesTheApplicationsThemeAndFollowsASwitch)
+{
+    using namespace ui::testing;
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    for (const auto& [first, then] : {std::pair{kDarkLook, kLightLook}, std::pair{kLightLook, kDarkLook}}) {
+        SCOPED_TRACE(std::string(first.name) + " then " + then.name);
+        MillingSimulatorEnv env;
+        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+        route = installMillingSimulator(services, env);
+        ThemeHost theme(store, first.mode);
+        {
+            QWidget window;
+            theme.attach(&window);
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            QWidget* p = route->wrapInModelScope(route->createPage(std::nullopt));
+            layout->addWidget(p);
+            screen = static_cast<MillingSimulatorPage*>(p)->screen();
+            window.resize(1174, 660);
+            window.show();
+            QTest::qWait(20);
+            ASSERT_TRUE(screen->started());
+            clock.advance(core::Milliseconds(900));
+            QTest::qWait(10);
+            auto* offer = visible<QDialog>("demoOfferDialog");
+            ASSERT_NE(offer, nullptr);
+            for (const ThemeLook& look : {first, then}) {
+                SCOPED_TRACE(look.name);
+                theme.switchTo(look.mode);
+                expectReads(offer->findChild<QLabel*>(QStringLiteral("demoBody")), look.page, look.ink);
+                for (const char* name : {"demoNever", "demoLater"}) {
+                    auto* b = offer->findChild<QPushButton*>(QString::fromLatin1(name));
+                    ASSERT_NE(b, nullptr) << name;
+                    expectReads(b, look.surface, look.ink, QPoint(4, b->height() / 2));
+                    expectTextFits(b);
+                }
+                expectTextFits(offer->findChild<QPushButton*>(QStringLiteral("demoYes")));
+            }
+            click("demoLater");
+        }
+        route.reset();
+        screen = nullptr;
+        QTest::qWait(10);
+    }
 }
 
 TEST_F(MillScreen, MdiModeRunsTheMdiBlockAndMemLoadsTheEditedProgram)

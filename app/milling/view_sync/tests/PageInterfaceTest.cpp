@@ -91,15 +91,22 @@ TEST(MillingPageTable, EachPageDefinesItsRowsAndTheWorkPageSendsExactlyTheAction
     EXPECT_EQ(sent, documented);
 }
 
-TEST(MillingPageTable, BothPagesBuildTheMachineFromTheSameCode)
+TEST(MillingPageTable, BothPagesBuildTheMachineFromTheSameModule)
 {
-    auto block = [](const std::string& s) {
-        const auto a = s.find("// <mill-model>"), b = s.find("// </mill-model>");
-        return a == std::string::npos || b == std::string::npos ? std::string() : s.substr(a, b - a);
-    };
-    const std::string work = block(page("work"));
-    ASSERT_GT(work.size(), 2000u);
-    EXPECT_EQ(work, block(page("showcase")));
+    // One build for both pages: neither page keeps a copy of its own that could drift.
+    const std::string module = readWhole(kRoot + "/assets/web/js/mill_model.mjs");
+    ASSERT_GT(module.size(), 2000u);
+    for (const char* builder : {"export function millModel(THREE, mat, seg)",
+                                "export function carouselModel(THREE, mat, seg, count)"})
+        EXPECT_NE(module.find(builder), std::string::npos) << builder;
+    for (const std::string which : {"work", "showcase"}) {
+        const std::string source = page(which);
+        EXPECT_NE(source.find("import { millModel, carouselModel } from '/js/mill_model.mjs';"),
+                  std::string::npos)
+            << which;
+        EXPECT_EQ(source.find("function millModel("), std::string::npos) << which;
+        EXPECT_EQ(source.find("function carouselModel("), std::string::npos) << which;
+    }
 }
 
 TEST(MillingPageTable, TheMachineEventsTakeTheTablesActions)

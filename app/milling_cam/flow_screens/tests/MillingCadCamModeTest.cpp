@@ -17,22 +17,27 @@
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/JobProgressBar.h"
+#include "app/ui/widgets/tests/ThemeLooks.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -106,6 +111,8 @@ struct MillCadCam : viewer::testing::ViewerFixture {
     std::unique_ptr<QWidget> window;
     milling::DesktopMillingScreen* screen = nullptr;
     MillingCadCamMode* mode = nullptr;
+    // Runs on the window before it is shown, as the application's root is set up.
+    std::function<void(QWidget&)> beforeShow;
 
     void SetUp() override
     {
@@ -127,6 +134,8 @@ struct MillCadCam : viewer::testing::ViewerFixture {
         screen = static_cast<milling::MillingSimulatorPage*>(page)->screen();
         layout->addWidget(route->wrapInModelScope(page));
         new ui::RootOverlay(window.get(), clock);
+        if (beforeShow)
+            beforeShow(*window);
         window->resize(1400, 860);
         window->show();
         QTest::qWait(20);
@@ -223,6 +232,76 @@ struct MillCadCam : viewer::testing::ViewerFixture {
         return dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
     }
 };
+
+// The mode's own controls, as a user sees them beside the page: the examples
+// menu at the top left and the side panel's buttons and check box are framed
+// in the application's theme, follow a switch both ways, and fit their texts
+// (the examples button with room for its menu arrow).
+TEST_F(MillCadCam, TheModesButtonsAndCheckBoxTakeTheApplicationsThemeAndFitTheirTexts)
+{
+    using namespace ui::testing;
+    // One example, so that the examples menu shows.
+    installMillingCadCamMode(
+        {{QStringLiteral("plate"), QStringLiteral("assets/examples/cnccad/plate.cnccad.json"),
+          QStringLiteral("fresa.cad_examples")}});
+    for (const auto& [first, then] : {std::pair{kDarkLook, kLightLook}, std::pair{kLightLook, kDarkLook}}) {
+        SCOPED_TRACE(std::string(first.name) + " then " + then.name);
+        auto theme = std::make_unique<ThemeHost>(store, first.mode);
+        beforeShow = [&](QWidget& w) { theme->attach(&w); };
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        window->resize(1174, 660);
+        // The plate button says its thickness once the page has reported.
+        ASSERT_TRUE(pump([&] { return !button("cadCamPlate")->text().isEmpty(); }));
+        for (const ThemeLook& look : {first, then}) {
+            SCOPED_TRACE(look.name);
+            theme->switchTo(look.mode);
+            auto* examples = mode->findChild<QToolButton*>(QStringLiteral("millingCadCamExamples"));
+            ASSERT_NE(examples, nullptr);
+            expectReads(examples, look.surface, look.ink, QPoint(4, examples->height() / 2));
+            // The arrow takes its own room beside the label.
+            expectTextFits(examples, 16);
+            for (const char* name : {"cadCamOpen", "cadCamPrint", "cadCamGenerate", "cadCamPlate"}) {
+                QPushButton* b = button(name);
+                ASSERT_NE(b, nullptr) << name;
+                expectReads(b, look.surface, look.ink, QPoint(4, b->height() / 2));
+                expectTextFits(b);
+            }
+            // The check box's square is the theme's framed ground, not a native white one.
+            auto* toolpath = mode->sketcher()->findChild<QCheckBox*>(QStringLiteral("cadCamToolpath"));
+            ASSERT_NE(toolpath, nullptr);
+            QStyleOptionButton option;
+            option.initFrom(toolpath);
+            const QRect box
+                = toolpath->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, toolpath);
+            const QImage image = rendered(toolpath);
+            EXPECT_LE(colorDistance(image.pixelColor(box.center()), look.surface), 6)
+                << image.pixelColor(box.center()).name().toStdString();
+        }
+        // "+" asks for the new layer's name in a window of its own, in the theme in force.
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* ask = qobject_cast<QInputDialog*>(top); ask && ask->isVisible()) {
+                    asked = true;
+                    auto* field = ask->findChild<QLineEdit*>();
+                    ASSERT_NE(field, nullptr);
+                    EXPECT_EQ(field->text(), QStringLiteral("LIVELLO 2"));
+                    EXPECT_LE(colorDistance(rendered(ask).pixelColor(2, 2), then.page), 6);
+                    for (QPushButton* b : ask->findChildren<QPushButton*>()) {
+                        expectReads(b, then.surface, then.ink, QPoint(4, b->height() / 2));
+                        expectTextFits(b);
+                    }
+                    ask->reject();
+                }
+        });
+        button("cadCamNewLayer")->click();
+        EXPECT_TRUE(asked);
+        beforeShow = {};
+        close();
+        theme.reset();
+    }
+}
 
 TEST_F(MillCadCam, ADxfOpenedFromThePanelReplacesTheSketchAndAFileWithoutADrawingLeavesItAsItWas)
 {

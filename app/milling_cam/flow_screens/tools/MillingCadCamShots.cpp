@@ -1,7 +1,7 @@
 // The mill's CAD/CAM mode as pictures, on the real sketch page: a DXF plate
 // opened from the side panel, a file with nothing to draw, the title-block
-// dialog of the sheet and the sheet itself (its PDF drawn by pdftoppm). A
-// developer's tool.
+// dialog of the sheet and the sheet itself (its PDF drawn by pdftoppm), after
+// the guided demo's offer that greets the mill. A developer's tool.
 // milling_cadcam_shots <out-dir> <lang> <light|dark>
 #include "app/cad/dxf/DxfWriter.h"
 #include "app/cad/sketcher_view/CadCamSketcher.h"
@@ -110,6 +110,10 @@ int main(int argc, char** argv)
         save(window.widget().grab().toImage(), name);
     };
     tools::waitFor([&] { return tools::visibleButton("demoLater") != nullptr; }, 30000);
+    if (QDialog* offer = tools::visibleDialog("demoOfferDialog")) {
+        tools::settle(300);
+        save(tools::withDialogOver(window.widget(), *offer), "00_demo_offer");
+    }
     if (QAbstractButton* later = tools::visibleButton("demoLater"))
         later->click();
     if (auto* b = screen->findChild<QToolButton*>(QStringLiteral("millView_cadcam")))

@@ -1,8 +1,10 @@
 // The printer's 3D page from its real server in a real web view under Xvfb:
 // the twelve calls of the page sync reach their functions, a panel key comes
-// back as an action, and the frame rate while a part of 300 layers is being
-// printed, and a part that grows from the small batches of a real print. With
-// DORVILEX_PRINTER_SHOTS set to a folder, pictures go there.
+// back as an action, the frame rate while a part of 300 layers is being
+// printed, a part that grows from the small batches of a real print, the
+// layers of a finished part still seen one by one, and the machine drawn
+// unlit as it looks lit. With DORVILEX_PRINTER_SHOTS set to a folder,
+// pictures go there.
 
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
@@ -12,10 +14,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -247,14 +251,117 @@ TEST_F(PrinterPage, APartGrowsFromSmallBatchesAsTheSyncSendsThem)
     const QJsonObject s = stats();
     EXPECT_EQ(s.value("segments").toInt(), sent);
     EXPECT_EQ(s.value("layers").toInt(), 60);
-    // Every segment is in the draw range: two triangles each.
-    EXPECT_EQ(s.value("drawn").toInt(), sent * 6);
+    // Two triangles a wall: the 48 finished layers of one circle as three
+    // blocks of 16, each drawn as its top layer's 36 walls, and the last 12
+    // layers as sent.
+    EXPECT_EQ(s.value("drawn").toInt(), (3 + 12) * 36 * 6);
     const QByteArray folder = qgetenv("DORVILEX_PRINTER_SHOTS");
     if (!folder.isEmpty()) {
         pause(800);
         QDir().mkpath(QString::fromLocal8Bit(folder));
         view->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/page_small_batches.png"));
     }
+}
+
+// Forty layers 4 mm high of a 200 mm square, seen from the front: the
+// finished ones are drawn as two blocks of 16, yet every layer still shows as
+// a band, bright at its top and darker at its bottom.
+TEST_F(PrinterPage, FinishedLayersFoldedIntoBlocksStillShowEveryLayer)
+{
+    open();
+    for (int layer = 0; layer < 40; ++layer) {
+        const double z = 4.0 * (layer + 1);
+        QString batch = QStringLiteral("window.addExtrusions([");
+        const double c[5][2] = {{300, 300}, {500, 300}, {500, 500}, {300, 500}, {300, 300}};
+        for (int k = 0; k < 4; ++k)
+            batch += QStringLiteral("%1[%2,%3,%4,%5,%6,%4,0,1.1,4]")
+                         .arg(k ? QStringLiteral(",") : QString())
+                         .arg(c[k][0])
+                         .arg(c[k][1])
+                         .arg(z)
+                         .arg(c[k + 1][0])
+                         .arg(c[k + 1][1]);
+        send(batch + QStringLiteral("])"));
+    }
+    // The nozzle on the last layer at the back of the square; looking
+    // straight at the front wall, which stands from the nozzle's height (1250
+    // on the page) down 160 mm.
+    send(QStringLiteral("window.setAxisPosition(400, 480, 160)"));
+    send(QStringLiteral("window.__setView({yaw: 0, pitch: 0, dist: 900, panX: 0, panY: 1170})"));
+    const QJsonObject s = stats();
+    ASSERT_EQ(s.value("layers").toInt(), 40);
+    // Two blocks of four walls and eight layers as sent: 6 indices a wall.
+    EXPECT_EQ(s.value("drawn").toInt(), (2 + 8) * 4 * 6);
+    pause(1500);
+    const QImage image = view->grab().toImage();
+    // Down a column through the wall: the part's orange, and the steps from
+    // one layer's dark bottom to the bright top of the layer under it.
+    const int x = image.width() / 2 + 60;
+    int orange = 0, steps = 0;
+    double previous = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor p = image.pixelColor(x, y);
+        if (!(p.red() > 120 && p.red() > p.green() + 40 && p.green() > p.blue() + 20)) {
+            previous = -1;
+            continue;
+        }
+        ++orange;
+        const double v = p.red();
+        if (previous >= 0 && v > previous + 30)
+            ++steps;
+        previous = v;
+    }
+    // 160 mm at about 0.77 mm a pixel; a step at each of the 39 layer joins.
+    EXPECT_GT(orange, 120);
+    EXPECT_GE(steps, 36);
+    EXPECT_LE(steps, 39);
+}
+
+// The machine's fixed pieces and glass panes are drawn unlit in colours
+// worked out per corner; the picture is the one the renderer's own per-pixel
+// shading gives, with the doors shut and open.
+TEST_F(PrinterPage, TheFixedPiecesLookAsTheyDoLitPerPixel)
+{
+    open();
+    send(QStringLiteral("window.resetCamera()"));
+    auto compare = [&](const char* what) {
+        send(QStringLiteral("window.__shadeFixedPerPixel(false)"));
+        pause(1500);
+        // The frame with its skins and panels, the bed, the gantry's beam,
+        // the head and the two hotends; the door's and the dryboxes' glass.
+        EXPECT_EQ(stats().value("unlit").toInt(), 6 + 3) << what;
+        const QImage once = view->grab().toImage();
+        send(QStringLiteral("window.__shadeFixedPerPixel(true)"));
+        pause(1500);
+        EXPECT_EQ(stats().value("unlit").toInt(), 0) << what;
+        const QImage perPixel = view->grab().toImage();
+        ASSERT_EQ(once.size(), perPixel.size());
+        int machine = 0, off = 0, worst = 0;
+        const QColor ground = once.pixelColor(2, 2);
+        for (int y = 0; y < once.height(); ++y)
+            for (int x = 0; x < once.width(); ++x) {
+                const QColor a = once.pixelColor(x, y), b = perPixel.pixelColor(x, y);
+                if (a == ground && b == ground)
+                    continue;
+                ++machine;
+                const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                        std::abs(a.blue() - b.blue())});
+                worst = std::max(worst, d);
+                if (d > 2)
+                    ++off;
+            }
+        // The machine fills a good part of the view; rounding apart, only the
+        // round pieces' pixels (lit between their corners) may differ.
+        EXPECT_GT(machine, 150000) << what;
+        EXPECT_LT(off, machine / 100) << what << ", worst " << worst;
+        std::printf("[shade] %s: %d machine pixels, %d off by more than 2, worst %d\n", what, machine, off,
+                    worst);
+    };
+    compare("doors shut");
+    send(QStringLiteral("window.setDoors(true)"));
+    send(QStringLiteral("window.setDryboxDoors(true, true)"));
+    pause(2000);
+    compare("doors open");
 }
 
 }  // namespace

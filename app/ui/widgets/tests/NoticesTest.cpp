@@ -7,12 +7,14 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/widgets/tests/ThemeLooks.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -262,4 +264,78 @@ TEST_F(NoticeFixture, TheHardwareNoticeOpensOnceOverItsView)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     maybeShowHardwareNotice(&view, check);  // "gpu" was shown once already
     EXPECT_TRUE(view.findChildren<QDialog*>().isEmpty());
+}
+
+namespace {
+
+QDialog* shownDialog(QWidget& view, const char* name)
+{
+    QApplication::processEvents();
+    for (auto* d : view.findChildren<QDialog*>(QString::fromLatin1(name)))
+        if (d->isVisible())
+            return d;
+    return nullptr;
+}
+
+}  // namespace
+
+// The notices that open over a view at start (notifications, a weak machine)
+// are windows of their own: each takes the theme of the application below it,
+// follows a switch while it is open, and no answer's text is cut.
+TEST_F(NoticeFixture, TheStartNoticesTakeTheApplicationsThemeAndFollowASwitch)
+{
+    using namespace dorvilex::ui::testing;
+    struct Notice {
+        const char* dialog;
+        std::function<void(QWidget*)> show;
+        std::vector<const char*> buttons;
+    };
+    const std::vector<Notice> notices{
+        {"notificationPrompt",
+         [](QWidget* v) { showNotificationPrompt(v, {}); },
+         {"notificationsLater", "notificationsEnable"}},
+        {"hardwareNotice",
+         [](QWidget* v) {
+             core::HardwareReport r;
+             r.warnings = {QStringLiteral("gpu")};
+             showHardwareNotice(v, r, {});
+         },
+         {"noticeOk"}},
+    };
+    for (const Notice& notice : notices)
+        for (const auto& [first, then] :
+             {std::pair{kDarkLook, kLightLook}, std::pair{kLightLook, kDarkLook}}) {
+            SCOPED_TRACE(std::string(notice.dialog) + " " + first.name + " then " + then.name);
+            // The window the application shows carries no theme; the root view inside it does.
+            ThemeHost theme(store, first.mode);
+            QWidget window;
+            auto* root = new QWidget(&window);
+            theme.attach(root);
+            window.resize(700, 500);
+            root->resize(700, 500);
+            window.show();
+            notice.show(root);
+            QDialog* d = shownDialog(*root, notice.dialog);
+            ASSERT_NE(d, nullptr);
+            QLabel* text = nullptr;
+            for (auto* l : d->findChildren<QLabel*>())
+                if (l->wordWrap() && !l->text().isEmpty() && l->text().size() > 6)
+                    text = l;
+            ASSERT_NE(text, nullptr);
+            for (const ThemeLook& look : {first, then}) {
+                SCOPED_TRACE(look.name);
+                theme.switchTo(look.mode);
+                expectReads(text, look.page, look.ink);
+                for (const char* name : notice.buttons) {
+                    auto* b = d->findChild<QPushButton*>(QString::fromLatin1(name));
+                    expectTextFits(b);
+                }
+            }
+            // The raised answer: white on the theme's blue in both themes.
+            auto* last = d->findChild<QPushButton*>(QString::fromLatin1(notice.buttons.back()));
+            expectReads(last, QColor(0x19, 0x76, 0xD2), QColor(0xFF, 0xFF, 0xFF),
+                        QPoint(last->width() / 2, 3));
+            d->reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
 }

@@ -1,4 +1,5 @@
 #include "app/viewer/server/PanelServers.h"
+#include "app/viewer/server/tests/AssetTree.h"
 #include "app/viewer/server/tests/HttpClient.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,6 @@ using namespace dorvilex::viewer;
 using namespace dorvilex::viewer::testing;
 
 namespace {
-
-void write(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(data);
-}
 
 struct PanelFixture : ::testing::Test {
     QTemporaryDir dir;

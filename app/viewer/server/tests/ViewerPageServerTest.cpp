@@ -1,4 +1,5 @@
 #include "app/viewer/server/ViewerPageServer.h"
+#include "app/viewer/server/tests/AssetTree.h"
 #include "app/viewer/server/tests/HttpClient.h"
 #include "tests/support/SourcePaths.h"
 
@@ -14,14 +15,6 @@ using namespace dorvilex::viewer;
 using namespace dorvilex::viewer::testing;
 
 namespace {
-
-void write(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 // A small asset tree: pages, a model, a three.js package, and a secret next
 // to it that no route may reach.

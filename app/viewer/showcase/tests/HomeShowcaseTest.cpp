@@ -6,6 +6,8 @@
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/viewer/web/ViewerViews.h"
+#include "app/viewer/web/tests/LiveViewerContext.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +23,7 @@ using core::channels::EncodableValue;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using dorvilex::testing::waitUntil;
 
 // The runner's end of the SpaceMouse channels with a device that always answers.
 struct FakeDevice {
@@ -80,34 +72,9 @@ QString ask(ShowcaseViewerHandle& handle, const QString& script)
 
 TEST(HomeShowcase, ThreeViewersRunTheSpaceMouseMovesTheCameraAndTheArrowsSlideTheMachines)
 {
-    QTemporaryDir dir;
-    core::QtScheduler clock;
-    core::PreferencesStore store{dir.filePath(QStringLiteral("prefs.json")), clock};
-    RenderQualitySettings quality{store};
-    MachineViewSettings machineView{store, [] { return HardwareReport{}; }};
-    ViewerSettings settings{quality, machineView, [] { return HardwareReport{}; }};
-    core::WebViewFailureCount failures;
     FakeDevice device;
-    core::SpaceMouseChannel spaceMouse{&device.messenger.appEnd()};
-    core::SpaceMouseSettings spaceMouseSettings{store};
-    ViewerContext context{
-        clock,
-        AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
-        settings,
-        failures,
-        [&failures] { return failures.value(); },
-        [](const QString& key) { return key; },
-        {},
-        {},
-        {},
-        [&clock](const QString& base, std::function<void(bool)> done) {
-            probeLoopbackServer(base, clock, done);
-        },
-        spaceMouse,
-        spaceMouseSettings,
-        QString(),
-        QStringLiteral("linux"),
-    };
+    viewer::testing::LiveViewerContext live(&device.messenger.appEnd());
+    ViewerContext& context = live.context;
     std::optional<HomeMachineKind> started;
     HomeShowcase showcase(context, [&](HomeMachineKind k) { started = k; });
     showcase.resize(1000, 560);

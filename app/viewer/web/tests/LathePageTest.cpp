@@ -10,6 +10,7 @@
 #include "app/viewer/web/ViewerWebView.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
 #include "app/viewer/web/tests/PageInterfaceTable.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
@@ -31,17 +32,7 @@ using namespace dorvilex::viewer::testing;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using dorvilex::testing::waitUntil;
 void pause(int ms)
 {
     waitUntil([] { return false; }, ms);

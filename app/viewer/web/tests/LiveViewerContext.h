@@ -14,6 +14,9 @@ namespace dorvilex::viewer::testing {
 // preferences in a temporary folder, the source tree's page assets, texts
 // shown by their keys and the loopback probe of the application.
 struct LiveViewerContext {
+    // With a device's messenger the SpaceMouse channel talks to it; without, to none.
+    explicit LiveViewerContext(core::channels::BinaryMessenger* device = nullptr) : spaceMouse(device) {}
+
     QTemporaryDir dir;
     core::QtScheduler clock;
     core::PreferencesStore store{dir.filePath(QStringLiteral("prefs.json")), clock};
@@ -21,7 +24,7 @@ struct LiveViewerContext {
     MachineViewSettings machineView{store, [] { return HardwareReport{}; }};
     ViewerSettings settings{quality, machineView, [] { return HardwareReport{}; }};
     core::WebViewFailureCount failures;
-    core::SpaceMouseChannel spaceMouse{nullptr};
+    core::SpaceMouseChannel spaceMouse;
     core::SpaceMouseSettings spaceMouseSettings{store};
     ViewerContext context{
         clock,

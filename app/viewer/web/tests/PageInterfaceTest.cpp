@@ -141,9 +141,20 @@ TEST(PageInterfaceTable, EachPageDefinesItsFunctionsAndSendsTheActions)
         }
         // three.js only from the page's own server; no other address in the page.
         EXPECT_TRUE(source.contains(QLatin1String("from 'THREE_BASE_URL_PLACEHOLDER/three.module.js'")));
-        for (const QString& specifier : matches(source, QStringLiteral("\\bfrom\\s+'([^']*)'")))
+        // Our own modules come from the same server, and import nothing themselves.
+        static const QRegularExpression ownModule(QStringLiteral("^/js/[a-z_]+\\.mjs$"));
+        for (const QString& specifier : matches(source, QStringLiteral("\\bfrom\\s+'([^']*)'"))) {
+            if (ownModule.match(specifier).hasMatch()) {
+                const QString module = readText(kRoot + QStringLiteral("/assets/web") + specifier);
+                EXPECT_FALSE(module.isEmpty()) << specifier.toStdString();
+                EXPECT_TRUE(
+                    matches(module, QStringLiteral("\\b(?:from|import)\\s*\\(?\\s*'([^']*)'")).isEmpty())
+                    << specifier.toStdString();
+                continue;
+            }
             EXPECT_TRUE(specifier.startsWith(QLatin1String("THREE_BASE_URL_PLACEHOLDER/")))
                 << specifier.toStdString();
+        }
         EXPECT_FALSE(source.contains(QLatin1String("http://")) || source.contains(QLatin1String("https://")));
     }
     QSet<QString> documented;

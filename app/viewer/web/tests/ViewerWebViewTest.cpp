@@ -7,6 +7,7 @@
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/WindowLifecycle.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +27,7 @@ using namespace dorvilex::viewer;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using dorvilex::testing::waitUntil;
 
 struct WebFixture : ::testing::Test, viewer::testing::LiveViewerContext {
 

@@ -1,0 +1,73 @@
+// The mill tutorials' frames, taken from the running milling page through its
+// real synchronisation: the mill at rest, then a pocket program loaded and
+// cut, with a frame every interval so the video shows the tool at work.
+//   tutorial_mill_frames <out-dir> <lang> <light|dark> [width height]
+#include "app/milling/page_host/MillingPageRig.h"
+#include "tools/shots/ShotTool.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+using namespace dorvilex;
+
+int main(int argc, char** argv)
+{
+    tools::prepareWebViews();
+    QApplication app(argc, argv);
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
+        return 2;
+    const QSize size = args->size({1280, 720});
+    tools::ShotHome home(*args, {.quietLog = true});
+    tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
+    core::QtScheduler clock;
+    auto translate = [&](const QString& key) { return home.l10n().translate(key); };
+    milling::MillingPageRig rig(clock, home.prefs(), {tools::sourceAssets(), tools::threeRoot(), translate});
+    if (!rig.open(size.width(), size.height()))
+        return 3;
+    window.column().addWidget(&rig.view());
+    window.widget().resize(size);
+    window.widget().show();
+    milling::MillingPageSession& s = rig.session();
+    milling::MillingState& state = s.state();
+    const QString prefix = args->out + "/mill_";
+    auto shoot = [&](const char* name) {
+        rig.drawn(6);
+        tools::settle(500);
+        window.widget().grab().save(prefix + name + ".png");
+    };
+    // A 50 × 30 pocket 5 deep: the outline, then a ring inside it.
+    const std::string pocket
+        = "O0042 (TASCA 50X30)\nG21 G90 G54\nT2 M6\nS6000 M3\nM8\nG0 Z50.\nG0 X-25. Y-15.\nG0 Z5.\n"
+          "G1 Z-5. F600\nG1 X25.\nG1 Y15.\nG1 X-25.\nG1 Y-15.\nG1 X-19. Y-9.\nG1 X19.\nG1 Y9.\nG1 X-19.\n"
+          "G1 Y-9.\nG0 Z20.\nM9\nM5\nM30\n";
+    state.placement().resetSetup("");
+    state.placement().resetAxesToHome();
+    s.sync().setTraceVisibility(true, true);
+    shoot("01_rest");
+    s.loadProgram(pocket);
+    tools::settle(600);
+    shoot("02_loaded");
+    s.cycleStart();
+    // Framed once the tool is in the stock: the head has come down by then
+    // and the camera stays clear of it.
+    milling::waitUntil(
+        [&] {
+            return state.toolManager().activeToolNumber() == 2
+                   && state.workpiece().heightMap().removedVolume() > 100;
+        },
+        120000);
+    rig.viewer().runJs(QStringLiteral("window.frameWorkpiece && window.frameWorkpiece(450)"));
+    tools::settle(800);
+    for (int i = 1; i <= 40 && s.runner().programEnds() == 0; ++i) {
+        QElapsedTimer lap;
+        lap.start();
+        rig.drawn(2);
+        window.widget().grab().save(prefix + "cut_" + QString::number(i).rightJustified(3, '0') + ".png");
+        tools::settle(std::max(50, 1000 - static_cast<int>(lap.elapsed())));
+    }
+    milling::waitUntil([&] { return s.runner().programEnds() > 0; }, 120000);
+    qInfo("mill frames: removed %.0f mm3", state.workpiece().heightMap().removedVolume());
+    shoot("03_done");
+    return 0;
+}
