@@ -7,6 +7,7 @@
 
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/LatheProjectsScreen.h"
+#include "app/lathe/panel/files_screens/SavedProjectListView.h"
 #include "app/lathe/project/LatheProjectManager.h"
 #include "app/milling/programs/MillingProgramStorage.h"
 #include "app/milling/programs_screens/MillingProjectsScreen.h"
@@ -122,7 +123,7 @@ void BM_LatheProjectsScreen200(benchmark::State& bench)
     for (auto _ : bench) {
         screen.openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
         QApplication::processEvents();
-        n = screen.cards().size();
+        n = std::size_t(screen.projectList()->projectModel()->rowCount());
         bench.PauseTiming();
         screen.goBack();
         QApplication::processEvents();

@@ -48,7 +48,9 @@ MillingProjectsScreen::MillingProjectsScreen(const MillingProgramStorage& storag
     m_storage.migrateFlatPrograms();
     m_brands = m_storage.listBrandFolders();
     if (!brand.isEmpty() && !control.isEmpty()) {
-        openControl(brand, control);
+        // Made and listed once: the machine's folder, following the machine.
+        m_brand = brand;
+        m_control = control;
         m_followMachine = true;
         rebuild();
     } else {

@@ -2,18 +2,16 @@
 
 #include "app/ui/framework/TopToast.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/programs_screens/ProgramDialogs.h"
+#include "app/milling/programs_screens/SavedProgramListView.h"
 #include "app/ui/widgets/AssetIcon.h"
 
 namespace dorvilex::milling {
@@ -21,17 +19,6 @@ namespace dorvilex::milling {
 namespace {
 
 QColor color(ui::Argb argb) { return QColor::fromRgba(argb); }
-
-QFont monoFont(int pixelSize, bool bold)
-{
-    QFont f;
-    f.setFamilies(
-        {QStringLiteral("Geist Mono"), QStringLiteral("JetBrains Mono"), QStringLiteral("monospace")});
-    f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
 
 QPushButton* iconButton(const QString& icon, const QColor& tint, const QString& objectName, QWidget* parent)
 {
@@ -48,107 +35,6 @@ QPushButton* iconButton(const QString& icon, const QColor& tint, const QString& 
 }
 
 }  // namespace
-
-// --- one entry ---------------------------------------------------------------------------
-
-SavedProgramRow::SavedProgramRow(const StoredMillingProgram& program, bool selected,
-                                 const ui::AppPalette& palette, QWidget* parent)
-    : QFrame(parent), m_selected(selected), m_hold(new QTimer(this))
-{
-    setObjectName(QStringLiteral("savedProgramRow"));
-    setAttribute(Qt::WA_StyledBackground);
-    setCursor(Qt::PointingHandCursor);
-    const QColor accent = color(palette.accent());
-    QColor tint = accent;
-    tint.setAlpha(palette.dark() ? 60 : 28);
-    setStyleSheet(
-        QStringLiteral("#savedProgramRow { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(selected ? QStringLiteral("rgba(%1,%2,%3,%4)")
-                                .arg(tint.red())
-                                .arg(tint.green())
-                                .arg(tint.blue())
-                                .arg(tint.alpha())
-                          : QStringLiteral("transparent"),
-                 selected ? accent.name() : color(palette.borderSoft()).name(QColor::HexArgb)));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 8, 8, 8);
-    row->setSpacing(10);
-    row->addWidget(new ui::AssetIcon(programIconPath(QStringLiteral("description")),
-                                     selected ? accent : color(palette.textMuted()), 22, this),
-                   0, Qt::AlignTop);
-
-    auto* column = new QVBoxLayout;
-    column->setSpacing(2);
-    auto* name = new ElidedProgramText(program.name, this);
-    name->setObjectName(QStringLiteral("programName"));
-    name->setFont(monoFont(14, true));
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(color(palette.textPrimary()).name()));
-    column->addWidget(name);
-    if (!program.previewLine.isEmpty()) {
-        auto* preview = new ElidedProgramText(program.previewLine, this);
-        preview->setObjectName(QStringLiteral("previewLine"));
-        preview->setFont(monoFont(11, false));
-        preview->setStyleSheet(QStringLiteral("color: %1;").arg(color(palette.accentGreen()).name()));
-        column->addWidget(preview);
-    }
-    auto* date = new QLabel(MillingSavedProgramsList::formatDate(program.created), this);
-    date->setObjectName(QStringLiteral("programDate"));
-    date->setTextFormat(Qt::PlainText);
-    date->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(color(palette.textMuted()).name()));
-    column->addWidget(date);
-    row->addLayout(column, 1);
-
-    if (selected) {
-        m_delete = iconButton(QStringLiteral("delete"), color(palette.danger()),
-                              QStringLiteral("deleteButton"), this);
-        row->addWidget(m_delete, 0, Qt::AlignVCenter);
-        m_load = new QPushButton(core::tr(QStringLiteral("fresa.pl_load")), this);
-        m_load->setObjectName(QStringLiteral("loadButton"));
-        m_load->setCursor(Qt::PointingHandCursor);
-        m_load->setIcon(
-            QIcon(ui::assetIconPixmap(programIconPath(QStringLiteral("play")), Qt::white, 16, 2.0)));
-        m_load->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                             " border-radius: 8px; padding: 6px 12px; font-weight: 600; }")
-                                  .arg(accent.name()));
-        row->addWidget(m_load, 0, Qt::AlignVCenter);
-        connect(m_delete, &QPushButton::clicked, this, &SavedProgramRow::longPressed);
-        connect(m_load, &QPushButton::clicked, this, &SavedProgramRow::doubleTapped);
-    }
-
-    m_hold->setSingleShot(true);
-    m_hold->setInterval(MillingSavedProgramsList::kLongPressMs);
-    connect(m_hold, &QTimer::timeout, this, [this] {
-        m_held = true;
-        emit longPressed();
-    });
-}
-
-void SavedProgramRow::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QFrame::mousePressEvent(event);
-    m_held = false;
-    m_hold->start();
-}
-
-void SavedProgramRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QFrame::mouseReleaseEvent(event);
-    const bool wasHeld = m_held || !m_hold->isActive();
-    m_hold->stop();
-    if (!wasHeld && rect().contains(event->position().toPoint()))
-        emit tapped();
-}
-
-void SavedProgramRow::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QFrame::mouseDoubleClickEvent(event);
-    m_hold->stop();
-    m_held = true;  // the release that follows is no tap
-    emit doubleTapped();
-}
 
 // --- the list ----------------------------------------------------------------------------
 
@@ -215,20 +101,12 @@ MillingSavedProgramsList::MillingSavedProgramsList(const MillingProgramStorage& 
     emptyColumn->addStretch(1);
     m_body->addWidget(m_empty);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto* listHost = new QWidget;
-    listHost->setObjectName(QStringLiteral("programRows"));
-    listHost->setStyleSheet(QStringLiteral("#programRows { background: transparent; }"));
-    m_list = new QVBoxLayout(listHost);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(6);
-    m_list->addStretch(1);
-    m_scroll->setWidget(listHost);
-    m_body->addWidget(m_scroll);
+    m_model = new SavedProgramListModel(this);
+    m_view = new SavedProgramListView(m_model, new SavedProgramDelegate(palette, this), kLongPressMs, this);
+    connect(m_view, &SavedProgramListView::tapped, this, &MillingSavedProgramsList::select);
+    connect(m_view, &SavedProgramListView::doubleTapped, this, &MillingSavedProgramsList::loadEntry);
+    connect(m_view, &SavedProgramListView::longPressed, this, &MillingSavedProgramsList::askDelete);
+    m_body->addWidget(m_view);
     column->addLayout(m_body, 1);
 
     m_footer = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -243,7 +121,7 @@ MillingSavedProgramsList::MillingSavedProgramsList(const MillingProgramStorage& 
         label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 5px;"
                                             " font-size: 10px; font-weight: 700;")
                                  .arg(text.name(), color(palette.borderSoft()).name(QColor::HexArgb)));
-        label->setFont(monoFont(10, true));
+        label->setFont(SavedProgramDelegate::monoFont(10, true));
         row->addWidget(label);
         auto* hint = new QLabel(pair);
         hint->setTextFormat(Qt::PlainText);
@@ -275,6 +153,16 @@ MillingSavedProgramsList::MillingSavedProgramsList(const MillingProgramStorage& 
 }
 
 MillingSavedProgramsList::~MillingSavedProgramsList() = default;
+
+const std::vector<StoredMillingProgram>& MillingSavedProgramsList::programs() const
+{
+    return m_model->programs();
+}
+
+const std::optional<QString>& MillingSavedProgramsList::selectedName() const
+{
+    return m_model->selectedName();
+}
 
 void MillingSavedProgramsList::setFolderKey(std::optional<std::string> key)
 {
@@ -314,10 +202,10 @@ QString MillingSavedProgramsList::formatDate(const QDateTime& time)
 void MillingSavedProgramsList::reload()
 {
     m_loading = true;
-    m_programs = m_storage.listPrograms(m_folderKey);
+    m_model->setSelectedName(std::nullopt);
+    m_model->setPrograms(m_storage.listPrograms(m_folderKey));
     m_loading = false;
     m_listed = true;
-    m_selected.reset();
     rebuild();
 }
 
@@ -325,7 +213,7 @@ void MillingSavedProgramsList::retranslate()
 {
     m_title->setText(core::tr(QStringLiteral("fresa.pl_savedPrograms")));
     m_count->setText(core::tr(QStringLiteral("fresa.pl_progCount"),
-                              {{QStringLiteral("length"), static_cast<int>(m_programs.size())}}));
+                              {{QStringLiteral("length"), static_cast<int>(programs().size())}}));
     m_emptyTitle->setText(core::tr(QStringLiteral("fresa.pj_noneSaved")));
     m_emptyHint->setText(core::tr(QStringLiteral("fresa.pl_useSaveBtn")));
     const char* hints[] = {"fresa.pl_hintSelect", "fresa.pl_hintLoad", "fresa.pl_hintDelete"};
@@ -337,77 +225,34 @@ void MillingSavedProgramsList::retranslate()
 
 void MillingSavedProgramsList::rebuild()
 {
-    for (SavedProgramRow* row : m_rows)
-        row->deleteLater();
-    m_rows.clear();
     m_count->setText(core::tr(QStringLiteral("fresa.pl_progCount"),
-                              {{QStringLiteral("length"), static_cast<int>(m_programs.size())}}));
+                              {{QStringLiteral("length"), static_cast<int>(programs().size())}}));
     if (m_loading) {
         m_body->setCurrentWidget(m_progress);
         return;
     }
-    if (m_programs.empty()) {
+    if (programs().empty()) {
         m_body->setCurrentWidget(m_empty);
         return;
     }
-    for (int i = 0; i < static_cast<int>(m_programs.size()); ++i) {
-        SavedProgramRow* row = makeRow(i);
-        m_list->insertWidget(i, row);
-        m_rows << row;
-    }
-    m_body->setCurrentWidget(m_scroll);
-}
-
-SavedProgramRow* MillingSavedProgramsList::makeRow(int index)
-{
-    const StoredMillingProgram& program = m_programs[static_cast<std::size_t>(index)];
-    auto* row = new SavedProgramRow(program, m_selected == program.name, m_palette, m_scroll->widget());
-    connect(row, &SavedProgramRow::tapped, this, [this, index] { select(index); });
-    connect(row, &SavedProgramRow::doubleTapped, this, [this, index] { loadEntry(index); });
-    connect(row, &SavedProgramRow::longPressed, this, [this, index] { askDelete(index); });
-    return row;
-}
-
-void MillingSavedProgramsList::replaceRow(int index)
-{
-    SavedProgramRow* old = m_rows.value(index);
-    if (!old)
-        return;
-    SavedProgramRow* row = makeRow(index);
-    m_list->insertWidget(m_list->indexOf(old), row);
-    m_list->removeWidget(old);
-    old->hide();
-    old->deleteLater();
-    m_rows[index] = row;
+    // The load button's text may have changed its language.
+    m_view->viewport()->update();
+    m_body->setCurrentWidget(m_view);
 }
 
 void MillingSavedProgramsList::select(int index)
 {
-    if (index < 0 || index >= static_cast<int>(m_programs.size()))
+    if (index < 0 || index >= static_cast<int>(programs().size()))
         return;
-    const std::optional<QString> before = m_selected;
-    m_selected = m_programs[static_cast<std::size_t>(index)].name;
-    // Deferred: the row that was tapped is among those made again. Only the
-    // rows whose selection changed are: a thousand rows made again took
-    // seconds on every tap.
-    QPointer<MillingSavedProgramsList> self(this);
-    QTimer::singleShot(0, this, [self, before] {
-        if (!self || self->m_rows.size() != static_cast<qsizetype>(self->m_programs.size()))
-            return;
-        for (int i = 0; i < static_cast<int>(self->m_programs.size()); ++i) {
-            const QString& name = self->m_programs[static_cast<std::size_t>(i)].name;
-            if (name == before || name == self->m_selected)
-                self->replaceRow(i);
-        }
-    });
+    m_model->setSelectedName(programs()[static_cast<std::size_t>(index)].name);
 }
 
 void MillingSavedProgramsList::loadEntry(int index)
 {
-    if (index < 0 || index >= static_cast<int>(m_programs.size()))
+    if (index < 0 || index >= static_cast<int>(programs().size()))
         return;
     // By the listed path: an entry whose file has no name loads too.
-    const auto code = m_storage.loadCodeAt(m_programs[static_cast<std::size_t>(index)].path);
+    const auto code = m_storage.loadCodeAt(programs()[static_cast<std::size_t>(index)].path);
     if (!code)
         return;
     if (m_hooks.onLoadProgram)
@@ -418,9 +263,9 @@ void MillingSavedProgramsList::loadEntry(int index)
 
 void MillingSavedProgramsList::askDelete(int index)
 {
-    if (index < 0 || index >= static_cast<int>(m_programs.size()))
+    if (index < 0 || index >= static_cast<int>(programs().size()))
         return;
-    const StoredMillingProgram entry = m_programs[static_cast<std::size_t>(index)];
+    const StoredMillingProgram entry = programs()[static_cast<std::size_t>(index)];
     QPointer<MillingSavedProgramsList> self(this);
     auto done = [self, path = entry.path, name = entry.name](bool yes) {
         if (!yes || !self)

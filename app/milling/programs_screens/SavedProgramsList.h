@@ -3,7 +3,6 @@
 #include "app/core/base/UiOnly.h"
 
 #include <QDateTime>
-#include <QFrame>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -19,21 +18,21 @@
 class QBoxLayout;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStackedLayout;
-class QTimer;
 class QVBoxLayout;
 
 namespace dorvilex::milling {
 
-class SavedProgramRow;
+class SavedProgramListModel;
+class SavedProgramListView;
 
 // The saved programs of the current machine (the storage's default folder),
 // newest first, on the control's saved-programs page. A tap selects an
 // entry, a double tap loads it, a long press asks to delete it; the selected
 // entry also shows a delete and a load button. It reloads when created,
 // after every deletion and on its refresh button; the selection does not
-// survive a reload.
+// survive a reload. The entries are painted rows of one view: a thousand
+// of them show at once.
 class MillingSavedProgramsList : public QWidget {
     Q_OBJECT
 public:
@@ -58,9 +57,9 @@ public:
     // The folder listed: brand + "/" + control; none for the default folder.
     void setFolderKey(std::optional<std::string> key);
 
-    const std::vector<StoredMillingProgram>& programs() const { return m_programs; }
+    const std::vector<StoredMillingProgram>& programs() const;
     bool loading() const { return m_loading; }
-    const std::optional<QString>& selectedName() const { return m_selected; }
+    const std::optional<QString>& selectedName() const;
 
     void select(int index);
     void loadEntry(int index);
@@ -69,7 +68,8 @@ public:
     // "d/m/yyyy hh:mm" with day, month, hour and minute on two digits: 05/03/2025 09:07.
     static QString formatDate(const QDateTime& time);
 
-    QList<SavedProgramRow*> rows() const { return m_rows; }
+    // The view the entries are painted in, with its model.
+    SavedProgramListView* view() const { return m_view; }
     QPushButton* refreshButton() const { return m_refresh; }
     static constexpr int kLongPressMs = 500;
 
@@ -78,22 +78,17 @@ protected:
 
 private:
     void rebuild();
-    SavedProgramRow* makeRow(int index);
-    // Makes the row at `index` again, for a change of its selection.
-    void replaceRow(int index);
     void retranslate();
     void fitHints();
 
     const MillingProgramStorage& m_storage;
     ui::AppPalette m_palette;
     Hooks m_hooks;
-    std::vector<StoredMillingProgram> m_programs;
     std::optional<std::string> m_folderKey;
     bool m_loading = true;
     // Listed at least once: the first listing that waits for the event loop
     // is then not needed.
     bool m_listed = false;
-    std::optional<QString> m_selected;
 
     QLabel* m_title;
     QLabel* m_count;
@@ -103,41 +98,12 @@ private:
     QWidget* m_empty;
     QLabel* m_emptyTitle;
     QLabel* m_emptyHint;
-    QScrollArea* m_scroll;
-    QVBoxLayout* m_list;
-    QList<SavedProgramRow*> m_rows;
+    SavedProgramListModel* m_model;
+    SavedProgramListView* m_view;
     QList<QLabel*> m_hintTexts;
     QList<QWidget*> m_hintPairs;
     QBoxLayout* m_footer;
     core::Subscription m_languageSub;
-};
-
-// One entry of the list.
-class SavedProgramRow : public QFrame {
-    Q_OBJECT
-public:
-    SavedProgramRow(const StoredMillingProgram& program, bool selected, const ui::AppPalette& palette,
-                    QWidget* parent);
-    bool isSelected() const { return m_selected; }
-    QPushButton* loadButton() const { return m_load; }
-    QPushButton* deleteButton() const { return m_delete; }
-
-signals:
-    void tapped();
-    void doubleTapped();
-    void longPressed();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-private:
-    bool m_selected;
-    QPushButton* m_load = nullptr;
-    QPushButton* m_delete = nullptr;
-    QTimer* m_hold;
-    bool m_held = false;
 };
 
 }  // namespace dorvilex::milling

@@ -5,6 +5,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/LatheProjectsContent.h"
 #include "app/lathe/panel/files_screens/ProjectListDialogs.h"
+#include "app/lathe/panel/files_screens/SavedProjectListView.h"
 #include "app/lathe/project/LatheProjectManager.h"
 #include "app/projects/cloud_screens/ExamplesTab.h"
 #include "app/projects/cloud_screens/ProjectsTabs.h"
@@ -48,19 +49,31 @@ LatheProjectsScreen::LatheProjectsScreen(std::shared_ptr<project::LatheProjectMa
     m_frame = ui::addFolderListFrame(
         this, column, [this] { goBack(); }, [this] { refresh(); });
     m_frame.refresh->setToolTip(t("lathe.projects_refresh"));
+    // The folders scroll in the frame's ground; a folder's projects in a view of their own beside it.
+    m_folders = m_frame.list->parentWidget();
+    while (m_folders && !qobject_cast<QScrollArea*>(m_folders))
+        m_folders = m_folders->parentWidget();
+    m_projectList = new SavedProjectListView(ui::paletteOf(this),
+                                             ui::themeColors(ui::isDarkView(this)).onSurface, local);
+    column->addWidget(m_projectList, 1);
+    connect(m_projectList, &SavedProjectListView::picked, this,
+            [this](int row) { loadProject(m_projects[std::size_t(row)]); });
+    connect(m_projectList, &SavedProjectListView::deleteAsked, this,
+            [this](int row) { deleteProject(m_projects[std::size_t(row)]); });
     // The panel in the theme's colours, turning with it.
     new ui::ThemeFollower(this, [this] {
         const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
         setStyleSheet(QStringLiteral(
                           "QWidget#latheProjectsScreen, QWidget#projectsGround { background: %1; }"
-                          " QLabel#projectsTitle, QLabel#projectsCount, QLabel#emptyTitle, QLabel#emptyText,"
-                          " dorvilex--lathe--panel--SavedProjectCard QLabel"
+                          " QLabel#projectsTitle, QLabel#projectsCount, QLabel#emptyTitle, QLabel#emptyText"
                           " { color: %2; background: transparent; }"
                           " QPushButton#projectsBack, QPushButton#projectsRefresh { color: %2; }"
                           " QTabBar#projectsTabs::tab { color: %2; background: transparent; padding: 8px 6px;"
                           " border-bottom: 2px solid transparent; }"
                           " QTabBar#projectsTabs::tab:selected { color: %3; border-bottom: 2px solid %3; }")
                           .arg(colors.pageBackground.name(), colors.onSurface.name(), colors.primary.name()));
+        m_projectList->cardDelegate()->setColors(ui::paletteOf(this), colors.onSurface);
+        m_projectList->viewport()->update();
     });
     prepare();
 }
@@ -236,7 +249,6 @@ void LatheProjectsScreen::rebuild()
 {
     ui::clearRows(m_frame.list);
     m_folderButtons.clear();
-    m_cards.clear();
     ui::showHeading(m_frame, m_brand.has_value(), titleText(), countText(), layoutDirection());
     QWidget* holder = m_frame.list->parentWidget();
     auto emptyMessage = [&](const QString& title, const QString& text) {
@@ -275,16 +287,14 @@ void LatheProjectsScreen::rebuild()
     } else {
         if (m_projects.empty())
             emptyMessage(t("lathe.projects_noProjectsInFolder"), t("lathe.projects_localSaveHint"));
-        const ui::AppPalette palette = ui::paletteOf(this);
-        for (const SavedProjectView& project : m_projects) {
-            auto* card = new SavedProjectCard(palette, project, holder);
-            connect(card, &SavedProjectCard::picked, this, [this, project] { loadProject(project); });
-            connect(card, &SavedProjectCard::deleteAsked, this, [this, project] { deleteProject(project); });
-            m_frame.list->addWidget(card);
-            m_cards << card;
-        }
     }
     m_frame.list->addStretch(1);
+    // The cards are rows painted by one view: 200 of them show at once.
+    const bool cards = !m_projects.empty();
+    m_projectList->setProjects(m_projects);
+    m_projectList->setVisible(cards);
+    if (m_folders)
+        m_folders->setVisible(!cards);
 }
 
 }  // namespace dorvilex::lathe::panel

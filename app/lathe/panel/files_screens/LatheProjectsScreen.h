@@ -33,7 +33,7 @@ class ProjectsTabs;
 
 namespace dorvilex::lathe::panel {
 
-class SavedProjectCard;
+class SavedProjectListView;
 
 // What the examples and cloud tabs of the screen take from the application.
 struct LatheProjectsTabs {
@@ -76,9 +76,10 @@ public:
     const std::optional<QString>& selectedControl() const { return m_control; }
     // The buttons of the root or controls level, in order.
     const QList<QPushButton*>& folderButtons() const { return m_folderButtons; }
-    // The open folder's projects, each with its card at the same index.
+    // The open folder's projects, each with its card at the same row of the list.
     const std::vector<SavedProjectView>& projects() const { return m_projects; }
-    const QList<SavedProjectCard*>& cards() const { return m_cards; }
+    // The cards, painted rows of one view: shown when a folder of projects is open.
+    SavedProjectListView* projectList() const { return m_projectList; }
     QPushButton* backButton() const { return m_frame.back; }
 
 private:
@@ -94,7 +95,8 @@ private:
     std::optional<QString> m_control;
     ui::FolderListFrame m_frame;
     QList<QPushButton*> m_folderButtons;
-    QList<SavedProjectCard*> m_cards;
+    QWidget* m_folders = nullptr;
+    SavedProjectListView* m_projectList = nullptr;
     QStackedWidget* m_stack = nullptr;
     projects::ProjectsTabs* m_tabs = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -12,7 +11,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/panel/files_screens/PanelTiles.h"
 #include "app/lathe/panel/files_screens/SaveDialogs.h"
-#include "app/ui/widgets/AssetIcon.h"
+#include "app/lathe/panel/files_screens/SavedProjectListView.h"
 
 namespace dorvilex::lathe::panel {
 
@@ -52,109 +51,22 @@ QVBoxLayout* scrollingList(PanelDialog* dialog, const QString& name)
 
 }  // namespace
 
-SavedProjectCard::SavedProjectCard(const ui::AppPalette& palette, const SavedProjectView& project,
-                                   QWidget* parent)
-    : QFrame(parent)
-{
-    setObjectName(QStringLiteral("savedProjectCard"));
-    setAttribute(Qt::WA_StyledBackground);
-    setCursor(Qt::PointingHandCursor);
-    const QColor accent = toColor(palette.accent());
-    setStyleSheet(
-        QStringLiteral("#savedProjectCard { background: %1; border: 1px solid %2; border-radius: 10px; }"
-                       "#savedProjectCard:hover { border-color: %3; }")
-            .arg(toColor(cardSurface(palette)).name(), toColor(palette.borderSoft()).name(QColor::HexArgb),
-                 accent.name()));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 8, 8, 8);
-    row->setSpacing(12);
-    auto* leading = new QFrame(this);
-    leading->setObjectName(QStringLiteral("cardLeading"));
-    leading->setFixedSize(40, 40);
-    QColor tint = accent;
-    tint.setAlphaF(0.15);
-    leading->setStyleSheet(QStringLiteral("#cardLeading { background: %1; border-radius: 8px; }")
-                               .arg(tint.name(QColor::HexArgb)));
-    auto* leadingLayout = new QHBoxLayout(leading);
-    leadingLayout->setContentsMargins(8, 8, 8, 8);
-    leadingLayout->addWidget(new ui::AssetIcon(panelIconPath(QStringLiteral("folder")), accent, 24, leading));
-    row->addWidget(leading);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    auto* title = plainLabel(project.name, this);
-    title->setObjectName(QStringLiteral("cardTitle"));
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px;"));
-    texts->addWidget(title);
-    if (!project.description.isEmpty()) {
-        auto* description = new QLabel(this);
-        description->setObjectName(QStringLiteral("cardDescription"));
-        description->setTextFormat(Qt::PlainText);
-        description->setStyleSheet(QStringLiteral("font-size: 12px;"));
-        // One line, cut with an ellipsis.
-        const QString line = project.description.section(QLatin1Char('\n'), 0, 0);
-        description->setText(description->fontMetrics().elidedText(line, Qt::ElideRight, 300));
-        description->setToolTip(project.description);
-        texts->addWidget(description);
-    }
-    auto* info = mutedLabel(
-        palette,
-        projectInfoLine(project,
-                        [](int count) {
-                            return txt("lathe.pm_toolsCount", {{QStringLiteral("toolCount"), count}});
-                        }),
-        11, this);
-    info->setObjectName(QStringLiteral("cardInfo"));
-    texts->addWidget(info);
-    auto* date = mutedLabel(palette, cnc::formatProjectDate(project.modified), 11, this);
-    date->setObjectName(QStringLiteral("cardDate"));
-    texts->addWidget(date);
-    // A Latin name would otherwise keep to the left of a right-to-left card.
-    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter
-                                | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-    for (int i = 0; i < texts->count(); ++i)
-        if (auto* label = qobject_cast<QLabel*>(texts->itemAt(i)->widget()))
-            label->setAlignment(start);
-    row->addLayout(texts, 1);
-
-    m_delete = new QPushButton(this);
-    m_delete->setObjectName(QStringLiteral("deleteProjectButton"));
-    m_delete->setCursor(Qt::PointingHandCursor);
-    m_delete->setIcon(
-        QIcon(ui::assetIconPixmap(panelIconPath(QStringLiteral("delete")), toColor(kDeleteRed), 22)));
-    m_delete->setIconSize(QSize(22, 22));
-    m_delete->setFlat(true);
-    m_delete->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; padding: 6px; background: transparent; }"));
-    row->addWidget(m_delete);
-    connect(m_delete, &QPushButton::clicked, this, &SavedProjectCard::deleteAsked);
-}
-
-void SavedProjectCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit picked();
-    QFrame::mouseReleaseEvent(event);
-}
-
 SavedProjectsDialog::SavedProjectsDialog(const ui::AppPalette& palette,
                                          const std::vector<SavedProjectView>& projects, Actions actions)
     : PanelDialog(palette, QStringLiteral("savedProjectsDialog")), m_actions(std::move(actions))
 {
     setTitle(txt("lathe.controls_loadProject"), QStringLiteral("folder_open"));
     setMinimumWidth(520);
-    QVBoxLayout* column = scrollingList(this, QStringLiteral("savedProjectList"));
-    for (const SavedProjectView& project : projects) {
-        auto* card = new SavedProjectCard(palette, project, this);
-        connect(card, &SavedProjectCard::picked, this, [this, project] {
-            if (m_actions.load)
-                m_actions.load(this, project);
-        });
-        connect(card, &SavedProjectCard::deleteAsked, this, [this, project] { askDelete(project); });
-        column->addWidget(card);
-        m_cards << card;
-    }
-    column->addStretch(1);
+    m_projectList = new SavedProjectListView(palette, toColor(palette.textPrimary()), this);
+    m_projectList->setFixedHeight(400);
+    m_projectList->setProjects(projects);
+    connect(m_projectList, &SavedProjectListView::picked, this, [this](int row) {
+        if (m_actions.load)
+            m_actions.load(this, m_projectList->projects()[std::size_t(row)]);
+    });
+    connect(m_projectList, &SavedProjectListView::deleteAsked, this,
+            [this](int row) { askDelete(m_projectList->projects()[std::size_t(row)]); });
+    content()->addWidget(m_projectList, 1);
     connect(addButton(txt("lathe.controls_close"), QStringLiteral("closeButton")), &QPushButton::clicked,
             this, [this] { close(); });
 }

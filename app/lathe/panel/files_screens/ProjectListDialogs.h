@@ -8,29 +8,9 @@
 #include "app/lathe/panel/files/ProjectViews.h"
 #include "app/lathe/panel/files_screens/PanelDialog.h"
 
-class QPushButton;
-
 namespace dorvilex::lathe::panel {
 
-// One saved project: name, description, information line and date; a tap
-// loads it, the bin asks before deleting it.
-class SavedProjectCard : public QFrame {
-    Q_OBJECT
-public:
-    SavedProjectCard(const ui::AppPalette& palette, const SavedProjectView& project,
-                     QWidget* parent = nullptr);
-    QPushButton* deleteButton() const { return m_delete; }
-
-signals:
-    void picked();
-    void deleteAsked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    QPushButton* m_delete;
-};
+class SavedProjectListView;
 
 // The saved full projects of the machine folder, newest first.
 class SavedProjectsDialog : public PanelDialog {
@@ -42,13 +22,14 @@ public:
     };
     SavedProjectsDialog(const ui::AppPalette& palette, const std::vector<SavedProjectView>& projects,
                         Actions actions);
-    QList<SavedProjectCard*> cards() const { return m_cards; }
+    // The cards, painted rows of one view.
+    SavedProjectListView* projectList() const { return m_projectList; }
     // Opens the confirmation of a delete over this dialog.
     void askDelete(const SavedProjectView& project);
 
 private:
     Actions m_actions;
-    QList<SavedProjectCard*> m_cards;
+    SavedProjectListView* m_projectList = nullptr;
 };
 
 // "Delete the project …?": cancel keeps the list, delete runs the action.

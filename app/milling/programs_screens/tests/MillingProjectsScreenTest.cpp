@@ -41,8 +41,10 @@ protected:
     }
     MillingProjectsScreen* open()
     {
-        auto* screen = new MillingProjectsScreen(
-            storage, [this] { return new MillingSavedProgramsList(storage, palette, {}); });
+        auto* screen = new MillingProjectsScreen(storage, [this] {
+            ++listsMade;
+            return new MillingSavedProgramsList(storage, palette, {});
+        });
         screen->resize(500, 600);
         screen->show();
         pump();
@@ -68,6 +70,7 @@ protected:
     MillingProgramStorage storage{services};
     ui::AppPalette palette{false, ui::DesktopColorTheme::none};
     std::unique_ptr<MillingProjectsScreen> owned;
+    int listsMade = 0;
 };
 
 TEST_F(MillingProjects, OpensOnTheMachinesFolderAndLeadsBackToEveryBrand)
@@ -79,6 +82,7 @@ TEST_F(MillingProjects, OpensOnTheMachinesFolderAndLeadsBackToEveryBrand)
     EXPECT_EQ(screen->titleText(), QStringLiteral("VEXMOR / KWM 5AX"));
     ASSERT_TRUE(screen->programList());
     EXPECT_EQ(names(screen->programList()), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(listsMade, 1) << "the machine's folder made and listed once";
 
     screen->backButton()->click();
     pump();

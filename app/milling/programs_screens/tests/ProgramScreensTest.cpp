@@ -1,6 +1,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/programs/MillingProgramStorage.h"
 #include "app/milling/programs_screens/ProgramDialogs.h"
+#include "app/milling/programs_screens/SavedProgramListView.h"
 #include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -81,9 +83,27 @@ protected:
     QStringList rowNames(const MillingSavedProgramsList* list) const
     {
         QStringList out;
-        for (auto* row : list->rows())
-            out << row->findChild<ElidedProgramText*>(QStringLiteral("programName"))->fullText();
+        const SavedProgramListModel* model = list->view()->programModel();
+        for (int i = 0; i < model->rowCount(); ++i)
+            out << model->index(i).data().toString();
         return out;
+    }
+    static QVariant rowData(const MillingSavedProgramsList* list, int row, int role)
+    {
+        return list->view()->programModel()->index(row).data(role);
+    }
+    static SavedProgramDelegate::Parts parts(const MillingSavedProgramsList* list, int row)
+    {
+        return list->view()->rowParts(row);
+    }
+    // The user's tap in the middle of an entry, or of one of its parts.
+    static void tap(const MillingSavedProgramsList* list, const QPoint& at)
+    {
+        QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, at);
+    }
+    static void doubleTap(const MillingSavedProgramsList* list, int row)
+    {
+        QTest::mouseDClick(list->view()->viewport(), Qt::LeftButton, {}, parts(list, row).name.center());
     }
 
     dorvilex::testing::TestServices services;
@@ -162,36 +182,39 @@ TEST_F(ProgramScreens, ListShowsNewestFirstAndLoadsEvenAnEntryWithoutAName)
     QTest::mouseClick(list->refreshButton(), Qt::LeftButton);
     pump();
     ASSERT_EQ(rowNames(list), (QStringList{"b.json", "A"}));
-    EXPECT_EQ(list->rows()[1]->findChild<QLabel*>("programDate")->text(), "05/03/2025 09:07");
-    EXPECT_EQ(list->rows()[1]->findChild<ElidedProgramText*>("previewLine")->fullText(), "G0 A");
-    EXPECT_EQ(list->rows()[0]->findChild<ElidedProgramText*>("previewLine"), nullptr);
+    EXPECT_TRUE(list->view()->isVisible());
+    EXPECT_EQ(rowData(list, 1, SavedProgramListModel::dateRole).toString(), "05/03/2025 09:07");
+    EXPECT_EQ(rowData(list, 1, SavedProgramListModel::previewRole).toString(), "G0 A");
+    EXPECT_FALSE(parts(list, 1).preview.isNull());
+    EXPECT_TRUE(parts(list, 0).preview.isNull()) << "no preview line without one";
     EXPECT_EQ(list->findChild<QLabel*>("programCount")->text(), "fresa.pl_progCount");
 
     // A tap selects: the entry shows its buttons.
-    QTest::mouseClick(list->rows()[0], Qt::LeftButton);
+    tap(list, parts(list, 0).name.center());
     pump();
     EXPECT_EQ(list->selectedName(), QStringLiteral("b.json"));
-    ASSERT_TRUE(list->rows()[0]->isSelected());
-    ASSERT_NE(list->rows()[0]->loadButton(), nullptr);
-    EXPECT_EQ(list->rows()[1]->loadButton(), nullptr);
+    ASSERT_TRUE(rowData(list, 0, SavedProgramListModel::selectedRole).toBool());
+    ASSERT_FALSE(parts(list, 0).load.isNull());
+    EXPECT_TRUE(parts(list, 1).load.isNull());
+    EXPECT_TRUE(loaded.isEmpty()) << "a tap is no load";
 
-    QTest::mouseClick(list->rows()[0]->loadButton(), Qt::LeftButton);
+    tap(list, parts(list, 0).load.center());
     EXPECT_EQ(loaded, QStringList{"G0 B"});
     EXPECT_EQ(afterLoads, 1);
 
-    QTest::mouseDClick(list->rows()[1], Qt::LeftButton);
+    doubleTap(list, 1);
     EXPECT_EQ(loaded, (QStringList{"G0 B", "G0 A"}));
 
     // A file gone meanwhile loads nothing and tells the host nothing.
     QFile::remove(folder() + "/a.json");
-    QTest::mouseDClick(list->rows()[1], Qt::LeftButton);
+    doubleTap(list, 1);
     EXPECT_EQ(loaded.size(), 2);
     EXPECT_EQ(afterLoads, 2);
 }
 
-// A tap makes again only the rows whose selection changed, and a list given
-// its folder at once is made once: a thousand rows took seconds each time.
-TEST_F(ProgramScreens, ATapOrAFolderMakesOnlyTheRowsThatChanged)
+// A tap repaints only the rows whose selection changed, and a list given
+// its folder at once is listed once: a thousand rows took seconds each time.
+TEST_F(ProgramScreens, ATapOrAFolderRepaintsOnlyTheRowsThatChanged)
 {
     for (const char* name : {"a", "b", "c"})
         writeFile(QString::fromLatin1(name) + ".json",
@@ -199,39 +222,113 @@ TEST_F(ProgramScreens, ATapOrAFolderMakesOnlyTheRowsThatChanged)
                       + R"(","created":"2025-03-05T09:07:00.000","code":"G0"})");
     auto* list = new MillingSavedProgramsList(storage, palette, {}, page);
     page->layout()->addWidget(list);
+    QSignalSpy resets(list->view()->programModel(), &QAbstractItemModel::modelReset);
     list->setFolderKey(std::string("VEXMOR/KWM 5AX"));
-    ASSERT_EQ(list->rows().size(), 3);
-    const auto pointers = [list] {
-        QList<QPointer<SavedProgramRow>> out;
-        for (SavedProgramRow* row : list->rows())
-            out << row;
-        return out;
-    };
-    const QList<QPointer<SavedProgramRow>> first = pointers();
+    ASSERT_EQ(rowNames(list), (QStringList{"a", "b", "c"}));
     pump();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(list->rows()[i], first[i].data()) << "row " << i << " made again by the first listing";
+    EXPECT_EQ(resets.count(), 1) << "listed again by the first listing";
 
     // Selection moves from nothing to row 0, then to row 2.
     const struct {
         int tapped;
-        std::vector<bool> remade;
-    } taps[] = {{0, {true, false, false}}, {2, {true, false, true}}};
-    for (const auto& tap : taps) {
-        const QList<QPointer<SavedProgramRow>> before = pointers();
-        QTest::mouseClick(list->rows()[tap.tapped], Qt::LeftButton);
+        std::vector<int> changed;
+    } taps[] = {{0, {0}}, {2, {0, 2}}};
+    for (const auto& t : taps) {
+        QSignalSpy changes(list->view()->programModel(), &QAbstractItemModel::dataChanged);
+        tap(list, parts(list, t.tapped).name.center());
         pump();
-        ASSERT_EQ(list->rows().size(), 3);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(list->rows()[i] != before[i].data(), tap.remade[std::size_t(i)])
-                << "tap " << tap.tapped << ", row " << i;
-            EXPECT_EQ(list->rows()[i]->isSelected(), i == tap.tapped)
-                << "tap " << tap.tapped << ", row " << i;
-            EXPECT_EQ(list->rows()[i]->loadButton() != nullptr, i == tap.tapped);
-            EXPECT_TRUE(list->rows()[i]->isVisible());
+        std::vector<int> changed;
+        for (const QList<QVariant>& change : changes) {
+            const int first = change[0].toModelIndex().row();
+            for (int row = first; row <= change[1].toModelIndex().row(); ++row)
+                changed.push_back(row);
         }
-        EXPECT_EQ(list->findChildren<SavedProgramRow*>().size(), 3) << "a replaced row is gone";
+        std::sort(changed.begin(), changed.end());
+        EXPECT_EQ(changed, t.changed) << "tap " << t.tapped;
+        EXPECT_EQ(resets.count(), 1) << "a tap lists nothing again";
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(rowData(list, i, SavedProgramListModel::selectedRole).toBool(), i == t.tapped)
+                << "tap " << t.tapped << ", row " << i;
+            EXPECT_EQ(!parts(list, i).load.isNull(), i == t.tapped);
+            EXPECT_EQ(!parts(list, i).remove.isNull(), i == t.tapped);
+        }
     }
+}
+
+// The selected entry's bin does what a long press does; the keys move the
+// selection, load and ask to delete as the gestures do.
+TEST_F(ProgramScreens, TheSelectedEntrysBinAndTheKeysDoWhatTheGesturesDo)
+{
+    writeFile("a.json", R"({"name":"A","created":"2025-03-05T09:07:00.000","code":"G0 A"})");
+    writeFile("b.json", R"({"name":"B","created":"2025-01-05T09:07:00.000","code":"G0 B"})");
+    auto* list = showList();
+    ASSERT_EQ(rowNames(list), (QStringList{"A", "B"}));
+    tap(list, parts(list, 0).name.center());
+    pump();
+    tap(list, parts(list, 0).remove.center());
+    pump();
+    auto* question = top<ProgramQuestionDialog>();
+    ASSERT_NE(question, nullptr) << "the bin asks";
+    EXPECT_EQ(question->objectName(), "deleteProgramDialog");
+    QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
+    pump();
+    EXPECT_TRUE(loaded.isEmpty()) << "the bin is no load";
+
+    QWidget* view = list->view();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(list->selectedName(), QStringLiteral("B"));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(list->selectedName(), QStringLiteral("B")) << "the last entry stays selected";
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(loaded, QStringList{"G0 B"});
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(list->selectedName(), QStringLiteral("A"));
+    QTest::keyClick(view, Qt::Key_Delete);
+    pump();
+    question = top<ProgramQuestionDialog>();
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+    pump();
+    EXPECT_EQ(rowNames(list), QStringList{"B"});
+    EXPECT_FALSE(QFileInfo::exists(folder() + "/a.json"));
+}
+
+// Right to left the icon leads on the right and the buttons end on the left.
+TEST_F(ProgramScreens, RightToLeftAnEntryMirrors)
+{
+    writeFile("a.json", R"({"name":"A","created":"2025-03-05T09:07:00.000","code":"G0","previewLine":"G0"})");
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        page->setLayoutDirection(direction);
+        auto* list = showList();
+        tap(list, parts(list, 0).name.center());
+        pump();
+        const SavedProgramDelegate::Parts p = parts(list, 0);
+        const bool ltr = direction == Qt::LeftToRight;
+        for (const QRect& text : {p.name, p.preview, p.date}) {
+            EXPECT_EQ(p.icon.right() < text.left(), ltr) << int(direction);
+            EXPECT_EQ(p.remove.left() > text.right(), ltr) << int(direction);
+            EXPECT_TRUE(p.frame.contains(text));
+        }
+        EXPECT_EQ(p.load.left() > p.remove.right(), ltr) << "load at the line's end";
+        delete list;
+    }
+    page->setLayoutDirection(Qt::LeftToRight);
+}
+
+// The entries are painted: forty programs make no more widgets than one.
+TEST_F(ProgramScreens, ManyProgramsMakeNoWidgetPerEntry)
+{
+    const auto widgetsFor = [&](int programs) {
+        for (int i = 0; i < programs; ++i)
+            EXPECT_TRUE(storage.save("P" + std::to_string(i), "G0"));
+        auto* list = showList();
+        EXPECT_EQ(int(list->programs().size()), programs);
+        const auto count = list->findChildren<QWidget*>().size();
+        delete list;
+        return count;
+    };
+    const qsizetype one = widgetsFor(1);
+    EXPECT_EQ(widgetsFor(40), one);
 }
 
 TEST_F(ProgramScreens, LongPressAsksAndOnlyAYesDeletes)
@@ -239,16 +336,16 @@ TEST_F(ProgramScreens, LongPressAsksAndOnlyAYesDeletes)
     writeFile("a.json", R"({"name":"A","created":"2025-03-05T09:07:00.000","code":"G0"})");
     writeFile("nameless.json", R"({"created":"2025-01-05T09:07:00.000","code":"G1"})");
     auto* list = showList();
-    ASSERT_EQ(list->rows().size(), 2);
-    QTest::mouseClick(list->rows()[0], Qt::LeftButton);
+    ASSERT_EQ(rowNames(list).size(), 2);
+    tap(list, parts(list, 0).name.center());
     pump();
     ASSERT_EQ(list->selectedName(), QStringLiteral("A"));
 
     auto longPress = [&](int index) {
-        QWidget* row = list->rows()[index];
-        QTest::mousePress(row, Qt::LeftButton);
+        const QPoint at = parts(list, index).date.center();
+        QTest::mousePress(list->view()->viewport(), Qt::LeftButton, {}, at);
         pump(MillingSavedProgramsList::kLongPressMs + 150);
-        QTest::mouseRelease(row, Qt::LeftButton);
+        QTest::mouseRelease(list->view()->viewport(), Qt::LeftButton, {}, at);
         pump();
     };
 
@@ -289,12 +386,12 @@ TEST_F(ProgramScreens, ADeleteSaysWhetherTheFileWent)
     writeFile("a.json", R"({"name":"A","created":"2025-03-05T09:07:00.000","code":"G0"})");
     writeFile("b.json", R"({"name":"B","created":"2025-01-05T09:07:00.000","code":"G1"})");
     auto* list = showList();
-    ASSERT_EQ(list->rows().size(), 2);
+    ASSERT_EQ(rowNames(list).size(), 2);
     auto deleteRow = [&](int index) {
-        QWidget* row = list->rows()[index];
-        QTest::mousePress(row, Qt::LeftButton);
+        const QPoint at = parts(list, index).name.center();
+        QTest::mousePress(list->view()->viewport(), Qt::LeftButton, {}, at);
         pump(MillingSavedProgramsList::kLongPressMs + 150);
-        QTest::mouseRelease(row, Qt::LeftButton);
+        QTest::mouseRelease(list->view()->viewport(), Qt::LeftButton, {}, at);
         pump();
         auto* question = top<ProgramQuestionDialog>();
         ASSERT_NE(question, nullptr);
@@ -359,8 +456,7 @@ TEST_F(ProgramScreens, ListFollowsALanguageSwitch)
     l10n.waitUntilSettled(10000);
     pump();
     EXPECT_EQ(title(), QString::fromUtf8("Gespeicherte Programme"));
-    EXPECT_EQ(list->rows().size(), 1);
-    EXPECT_EQ(list->rows()[0]->findChild<ElidedProgramText*>("programName")->fullText(), "P");
+    EXPECT_EQ(rowNames(list), QStringList{"P"});
     delete list;  // before the provider it listens to
 }
 

@@ -6,10 +6,12 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/PanelDialog.h"
 #include "app/lathe/panel/files_screens/ProjectListDialogs.h"
+#include "app/lathe/panel/files_screens/SavedProjectListView.h"
 #include "app/lathe/project/LatheProjectManager.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "tests/support/TestServices.h"
 
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -57,13 +60,21 @@ protected:
         auto* entry = ui::TopToastEntry::current();
         return entry ? entry->message() : QString();
     }
-    // The card of the project named so, seeded demos aside.
-    static SavedProjectCard* cardOf(const LatheProjectsScreen* screen, const QString& name)
+    // The row of the card of the project named so, seeded demos aside; -1 when none.
+    static int cardOf(const LatheProjectsScreen* screen, const QString& name)
     {
-        for (std::size_t i = 0; i < screen->projects().size(); ++i)
-            if (screen->projects()[i].name == name)
-                return screen->cards()[int(i)];
-        return nullptr;
+        const SavedProjectListModel* model = screen->projectList()->projectModel();
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (model->index(i).data().toString() == name) {
+                EXPECT_EQ(screen->projects()[std::size_t(i)].name, name) << "card and project at one row";
+                return i;
+            }
+        return -1;
+    }
+    // The user's tap on a point of a card.
+    static void tapCard(const LatheProjectsScreen* screen, const QPoint& at)
+    {
+        QTest::mouseClick(screen->projectList()->viewport(), Qt::LeftButton, {}, at);
     }
     QStringList buttonTexts(const LatheProjectsScreen* screen) const
     {
@@ -97,8 +108,9 @@ TEST_F(ProjectsScreenTest, FoldersLeadFromBrandToControlToItsProjects)
     EXPECT_EQ(buttonTexts(screen), QStringList{QStringLiteral("0i-TF")});
     screen->folderButtons()[0]->click();
     EXPECT_EQ(screen->titleText(), QStringLiteral("FANUC / 0i-TF"));
-    EXPECT_TRUE(cardOf(screen, QStringLiteral("Albero")));
-    EXPECT_TRUE(cardOf(screen, QStringLiteral("Perno")));
+    EXPECT_GE(cardOf(screen, QStringLiteral("Albero")), 0);
+    EXPECT_GE(cardOf(screen, QStringLiteral("Perno")), 0);
+    EXPECT_TRUE(screen->projectList()->isVisible());
 
     screen->backButton()->click();
     EXPECT_EQ(screen->titleText(), QStringLiteral("FANUC"));
@@ -130,13 +142,15 @@ TEST_F(ProjectsScreenTest, RightToLeftTheWayBackPointsRightAndTheTitleKeepsRight
         const bool backOnTheLeft
             = screen->backButton()->mapTo(screen, QPoint(0, 0)).x() < screen->width() / 2;
         EXPECT_EQ(backOnTheLeft, c.direction == Qt::LeftToRight) << c.arrow;
-        SavedProjectCard* card = cardOf(screen, QStringLiteral("Albero"));
-        ASSERT_TRUE(card);
-        for (const char* name : {"cardTitle", "cardInfo", "cardDate"}) {
-            auto* label = card->findChild<QLabel*>(QLatin1String(name));
-            ASSERT_TRUE(label) << name;
-            EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, c.side | Qt::AlignAbsolute)
-                << name << ' ' << c.arrow;
+        const int card = cardOf(screen, QStringLiteral("Albero"));
+        ASSERT_GE(card, 0);
+        const SavedProjectCardDelegate::Parts parts = screen->projectList()->cardParts(card);
+        EXPECT_EQ(parts.textAlignment & Qt::AlignHorizontal_Mask, c.side | Qt::AlignAbsolute) << c.arrow;
+        // The folder at the start of the line, the bin at its end, the texts between.
+        for (const QRect& text : {parts.title, parts.info, parts.date}) {
+            EXPECT_EQ(parts.leading.center().x() < text.left(), c.direction == Qt::LeftToRight) << c.arrow;
+            EXPECT_EQ(parts.remove.center().x() > text.right(), c.direction == Qt::LeftToRight) << c.arrow;
+            EXPECT_TRUE(parts.frame.contains(text)) << c.arrow;
         }
     }
     root.setLayoutDirection(Qt::LeftToRight);
@@ -152,18 +166,19 @@ TEST_F(ProjectsScreenTest, ACardLoadsTheFileItWasListedFromInTheLathesDialectOnl
     lathe.setProgramText(1, "O9999\nM30");
     LatheProjectsScreen* screen = open();
     screen->openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
-    SavedProjectCard* card = cardOf(screen, QStringLiteral("Albero"));
-    ASSERT_TRUE(card);
-    EXPECT_TRUE(screen->projects()[std::size_t(screen->cards().indexOf(card))].path.endsWith(
-        QStringLiteral("/altro.cncproj")));
+    const int card = cardOf(screen, QStringLiteral("Albero"));
+    ASSERT_GE(card, 0);
+    EXPECT_TRUE(screen->projects()[std::size_t(card)].path.endsWith(QStringLiteral("/altro.cncproj")));
+    QCoreApplication::processEvents();
+    const QPoint title = screen->projectList()->cardParts(card).title.center();
 
     lathe.config.setProgramDialect(cnc::EngineDialect::siemens);
-    Q_EMIT card->picked();
+    tapCard(screen, title);
     EXPECT_EQ(toast(), QStringLiteral("lathe.projects_wrongDialect"));
     EXPECT_EQ(lathe.programText(1), "O9999\nM30") << "nothing loaded";
 
     lathe.config.setProgramDialect(cnc::EngineDialect::fanuc);
-    Q_EMIT card->picked();
+    tapCard(screen, title);
     EXPECT_EQ(toast(), QStringLiteral("lathe.projects_projectLoaded"));
     EXPECT_EQ(lathe.programText(1), "O1000\nG0 X50\nM30");
 }
@@ -173,8 +188,12 @@ TEST_F(ProjectsScreenTest, DeletingAsksThenRemovesTheListedFile)
     saveProject(QStringLiteral("Albero"), QStringLiteral("FANUC/0i-TF"), "O1000\nM30");
     LatheProjectsScreen* screen = open();
     screen->openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
-    ASSERT_TRUE(cardOf(screen, QStringLiteral("Albero")));
-    cardOf(screen, QStringLiteral("Albero"))->deleteButton()->click();
+    ASSERT_GE(cardOf(screen, QStringLiteral("Albero")), 0);
+    QCoreApplication::processEvents();
+    const auto bin = [&] {
+        return screen->projectList()->cardParts(cardOf(screen, QStringLiteral("Albero"))).remove.center();
+    };
+    tapCard(screen, bin());
     auto* dialog = qobject_cast<DeleteProjectDialog*>(nav->topPage());
     ASSERT_TRUE(waitUntil([&] { return (dialog = qobject_cast<DeleteProjectDialog*>(nav->topPage())); }));
     auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
@@ -182,13 +201,92 @@ TEST_F(ProjectsScreenTest, DeletingAsksThenRemovesTheListedFile)
     cancel->click();
     waitUntil([&] { return !qobject_cast<DeleteProjectDialog*>(nav->topPage()); });
     EXPECT_TRUE(QFileInfo::exists(projectsRoot() + QStringLiteral("/FANUC/0i-TF/Albero.cncproj")));
+    EXPECT_NE(toast(), QStringLiteral("lathe.projects_projectLoaded")) << "a tap on the bin loads nothing";
 
-    cardOf(screen, QStringLiteral("Albero"))->deleteButton()->click();
+    tapCard(screen, bin());
     ASSERT_TRUE(waitUntil([&] { return (dialog = qobject_cast<DeleteProjectDialog*>(nav->topPage())); }));
     dialog->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
     ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("lathe.projects_deleted"); }));
     EXPECT_FALSE(QFileInfo::exists(projectsRoot() + QStringLiteral("/FANUC/0i-TF/Albero.cncproj")));
-    EXPECT_FALSE(cardOf(screen, QStringLiteral("Albero")));
+    EXPECT_EQ(cardOf(screen, QStringLiteral("Albero")), -1);
+}
+
+// Enter picks the keyboard's card and Delete asks to delete it; a refresh
+// keeps that card.
+TEST_F(ProjectsScreenTest, TheKeysPickOrDeleteTheKeyboardsCardWhichARefreshKeeps)
+{
+    saveProject(QStringLiteral("Albero"), QStringLiteral("FANUC/0i-TF"), "O1000\nG0 X50\nM30");
+    saveProject(QStringLiteral("Perno"), QStringLiteral("FANUC/0i-TF"), "O1001\nG0 X20\nM30");
+    lathe.setProgramText(1, "O9999\nM30");
+    LatheProjectsScreen* screen = open();
+    screen->openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
+    QCoreApplication::processEvents();
+    SavedProjectListView* list = screen->projectList();
+    const int perno = cardOf(screen, QStringLiteral("Perno"));
+    ASSERT_GE(perno, 0);
+    list->setFocus();
+    list->setCurrentIndex(list->projectModel()->index(perno));
+    screen->refresh();
+    ASSERT_TRUE(list->currentIndex().isValid());
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Perno")) << "kept by its file";
+
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(toast(), QStringLiteral("lathe.projects_projectLoaded"));
+    EXPECT_EQ(lathe.programText(1), "O1001\nG0 X20\nM30");
+
+    QTest::keyClick(list, Qt::Key_Delete);
+    DeleteProjectDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = qobject_cast<DeleteProjectDialog*>(nav->topPage())); }));
+    dialog->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
+    ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("lathe.projects_deleted"); }));
+    EXPECT_FALSE(QFileInfo::exists(projectsRoot() + QStringLiteral("/FANUC/0i-TF/Perno.cncproj")));
+    EXPECT_TRUE(QFileInfo::exists(projectsRoot() + QStringLiteral("/FANUC/0i-TF/Albero.cncproj")));
+}
+
+// The cards are painted: thirty projects make no more widgets than one.
+TEST_F(ProjectsScreenTest, ManyProjectsMakeNoWidgetPerCard)
+{
+    const auto widgetsFor = [&](int projects) {
+        for (int i = 0; i < projects; ++i)
+            saveProject(QStringLiteral("Albero %1").arg(i), QStringLiteral("FANUC/0i-TF"), "O1000\nM30");
+        LatheProjectsScreen* screen = open();
+        screen->openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The control's seeded demo besides those saved.
+        EXPECT_EQ(int(screen->projects().size()), projects + 1);
+        EXPECT_EQ(screen->projectList()->projectModel()->rowCount(), projects + 1);
+        return screen->findChildren<QWidget*>().size();
+    };
+    const qsizetype one = widgetsFor(1);
+    EXPECT_EQ(widgetsFor(30), one);
+}
+
+// The card under the pointer takes the accent on its border; the others keep
+// the soft border.
+TEST_F(ProjectsScreenTest, TheCardUnderThePointerTakesTheAccent)
+{
+    saveProject(QStringLiteral("Albero"), QStringLiteral("FANUC/0i-TF"), "O1000\nM30");
+    saveProject(QStringLiteral("Perno"), QStringLiteral("FANUC/0i-TF"), "O1001\nM30");
+    LatheProjectsScreen* screen = open();
+    screen->openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
+    QCoreApplication::processEvents();
+    SavedProjectListView* list = screen->projectList();
+    const int albero = cardOf(screen, QStringLiteral("Albero"));
+    const int perno = cardOf(screen, QStringLiteral("Perno"));
+    ASSERT_GE(albero, 0);
+    ASSERT_GE(perno, 0);
+    QTest::mouseMove(list->viewport(), list->cardParts(albero).title.center());
+    ASSERT_TRUE(waitUntil([&] { return list->viewport()->underMouse(); }));
+    QCoreApplication::processEvents();
+    const QImage shown = list->viewport()->grab().toImage();
+    const auto leftEdge = [&](int row) {
+        const QRect frame = list->cardParts(row).frame;
+        return shown.pixelColor(frame.left(), frame.center().y()).rgb();
+    };
+    const QColor accent = QColor::fromRgba(ui::paletteOf(screen).accent());
+    EXPECT_EQ(leftEdge(albero), accent.rgb());
+    EXPECT_NE(leftEdge(perno), accent.rgb());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/lathe/panel/files_screens/ProgramDialogs.h"
 #include "app/lathe/panel/files_screens/ProjectListDialogs.h"
 #include "app/lathe/panel/files_screens/SaveDialogs.h"
+#include "app/lathe/panel/files_screens/SavedProjectListView.h"
 #include "app/lathe/panel/files_screens/TouchDialogs.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -298,21 +300,23 @@ TEST_F(DialogHost, SavedProjectCardsShowHostileNamesAsPlainTextAndCancelKeepsThe
         {{}, [&](SavedProjectsDialog*, const SavedProjectView& p) { removed << p.name; }});
     list->showOver(panel);
     pump();
-    ASSERT_EQ(list->cards().size(), 2);
-    auto* first = list->cards()[0];
-    auto* title = first->findChild<QLabel*>(QStringLiteral("cardTitle"));
-    EXPECT_EQ(title->text(), hostile.name);
-    EXPECT_EQ(title->textFormat(), Qt::PlainText);
-    EXPECT_FALSE(first->findChild<QLabel*>(QStringLiteral("cardDescription")));
-    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("cardInfo"))->text(),
+    SavedProjectListView* cards = list->projectList();
+    ASSERT_EQ(cards->projectModel()->rowCount(), 2);
+    const auto text
+        = [&](int row, int role) { return cards->projectModel()->index(row).data(role).toString(); };
+    // Painted with drawText, which reads no markup: the name as it stands.
+    EXPECT_EQ(text(0, Qt::DisplayRole), hostile.name);
+    EXPECT_TRUE(cards->cardParts(0).description.isNull());
+    EXPECT_FALSE(cards->cardParts(1).description.isNull());
+    EXPECT_EQ(text(1, SavedProjectListModel::descriptionRole), QStringLiteral("Cliente"));
+    EXPECT_EQ(text(1, Qt::ToolTipRole), full.description);
+    EXPECT_EQ(text(0, SavedProjectListModel::infoRole),
               QStringLiteral("Ø50.0 x 120.0 • lathe.material_plasticBlue"));
-    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("cardDate"))->text(), QStringLiteral("5/3/2025 9:07"));
-    EXPECT_TRUE(list->cards()[1]
-                    ->findChild<QLabel*>(QStringLiteral("cardInfo"))
-                    ->text()
-                    .endsWith(QStringLiteral(" • lathe.projects_twinSpindle")));
+    EXPECT_EQ(text(0, SavedProjectListModel::dateRole), QStringLiteral("5/3/2025 9:07"));
+    EXPECT_TRUE(
+        text(1, SavedProjectListModel::infoRole).endsWith(QStringLiteral(" • lathe.projects_twinSpindle")));
 
-    emit first->deleteAsked();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->cardParts(0).remove.center());
     pump();
     auto* confirm = top<DeleteProjectDialog>();
     ASSERT_TRUE(confirm);
@@ -321,7 +325,7 @@ TEST_F(DialogHost, SavedProjectCardsShowHostileNamesAsPlainTextAndCancelKeepsThe
     EXPECT_EQ(top<SavedProjectsDialog>(), list);
     EXPECT_TRUE(removed.isEmpty());
 
-    emit first->deleteAsked();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->cardParts(0).remove.center());
     pump();
     top<DeleteProjectDialog>()->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
     pump();

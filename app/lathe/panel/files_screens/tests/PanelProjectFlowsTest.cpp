@@ -5,6 +5,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/ProjectListDialogs.h"
 #include "app/lathe/panel/files_screens/SaveDialogs.h"
+#include "app/lathe/panel/files_screens/SavedProjectListView.h"
 #include "app/lathe/project/LatheProjectManager.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -172,8 +174,9 @@ TEST_F(ProjectFlows, AProjectSavedListsLoadsBackAndDeletesAfterTheConfirmation)
     pump();
     auto* list = top<SavedProjectsDialog>();
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->cards().size(), 1);
-    emit list->cards()[0]->picked();
+    ASSERT_EQ(list->projectList()->projectModel()->rowCount(), 1);
+    QTest::mouseClick(list->projectList()->viewport(), Qt::LeftButton, {},
+                      list->projectList()->cardParts(0).title.center());
     pump();
     EXPECT_FALSE(top<SavedProjectsDialog>());
     EXPECT_EQ(toast(), QStringLiteral("lathe.controls_projectLoaded"));
@@ -184,7 +187,8 @@ TEST_F(ProjectFlows, AProjectSavedListsLoadsBackAndDeletesAfterTheConfirmation)
     pump();
     list = top<SavedProjectsDialog>();
     ASSERT_TRUE(list);
-    emit list->cards()[0]->deleteAsked();
+    QTest::mouseClick(list->projectList()->viewport(), Qt::LeftButton, {},
+                      list->projectList()->cardParts(0).remove.center());
     pump();
     top<DeleteProjectDialog>()->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
     pump();
