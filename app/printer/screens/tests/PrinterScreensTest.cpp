@@ -4,11 +4,13 @@
 
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Log.h"
+#include "app/core/base/Scheduler.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/runner/PrinterProgram.h"
 #include "app/printer/screens/PrinterControlPages.h"
+#include "app/printer/screens/PrinterDroOverlay.h"
 #include "app/printer/screens/PrinterMenuButton.h"
 #include "app/printer/screens/PrinterPanelKey.h"
 #include "app/printer/screens/PrinterSettingsScreen.h"
@@ -511,6 +513,39 @@ TEST(PrinterPanelKeyLabel, WrapsOntoTwoLinesAndCutsOnlyWhatNeedsAThird)
     EXPECT_EQ(many->toolTip(), "uno due tre quattro cinque sei sette otto");
     EXPECT_EQ(many->accessibleName(), "uno due tre quattro cinque sei sette otto");
     EXPECT_EQ(dorvilex::testing::clippedTexts(many).join('\n').toStdString(), "");
+}
+
+// The readout stands over the 3D page's dark navy: every axis letter and
+// every figure must stand out from it (3:1, the contrast asked of large text
+// and of a control's parts). The T letter was painted black: its colour was
+// written as CSS text that QColor does not read.
+TEST(PrinterDroOverlayInk, EveryLetterAndFigureStandsOutFromThePage)
+{
+    core::ManualScheduler scheduler;
+    PrinterMachine machine(scheduler);
+    QWidget page;
+    page.setStyleSheet(QStringLiteral("background: #0d1520;"));
+    page.setAttribute(Qt::WA_StyledBackground);
+    auto* dro = new PrinterDroOverlay(
+        machine, [](const QString& key) { return key; }, &page);
+    page.resize(dro->sizeHint() + QSize(20, 20));
+    dro->move(10, 10);
+    dro->resize(dro->sizeHint());
+    page.show();
+    QApplication::processEvents();
+    const QImage shot = page.grab().toImage();
+    int letters = 0;
+    for (QLabel* label : dro->findChildren<QLabel*>()) {
+        const QString text = label->text();
+        const bool letter = text.size() == 1 && QStringLiteral("XYZTNB").contains(text);
+        if (!letter && !label->objectName().startsWith(QStringLiteral("printer_pos_overlay_")))
+            continue;
+        letters += letter;
+        const QRect where(label->mapTo(&page, QPoint(0, 0)), label->size());
+        const auto ink = dorvilex::testing::inkContrast(shot.copy(where));
+        EXPECT_GE(ink.contrast, 3.0) << text.toStdString() << " " << label->objectName().toStdString();
+    }
+    EXPECT_EQ(letters, 6);
 }
 
 // The whole settings page in the narrowest panel (260 px): every text reads
