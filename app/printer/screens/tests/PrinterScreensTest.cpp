@@ -672,6 +672,35 @@ struct SettingsPage : ::testing::Test {
     }
 };
 
+// On the dark panel the factory-values key was black on navy and the scroll
+// bar a light unstyled one; in both themes both now follow the panel.
+TEST_F(SettingsPage, TheResetKeyAndTheScrollBarReadInTheLightAndTheDarkTheme)
+{
+    for (const bool dark : {true, false}) {
+        QWidget root;
+        ui::applyTheme(&root, dark);
+        screen.setParent(&root);
+        root.resize(300, 400);
+        screen.resize(300, 400);
+        root.show();
+        QApplication::processEvents();
+        QPushButton* reset = button("printer_settings_reset");
+        ASSERT_NE(reset, nullptr);
+        const auto ink = dorvilex::testing::inkContrast(
+            root.grab(QRect(reset->mapTo(&root, QPoint(0, 0)), reset->size())).toImage());
+        // The application's text keys are in its accent colour, about 4:1 on
+        // either panel; black on navy was 1.1:1.
+        EXPECT_GE(ink.contrast, 3.5) << (dark ? "dark" : "light");
+        QScrollBar* bar = screen.findChild<QScrollArea*>()->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
+        if (dark) {
+            EXPECT_LT(dorvilex::testing::meanLightness(shot), 0.5) << "a light scroll bar on the dark panel";
+        }
+        screen.setParent(nullptr);
+    }
+}
+
 TEST_F(SettingsPage, StepperRowsClampAndShowTheirDecimals)
 {
     EXPECT_EQ(value("printer_set_layer"), "0.30");
