@@ -1,5 +1,7 @@
 // A 518,000-facet binary STL read from its bytes (the target is under 0.3 s),
-// and its ASCII form for comparison.
+// and its ASCII form for comparison; a 1,000,000-facet one read once with the
+// process's peak resident memory (the target is under 200 MB, the file's own
+// 50 MB included).
 #include "app/printer/mesh/MeshImport.h"
 
 #include <benchmark/benchmark.h>
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -28,6 +31,25 @@ std::string binaryStl(std::uint32_t facets)
     }
     return out;
 }
+
+double peakResidentMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// First of the file's benchmarks, so no earlier one has raised the peak.
+void BM_BinaryStlMillionPeakMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string bytes = binaryStl(1'000'000);
+        const Mesh mesh = parseMeshFile("million.stl", bytes);
+        benchmark::DoNotOptimize(mesh.data());
+        state.counters["peak_rss_MB"] = peakResidentMb();
+    }
+}
+BENCHMARK(BM_BinaryStlMillionPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BinaryStl518k(benchmark::State& state)
 {

@@ -229,22 +229,29 @@ private:
         return m_ws->program().lineCount() > 100;
     }
 
+    // The page answers once before the cycle starts: at 50 times the real
+    // speed the demo ends in about 14 s, and under load a first answer after
+    // it would see only the finished part.
     bool startCycle()
     {
+        if (m_samples.empty()) {
+            askStats();
+            return false;
+        }
         if (m_ws->program().state() != printer::PrinterExecState::running)
             click("printer_key_CYCLE_START");
         return m_ws->program().state() == printer::PrinterExecState::running;
     }
 
-    // The page's own count of the layers it drew, asked every second.
-    bool partGrows()
+    // The page's own count of the layers it drew, asked at most every second.
+    void askStats()
     {
         // A page that reloads under load drops the queries queued before:
         // one unanswered for 5 s is given up.
         if (m_asking && m_lastAsk.elapsed() < 5000)
-            return false;
+            return;
         if (m_lastAsk.isValid() && m_lastAsk.elapsed() < 1000)
-            return false;
+            return;
         m_lastAsk.start();
         m_asking = true;
         const int generation = ++m_askGeneration;
@@ -263,6 +270,12 @@ private:
                                            {"fps", o.value("fps").toDouble()},
                                            {"z", self->m_ws->machine().z()}});
             });
+    }
+
+    // The part grows: the page's layers rise from the answer before the start.
+    bool partGrows()
+    {
+        askStats();
         if (m_samples.size() < 2)
             return false;
         const int layers = m_samples.back().value("layers", 0);

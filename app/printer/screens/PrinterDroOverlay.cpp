@@ -14,13 +14,12 @@ namespace {
 
 struct Row {
     char letter;
-    const char* color;
+    QRgb color;  // with its alpha: QColor reads no CSS rgba() text
     bool emphasised;
 };
 
-const Row kRows[6] = {{'X', "#F44336", true},  {'Y', "#44DD44", true},
-                      {'Z', "#3399FF", true},  {'T', "rgba(255,255,255,0.54)", false},
-                      {'N', "#FFAB40", false}, {'B', "#69F0AE", false}};
+const Row kRows[6] = {{'X', 0xFFF44336, true},  {'Y', 0xFF44DD44, true},  {'Z', 0xFF3399FF, true},
+                      {'T', 0x8AFFFFFF, false}, {'N', 0xFFFFAB40, false}, {'B', 0xFF69F0AE, false}};
 
 QString degrees(double v) { return QString::fromStdString(core::formatFixed(v, 0)) + QStringLiteral("°"); }
 
@@ -66,7 +65,7 @@ PrinterDroOverlay::PrinterDroOverlay(PrinterMachine& machine, std::function<QStr
             grid->addWidget(divider, line++, 0, 1, 2);
         }
         auto* letter = new QLabel(QString(QLatin1Char(r.letter)), this);
-        QColor c(QString::fromLatin1(r.color));
+        QColor c = QColor::fromRgba(r.color);
         c.setAlphaF(c.alphaF() * (r.emphasised ? 0.85 : 0.65));
         letter->setStyleSheet(
             QStringLiteral("color: %1; font-weight: 700; font-size: 11px;").arg(c.name(QColor::HexArgb)));
@@ -76,7 +75,7 @@ PrinterDroOverlay::PrinterDroOverlay(PrinterMachine& machine, std::function<QStr
         value->setStyleSheet(r.emphasised
                                  ? QStringLiteral("color: white; font-size: 13px; font-family: monospace;")
                                  : QStringLiteral("color: %1; font-size: 11px; font-family: monospace;")
-                                       .arg(QString::fromLatin1(r.color)));
+                                       .arg(QColor::fromRgba(r.color).name(QColor::HexArgb)));
         grid->addWidget(letter, line, 0);
         grid->addWidget(value, line++, 1);
         m_values[i] = value;

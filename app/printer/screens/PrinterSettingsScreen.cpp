@@ -1,6 +1,7 @@
 #include "app/printer/screens/PrinterSettingsScreen.h"
 
 #include "app/printer/view_sync/PrinterSettingsModel.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -90,7 +91,8 @@ PrinterSettingsScreen::PrinterSettingsScreen(PrinterSettingsModel& settings, Tra
     titleRow->addWidget(title, 1);
     auto* reset = new QPushButton(m_tr(QStringLiteral("stampante.settings_reset")), this);
     reset->setObjectName(QStringLiteral("printer_settings_reset"));
-    reset->setFlat(true);
+    // In the theme's accent, readable on the light and the dark panel.
+    reset->setProperty("textButton", true);
     connect(reset, &QPushButton::clicked, this, [this] { m_settings.reset(); });
     titleRow->addWidget(reset);
     column->addLayout(titleRow);
@@ -102,7 +104,8 @@ PrinterSettingsScreen::PrinterSettingsScreen(PrinterSettingsModel& settings, Tra
     // The viewport and the content show the panel through, light or dark:
     // left to the style they paint the light window colour under light text.
     scroll->setStyleSheet(QStringLiteral("QScrollArea, #qt_scrollarea_viewport, #printerSettingsContent"
-                                         " { background: transparent; }"));
+                                         " { background: transparent; }")
+                          + ui::thinScrollBarStyle());
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("printerSettingsContent"));

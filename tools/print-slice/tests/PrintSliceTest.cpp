@@ -1,8 +1,8 @@
 #include "tools/print-slice/PrintSlice.h"
+#include "app/printer/mesh/tests/ZipOf.h"
 #include "tools/print-run/PrintRun.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -128,12 +128,7 @@ TEST(PrintSlice, A3mfInCentimetresIsReadFromItsContainer)
     mesh += "</triangles></mesh></object></resources><build><item objectid=\"1\"/></build></model>";
     const auto dir = tempDir("print_slice_3mf");
     const auto path = dir / "cube.3mf";
-    std::filesystem::remove(path);
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    zip_file_add(archive, "3D/3dmodel.model", zip_source_buffer(archive, mesh.data(), mesh.size(), 0), 0);
-    ASSERT_EQ(zip_close(archive), 0);
+    std::ofstream(path, std::ios::binary) << testing::zipOf({{"3D/3dmodel.model", mesh}});
     PrintSliceOptions options;
     options.model = path.string();
     const auto json = runPrintSlice(options);

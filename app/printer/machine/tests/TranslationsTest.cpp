@@ -41,6 +41,31 @@ TEST(PrinterMessages, EveryLanguageHasThemWithTheirPlaceholders)
     }
 }
 
+// In a right-to-left line a Latin unit after a neutral sign is reordered
+// ("(°C)" read "(C°)"): every °C of the Arabic printer texts stands in a
+// left-to-right isolate (U+2066 ... U+2069) with its figure.
+TEST(PrinterMessages, ArabicDegreesReadLeftToRightInsideTheirIsolate)
+{
+    const auto arb = stampante("ar");
+    ASSERT_TRUE(arb.is_object());
+    const std::string open = "\u2066", close = "\u2069";
+    int seen = 0;
+    for (const auto& [key, value] : arb.items()) {
+        if (!value.is_string() || key.front() == '@')
+            continue;
+        const std::string text = value;
+        for (auto at = text.find("°C"); at != std::string::npos; at = text.find("°C", at + 1)) {
+            ++seen;
+            const auto opened = text.rfind(open, at);
+            const auto closed = text.rfind(close, at);
+            EXPECT_TRUE(opened != std::string::npos && (closed == std::string::npos || closed < opened)
+                        && text.find(close, at) != std::string::npos)
+                << key;
+        }
+    }
+    EXPECT_GE(seen, 4);
+}
+
 TEST(PrinterMessages, TheInterpreterSpeaksTheTranslatorsLanguage)
 {
     const auto english = stampante("en");

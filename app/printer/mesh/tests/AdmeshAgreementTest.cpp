@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -134,6 +137,47 @@ double admeshVolume(const std::string& path)
     return std::nan("");
 }
 
+struct MeshFigures {
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    double volume = 0.0;
+    int facets = 0;
+};
+
+// Bounds and the signed volume (the divergence theorem over the facets).
+MeshFigures figuresOf(const Mesh& mesh)
+{
+    MeshFigures f;
+    f.facets = static_cast<int>(mesh.size() / 9);
+    for (std::size_t i = 0; i < mesh.size(); i += 9) {
+        for (int k = 0; k < 9; ++k) {
+            f.lo[k % 3] = std::min(f.lo[k % 3], mesh[i + static_cast<std::size_t>(k)]);
+            f.hi[k % 3] = std::max(f.hi[k % 3], mesh[i + static_cast<std::size_t>(k)]);
+        }
+        const double* a = &mesh[i];
+        const double* b = &mesh[i + 3];
+        const double* c = &mesh[i + 6];
+        f.volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0])
+                     + a[2] * (b[0] * c[1] - b[1] * c[0]))
+                    / 6.0;
+    }
+    return f;
+}
+
+void expectAdmeshAgrees(const std::string& path, const MeshFigures& ours, double tolerance,
+                        const std::string& name)
+{
+    const auto figures = runAdmesh(path);
+    ASSERT_TRUE(figures) << name;
+    EXPECT_EQ(figures->facets, ours.facets) << name;
+    EXPECT_NEAR(figures->minX, ours.lo[0], tolerance) << name;
+    EXPECT_NEAR(figures->maxX, ours.hi[0], tolerance) << name;
+    EXPECT_NEAR(figures->minY, ours.lo[1], tolerance) << name;
+    EXPECT_NEAR(figures->maxY, ours.hi[1], tolerance) << name;
+    EXPECT_NEAR(figures->minZ, ours.lo[2], tolerance) << name;
+    EXPECT_NEAR(figures->maxZ, ours.hi[2], tolerance) << name;
+    EXPECT_NEAR(admeshVolume(path), ours.volume, 1e-3 * std::fabs(ours.volume)) << name;
+}
+
 TEST(AdmeshAgreement, CountBoundsAndVolumeOfGeneratedMeshes)
 {
     if (std::system("command -v admesh > /dev/null 2>&1") != 0)
@@ -153,31 +197,41 @@ TEST(AdmeshAgreement, CountBoundsAndVolumeOfGeneratedMeshes)
         for (std::size_t i = 0; i < mesh.size(); ++i)
             ASSERT_EQ(binary[i], static_cast<double>(static_cast<float>(mesh[i]))) << name << " " << i;
 
-        double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-        double volume = 0.0;
-        for (std::size_t i = 0; i < mesh.size(); i += 9) {
-            for (int k = 0; k < 9; ++k) {
-                lo[k % 3] = std::min(lo[k % 3], mesh[i + static_cast<std::size_t>(k)]);
-                hi[k % 3] = std::max(hi[k % 3], mesh[i + static_cast<std::size_t>(k)]);
-            }
-            const double* a = &mesh[i];
-            const double* b = &mesh[i + 3];
-            const double* c = &mesh[i + 6];
-            volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0])
-                       + a[2] * (b[0] * c[1] - b[1] * c[0]))
-                      / 6.0;
-        }
-        const auto figures = runAdmesh(path);
-        ASSERT_TRUE(figures) << name;
-        EXPECT_EQ(figures->facets, static_cast<int>(mesh.size() / 9)) << name;
-        EXPECT_NEAR(figures->minX, lo[0], 1e-5) << name;
-        EXPECT_NEAR(figures->maxX, hi[0], 1e-5) << name;
-        EXPECT_NEAR(figures->minY, lo[1], 1e-5) << name;
-        EXPECT_NEAR(figures->maxY, hi[1], 1e-5) << name;
-        EXPECT_NEAR(figures->minZ, lo[2], 1e-5) << name;
-        EXPECT_NEAR(figures->maxZ, hi[2], 1e-5) << name;
-        EXPECT_NEAR(admeshVolume(path), volume, 1e-3 * std::fabs(volume)) << name;
+        const MeshFigures ours = figuresOf(mesh);
+        expectAdmeshAgrees(path, ours, 1e-5, name);
     }
+}
+
+// PrusaSlicer writes the same placed objects once as a 3MF (each item its own
+// object, placed by the item's transform) and once as an STL: our 3MF reading
+// must give the triangles admesh finds in PrusaSlicer's own STL.
+TEST(AdmeshAgreement, AThreeMfWrittenByPrusaSlicerHasTheTrianglesOfItsStl)
+{
+    if (std::system("command -v admesh > /dev/null 2>&1") != 0
+        || std::system("command -v prusa-slicer > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "admesh or prusa-slicer is not installed (scripts/setup.sh installs them)";
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "printer_admesh_prusa";
+    std::filesystem::create_directories(dir);
+    std::ofstream((dir / "cube.stl").string(), std::ios::binary) << asciiStl(cube(10));
+    std::ofstream((dir / "cylinder.stl").string(), std::ios::binary) << asciiStl(cylinder(48, 12.5f, 30));
+    for (const char* format : {"3mf", "stl"}) {
+        const std::string command = std::string("timeout 240 prusa-slicer --export-") + format
+                                    + " --merge --rotate 30 --scale 150% -o " + (dir / "both.").string()
+                                    + format + " " + (dir / "cube.stl").string() + " "
+                                    + (dir / "cylinder.stl").string() + " < /dev/null > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    std::ifstream in((dir / "both.3mf").string(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const MeshFigures ours = figuresOf(read3mfMesh(bytes));
+    // 12 + 4 * 48 facets; the cube 15 mm a side, the prism scaled by 1.5.
+    EXPECT_EQ(ours.facets, 204);
+    const double prism = 0.5 * 48 * 18.75 * 18.75 * std::sin(2 * M_PI / 48) * 45;
+    EXPECT_NEAR(ours.volume, 3375.0 + prism, 1e-3 * (3375.0 + prism));
+    EXPECT_NEAR(ours.lo[2], 0.0, 1e-4);
+    EXPECT_NEAR(ours.hi[2], 45.0, 1e-4);
+    // The STL's floats against the 3MF's text: a few units of the last place.
+    expectAdmeshAgrees((dir / "both.stl").string(), ours, 1e-3, "PrusaSlicer");
 }
 
 }  // namespace

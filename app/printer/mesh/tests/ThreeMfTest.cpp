@@ -1,7 +1,7 @@
 #include "app/printer/mesh/MeshImport.h"
+#include "app/printer/mesh/tests/ZipOf.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,21 +29,7 @@ std::string model(const std::string& body, const std::string& unit = "")
            + (unit.empty() ? "" : " unit=\"" + unit + "\"") + "><resources>" + body + "</model>";
 }
 
-std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    const auto path = std::filesystem::path(::testing::TempDir()) / "printer_mesh_test.3mf";
-    std::filesystem::remove(path);
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    EXPECT_NE(archive, nullptr);
-    for (const auto& [name, data] : entries) {
-        zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
-        zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
-    }
-    zip_close(archive);
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::zipOf;
 
 TEST(ThreeMfModel, UnitsItemsAndTransforms)
 {

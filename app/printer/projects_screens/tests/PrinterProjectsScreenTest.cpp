@@ -1,4 +1,5 @@
 #include "app/printer/projects_screens/PrinterProjectsScreen.h"
+#include "app/printer/mesh/tests/ZipOf.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +338,21 @@ TEST_F(PrinterProjectsFixture, AMeshIsParsedOnAWorkerThenSlicedUnderItsModelName
     slicerDone(true);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(s->programs()->front().name, "bracket") << "the list was read again";
+
+    // A 3MF container goes the same way, its object placed by the item's
+    // transform (10 mm along X).
+    const std::string model
+        = "<?xml version=\"1.0\"?><model unit=\"millimeter\" "
+          "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"><resources><object id=\"1\" "
+          "type=\"model\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"10\" y=\"0\" "
+          "z=\"0\"/><vertex x=\"0\" y=\"10\" z=\"5\"/></vertices><triangles><triangle v1=\"0\" v2=\"1\" "
+          "v3=\"2\"/></triangles></mesh></object></resources><build><item objectid=\"1\" "
+          "transform=\"1 0 0 0 1 0 0 0 1 10 0 0\"/></build></model>";
+    s->importMesh("Staffa.3MF", QByteArray::fromStdString(testing::zipOf({{"3D/3dmodel.model", model}})));
+    ASSERT_TRUE(pump([&] { return slicerCalls.size() == 2; }));
+    EXPECT_EQ(slicerCalls[1].modelName, "Staffa");
+    EXPECT_EQ(slicerCalls[1].mesh, (Mesh{10, 0, 0, 20, 0, 0, 10, 10, 5}));
+    slicerDone(false);
 
     // A page gone before the worker answered gets nothing.
     const auto calls = slicerCalls.size();

@@ -255,6 +255,13 @@ TEST(PrinterMdi, TypedLinesRunOnTheMachine)
     EXPECT_EQ(r.program.error(), "T7: estrusore inesistente (T0/T1)");
     EXPECT_EQ(r.program.state(), PrinterExecState::loaded);
     EXPECT_EQ(r.program.mdiHistory(), (std::deque<std::string>{"G1 X10 F3000", "G28", "T7"}));
+
+    // The failure does not stick: the next good line runs and clears it
+    // (20 mm from home at 3000 mm/min is 0.4 s: twenty ticks).
+    ASSERT_TRUE(r.program.runMdi("G1 X20 F3000"));
+    EXPECT_FALSE(r.program.error().has_value());
+    EXPECT_EQ(r.ticksUntil([&] { return !r.program.activeMove(); }), 20);
+    EXPECT_DOUBLE_EQ(r.machine.x(), 20.0);
 }
 
 TEST(PrinterMdi, RefusalTable)

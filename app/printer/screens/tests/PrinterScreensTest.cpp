@@ -4,11 +4,13 @@
 
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Log.h"
+#include "app/core/base/Scheduler.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/runner/PrinterProgram.h"
 #include "app/printer/screens/PrinterControlPages.h"
+#include "app/printer/screens/PrinterDroOverlay.h"
 #include "app/printer/screens/PrinterMenuButton.h"
 #include "app/printer/screens/PrinterPanelKey.h"
 #include "app/printer/screens/PrinterSettingsScreen.h"
@@ -513,6 +515,39 @@ TEST(PrinterPanelKeyLabel, WrapsOntoTwoLinesAndCutsOnlyWhatNeedsAThird)
     EXPECT_EQ(dorvilex::testing::clippedTexts(many).join('\n').toStdString(), "");
 }
 
+// The readout stands over the 3D page's dark navy: every axis letter and
+// every figure must stand out from it (3:1, the contrast asked of large text
+// and of a control's parts). The T letter was painted black: its colour was
+// written as CSS text that QColor does not read.
+TEST(PrinterDroOverlayInk, EveryLetterAndFigureStandsOutFromThePage)
+{
+    core::ManualScheduler scheduler;
+    PrinterMachine machine(scheduler);
+    QWidget page;
+    page.setStyleSheet(QStringLiteral("background: #0d1520;"));
+    page.setAttribute(Qt::WA_StyledBackground);
+    auto* dro = new PrinterDroOverlay(
+        machine, [](const QString& key) { return key; }, &page);
+    page.resize(dro->sizeHint() + QSize(20, 20));
+    dro->move(10, 10);
+    dro->resize(dro->sizeHint());
+    page.show();
+    QApplication::processEvents();
+    const QImage shot = page.grab().toImage();
+    int letters = 0;
+    for (QLabel* label : dro->findChildren<QLabel*>()) {
+        const QString text = label->text();
+        const bool letter = text.size() == 1 && QStringLiteral("XYZTNB").contains(text);
+        if (!letter && !label->objectName().startsWith(QStringLiteral("printer_pos_overlay_")))
+            continue;
+        letters += letter;
+        const QRect where(label->mapTo(&page, QPoint(0, 0)), label->size());
+        const auto ink = dorvilex::testing::inkContrast(shot.copy(where));
+        EXPECT_GE(ink.contrast, 3.0) << text.toStdString() << " " << label->objectName().toStdString();
+    }
+    EXPECT_EQ(letters, 6);
+}
+
 // The whole settings page in the narrowest panel (260 px): every text reads
 // whole and nothing scrolls sideways, in Italian, English, German and Arabic.
 TEST_F(PrinterScreen, TheSettingsPageReadsWholeInTheNarrowPanel)
@@ -636,6 +671,35 @@ struct SettingsPage : ::testing::Test {
         return screen.findChild<QLabel*>(QString::fromLatin1(prefix) + QStringLiteral("_valore"))->text();
     }
 };
+
+// On the dark panel the factory-values key was black on navy and the scroll
+// bar a light unstyled one; in both themes both now follow the panel.
+TEST_F(SettingsPage, TheResetKeyAndTheScrollBarReadInTheLightAndTheDarkTheme)
+{
+    for (const bool dark : {true, false}) {
+        QWidget root;
+        ui::applyTheme(&root, dark);
+        screen.setParent(&root);
+        root.resize(300, 400);
+        screen.resize(300, 400);
+        root.show();
+        QApplication::processEvents();
+        QPushButton* reset = button("printer_settings_reset");
+        ASSERT_NE(reset, nullptr);
+        const auto ink = dorvilex::testing::inkContrast(
+            root.grab(QRect(reset->mapTo(&root, QPoint(0, 0)), reset->size())).toImage());
+        // The application's text keys are in its accent colour, about 4:1 on
+        // either panel; black on navy was 1.1:1.
+        EXPECT_GE(ink.contrast, 3.5) << (dark ? "dark" : "light");
+        QScrollBar* bar = screen.findChild<QScrollArea*>()->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
+        if (dark) {
+            EXPECT_LT(dorvilex::testing::meanLightness(shot), 0.5) << "a light scroll bar on the dark panel";
+        }
+        screen.setParent(nullptr);
+    }
+}
 
 TEST_F(SettingsPage, StepperRowsClampAndShowTheirDecimals)
 {
