@@ -207,19 +207,26 @@ void MiniSlicerDialog::build()
     buttons->addWidget(m_action);
     outer->addLayout(buttons);
 
-    // A top-level window: the theme of the view it opens over.
-    const bool dark = parentWidget() ? ui::isDarkView(parentWidget()) : ui::systemPrefersDark();
-    ui::applyTheme(this, dark);
-    // A window of its own: the theme's page, ink and fields set on it
-    // outright, as a palette alone does not reach a top-level dialog's rows.
-    const ui::ThemeColors& c = ui::themeColors(dark);
-    setStyleSheet(QStringLiteral("QDialog, QScrollArea > QWidget > QWidget { background: %1; }"
-                                 " QLabel, QRadioButton { color: %2; }"
-                                 " QLineEdit { background: %3; color: %2; }")
-                      .arg(c.pageBackground.name(), c.onSurface.name(), c.surface.name()));
-    // Red and green that read on the theme's background, light or dark.
-    m_errorLabel->setStyleSheet(dark ? QStringLiteral("color: #ff8a80;") : QStringLiteral("color: #c62828;"));
-    m_summary->setStyleSheet(dark ? QStringLiteral("color: #69f0ae;") : QStringLiteral("color: #2e7d32;"));
+    // A window of its own: the theme of the view it opens over, now and at
+    // every switch; the page, ink, fields, the extruder choice and the red
+    // and green of the outcome set on it outright, as a palette alone does
+    // not reach a top-level dialog's rows.
+    ui::followTheme(this, [](bool dark) {
+        const ui::ThemeColors& c = ui::themeColors(dark);
+        return QStringLiteral(
+                   "QDialog, QScrollArea > QWidget > QWidget { background: %1; }"
+                   " QLabel, QRadioButton { color: %2; }"
+                   " QLineEdit { background: %3; color: %2; }"
+                   " QRadioButton::indicator { width: 14px; height: 14px; border-radius: 8px;"
+                   " border: 1px solid %4; background: %3; }"
+                   " QRadioButton::indicator:checked { border-color: %5; background: qradialgradient("
+                   "cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %5, stop: 0.55 %5,"
+                   " stop: 0.6 %3, stop: 1 %3); }"
+                   " QLabel#slicer_error { color: %6; } QLabel#slicer_summary { color: %7; }")
+            .arg(c.pageBackground.name(), c.onSurface.name(), c.surface.name(), c.secondary.name(),
+                 c.primary.name(), dark ? QStringLiteral("#ff8a80") : QStringLiteral("#c62828"),
+                 dark ? QStringLiteral("#69f0ae") : QStringLiteral("#2e7d32"));
+    });
 }
 
 void MiniSlicerDialog::retranslate()

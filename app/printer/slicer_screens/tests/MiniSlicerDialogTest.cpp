@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QThread>
 #include <QTimer>
 
@@ -19,6 +20,7 @@
 #include "app/printer/storage/PrinterProgramStorage.h"
 #include "app/printer/storage/PrinterSettingsStore.h"
 #include "app/ui/widgets/JobProgressBar.h"
+#include "app/ui/widgets/tests/ThemeLooks.h"
 #include "tests/support/TestServices.h"
 
 namespace dorvilex::printer {
@@ -314,6 +316,47 @@ TEST_F(SlicerDialogFixture, InARightToLeftPageTheSizeIsAnIsolatedLeftToRightRun)
     EXPECT_FALSE(info.contains(QChar(0x202A))) << "an embedding lets the neutrals move";
     EXPECT_TRUE(info.mid(open + 1).startsWith(QStringLiteral("20"))) << info.toStdString();
     d->reject();
+}
+
+TEST_F(SlicerDialogFixture, TheDialogTakesTheThemeOfTheViewItOpensOverAndFollowsASwitch)
+{
+    using namespace ui::testing;
+    for (const auto& [first, then] : {std::pair{kDarkLook, kLightLook}, std::pair{kLightLook, kDarkLook}}) {
+        SCOPED_TRACE(std::string(first.name) + " then " + then.name);
+        ThemeHost theme(t.services().preferences, first.mode);
+        QWidget window;
+        auto* root = new QWidget(&window);
+        theme.attach(root);
+        window.resize(700, 500);
+        root->resize(700, 500);
+        window.show();
+        auto* d = openSlicerDialog(root, t, args(box(0, 0, 0, 20, 20, 6), "cubo"));
+        d->show();
+        for (const ThemeLook& look : {first, then}) {
+            SCOPED_TRACE(look.name);
+            theme.switchTo(look.mode);
+            // The answers are framed on the theme's surface with its ink, their texts whole.
+            for (const char* name : {"slicer_cancel", "slicer_pick"}) {
+                auto* b = d->findChild<QPushButton*>(QString::fromLatin1(name));
+                expectReads(b, look.surface, look.ink, QPoint(b->width() / 2, 3));
+                expectTextFits(b);
+            }
+            // The extruder choice: an empty ring on the surface, the chosen one the theme's blue.
+            auto* t0 = d->findChild<QRadioButton*>("slicer_t0");
+            auto* t1 = d->findChild<QRadioButton*>("slicer_t1");
+            ASSERT_TRUE(t0->isChecked());
+            const auto middleOfIndicator = [](QRadioButton* r) {
+                const QImage image = rendered(r);
+                return image.pixelColor(2 + 7, r->height() / 2);
+            };
+            EXPECT_LE(colorDistance(middleOfIndicator(t1), look.surface), 24)
+                << middleOfIndicator(t1).name().toStdString();
+            EXPECT_LE(colorDistance(middleOfIndicator(t0), QColor(0x19, 0x76, 0xD2)), 24)
+                << middleOfIndicator(t0).name().toStdString();
+        }
+        d->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace
