@@ -887,10 +887,12 @@ void DesktopMillingScreen::placeOverlays()
     m_readout->raise();
     m_measureSlot->setGeometry(0, 10, m_viewArea->width(), 40);
     if (m_viewPicker) {
-        // At the view's leading top corner, below the measuring panel while it shows.
+        // Centred, 57 px above the view's bottom, as the lathe's switch: clear
+        // of the page's status bar below it and of the CAD/CAM mode's own bar
+        // at the top.
         m_viewPicker->adjustSize();
-        const int x = isRightToLeft() ? m_viewArea->width() - m_viewPicker->width() - 12 : 12;
-        m_viewPicker->move(x, m_measureSlot->isVisible() ? 56 : 10);
+        m_viewPicker->move((m_viewArea->width() - m_viewPicker->width()) / 2,
+                           std::max(0, m_viewArea->height() - 57 - m_viewPicker->height()));
         m_viewPicker->raise();
     }
 }

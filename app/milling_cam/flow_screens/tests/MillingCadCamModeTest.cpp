@@ -47,6 +47,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <deque>
 #include <memory>
 
@@ -146,16 +148,21 @@ struct MillCadCam : viewer::testing::ViewerFixture {
         cadcam->click();
         mode = qobject_cast<MillingCadCamMode*>(screen->cadCamMode());
         ASSERT_NE(mode, nullptr);
-        // The switch stands over the view area, in its leading top corner,
-        // and shows the mode switched to.
+        // The switch stands over the view area, centred 57 px above its
+        // bottom, and shows the mode switched to.
         QWidget* picker = screen->findChild<QWidget*>(QStringLiteral("millViewModePicker"));
         ASSERT_NE(picker, nullptr);
         QWidget* area = screen->findChild<QWidget*>(QStringLiteral("millingViewArea"));
         ASSERT_EQ(picker->parentWidget(), area);
         EXPECT_TRUE(picker->isVisible());
         EXPECT_TRUE(area->rect().contains(picker->geometry())) << "inside the view area";
-        EXPECT_LT(picker->geometry().top(), 20);
-        EXPECT_LT(picker->geometry().left(), 20);
+        EXPECT_LE(std::abs(picker->geometry().center().x() - area->width() / 2), 1);
+        EXPECT_EQ(picker->geometry().bottom() + 1, area->height() - 57);
+        // The mode's own bar at the top is not covered.
+        auto* examples = screen->findChild<QWidget*>(QStringLiteral("millingCadCamExamples"));
+        ASSERT_NE(examples, nullptr);
+        EXPECT_FALSE(
+            QRect(examples->mapTo(area, QPoint(0, 0)), examples->size()).intersects(picker->geometry()));
         EXPECT_TRUE(cadcam->isChecked());
         EXPECT_FALSE(screen->findChild<QToolButton*>(QStringLiteral("millView_milling3d"))->isChecked());
         ASSERT_TRUE(QTest::qWaitFor([&] { return viewer()->pageLoaded(); }, 30000))
