@@ -584,6 +584,18 @@ void runOnASlidingHeadstock(const char* file, const std::vector<std::string>& on
     }
 }
 
+// A ball end: Ø20 hemisphere on the face. Each control's roughing cycle,
+// then the finish, leaves the sphere within 0.05 mm up to its tip.
+TEST(PostReadBack, BallEndFollowsItsSphereToTheTip) { runCase("ball_end.json"); }
+
+// The same ball end roughed in straight passes on the sliding headstock:
+// each pass stops short of the sphere by the allowance, so the finish takes
+// an even skin off the arc and leaves nothing standing at its tip.
+TEST(PostReadBack, BallEndRoughedInStraightPassesFollowsItsSphere)
+{
+    runOnASlidingHeadstock("ball_end_sliding.json", {"fanuc", "haas", "siemens"});
+}
+
 TEST(PostReadBack, GoldenSlidingHeadstockPartRunsBackOnASlidingHeadstock)
 {
     runOnASlidingHeadstock("golden/sliding_headstock/part.json", {"fanuc", "siemens"});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace dorvilex::lathe_cam {
 namespace {
 
@@ -45,6 +47,45 @@ TEST(LatheCadPostTest, TheFormsNumberAndToolsReachTheProgram)
     EXPECT_NE(text.find("(DATE: 04/03/2026)"), std::string::npos) << text;
     EXPECT_NE(text.find("T0707"), std::string::npos) << text;
     EXPECT_NE(text.find("T0404"), std::string::npos) << text;
+}
+
+// The drawing's lathe names its control: a SINUMERIK gets its own program
+// name, tool calls, CYCLE95 and its contour after M30; a DIN PLUS its BLANK,
+// MACHINING and END sections with G810 and G890. No FANUC word in either.
+TEST(LatheCadPostTest, ASiemensOrHeidenhainControlGetsItsOwnProgram)
+{
+    const struct {
+        const char* dialect;
+        std::vector<const char*> inOrder;
+    } cases[] = {
+        {"siemens",
+         {"%_N_PROG_1234_MPF\n", "T7 D1",
+          "CYCLE95(\"PROF1A:PROF1B\",2.000,0.300,0.300,,0.250,0.250,0.100,1,,,1)", "T4 D1",
+          "CYCLE95(\"PROF1A:PROF1B\",2.000,0.300,0.300,,0.250,0.250,0.100,5,,,1)", "M30",
+          "PROF1A: G00 X0.000 Z0.000", "PROF1B: G01 X30.000 Z-20.000", "%\n"}},
+        {"heidenhain",
+         {"BLANK\nN1 G20 X30.000 Z-40.000 K0", "FINISHED PART", "MACHINING\n", "T7 ",
+          "G810 NS1100 NE1103 P2.000 I0.600 K0.300", "T4 ", "G890 NS1100 NE1103", "M30", "END"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        lathe_cad::LatheCamRequest r = stepRequest();
+        r.dialect = c.dialect;
+        r.programNumber = "1234";
+        r.roughTool = 7;
+        r.finishTool = 4;
+        const auto outcome = post().generate(r);
+        ASSERT_TRUE(outcome.program) << outcome.error;
+        const std::string& text = *outcome.program;
+        std::size_t at = 0;
+        for (const char* part : c.inOrder) {
+            const auto found = text.find(part, at);
+            ASSERT_NE(found, std::string::npos) << part << " after " << at << " in\n" << text;
+            at = found + 1;
+        }
+        for (const char* fanuc : {"O1234", "G71 P", "G70 P", "T0707", "G28 "})
+            EXPECT_EQ(text.find(fanuc), std::string::npos) << fanuc;
+    }
 }
 
 TEST(LatheCadPostTest, WhatThePostCannotTakeIsAnErrorAndNoProgram)
