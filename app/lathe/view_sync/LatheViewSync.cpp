@@ -200,10 +200,10 @@ void LatheViewSync::onPageLoaded()
     m_c->c2Angle.reset();
     scheduleCAxisSync();
     if (m_state.toolTable.hasTools()) {
+        // The page is shown the machine's tool; the machine's selection stays
+        // as it is (a tool change may be waiting for the end of a move).
         const int n = m_state.toolTable.activeToolNumber();
-        // Stored first, so the notification of the selection sends it only once.
         m_c->tool1 = n;
-        m_state.tooling.selectTool(n);
         send(Call(buffer(), Form::bare, "selectTool").integer(n).end());
         if (canSend())
             m_viewer.setSelectedTool(n);
