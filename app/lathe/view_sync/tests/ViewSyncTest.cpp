@@ -777,3 +777,26 @@ TEST_F(ViewSyncTest, NothingIsSentWithoutViewerOrAfterUnbind)
 }
 
 }  // namespace
+
+// A page that loads while the program's tool change waits for the retract's
+// end is shown the tool on the turret now; the change still comes at the end
+// of the move, with the tool the program called.
+TEST_F(ViewSyncTest, APageLoadShowsTheMachinesToolAndLeavesAWaitingToolChange)
+{
+    lathe.toolTable.turret(1).installTool(1, tool(1, ToolType::turning, ""));
+    lathe.toolTable.turret(1).installTool(2, tool(2, ToolType::turning, ""));
+    lathe.tooling.selectTool(1, 1);
+    make();
+    lathe.captures.beginCapture(1);
+    lathe.rig(1).capture.target = Point3{200.0, 0.0, 100.0};
+    lathe.tooling.selectTool(1, 2);
+    ASSERT_EQ(lathe.rig(1).capture.toolOnArrival, 2);
+    viewer.take();
+    sync->onPageLoaded();
+    EXPECT_EQ(viewer.callsOf("selectTool"), (Strings{"window.selectTool(1)"}));
+    EXPECT_EQ(viewer.selectedTool, 1);
+    EXPECT_EQ(lathe.rig(1).capture.toolOnArrival, 2) << "the program's change still waits";
+    EXPECT_EQ(lathe.toolTable.turret(1).currentToolNumber(), 1);
+    lathe.tooling.selectWaitingTool(1);
+    EXPECT_EQ(lathe.toolTable.turret(1).currentToolNumber(), 2);
+}
