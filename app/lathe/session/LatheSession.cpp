@@ -205,6 +205,7 @@ void LatheSession::start(viewer::LatheActionCallbacks& callbacks)
     syncHooks.alignTurret = [this] { alignTurret(); };
     syncHooks.rebuildScreen = [this] { requestRefresh(); };
     syncHooks.saveToolLibrary = [this](int turret) { saveToolLibrary(turret); };
+    syncHooks.programActive = [this] { return programActive(); };
     LatheMeasuring::Hooks mh;
     mh.closed = [this] { return !m_ws || m_ws->closed(); };
     mh.activeChannel = [this] { return m_ws ? m_ws->activeChannel() : 1; };
@@ -232,9 +233,13 @@ void LatheSession::start(viewer::LatheActionCallbacks& callbacks)
     m_sync->bind();
     alignTurret();
     m_subs.emplace_back(s.toolTable, [this] { alignTurret(); });
-    // What the page measured while a program ran is asked again at its end.
+    // What the page reported or measured while a program ran is taken at its end.
     m_subs.emplace_back(*m_runner, [this] {
-        if (m_measuring && !programActive() && m_measuring->tools().deferred())
+        if (programActive())
+            return;
+        if (m_sync)
+            m_sync->onProgramEnded();
+        if (m_measuring && m_measuring->tools().deferred())
             m_measuring->tools().resumeAfterProgram();
     });
 }
