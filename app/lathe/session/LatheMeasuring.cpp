@@ -26,6 +26,7 @@ LatheMeasuring::LatheMeasuring(LatheState& state, cnc::ViewerPort& viewer, core:
     th.closed = hooks.closed;
     th.autoToolGeometry = hooks.autoToolGeometry;
     th.saveToolLibrary = hooks.saveToolLibrary;
+    th.programActive = hooks.programActive;
     m_tools = std::make_unique<ToolMeasurer>(state, *models, viewer, clock, builtInHolderCatalog(), log, th);
     LatheMeasureTool::Hooks mh;
     mh.closed = hooks.closed;

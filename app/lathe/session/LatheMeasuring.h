@@ -36,6 +36,8 @@ public:
         std::function<int()> activeChannel;
         std::function<bool()> autoToolGeometry;
         std::function<void(int turret)> saveToolLibrary;
+        // A program is running or held: the tools keep what they started with.
+        std::function<bool()> programActive;
     };
 
     LatheMeasuring(LatheState& state, cnc::ViewerPort& viewer, core::Scheduler& clock, LatheText text,

@@ -205,11 +205,13 @@ void LatheSession::start(viewer::LatheActionCallbacks& callbacks)
     syncHooks.alignTurret = [this] { alignTurret(); };
     syncHooks.rebuildScreen = [this] { requestRefresh(); };
     syncHooks.saveToolLibrary = [this](int turret) { saveToolLibrary(turret); };
+    syncHooks.programActive = [this] { return programActive(); };
     LatheMeasuring::Hooks mh;
     mh.closed = [this] { return !m_ws || m_ws->closed(); };
     mh.activeChannel = [this] { return m_ws ? m_ws->activeChannel() : 1; };
     mh.autoToolGeometry = [this] { return !m_settings || m_settings->autoToolGeometry; };
     mh.saveToolLibrary = syncHooks.saveToolLibrary;
+    mh.programActive = [this] { return programActive(); };
     m_measuring = std::make_unique<LatheMeasuring>(
         s, *m_viewer, m_services.scheduler, latheServices(m_services).text, m_services.log, std::move(mh));
     m_measuring->fillSyncHooks(syncHooks);
@@ -231,6 +233,21 @@ void LatheSession::start(viewer::LatheActionCallbacks& callbacks)
     m_sync->bind();
     alignTurret();
     m_subs.emplace_back(s.toolTable, [this] { alignTurret(); });
+    // What the page reported or measured while a program ran is taken at its end.
+    m_subs.emplace_back(*m_runner, [this] {
+        if (programActive())
+            return;
+        if (m_sync)
+            m_sync->onProgramEnded();
+        if (m_measuring && m_measuring->tools().deferred())
+            m_measuring->tools().resumeAfterProgram();
+    });
+}
+
+bool LatheSession::programActive() const
+{
+    const ExecutionState state = m_runner->state();
+    return state == ExecutionState::running || state == ExecutionState::paused;
 }
 
 // The page's own controls: the operator's hands on the machine, while the workspace is shown.
@@ -430,7 +447,10 @@ void LatheSession::alignTurret()
         return;
     }
     m_turretAligned = true;
-    m_state.tooling.selectTool(position);
+    // A page that comes up during a program shows the tool the program chose;
+    // the selection would replace a tool change still waiting for its move.
+    if (!programActive())
+        m_state.tooling.selectTool(position);
     pageScript("if(window.selectTool) window.selectTool(" + std::to_string(position) + ")");
     v.setSelectedTool(position);
     const int kit = m_state.workholding().jawConfiguration().jawKitIndex;

@@ -176,6 +176,8 @@ private:
     void installPageActions(viewer::LatheActionCallbacks& callbacks);
     void alignTurret();
     bool live() const;
+    // A program is running or held on the machine.
+    bool programActive() const;
 
     const core::Services& m_services;
     LatheState& m_state;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -134,6 +135,21 @@ ToolMeasurer::~ToolMeasurer()
 
 bool ToolMeasurer::closed() const { return m_hooks.closed && m_hooks.closed(); }
 
+bool ToolMeasurer::programActive() const { return m_hooks.programActive && m_hooks.programActive(); }
+
+void ToolMeasurer::resumeAfterProgram()
+{
+    if (programActive())
+        return;
+    for (int channel = 1; channel <= 2; ++channel) {
+        const std::size_t i = channel == 2 ? 1 : 0;
+        if (std::exchange(m_deferredNominals[i], false))
+            syncToolNominals(channel);
+        if (std::exchange(m_deferredEnvelope[i], false))
+            measureToolEnvelope(channel);
+    }
+}
+
 void ToolMeasurer::log(const std::string& line) const
 {
     if (m_log)
@@ -183,6 +199,10 @@ void ToolMeasurer::syncToolNominals(int channel, int attempt)
     channel = channel == 2 ? 2 : 1;
     if (closed() || (m_hooks.autoToolGeometry && !m_hooks.autoToolGeometry()))
         return;
+    if (programActive()) {
+        m_deferredNominals[channel == 2 ? 1 : 0] = true;
+        return;
+    }
     Json list = Json::array();
     for (const LatheTool& tool : m_state.toolTable.turret(channel).tools()) {
         if (tool.glbToolId.empty() || !holderCatalogLookup(m_catalog, tool.glbToolId))
@@ -197,6 +217,10 @@ void ToolMeasurer::syncToolNominals(int channel, int attempt)
                                                           asked](std::optional<std::string> raw) {
         if (alive.expired() || closed())
             return;
+        if (programActive()) {
+            m_deferredNominals[channel == 2 ? 1 : 0] = true;
+            return;
+        }
         const auto answer = usablePageAnswer(raw);
         if (!answer) {
             if (attempt < kMaxRetries)
@@ -250,6 +274,10 @@ void ToolMeasurer::measureToolEnvelope(int channel, int attempt)
     channel = channel == 2 ? 2 : 1;
     if (closed())
         return;
+    if (programActive()) {
+        m_deferredEnvelope[channel - 1] = true;
+        return;
+    }
     const LatheTool tool
         = channel == 2 ? m_state.toolTable.turret(2).currentTool() : m_state.toolTable.currentTool();
     if (tool.glbToolId.empty())
@@ -264,6 +292,10 @@ void ToolMeasurer::measureToolEnvelope(int channel, int attempt)
                    [this, alive, key, channel, attempt](std::optional<std::string> raw) {
                        if (alive.expired() || closed())
                            return;
+                       if (programActive()) {
+                           m_deferredEnvelope[channel - 1] = true;
+                           return;
+                       }
                        const auto answer = usablePageAnswer(raw);
                        if (!answer) {
                            if (attempt < kMaxRetries)
@@ -331,11 +363,19 @@ void ToolMeasurer::measureToolSilhouette(const LatheTool& tool, const std::strin
         return;
     if (m_models.negativeSilhouettes.count(key))
         return;
+    if (programActive()) {
+        m_deferredEnvelope[channel - 1] = true;
+        return;
+    }
     std::weak_ptr<int> alive = m_alive;
     m_viewer.query(silhouetteScript(slotOf(channel), channel),
                    [this, alive, tool, key, channel, attempt](std::optional<std::string> raw) {
                        if (alive.expired() || closed())
                            return;
+                       if (programActive()) {
+                           m_deferredEnvelope[channel - 1] = true;
+                           return;
+                       }
                        const auto answer = usablePageAnswer(raw);
                        if (!answer) {
                            if (attempt < kMaxRetries)

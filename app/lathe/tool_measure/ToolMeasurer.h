@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ struct ToolMeasurerHooks {
     std::function<bool()> autoToolGeometry;
     // Write the library of turret 1 or 2 after nominal geometry was applied.
     std::function<void(int turret)> saveToolLibrary;
+    // A program is running or held: the tools it cuts with keep their
+    // geometry and shapes until it ends. Unset counts as none.
+    std::function<bool()> programActive;
 };
 
 // A page answer that counts as one: none for no answer, an empty text, the
@@ -39,7 +43,10 @@ std::optional<std::string> usablePageAnswer(const std::optional<std::string>& an
 // plausibility (finite values within range, enough points, a real size);
 // one without an answer or an implausible one is asked again after 1 s, at
 // most 10 times, each retry running the whole step again. Accepted shapes go
-// into the lathe's tool models, where the stock cuts read them.
+// into the lathe's tool models, where the stock cuts read them. While a
+// program runs nothing is asked and a late answer is dropped: the page
+// measures a turret in motion, and a program keeps the tools it started with.
+// resumeAfterProgram() asks again what was left.
 class ToolMeasurer {
 public:
     static constexpr int kMaxRetries = 10;
@@ -62,6 +69,14 @@ public:
                                int attempt = 0);
     // The cross-section of that key is measured again next time.
     void forgetSilhouette(const std::string& key);
+    // The program ended: the measures left during it are asked now.
+    void resumeAfterProgram();
+    // Measures left for the end of the program.
+    bool deferred() const
+    {
+        return m_deferredNominals[0] || m_deferredNominals[1] || m_deferredEnvelope[0]
+               || m_deferredEnvelope[1];
+    }
 
     static std::string nominalsScript(int channel, std::string_view listJson);
     static std::string envelopeScript(int slot, int channel);
@@ -72,6 +87,7 @@ public:
 
 private:
     bool closed() const;
+    bool programActive() const;
     void log(const std::string& line) const;
     void retry(std::function<void()> step);
     int slotOf(int channel);
@@ -87,6 +103,9 @@ private:
     core::LogSink m_log;
     ToolMeasurerHooks m_hooks;
     std::set<core::Scheduler::TimerId> m_timers;
+    // Per channel: asked during a program, asked again at its end.
+    std::array<bool, 2> m_deferredNominals{};
+    std::array<bool, 2> m_deferredEnvelope{};
     // Answers that arrive after the measurer is gone find this expired.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

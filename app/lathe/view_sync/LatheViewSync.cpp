@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/cnc/view_sync/ScriptText.h"
 #include "app/lathe/machine/LatheState.h"
@@ -200,10 +201,10 @@ void LatheViewSync::onPageLoaded()
     m_c->c2Angle.reset();
     scheduleCAxisSync();
     if (m_state.toolTable.hasTools()) {
+        // The page is shown the machine's tool; the machine's selection stays
+        // as it is (a tool change may be waiting for the end of a move).
         const int n = m_state.toolTable.activeToolNumber();
-        // Stored first, so the notification of the selection sends it only once.
         m_c->tool1 = n;
-        m_state.tooling.selectTool(n);
         send(Call(buffer(), Form::bare, "selectTool").integer(n).end());
         if (canSend())
             m_viewer.setSelectedTool(n);
@@ -395,9 +396,22 @@ bool LatheViewSync::onPageChuckGap(double gapMm)
 {
     if (!std::isfinite(gapMm) || gapMm <= 0.0 || gapMm > kMaxChuckGapMm)
         return false;
+    // The gap places channel 2's frame: a running program keeps the one it started with.
+    if (m_hooks.programActive && m_hooks.programActive()) {
+        m_heldChuckGap = gapMm;
+        return true;
+    }
+    m_heldChuckGap.reset();
     m_state.subSlide.setChuckFaceGap(gapMm);
     scheduleSync();
     return true;
+}
+
+void LatheViewSync::onProgramEnded()
+{
+    if (!m_heldChuckGap || !m_mounted || (m_hooks.programActive && m_hooks.programActive()))
+        return;
+    onPageChuckGap(*std::exchange(m_heldChuckGap, std::nullopt));
 }
 
 std::optional<double> LatheViewSync::acceptHudHeight(double px)

@@ -47,6 +47,9 @@ struct LatheViewSyncHooks {
     std::function<void()> alignTurret;
     // Rebuild the workspace after the head-up display settings were sent.
     std::function<void()> rebuildScreen;
+    // A program is running or held: what the page reports of the machine's
+    // geometry waits for its end. Unset counts as none.
+    std::function<bool()> programActive;
 };
 
 // Keeps the lathe 3D page in step with LatheState. Each operation reads one
@@ -152,8 +155,11 @@ public:
     // --- page actions ----------------------------------------------------
     // The operator opened or closed the doors on the page: not sent back.
     void onPageDoors(bool open);
-    // True when the gap was finite and within (0, kMaxChuckGapMm] and taken.
+    // True when the gap was finite and within (0, kMaxChuckGapMm] and taken;
+    // during a program it is kept for its end.
     bool onPageChuckGap(double gapMm);
+    // The program ended: a gap the page reported during it is taken now.
+    void onProgramEnded();
     // The height when finite and within [0, kMaxHudHeightPx].
     static std::optional<double> acceptHudHeight(double px);
     // "tool/<n>", "turret2/<n>": turret 1 or 2.
@@ -218,6 +224,7 @@ private:
     bool m_mounted = true;
     bool m_glbReady = false;
     bool m_cAxisPending = false;
+    std::optional<double> m_heldChuckGap;
 };
 
 }  // namespace dorvilex::lathe

@@ -80,6 +80,7 @@ protected:
         hooks.closed = [this] { return closed; };
         hooks.autoToolGeometry = [this] { return autoGeometry; };
         hooks.saveToolLibrary = [this](int turret) { saved.push_back(turret); };
+        hooks.programActive = [this] { return programRunning; };
         measurer = std::make_unique<ToolMeasurer>(
             lathe, models, viewer, clock, catalog, [this](std::string_view line) { log.emplace_back(line); },
             hooks);
@@ -124,6 +125,7 @@ protected:
     std::optional<std::string> nominals, envelopeAnswer, silhouetteAnswer;
     bool closed = false;
     bool autoGeometry = true;
+    bool programRunning = false;
     std::vector<int> saved;
     std::vector<std::string> log;
     std::unique_ptr<ToolMeasurer> measurer;
@@ -449,3 +451,55 @@ TEST_F(ToolMeasurerTest, AnEnvelopeRetryMeasuresTheToolThatIsCurrentThen)
 }
 
 }  // namespace
+
+// --- during a program ------------------------------------------------------------
+
+// A program keeps the geometry and shapes of the tools it started with: nothing
+// is asked while it runs, an answer to a question asked before it started is
+// dropped, and both are asked once, at its end.
+TEST_F(ToolMeasurerTest, DuringAProgramNothingIsTakenAndItsEndAsksOnceForWhatWasLeft)
+{
+    install(1, tool(3, "SDJCR2525M11_DX", HolderType::frontaleEsterno));
+    lathe.toolTable.turret(1).selectByNumber(3);
+    const std::string key = "SDJCR2525M11_DX@frontaleEsterno@ch1";
+    nominals = R"({"car":{"x":10,"z":20},"noses":[{"slot":3,"rMM":80,"zMM":1700}]})";
+    envelopeAnswer = envelope(10, 3.0, 2.0);
+    silhouetteAnswer = points(8, 4.0, 3.0);
+    make();
+
+    // Asked before the start, answered after it.
+    viewer.holdAnswers = true;
+    measurer->syncToolNominals(1);
+    measurer->measureToolEnvelope(1);
+    ASSERT_EQ(viewer.held.size(), 3u) << "nominals, cross-section, outline";
+    programRunning = true;
+    viewer.answerHeld();
+    // Asked while it runs, and the retries' clock.
+    measurer->syncToolNominals(1);
+    measurer->measureToolEnvelope(1);
+    runRetries();
+    EXPECT_EQ(viewer.queries.size(), 3u) << "nothing asked during the program";
+    EXPECT_DOUBLE_EQ(toolAt(1, 3).baseGeometryX, 45.0);
+    EXPECT_DOUBLE_EQ(toolAt(1, 3).baseGeometryZ, 85.0);
+    EXPECT_TRUE(toolAt(1, 3).nominalKey.empty());
+    EXPECT_EQ(models.revision, 0);
+    EXPECT_TRUE(saved.empty());
+    EXPECT_TRUE(measurer->deferred());
+
+    // Still running: the end is not yet.
+    measurer->resumeAfterProgram();
+    EXPECT_EQ(viewer.queries.size(), 3u);
+
+    programRunning = false;
+    viewer.holdAnswers = false;
+    measurer->resumeAfterProgram();
+    EXPECT_FALSE(measurer->deferred());
+    EXPECT_EQ(viewer.queries.size(), 6u) << "each asked once again";
+    // X = 80 - 10, Z = 1700 - (1591 + 20).
+    EXPECT_DOUBLE_EQ(toolAt(1, 3).baseGeometryX, 70.0);
+    EXPECT_DOUBLE_EQ(toolAt(1, 3).baseGeometryZ, 89.0);
+    EXPECT_EQ(models.measuredSilhouettes.count(key), 1u);
+    EXPECT_EQ(models.negativeSilhouettes.count(key), 1u);
+    measurer->resumeAfterProgram();
+    EXPECT_EQ(viewer.queries.size(), 6u) << "nothing left to ask";
+}

@@ -67,6 +67,7 @@ protected:
         hooks.measureToolNominals = [this] { ++nominalRuns; };
         hooks.saveToolLibrary = [this](int turret) { saved.push_back(turret); };
         hooks.measureToolEnvelope = [this](int channel) { envelopes.push_back(channel); };
+        hooks.programActive = [this] { return programRunning; };
         sync = std::make_unique<LatheViewSync>(
             lathe, viewer, clock, [this](std::string_view line) { log.emplace_back(line); }, hooks,
             &settings);
@@ -98,6 +99,7 @@ protected:
     std::vector<int> saved;
     std::vector<int> envelopes;
     int nominalRuns = 0;
+    bool programRunning = false;
     std::unique_ptr<LatheViewSync> sync;
 };
 
@@ -777,3 +779,46 @@ TEST_F(ViewSyncTest, NothingIsSentWithoutViewerOrAfterUnbind)
 }
 
 }  // namespace
+
+// A page that loads while the program's tool change waits for the retract's
+// end is shown the tool on the turret now; the change still comes at the end
+// of the move, with the tool the program called.
+TEST_F(ViewSyncTest, APageLoadShowsTheMachinesToolAndLeavesAWaitingToolChange)
+{
+    lathe.toolTable.turret(1).installTool(1, tool(1, ToolType::turning, ""));
+    lathe.toolTable.turret(1).installTool(2, tool(2, ToolType::turning, ""));
+    lathe.tooling.selectTool(1, 1);
+    make();
+    lathe.captures.beginCapture(1);
+    lathe.rig(1).capture.target = Point3{200.0, 0.0, 100.0};
+    lathe.tooling.selectTool(1, 2);
+    ASSERT_EQ(lathe.rig(1).capture.toolOnArrival, 2);
+    viewer.take();
+    sync->onPageLoaded();
+    EXPECT_EQ(viewer.callsOf("selectTool"), (Strings{"window.selectTool(1)"}));
+    EXPECT_EQ(viewer.selectedTool, 1);
+    EXPECT_EQ(lathe.rig(1).capture.toolOnArrival, 2) << "the program's change still waits";
+    EXPECT_EQ(lathe.toolTable.turret(1).currentToolNumber(), 1);
+    lathe.tooling.selectWaitingTool(1);
+    EXPECT_EQ(lathe.toolTable.turret(1).currentToolNumber(), 2);
+}
+
+// The page reports its model's gap between the chucks once the model is
+// built: a program running then keeps channel 2's frame until it ends.
+TEST_F(ViewSyncTest, AChuckGapReportedDuringAProgramIsTakenAtItsEnd)
+{
+    make();
+    const double before = lathe.subSpindleSide().chuckFaceGap();
+    ASSERT_NE(before, 1300.0);
+    programRunning = true;
+    EXPECT_TRUE(sync->onPageChuckGap(1300.0));
+    EXPECT_FALSE(sync->onPageChuckGap(-5.0));
+    sync->onProgramEnded();
+    EXPECT_EQ(lathe.subSpindleSide().chuckFaceGap(), before) << "still running";
+    programRunning = false;
+    sync->onProgramEnded();
+    EXPECT_EQ(lathe.subSpindleSide().chuckFaceGap(), 1300.0);
+    sync->onPageChuckGap(3050.0);
+    sync->onProgramEnded();
+    EXPECT_EQ(lathe.subSpindleSide().chuckFaceGap(), 3050.0) << "nothing held any more";
+}
