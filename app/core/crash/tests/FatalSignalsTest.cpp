@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -112,6 +113,12 @@ TEST(FatalSignals, TheConsoleLogGetsTheLineAndTheStack)
          }},
     };
     for (const auto& [name, fault] : faults) {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer answers a real invalid access itself, before any
+        // handler of ours; the raised signal still reaches the recorder.
+        if (std::string_view(name) == "invalid write")
+            continue;
+#endif
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("crash/last_crash.txt"));
         const QString err = dir.filePath(QStringLiteral("stderr.txt"));
