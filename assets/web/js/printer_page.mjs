@@ -5,6 +5,7 @@
 // application calls is on window; the page answers through "printer-action" URLs.
 import * as THREE from 'three';
 import { ExtrusionStore, CORNERS, INDICES, BOTTOM_SHADE } from './printer_extrusions.mjs';
+import { softwareRenderer } from './sim_page.mjs';
 
 const SCHEME = 'printer-action://';
 const HANDLER = 'printerAction';
@@ -28,17 +29,6 @@ let texts = {};
 // Render quality: a software renderer (no GPU) draws without antialiasing
 // and at most one pixel per CSS pixel, or it cannot keep up with a print.
 const LEVELS = { high: 2, medium: 1.25, low: 1, minimal: 0.75 };
-function softwareRenderer() {
-  try {
-    const gl = document.createElement('canvas').getContext('webgl2') || document.createElement('canvas').getContext('webgl');
-    if (!gl) return true;
-    const ext = gl.getExtension('WEBGL_debug_renderer_info');
-    const name = String(ext ? gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER));
-    const lose = gl.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();
-    return /llvmpipe|softpipe|swiftshader|software/i.test(name);
-  } catch (e) { return true; }
-}
 const SOFTWARE = softwareRenderer();
 let qualityName = query.get('quality') || 'auto';
 const ratioOf = (name) => LEVELS[name === 'auto' || !LEVELS[name] ? (SOFTWARE ? 'low' : 'medium') : name];
