@@ -39,6 +39,22 @@ void line(std::string& out, const std::string& text)
 
 double pilotDrillDiameter(double narrowest) { return std::floor(narrowest - 4); }
 
+std::optional<std::string> controlWithoutBarFeed(std::string_view dialect)
+{
+    switch (PostBlockWriter(dialect, "", dialects::PostLanguage::english).family()) {
+    case Family::heidenhain:
+        return "DIN PLUS";
+    case Family::okuma:
+        return "OSP";
+    case Family::pal:
+        return "PAL";
+    case Family::iso:
+    case Family::siemens:
+        break;
+    }
+    return std::nullopt;
+}
+
 LathePostProcessor::LathePostProcessor(LathePostInput input)
     : m_input(std::move(input)), m_writer(m_input.dialect, m_input.control, m_input.language)
 {
@@ -49,6 +65,14 @@ Text LathePostProcessor::generate()
     const PostPartGeometry& g = m_input.geometry;
     if (m_input.channel != 1 && m_input.channel != 2)
         return Text::failure("the channel is 1 or 2");
+    // A sliding-headstock part is turned section by section as the A axis
+    // feeds the bar out; a program that cannot move A would cut the first
+    // section only, so none is written.
+    if (m_input.slidingHeadstock)
+        if (const auto control = controlWithoutBarFeed(m_input.dialect))
+            return Text::failure(*control + " has no bar feed: a sliding-headstock part is fed out of the "
+                                 + "guide bush by the A axis, which no " + *control
+                                 + " block moves; post it for an ISO or a SINUMERIK control");
     if (!(g.rawDiameter > 0) || !(g.rawLength > 0) || g.rawDiameter > kMaxSize || g.rawLength > kMaxSize)
         return Text::failure("the raw bar needs a diameter and a length above 0 and up to 2000 mm");
     if (auto fault = checkProfile(g.elements, "outer"))

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dorvilex::lathe_cam {
@@ -73,6 +74,11 @@ struct LathePostInput {
 // The bore the pilot drill makes for an inner profile whose narrowest
 // wall is `narrowest` (mm): 4 mm under it, in whole millimetres.
 double pilotDrillDiameter(double narrowest);
+
+// The control whose programs cannot feed the bar of a sliding headstock
+// ("DIN PLUS", "OSP", "PAL"): no word of theirs moves the A axis. None for
+// the ISO and SINUMERIK dialects, whose A word does.
+std::optional<std::string> controlWithoutBarFeed(std::string_view dialect);
 
 // Writes the turning program of one lathe channel in the dialect's forms.
 class LathePostProcessor {

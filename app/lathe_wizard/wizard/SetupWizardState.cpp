@@ -338,6 +338,9 @@ core::Result<std::string> SetupWizardState::generateWizardProgram()
     in.date = lathe_cam::PostDate{today.year(), today.month(), today.day()};
     core::debugLog("🔧 GCode: Generazione con profile.elements=" + std::to_string(profileSegments.size())
                    + ", holes=0");
+    // The post refuses it too; this says it in the user's language.
+    if (in.slidingHeadstock && lathe_cam::controlWithoutBarFeed(in.dialect))
+        return R::failure("wz_noBarFeed");
     core::Result<std::string> program = R::failure("");
     try {
         program = lathe_cam::LathePostProcessor(std::move(in)).generate();

@@ -535,8 +535,8 @@ TEST(PostReadBack, GoldenPartWithItalianCommentsRunsBack)
 }
 // One section of the sliding headstock (the part is shorter than the
 // 70 mm overhang): the A axis feeds the bar out once, the passes follow
-// the profile in the program's Z. The DIN PLUS, OSP and PAL engines take
-// no A word, so those programs are kept as text only.
+// the profile in the program's Z. DIN PLUS, OSP and PAL have no A word and
+// refuse the part.
 TEST(PostReadBack, GoldenSlidingHeadstockPartRunsBack)
 {
     runCase("golden/sliding_headstock/part.json", {}, PostLanguage::english, {"fanuc", "haas", "siemens"});
@@ -604,9 +604,37 @@ TEST(PostReadBack, GoldenSlidingHeadstockPartRunsBackOnASlidingHeadstock)
 // 150 mm of steps and chamfers in three feeds of the headstock, a shoulder
 // 2 mm before a section's end: each section is cut in its own Z, none over
 // the one before. Before, every section was turned over the first 50 mm.
+// Every control either cuts it whole on its own engine or, having no word
+// that feeds the bar, refuses it with nothing written.
 TEST(PostReadBack, ALongSlidingHeadstockPartIsCutOverItsWholeLength)
 {
-    runOnASlidingHeadstock("golden/sliding_headstock_long/part.json", {"fanuc", "haas", "siemens"});
+    const char* file = "golden/sliding_headstock_long/part.json";
+    const struct {
+        const char* dialect;
+        const char* refusal;  // how the refusal begins; none runs the part
+    } cases[] = {
+        {"fanuc", nullptr},
+        {"haas", nullptr},
+        {"siemens", nullptr},
+        {"heidenhain", "DIN PLUS has no bar feed: "},
+        {"okuma", "OSP has no bar feed: "},
+        {"pal", "PAL has no bar feed: "},
+    };
+    std::vector<std::string> running;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        const auto posted
+            = postLatheProfile(readCase(file), nullptr, c.dialect, {2026, 1, 2}, PostLanguage::english);
+        if (!c.refusal) {
+            ASSERT_TRUE(posted) << posted.error();
+            running.emplace_back(c.dialect);
+            continue;
+        }
+        ASSERT_FALSE(posted);
+        EXPECT_EQ(posted.error().find(c.refusal), 0u) << posted.error();
+    }
+    EXPECT_EQ(running.size(), 3u);
+    runOnASlidingHeadstock(file, running);
 }
 
 // The sub-spindle's program with the main spindle's: channel 1 turns the

@@ -278,6 +278,39 @@ TEST_F(WizardPage, FinishShowsWhatStopsItAndAnswersNothing)
     EXPECT_TRUE(answers.empty());
 }
 
+// A sliding headstock on a PAL control: Finish says in the user's language
+// that PAL has no bar feed, answers nothing and keeps the wizard open; on
+// the chuck lathe the same part goes through.
+TEST_F(WizardPage, ASlidingHeadstockOnAControlWithoutBarFeedIsRefusedAtFinish)
+{
+    wizard->leave();
+    pump();
+    openSetupWizard(nav.topPage(), services, QStringLiteral("CNC-DREHMASCHINE"), QStringLiteral("PAL"),
+                    [this](std::optional<QString> c) { answers.push_back(std::move(c)); });
+    pump();
+    wizard = dynamic_cast<SetupWizardPage*>(nav.topPage());
+    ASSERT_TRUE(wizard);
+    answers.clear();  // the first wizard's, left unanswered
+    cad::ContourSegment step;
+    step.startX = 30;
+    step.endX = 30;
+    step.endZ = -20;
+    wizard->state().setManualProfile({step});
+    wizard->state().setMachineType(WizardMachineType::fantinaMobile);
+    goToStep(7);
+    click(wizard, "wizardNext");
+    ASSERT_TRUE(ui::TopToastEntry::current());
+    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_noBarFeed"));
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(wizard->state().currentStep, 7) << "the wizard stays open";
+    EXPECT_FALSE(wizard->state().channel1Program);
+    wizard->state().setMachineType(WizardMachineType::mandrinoTornio);
+    click(wizard, "wizardNext");
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_TRUE(answers[0]);
+    EXPECT_TRUE(answers[0]->contains(QStringLiteral("G81 D")));
+}
+
 // The program the wizard proposes is the next one free in the library of
 // the machine it is opened for; another machine's programs do not count.
 TEST_F(WizardPage, TheProgramNameIsTheNextFreeOneOfThatMachinesLibrary)

@@ -367,5 +367,40 @@ TEST(LathePostProcessor, SlidingHeadstockWritesOnlyThePassesThatCut)
     EXPECT_FALSE(has(text, "/7)"));
 }
 
+// A sliding headstock needs the A word that feeds the bar: the ISO and
+// SINUMERIK programs write it, a DIN PLUS, OSP or PAL program has none and
+// is refused whole, whatever else the part asks. The same controls still
+// post the part for a chuck lathe.
+TEST(LathePostProcessor, OnlyAControlWithABarFeedPostsASlidingHeadstock)
+{
+    const struct {
+        const char* dialect;
+        const char* refusedAs;  // the control the message names; none posts
+    } cases[] = {
+        {"fanuc", nullptr}, {"haas", nullptr}, {"siemens", nullptr}, {"heidenhain", "DIN PLUS"},
+        {"okuma", "OSP"},   {"pal", "PAL"},    {"mazak", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        LathePostInput in = shaft(c.dialect);
+        in.slidingHeadstock = true;
+        in.threads = {ThreadFeature{0, -20, 40, 1.5, "M40x1.5"}};
+        const auto sliding = LathePostProcessor(in).generate();
+        if (!c.refusedAs) {
+            ASSERT_TRUE(sliding) << sliding.error();
+            EXPECT_TRUE(has(*sliding, "G00 A60.000 "));
+            EXPECT_FALSE(controlWithoutBarFeed(c.dialect));
+            continue;
+        }
+        ASSERT_FALSE(sliding);
+        EXPECT_EQ(sliding.error().find(std::string(c.refusedAs) + " has no bar feed: "), 0u)
+            << sliding.error();
+        EXPECT_TRUE(has(sliding.error(), "A axis")) << sliding.error();
+        EXPECT_EQ(controlWithoutBarFeed(c.dialect), std::optional<std::string>(c.refusedAs));
+        in.slidingHeadstock = false;
+        EXPECT_TRUE(LathePostProcessor(in).generate());
+    }
+}
+
 }  // namespace
 }  // namespace dorvilex::lathe_cam

@@ -437,6 +437,46 @@ TEST(SetupWizardState, APostFailureComesBackAsAnError)
     EXPECT_FALSE(c.error().empty());
 }
 
+// A sliding headstock is posted only for a control whose programs feed the
+// bar with the A axis; on DIN PLUS, OSP and PAL the finish stops with its
+// own text before any program is written, and a hand-written program
+// still goes through.
+TEST(SetupWizardState, ASlidingHeadstockNeedsAControlThatFeedsTheBar)
+{
+    const struct {
+        const char* brand;
+        const char* control;
+        bool posts;
+    } cases[] = {
+        {"FANUC", "0i-TF", true},      {"HAAS", "ST SERIES", true},
+        {"SIEMENS", "828D", true},     {"HEIDENHAIN", "MANUALPLUS 620", false},
+        {"OKUMA", "OSP-P300L", false}, {"PAL", "CNC-DREHMASCHINE", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        SetupWizardState s(c.control, c.brand, env(false));
+        s.setManualProfile(steppedProfile());
+        s.setMachineType(WizardMachineType::fantinaMobile);
+        const auto sliding = s.finishWizard();
+        if (c.posts) {
+            ASSERT_TRUE(sliding) << sliding.error();
+            ASSERT_TRUE(s.channel1Program);
+            EXPECT_NE(s.channel1Program->find("G00 A"), std::string::npos);
+            continue;
+        }
+        ASSERT_FALSE(sliding);
+        EXPECT_EQ(sliding.error(), "wz_noBarFeed");
+        EXPECT_FALSE(s.channel1Program) << "nothing half-written is kept";
+        // The same part on the chuck lathe is posted for that control.
+        s.setMachineType(WizardMachineType::mandrinoTornio);
+        EXPECT_TRUE(s.finishWizard());
+        SetupWizardState typed(c.control, c.brand, env(false));
+        typed.setMachineType(WizardMachineType::fantinaMobile);
+        typed.setProgramFromEditor("G0 X20 Z2\nM30");
+        EXPECT_TRUE(typed.finishWizard());
+    }
+}
+
 TEST(SetupWizardState, ProfileStatusFollowsItsSource)
 {
     SetupWizardState s("0i-TF", "FANUC", env(false));
