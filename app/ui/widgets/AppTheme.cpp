@@ -139,6 +139,14 @@ void applyTheme(QWidget* root, bool dark, const QString& extraSheet)
             "QToolTip { color: %6; background: %7; border: none; padding: 4px; }")
             .arg(c.cardBackground.name(), c.cardBorder.name(), c.primary.name(),
                  c.primary.lighter(115).name(), hover, c.surface.name(), c.onSurface.name())
+        // No platform scroll bar: its light strip stands out on the dark theme.
+        + thinScrollBarStyle()
+        + QStringLiteral(
+            "QScrollBar:horizontal { height: 8px; background: transparent; margin: 0; }"
+            "QScrollBar::handle:horizontal { background: rgba(128,128,128,0.45); border-radius: 4px;"
+            " min-width: 24px; }"
+            "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+            "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }")
         + outlinedStyle(c, hover) + extraSheet);
     // After the style sheet: a new sheet puts back the palette the old one found.
     QPalette pal = root->palette();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -264,4 +265,47 @@ TEST_F(MillingPageFixture, FrameRateWithACutStockAndALongTrace)
     }
     shot("milling_cut_stock_long_trace");
     EXPECT_EQ(errors(), QStringLiteral("[]"));
+}
+
+// In a view as narrow as the simulator's beside its panel, the status bar
+// leaves the program monitor clear; in a wide one it is centred.
+TEST_F(MillingPageFixture, TheStatusBarLeavesTheProgramMonitorClearInANarrowView)
+{
+    struct Case {
+        int width;
+        bool centred;
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const Case c : {Case{860, false}, Case{1000, false}, Case{1280, true}, Case{1600, true}}) {
+        SCOPED_TRACE(c.width);
+        rig.view().resize(c.width, 560);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return rig.askText(QStringLiteral("String(window.innerWidth)")) == QString::number(c.width);
+            },
+            15000));
+        const QJsonObject r
+            = QJsonDocument::fromJson(
+                  rig.askText(QStringLiteral(
+                                  "(() => { const b = (id) => { const r = document.getElementById(id)"
+                                  ".getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };"
+                                  " return JSON.stringify({s: b('status'), m: b('monitor'),"
+                                  " w: window.innerWidth}); })()"))
+                      .toUtf8())
+                  .object();
+        ASSERT_EQ(r.value("w").toInt(), c.width);
+        const QJsonArray s = r.value("s").toArray();
+        const QJsonArray m = r.value("m").toArray();
+        ASSERT_EQ(s.size(), 4);
+        ASSERT_EQ(m.size(), 4);
+        const bool apart = s[0].toDouble() >= m[2].toDouble() || m[0].toDouble() >= s[2].toDouble()
+                           || s[1].toDouble() >= m[3].toDouble() || m[1].toDouble() >= s[3].toDouble();
+        EXPECT_TRUE(apart) << "status " << s[0].toDouble() << "," << s[1].toDouble() << " to "
+                           << s[2].toDouble() << "," << s[3].toDouble() << "; monitor to " << m[2].toDouble()
+                           << "," << m[3].toDouble();
+        EXPECT_LE(s[2].toDouble(), c.width);
+        if (c.centred) {
+            EXPECT_NEAR((s[0].toDouble() + s[2].toDouble()) / 2, c.width / 2.0, 1.0);
+        }
+    }
 }

@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -278,6 +280,21 @@ TEST_F(HomeTest, TheBrandListReadsInTheLightThemeAndFollowsASwitchBothWays)
                 << name << " background " << std::hex << ink.background;
             // WCAG's floor for large text.
             EXPECT_GE(ink.contrast, 3.0) << name;
+        }
+        // The list's scroll bar: no light strip of the platform's beside the dark cards.
+        QScrollBar* bar = nullptr;
+        for (auto* area : home->findChildren<QScrollArea*>())
+            if (area->isVisibleTo(home) && area->widget() && area->widget()->findChild<QWidget*>("brandCard"))
+                bar = area->verticalScrollBar();
+        ASSERT_TRUE(bar);
+        ASSERT_TRUE(bar->isVisibleTo(home)) << "the list is taller than the panel";
+        const QImage strip = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
+        int light = 0;
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x)
+                light += qGray(strip.pixel(x, y)) > 160;
+        if (dark) {
+            EXPECT_LT(light, strip.width() * strip.height() / 20) << "light pixels in the scroll bar";
         }
     };
     check(false);
