@@ -119,5 +119,45 @@ TEST(GeneratedProgramsRun, EveryMillModelsBlocksRunOnItsDialectsMill)
     EXPECT_GT(ran, 50);
 }
 
+// The subprogram call of each model writing the ISO M98 form runs the
+// subprogram its program holds: the call stands after the cycles, the
+// subprogram moves to X5 and returns, so the run ends at X5 (without the call
+// it would end over the last hole, X10).
+TEST(GeneratedProgramsRun, EveryIsoSubprogramCallRunsItsSubprogram)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    std::size_t count = 0;
+    const ControllerModel* models = controllerModels(count);
+    int ran = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControllerModel& m = models[i];
+        if (leftOut(m) || dialectOf(m) != cnc::EngineDialect::fanuc)
+            continue;
+        const ControlCodes codes(m.brand, m.model);
+        const std::string call = codes.generateSubprogramCall("O1001");
+        if (!call.starts_with("M98 "))
+            continue;
+        EXPECT_EQ(call, "M98 P1001") << m.brand << " " << m.model;
+        std::string error;
+        milling::MillRunOptions options;
+        options.dialect = cnc::EngineDialect::fanuc;
+        std::string program = millProgram(codes, options.dialect, error);
+        ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
+        program.insert(program.find("G80\n") + 4, call + "\n");
+        program.insert(program.rfind('%'), "O1001\nG0 X5.\nM99\n");
+        options.programText = program;
+        options.maxSteps = 2'000'000;
+        const auto report = milling::runMillProgram(options);
+        EXPECT_EQ(report.status, "completed")
+            << m.brand << " " << m.model << ": "
+            << (report.alarms.empty() ? std::string() : report.alarms.front().text) << "\n"
+            << program;
+        EXPECT_NEAR(report.final.x, 5.0, 1e-9) << m.brand << " " << m.model;
+        EXPECT_NEAR(report.final.z, 50.0, 1e-9) << m.brand << " " << m.model;
+        ++ran;
+    }
+    EXPECT_GE(ran, 40);
+}
+
 }  // namespace
 }  // namespace dorvilex::controllers
