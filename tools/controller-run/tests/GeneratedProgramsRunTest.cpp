@@ -16,9 +16,11 @@ namespace dorvilex::controllers {
 namespace {
 
 // Left out of the mill run: turning models and those whose tool word is the
-// lathe's T0101 or a bare T01 (they select no milling tool); the OSP mills,
-// whose G43 length offset our OSP engine does not read; and the TNC 410, 426
-// and 430, whose drilling cycle 81 our Klartext engine does not read.
+// lathe's T0101 or a bare T01 (they select no milling tool, the MULTUS's
+// among them); the OSP-P300M and OSP-P500 5AX, whose G43 length offset our
+// OSP engine does not read (it reads G56); and the TNC 410, 426 and 430,
+// whose drilling cycle 81 our Klartext engine does not read. The GENOS mill
+// writes no length offset and runs.
 bool leftOut(const ControllerModel& m)
 {
     const std::string model = m.model;
@@ -27,7 +29,7 @@ bool leftOut(const ControllerModel& m)
         || model.find("ST Series") != std::string::npos)
         return true;
     if (upper(m.brand) == "OKUMA")
-        return true;
+        return model == "MULTUS" || model == "OSP-P300M" || model == "OSP-P500 5AX";
     return model == "TNC 410" || model == "TNC 426" || model == "TNC 430";
 }
 
@@ -115,6 +117,46 @@ TEST(GeneratedProgramsRun, EveryMillModelsBlocksRunOnItsDialectsMill)
         ++ran;
     }
     EXPECT_GT(ran, 50);
+}
+
+// The subprogram call of each model writing the ISO M98 form runs the
+// subprogram its program holds: the call stands after the cycles, the
+// subprogram moves to X5 and returns, so the run ends at X5 (without the call
+// it would end over the last hole, X10).
+TEST(GeneratedProgramsRun, EveryIsoSubprogramCallRunsItsSubprogram)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    std::size_t count = 0;
+    const ControllerModel* models = controllerModels(count);
+    int ran = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControllerModel& m = models[i];
+        if (leftOut(m) || dialectOf(m) != cnc::EngineDialect::fanuc)
+            continue;
+        const ControlCodes codes(m.brand, m.model);
+        const std::string call = codes.generateSubprogramCall("O1001");
+        if (!call.starts_with("M98 "))
+            continue;
+        EXPECT_EQ(call, "M98 P1001") << m.brand << " " << m.model;
+        std::string error;
+        milling::MillRunOptions options;
+        options.dialect = cnc::EngineDialect::fanuc;
+        std::string program = millProgram(codes, options.dialect, error);
+        ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
+        program.insert(program.find("G80\n") + 4, call + "\n");
+        program.insert(program.rfind('%'), "O1001\nG0 X5.\nM99\n");
+        options.programText = program;
+        options.maxSteps = 2'000'000;
+        const auto report = milling::runMillProgram(options);
+        EXPECT_EQ(report.status, "completed")
+            << m.brand << " " << m.model << ": "
+            << (report.alarms.empty() ? std::string() : report.alarms.front().text) << "\n"
+            << program;
+        EXPECT_NEAR(report.final.x, 5.0, 1e-9) << m.brand << " " << m.model;
+        EXPECT_NEAR(report.final.z, 50.0, 1e-9) << m.brand << " " << m.model;
+        ++ran;
+    }
+    EXPECT_GE(ran, 40);
 }
 
 }  // namespace

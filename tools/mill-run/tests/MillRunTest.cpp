@@ -160,5 +160,71 @@ TEST(MillRun, ARapidBesideThePlateAlarmsOnlyInMaterial)
     EXPECT_EQ(sideways.alarms[0].line, 6);
 }
 
+// The last move of a program often shares its block with the program's end:
+// every control makes the move, then ends. X runs 10 to 80 in each dialect.
+TEST(MillRun, EveryDialectMakesTheMoveInItsEndBlock)
+{
+    struct Case {
+        cnc::EngineDialect dialect;
+        const char* program;
+    };
+    const Case cases[] = {
+        {cnc::EngineDialect::fanuc, "T1 M6\nG90 G54 G0 X10 Y10 Z20\nG1 X80 F300 M30\n"},
+        {cnc::EngineDialect::heidenhain,
+         "BEGIN PGM E MM\nTOOL CALL 1 Z S1000\nL X+10 Y+10 Z+20 R0 FMAX\nL X+80 F300 M2\nEND PGM E MM\n"},
+        {cnc::EngineDialect::siemens, "T1 D1 M6\nG90 G54 G0 X10 Y10 Z20\nG1 X80 F300 M30\n"},
+        {cnc::EngineDialect::okuma, "T1 M6\nG90 G0 X10 Y10 Z20\nG1 X80 F300 M2\n"},
+        {cnc::EngineDialect::pal, "N10 T1 M6\nN20 G90 G0 XA10 YA10 ZA20\nN30 G1 XA80 F300 M30\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        MillRunOptions options;
+        options.programText = c.program;
+        options.dialect = c.dialect;
+        options.maxSteps = 200000;
+        const MillRunReport report = runMillProgram(options);
+        EXPECT_EQ(report.status, "completed");
+        ASSERT_TRUE(report.min && report.max);
+        EXPECT_NEAR(report.min->x, 10, 1e-9);
+        EXPECT_NEAR(report.max->x, 80, 1e-9);
+        EXPECT_NEAR(report.final.x, 80, 1e-9);
+        EXPECT_NEAR(report.final.z, 20, 1e-9);
+    }
+}
+
+// A Klartext CR arc from (10, 0) to (0, 10) of radius 10: R+ is the short way
+// round, R- the long one (270°), about the other of the two centres (0, 0) and
+// (10, 10). The extents are the arc's extreme points, by hand.
+TEST(MillRun, AKlartextArcKeepsTheSignOfItsRadius)
+{
+    struct Case {
+        const char* arc;
+        double minX, minY, maxX, maxY;
+    };
+    const Case cases[] = {
+        {"CR X+0 Y+10 R+10 DR+", 0, 0, 10, 10},
+        {"CR X+0 Y+10 R-10 DR+", 0, 0, 20, 20},
+        {"CR X+0 Y+10 R+10 DR-", 0, 0, 10, 10},
+        {"CR X+0 Y+10 R-10 DR-", -10, -10, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arc);
+        MillRunOptions options;
+        options.programText = std::string("BEGIN PGM A MM\nTOOL CALL 1 Z S1000\nL X+10 Y+0 Z+20 R0 FMAX\n")
+                              + c.arc + " F300\nL Z+50 FMAX M2\nEND PGM A MM\n";
+        options.dialect = cnc::EngineDialect::heidenhain;
+        options.maxSteps = 200000;
+        const MillRunReport report = runMillProgram(options);
+        EXPECT_EQ(report.status, "completed");
+        ASSERT_TRUE(report.min && report.max);
+        EXPECT_NEAR(report.min->x, c.minX, 1e-6);
+        EXPECT_NEAR(report.min->y, c.minY, 1e-6);
+        EXPECT_NEAR(report.max->x, c.maxX, 1e-6);
+        EXPECT_NEAR(report.max->y, c.maxY, 1e-6);
+        EXPECT_NEAR(report.final.x, 0, 1e-6);
+        EXPECT_NEAR(report.final.y, 10, 1e-6);
+    }
+}
+
 }  // namespace
 }  // namespace dorvilex::milling
