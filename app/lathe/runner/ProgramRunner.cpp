@@ -345,6 +345,16 @@ void ProgramRunner::runStep()
     handOver(c1, w, c2);
 }
 
+std::optional<int> ProgramRunner::activeLine(int channel) const
+{
+    const ChannelRun& r = run(channel);
+    const int line = r.state.lineIndex;
+    if (r.move.active && m_state != ExecutionState::idle && line >= 0
+        && line < static_cast<int>(r.program.size()))
+        return line;
+    return r.cursor;
+}
+
 void ProgramRunner::applyCapturedAtOnce(const Capture& c1, const std::optional<double>& w, const Capture& c2)
 {
     if (!m_lathe)

@@ -71,6 +71,9 @@ public:
     // --- per channel (1 or 2) -------------------------------------------
     const LatheProgram& program(int channel) const { return run(channel).program; }
     std::optional<int> cursor(int channel) const { return run(channel).cursor; }
+    // The line to light for the operator: while a block's move plays, that
+    // block (the cursor is already on the next one); else the cursor.
+    std::optional<int> activeLine(int channel) const;
     bool waiting(int channel) const { return m_flow.isWaiting(channel); }
     LatheChannelState& channelState(int channel) { return run(channel).state; }
     const std::vector<SubprogramFrame>& callStack(int channel) const { return m_flow.callStack(channel); }

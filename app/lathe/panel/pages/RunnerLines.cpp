@@ -15,7 +15,7 @@ std::string_view RunnerLines::line(int channel, std::size_t index) const
 
 std::uint64_t RunnerLines::loadCount() const { return m_runner.loadCount(); }
 
-std::optional<int> RunnerLines::cursor(int channel) const { return m_runner.cursor(channel); }
+std::optional<int> RunnerLines::cursor(int channel) const { return m_runner.activeLine(channel); }
 
 void RunnerMonitorLines::setRunner(const ProgramRunner* runner)
 {

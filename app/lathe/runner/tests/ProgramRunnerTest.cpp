@@ -28,6 +28,39 @@ TEST_F(RunnerTest, RapidIsAnimatedInTicksOfItsLength)
     EXPECT_DOUBLE_EQ(carriage1().z, -891.0 - 64.0);
 }
 
+// The operator reads the lit line against the moving axes: while a block's
+// move plays, the lit line is that block, not the next one the cursor is on.
+TEST_F(RunnerTest, TheLitLineIsTheBlockWhoseMovePlays)
+{
+    load({"G0 W-64", "G0 U-20", "G0 W30", "M30"});
+    runner.start();
+    Point3 last = carriage1();
+    int ticksSeen[3] = {0, 0, 0};
+    for (int i = 0; i < 400 && runner.state() == ExecutionState::running; ++i) {
+        scheduler.advance(core::Milliseconds(20));
+        const Point3 now = carriage1();
+        // By hand: the first block lowers Z, the second X, the third raises Z.
+        int moving = -1;
+        if (now.z < last.z - 1e-9 && now.x == last.x)
+            moving = 0;
+        else if (now.x < last.x - 1e-9 && now.z == last.z)
+            moving = 1;
+        else if (now.z > last.z + 1e-9 && now.x == last.x)
+            moving = 2;
+        if (moving >= 0 && runner.animating(1)) {
+            EXPECT_EQ(runner.activeLine(1), moving)
+                << "tick " << i << ", cursor " << runner.cursor(1).value_or(-1);
+            ++ticksSeen[moving];
+        }
+        last = now;
+    }
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    for (int n : ticksSeen)
+        EXPECT_GE(n, 2);
+    // Between blocks and after the end, the cursor's answer.
+    EXPECT_EQ(runner.activeLine(1), runner.cursor(1));
+}
+
 TEST_F(RunnerTest, MoveOfAThousandthOrLessIsAppliedAtOnce)
 {
     load({"G0 W-0.0005", "G0 W-0.002", "M30"});
