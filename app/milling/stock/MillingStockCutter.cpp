@@ -114,12 +114,19 @@ bool MillingStockCutter::cutLevelRun(const StockPiece* pieces, std::size_t count
         return false;
     HeightMap& map = wp.heightMap();
     const double radius = tool->diameter / 2.0;
-    Point3 s = m.toWorkpieceCoordinates(pieces[0].start.x, pieces[0].start.y, pieces[0].start.z);
-    s.z = pieces[0].start.z - m.workOffsets().active().vector.z;
+    // Without a rotary axis turned, work coordinates are the machine's less the offset.
+    const Point3 o = m.workOffsets().active().vector;
+    const bool turned = m.fourthAxisAngle() != 0.0 || m.fifthAxisAngle() != 0.0;
+    auto work = [&](const Point3& p) {
+        return turned ? m.toWorkpieceCoordinates(p.x, p.y, p.z) : Point3{p.x - o.x, p.y - o.y, p.z - o.z};
+    };
+    Point3 s = work(pieces[0].start);
+    s.z = pieces[0].start.z - o.z;
     // Every check a piece would meet, against the grid as the pieces before
     // it in the run leave it: any doubt, any alarm, and the run goes piece by
     // piece, which raises the alarm where it belongs.
     HeightMap::LevelSweep before{s.x, s.y, s.x, s.y, s.z};
+    const std::vector<Box3>& vise = viseBoxes();
     m_runEnds.clear();
     for (std::size_t k = 0; k < count; ++k) {
         const StockPiece& piece = pieces[k];
@@ -128,9 +135,9 @@ bool MillingStockCutter::cutLevelRun(const StockPiece* pieces, std::size_t count
                 && (piece.start.x != pieces[k - 1].end.x || piece.start.y != pieces[k - 1].end.y
                     || piece.start.z != pieces[k - 1].end.z)))
             return false;
-        const Point3 e = m.toWorkpieceCoordinates(piece.end.x, piece.end.y, piece.end.z);
+        const Point3 e = work(piece.end);
         m_runEnds.push_back(e);
-        if (e.z != s.z || viseCollision(e, *tool))
+        if (e.z != s.z || hitsVise(vise, e, *tool))
             return false;
         bool unsure = false;
         if (materialCollision(piece, e, *tool, k == 0 ? nullptr : &before, &unsure) || unsure)
@@ -169,7 +176,7 @@ StockCutResult MillingStockCutter::cutTilted(const StockPiece& piece, const Poin
     return result;
 }
 
-std::optional<MillingAlarm> MillingStockCutter::viseCollision(const Point3& e, const MillingTool& tool)
+const std::vector<Box3>& MillingStockCutter::viseBoxes()
 {
     const MillingState& m = m_machine;
     const MillingWorkpiece& wpc = m.workpiece();
@@ -179,16 +186,28 @@ std::optional<MillingAlarm> MillingStockCutter::viseCollision(const Point3& e, c
                                               wpc.originZ);
         m_viseKey = key;
     }
+    return m_viseBoxes;
+}
+
+std::optional<MillingAlarm> MillingStockCutter::viseCollision(const Point3& e, const MillingTool& tool)
+{
+    if (hitsVise(viseBoxes(), e, tool))
+        return alarm("SV0414", "fresa.al_viseCollision");
+    return std::nullopt;
+}
+
+bool MillingStockCutter::hitsVise(const std::vector<Box3>& boxes, const Point3& e, const MillingTool& tool)
+{
     const double radius = tool.diameter / 2.0;
-    for (const Box3& box : m_viseBoxes) {
+    for (const Box3& box : boxes) {
         if (e.z >= box.z1 || e.z + tool.length <= box.z0)
             continue;
         const double nx = std::clamp(e.x, box.x0, box.x1);
         const double ny = std::clamp(e.y, box.y0, box.y1);
         if (std::hypot(e.x - nx, e.y - ny) < radius)
-            return alarm("SV0414", "fresa.al_viseCollision");
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 std::optional<MillingAlarm> MillingStockCutter::materialCollision(const StockPiece& piece, const Point3& e,
@@ -208,7 +227,7 @@ std::optional<MillingAlarm> MillingStockCutter::materialCollision(const StockPie
             = map.heightAfter(*pending, tool.type, tool.cornerRadius, radius, tool.tipAngle, x, y);
         if (!h)
             *unsure = true;
-        return h.value_or(map.heightAt(x, y));
+        return h ? *h : map.heightAt(x, y);
     };
     std::optional<double> top;
     if (pending) {

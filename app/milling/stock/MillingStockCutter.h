@@ -27,6 +27,9 @@ private:
     StockCutResult cutTSlot(const StockPiece& piece, const Point3& s, const Point3& e,
                             const MillingTool& tool);
     std::optional<MillingAlarm> viseCollision(const Point3& e, const MillingTool& tool);
+    // The vise's boxes for the current stock and vise, worked out again when either changed.
+    const std::vector<Box3>& viseBoxes();
+    static bool hitsVise(const std::vector<Box3>& boxes, const Point3& e, const MillingTool& tool);
     // With a pending sweep, the checks against the grid as that sweep will
     // leave it; `unsure` is set when that cannot be told exactly.
     std::optional<MillingAlarm> materialCollision(const StockPiece& piece, const Point3& e,
