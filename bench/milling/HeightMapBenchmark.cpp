@@ -128,4 +128,35 @@ void BM_CutSpiral(benchmark::State& bench)
 }
 BENCHMARK(BM_CutSpiral)->Arg(12)->Arg(50)->Unit(benchmark::kMillisecond);
 
+// The same spiral as mill-run now cuts it: each line in one sweep, as the
+// runner hands a straight level feed to the stock whole (100,000 sweeps
+// instead of 408,774 pieces for the D12). CPU medians at a load of about
+// 60 on 15 cores: D12 312 ms by pieces, 104 ms by moves; D50 840 / 287 ms;
+// the same volume either way.
+void BM_CutSpiralByMoves(benchmark::State& bench)
+{
+    const double radius = static_cast<double>(bench.range(0)) / 2.0;
+    const MillingToolType type = bench.range(0) == 50 ? MillingToolType::faceMill : MillingToolType::endMill;
+    constexpr int kLines = 100000;
+    std::vector<std::array<double, 2>> path{{1.0, 0.0}};
+    for (int k = 0; k < kLines; ++k) {
+        const double r = 1.0 + 34.0 * k / kLines;
+        path.push_back({r * std::cos(0.05 * k), r * std::sin(0.05 * k)});
+    }
+    HeightMap m = HeightMap::forBlock(100, 100, 70, -50, -50, -70);
+    double removed = 0.0;
+    for (auto _ : bench) {
+        m.reset();
+        removed = 0.0;
+        for (std::size_t k = 0; k + 1 < path.size(); ++k) {
+            m.cutSegment(nullptr, type, 0, radius, 0, path[k][0], path[k + 1][0], path[k][1], path[k + 1][1],
+                         -1, -1);
+            removed += m.lastRemovedVolume();
+        }
+    }
+    bench.counters["removed_mm3"] = removed;
+    bench.counters["sweeps"] = static_cast<double>(path.size() - 1);
+}
+BENCHMARK(BM_CutSpiralByMoves)->Arg(12)->Arg(50)->Unit(benchmark::kMillisecond);
+
 }  // namespace

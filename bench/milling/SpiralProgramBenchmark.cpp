@@ -6,7 +6,9 @@
 // 2 mm above the stock give the share of everything but the cut. Target:
 // the cutting run in a sixth of the whole process LinuxCNC's rs274 takes on
 // the same program (0.5 s on the machine the figures were taken on: under
-// 85 ms).
+// 85 ms). With each straight level feed cut in one sweep: 243 ms CPU
+// cutting, 94 ms in the air (medians at a load of about 60); whole process
+// 0.61 of rs274's wall time cutting, 0.26 in the air.
 #include <benchmark/benchmark.h>
 
 #include "app/core/base/Log.h"

@@ -301,6 +301,35 @@ std::optional<double> HeightMap::sampleAround(const cnc::ToolEnvelope* envelope,
     return best;
 }
 
+std::optional<double> HeightMap::heightAfter(const LevelSweep& sweep, MillingToolType type,
+                                             double cornerRadius, double radius, double tipAngle, double x,
+                                             double y) const
+{
+    const double ci = std::floor((x - m_ox) / m_step), cj = std::floor((y - m_oy) / m_step);
+    if (!(ci >= 0.0 && ci < m_nx && cj >= 0.0 && cj < m_ny))
+        return m_topZ;
+    const int i = static_cast<int>(ci), j = static_cast<int>(cj);
+    const float stored = m_heights[index(i, j)];
+    // The cell's centre against the sweep's nearest point, as cutSegment
+    // measures it.
+    const double cx = (i + 0.5) * m_step + m_ox, cy = (j + 0.5) * m_step + m_oy;
+    const double dx = sweep.x1 - sweep.x0, dy = sweep.y1 - sweep.y0;
+    const double len2 = dx * dx + dy * dy;
+    double q = 0.0;
+    if (std::sqrt(len2) >= 1e-6) {
+        const double along = (cx - sweep.x0) * dx + (cy - sweep.y0) * dy;
+        q = along < 0.0 ? 0.0 : along >= len2 ? 1.0 : along / len2;
+    }
+    const double d = std::hypot(cx - (sweep.x0 + q * dx), cy - (sweep.y0 + q * dy));
+    if (std::abs(d - radius) <= 1e-9 * (1.0 + radius))
+        return std::nullopt;
+    if (d > radius || sweep.z >= m_topZ)
+        return stored;
+    const double z = std::max(sweep.z + cutterProfileHeight(type, nullptr, d, radius, cornerRadius, tipAngle),
+                              m_bottomZ);
+    return z < stored ? static_cast<double>(asFloat(z)) : static_cast<double>(stored);
+}
+
 namespace {
 
 // Where a row of the grid crosses a set of points, in absolute X.

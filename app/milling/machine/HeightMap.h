@@ -79,6 +79,16 @@ public:
     std::optional<double> sampleAround(const cnc::ToolEnvelope* envelope, MillingToolType type,
                                        double cornerRadius, double radius, double tipAngle, double x,
                                        double y) const;
+    // A straight cut at one level, from (x0, y0) to (x1, y1) at z, not made yet.
+    struct LevelSweep {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0, z = 0;
+    };
+    // What heightAt(x, y) would read once the sweep is cut as cutSegment
+    // cuts it, the grid left as it is; none when the cell's centre lies so
+    // near the cutter's rim that the answer would hang on rounding. For
+    // cutters whose profile rises from the tip (not a parabolic one).
+    std::optional<double> heightAfter(const LevelSweep& sweep, MillingToolType type, double cornerRadius,
+                                      double radius, double tipAngle, double x, double y) const;
     // Lowers the cells under a cutter moving from (x0, y0, z0) to (x1, y1, z1);
     // true when a cell changed. The removed volume is left in lastRemovedVolume.
     bool cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType type, double cornerRadius,

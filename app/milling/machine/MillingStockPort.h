@@ -3,6 +3,7 @@
 #include "app/cnc/types/CncTypes.h"
 #include "app/milling/machine/MillingMachineStatus.h"
 
+#include <cstddef>
 #include <optional>
 
 namespace dorvilex::milling {
@@ -32,6 +33,15 @@ public:
     virtual StockCutResult cutPiece(const StockPiece& piece) = 0;
     // The spacing of the cut marks starts again (a stop, a reset).
     virtual void restartCutMarks() = 0;
+    // Consecutive pieces of one straight feed at one level, cut in one sweep
+    // with the same checks, marks and path as piece after piece: true when
+    // done (their volume in removedVolume), false when nothing was done and
+    // the pieces go one by one.
+    virtual bool cutLevelRun(const StockPiece* pieces, std::size_t count, double& removedVolume)
+    {
+        (void)pieces, (void)count, (void)removedVolume;
+        return false;
+    }
 };
 
 }  // namespace dorvilex::milling

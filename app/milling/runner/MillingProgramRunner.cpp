@@ -771,8 +771,16 @@ void MillingProgramRunner::advanceMotion()
 
 void MillingProgramRunner::flushMotion()
 {
-    for (std::size_t n = 0; n < kFlushLimit && pendingSegmentCount() > 0; ++n)
+    for (std::size_t n = 0; n < kFlushLimit && pendingSegmentCount() > 0;) {
+        // A straight feed's pieces are cut in one sweep when the stock can:
+        // the same cells, checks, marks and path, once per move.
+        if (const std::size_t run = levelRunLength(kFlushLimit - n); run >= 2 && completeLevelRun(run)) {
+            n += run;
+            continue;
+        }
         completeSegment();
+        ++n;
+    }
     clearMotion();
     takeRotaryMove();
     finishRotaryMove();
@@ -849,6 +857,58 @@ void MillingProgramRunner::raiseRunAlarm(const MillingAlarm& alarm)
 }
 
 // --- one finished piece -----------------------------------------------------
+
+std::size_t MillingProgramRunner::levelRunLength(std::size_t limit) const
+{
+    if (!m_machine || !m_stock || m_modal.dryRun || pendingSegmentCount() == 0)
+        return 0;
+    const std::vector<MillingMotionSegment>& pieces = m_modal.pendingMotions;
+    const MillingMotionSegment& first = pieces[m_head];
+    if (!first.cutting || first.type == MillingToolPathType::rapid || first.startZ != first.z)
+        return 0;
+    const double dx = first.x - first.startX, dy = first.y - first.startY;
+    const double len2 = dx * dx + dy * dy;
+    std::size_t n = 1;
+    for (std::size_t i = m_head + 1; i < pieces.size() && n < limit; ++i, ++n) {
+        const MillingMotionSegment& p = pieces[i];
+        const MillingMotionSegment& before = pieces[i - 1];
+        if (!p.cutting || p.type != first.type || p.startX != before.x || p.startY != before.y
+            || p.startZ != before.z || p.z != first.z)
+            break;
+        // The same way as the first piece, to the rounding of the pieces'
+        // interpolation: the union of their sweeps is the whole move's.
+        const double ex = p.x - p.startX, ey = p.y - p.startY;
+        const double cross = dx * ey - dy * ex, dot = dx * ex + dy * ey;
+        if (!(dot > 0.0) || cross * cross > 1e-24 * len2 * (ex * ex + ey * ey))
+            break;
+    }
+    return n;
+}
+
+bool MillingProgramRunner::completeLevelRun(std::size_t count)
+{
+    m_runPieces.clear();
+    for (std::size_t i = m_head; i < m_head + count; ++i) {
+        const MillingMotionSegment& seg = m_modal.pendingMotions[i];
+        m_runPieces.push_back(
+            {{seg.startX, seg.startY, seg.startZ}, {seg.x, seg.y, seg.z}, seg.cutting, false});
+    }
+    double removed = 0.0;
+    if (!m_stock->cutLevelRun(m_runPieces.data(), count, removed))
+        return false;
+    MillingState& m = *m_machine;
+    for (std::size_t k = 0; k < count; ++k) {
+        const MillingMotionSegment seg = m_modal.pendingMotions[m_head++];
+        m.setLastMoveRapid(false);
+        m.placeTool(seg.x, seg.y, seg.z);
+        m.machineStatus().accumulateWorkingTime();
+        if (onSegment)
+            onSegment(seg);
+    }
+    m_removedVolume += removed;
+    m_load.addRemovedVolume(removed);
+    return true;
+}
 
 void MillingProgramRunner::completeSegment()
 {

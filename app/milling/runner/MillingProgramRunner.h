@@ -201,6 +201,12 @@ private:
     SpindleLoadMeter m_load;
     std::unique_ptr<MillingStockPort> m_stock;
     bool m_ownStock = false;
+    // The queued pieces from the first on that continue one straight feed
+    // at one level (at most `limit`), and their completion in one cut.
+    std::size_t levelRunLength(std::size_t limit) const;
+    bool completeLevelRun(std::size_t count);
+    // Kept between runs so that gathering them allocates nothing.
+    std::vector<StockPiece> m_runPieces;
 
     std::int64_t m_executedBlocks = 0;
     int m_programEnds = 0;

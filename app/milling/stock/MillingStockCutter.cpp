@@ -73,22 +73,85 @@ StockCutResult MillingStockCutter::cutPiece(const StockPiece& piece)
             wp.addLateralCut(cut);
         }
     }
+    markAndTrace(piece, s, e, *tool);
+    return result;
+}
+
+void MillingStockCutter::markAndTrace(const StockPiece& piece, const Point3& s, const Point3& e,
+                                      const MillingTool& tool)
+{
+    MillingWorkpiece& wp = m_machine.workpiece();
+    const double radius = tool.diameter / 2.0;
     if (!piece.cutting || e.z > 0 || piece.rapid) {
         m_cutMarkDistance = 0.0;
     } else if (std::abs(e.x - s.x) >= 0.001 || std::abs(e.y - s.y) >= 0.001) {
         m_cutMarkDistance += std::hypot(e.x - s.x, e.y - s.y);
-        if (m_cutMarkDistance >= std::max(tool->diameter / 4.0, 0.05)) {
+        if (m_cutMarkDistance >= std::max(tool.diameter / 4.0, 0.05)) {
             m_cutMarkDistance = 0.0;
             const double nx = std::clamp(e.x, wp.originX, wp.originX + wp.width);
             const double ny = std::clamp(e.y, wp.originY, wp.originY + wp.depth);
             if (std::hypot(e.x - nx, e.y - ny) <= radius)
                 wp.addCutMark();
         }
-    } else if (isDrillingTool(tool->type)) {
+    } else if (isDrillingTool(tool.type)) {
         wp.addHole(e.x, e.y, e.z);
     }
     trace(piece);
-    return result;
+}
+
+bool MillingStockCutter::cutLevelRun(const StockPiece* pieces, std::size_t count, double& removedVolume)
+{
+    MillingState& m = m_machine;
+    const MillingTool* tool = m.toolManager().activeTool();
+    if (count < 2 || !tool || m.isTilted())
+        return false;
+    const bool cone = tool->type == MillingToolType::chamferMill || tool->type == MillingToolType::drillBit;
+    if (tool->type == MillingToolType::tSlotCutter || tool->type == MillingToolType::parabolicMill
+        || (cone && !((tool->tipAngle > 0.0 ? tool->tipAngle : 90.0) < 180.0)))
+        return false;
+    MillingWorkpiece& wp = m.workpiece();
+    if (!wp.lateralCuts().empty())
+        return false;
+    HeightMap& map = wp.heightMap();
+    const double radius = tool->diameter / 2.0;
+    // Without a rotary axis turned, work coordinates are the machine's less the offset.
+    const Point3 o = m.workOffsets().active().vector;
+    const bool turned = m.fourthAxisAngle() != 0.0 || m.fifthAxisAngle() != 0.0;
+    auto work = [&](const Point3& p) {
+        return turned ? m.toWorkpieceCoordinates(p.x, p.y, p.z) : Point3{p.x - o.x, p.y - o.y, p.z - o.z};
+    };
+    Point3 s = work(pieces[0].start);
+    s.z = pieces[0].start.z - o.z;
+    // Every check a piece would meet, against the grid as the pieces before
+    // it in the run leave it: any doubt, any alarm, and the run goes piece by
+    // piece, which raises the alarm where it belongs.
+    HeightMap::LevelSweep before{s.x, s.y, s.x, s.y, s.z};
+    const std::vector<Box3>& vise = viseBoxes();
+    m_runEnds.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        const StockPiece& piece = pieces[k];
+        if (!piece.cutting || piece.rapid
+            || (k > 0
+                && (piece.start.x != pieces[k - 1].end.x || piece.start.y != pieces[k - 1].end.y
+                    || piece.start.z != pieces[k - 1].end.z)))
+            return false;
+        const Point3 e = work(piece.end);
+        m_runEnds.push_back(e);
+        if (e.z != s.z || hitsVise(vise, e, *tool))
+            return false;
+        bool unsure = false;
+        if (materialCollision(piece, e, *tool, k == 0 ? nullptr : &before, &unsure) || unsure)
+            return false;
+        before.x1 = e.x;
+        before.y1 = e.y;
+    }
+    map.cutSegment(nullptr, tool->type, tool->cornerRadius, radius, tool->tipAngle, s.x, before.x1, s.y,
+                   before.y1, s.z, s.z);
+    removedVolume = map.lastRemovedVolume();
+    // Each piece starts where the one before it ended, at the run's level.
+    for (std::size_t k = 0; k < count; ++k)
+        markAndTrace(pieces[k], k == 0 ? s : m_runEnds[k - 1], m_runEnds[k], *tool);
+    return true;
 }
 
 StockCutResult MillingStockCutter::cutTilted(const StockPiece& piece, const Point3& s, const Point3& e,
@@ -113,7 +176,7 @@ StockCutResult MillingStockCutter::cutTilted(const StockPiece& piece, const Poin
     return result;
 }
 
-std::optional<MillingAlarm> MillingStockCutter::viseCollision(const Point3& e, const MillingTool& tool)
+const std::vector<Box3>& MillingStockCutter::viseBoxes()
 {
     const MillingState& m = m_machine;
     const MillingWorkpiece& wpc = m.workpiece();
@@ -123,29 +186,63 @@ std::optional<MillingAlarm> MillingStockCutter::viseCollision(const Point3& e, c
                                               wpc.originZ);
         m_viseKey = key;
     }
+    return m_viseBoxes;
+}
+
+std::optional<MillingAlarm> MillingStockCutter::viseCollision(const Point3& e, const MillingTool& tool)
+{
+    if (hitsVise(viseBoxes(), e, tool))
+        return alarm("SV0414", "fresa.al_viseCollision");
+    return std::nullopt;
+}
+
+bool MillingStockCutter::hitsVise(const std::vector<Box3>& boxes, const Point3& e, const MillingTool& tool)
+{
     const double radius = tool.diameter / 2.0;
-    for (const Box3& box : m_viseBoxes) {
+    for (const Box3& box : boxes) {
         if (e.z >= box.z1 || e.z + tool.length <= box.z0)
             continue;
         const double nx = std::clamp(e.x, box.x0, box.x1);
         const double ny = std::clamp(e.y, box.y0, box.y1);
         if (std::hypot(e.x - nx, e.y - ny) < radius)
-            return alarm("SV0414", "fresa.al_viseCollision");
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 std::optional<MillingAlarm> MillingStockCutter::materialCollision(const StockPiece& piece, const Point3& e,
-                                                                  const MillingTool& tool)
+                                                                  const MillingTool& tool,
+                                                                  const HeightMap::LevelSweep* pending,
+                                                                  bool* unsure)
 {
     MillingState& m = m_machine;
     HeightMap& map = m.workpiece().heightMap();
     const double radius = tool.diameter / 2.0;
-    std::optional<cnc::ToolEnvelope> envelope;
-    if (tool.type == MillingToolType::parabolicMill)
-        envelope = toolEnvelopeFor(tool);
-    const std::optional<double> top = map.sampleAround(envelope ? &*envelope : nullptr, tool.type,
-                                                       tool.cornerRadius, radius, tool.tipAngle, e.x, e.y);
+    // The grid as it stands, or as it will once a pending sweep is cut; a
+    // reading that cannot be told exactly makes the answer unsure.
+    auto heightAt = [&](double x, double y) {
+        if (!pending)
+            return map.heightAt(x, y);
+        const std::optional<double> h
+            = map.heightAfter(*pending, tool.type, tool.cornerRadius, radius, tool.tipAngle, x, y);
+        if (!h)
+            *unsure = true;
+        return h ? *h : map.heightAt(x, y);
+    };
+    std::optional<double> top;
+    if (pending) {
+        if (!insideMap(map, e.x, e.y)) {
+            *unsure = true;
+            return std::nullopt;
+        }
+        top = heightAt(e.x, e.y);
+    } else {
+        std::optional<cnc::ToolEnvelope> envelope;
+        if (tool.type == MillingToolType::parabolicMill)
+            envelope = toolEnvelopeFor(tool);
+        top = map.sampleAround(envelope ? &*envelope : nullptr, tool.type, tool.cornerRadius, radius,
+                               tool.tipAngle, e.x, e.y);
+    }
     if (!top || *top - e.z <= 0.02)
         return std::nullopt;
     if (piece.rapid)
@@ -162,7 +259,7 @@ std::optional<MillingAlarm> MillingStockCutter::materialCollision(const StockPie
             const double x = e.x + rr * std::cos(a);
             const double y = e.y + rr * std::sin(a);
             if (insideMap(map, x, y))
-                depth = std::max(depth, map.heightAt(x, y) - e.z);
+                depth = std::max(depth, heightAt(x, y) - e.z);
         }
         if (depth > tool.fluteLength + 0.5)
             return alarm("SW0023", "fresa.al_depthBeyondFlute",

@@ -19,6 +19,7 @@ public:
 
     StockCutResult cutPiece(const StockPiece& piece) override;
     void restartCutMarks() override { m_cutMarkDistance = 0.0; }
+    bool cutLevelRun(const StockPiece* pieces, std::size_t count, double& removedVolume) override;
 
 private:
     StockCutResult cutTilted(const StockPiece& piece, const Point3& s, const Point3& e,
@@ -26,9 +27,18 @@ private:
     StockCutResult cutTSlot(const StockPiece& piece, const Point3& s, const Point3& e,
                             const MillingTool& tool);
     std::optional<MillingAlarm> viseCollision(const Point3& e, const MillingTool& tool);
+    // The vise's boxes for the current stock and vise, worked out again when either changed.
+    const std::vector<Box3>& viseBoxes();
+    static bool hitsVise(const std::vector<Box3>& boxes, const Point3& e, const MillingTool& tool);
+    // With a pending sweep, the checks against the grid as that sweep will
+    // leave it; `unsure` is set when that cannot be told exactly.
     std::optional<MillingAlarm> materialCollision(const StockPiece& piece, const Point3& e,
-                                                  const MillingTool& tool);
+                                                  const MillingTool& tool,
+                                                  const HeightMap::LevelSweep* pending = nullptr,
+                                                  bool* unsure = nullptr);
     void trace(const StockPiece& piece);
+    // The cut marks, holes and the drawn path a piece leaves.
+    void markAndTrace(const StockPiece& piece, const Point3& s, const Point3& e, const MillingTool& tool);
     // The error alarm of a refused piece, naming the tool in the spindle.
     MillingAlarm alarm(const char* code, const char* key, TextArgs extra = {}) const;
 
@@ -43,6 +53,8 @@ private:
     };
     std::optional<ViseKey> m_viseKey;
     std::vector<Box3> m_viseBoxes;
+    // A level run's piece ends in work coordinates, kept so that a run allocates nothing.
+    std::vector<Point3> m_runEnds;
 };
 
 }  // namespace dorvilex::milling

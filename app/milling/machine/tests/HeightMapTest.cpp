@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 namespace dorvilex::milling {
 namespace {
@@ -433,6 +434,77 @@ TEST(HeightMap, AFlatCutterGoingOnAlongAChainCutsAsEachPieceAlone)
 // centre (2 + s/2 across and s/2 along, cells s = 100/240 mm: 2.2181 mm from
 // the axis, where an R5 ball's edge is 5 - sqrt(25 - 2.2181²) = 0.5189 mm up);
 // a cutter that reaches no cell stands in none.
+// A D10 end mill 1 mm deep from (5, 6) to (15, 6) over 1 mm cells (centres
+// at .5): a row whose centres lie t from Y 6 is cut over X from
+// 5 - sqrt(25 - t²) to 15 + sqrt(25 - t²). By hand: t 0.5 → 0.025 .. 19.975
+// (cells 0 .. 19), 1.5 → 0.230 .. 19.770 (0 .. 19), 2.5 → 0.670 .. 19.330
+// (1 .. 18), 3.5 → 1.429 .. 18.571 (1 .. 18), 4.5 → 2.821 .. 17.179
+// (3 .. 16), 5.5 → none: 2 · (20 + 20 + 18 + 18 + 14) = 180 cells, 180 mm³.
+TEST(HeightMap, ALevelLineCutsExactlyTheCellsWithinTheRadiusOfItsPath)
+{
+    struct Row {
+        int j, first, last;
+    };
+    const Row rows[] = {{0, 0, -1}, {1, 3, 16}, {2, 1, 18}, {3, 1, 18}, {4, 0, 19},  {5, 0, 19},
+                        {6, 0, 19}, {7, 0, 19}, {8, 1, 18}, {9, 1, 18}, {10, 3, 16}, {11, 0, -1}};
+    auto expectRows = [&](const HeightMap& m) {
+        for (const Row& r : rows)
+            for (int i = 0; i < 20; ++i)
+                EXPECT_EQ(m.cell(i, r.j), i >= r.first && i <= r.last ? -1.0f : 0.0f)
+                    << "cell " << i << ", " << r.j;
+    };
+    HeightMap whole(20, 12, 1.0, 0, 0, -10, 0, 20, 12);
+    ASSERT_TRUE(whole.cutSegment(nullptr, MillingToolType::endMill, 0, 5, 0, 5, 15, 6, 6, -1, -1));
+    expectRows(whole);
+    EXPECT_NEAR(whole.lastRemovedVolume(), 180.0, 1e-9);
+    EXPECT_NEAR(whole.removedVolume(), 180.0, 1e-9);
+
+    // The same line as forty chained pieces of 0.25 mm leaves the same cells.
+    HeightMap pieces(20, 12, 1.0, 0, 0, -10, 0, 20, 12);
+    double removed = 0.0;
+    for (int k = 0; k < 40; ++k) {
+        pieces.cutSegment(nullptr, MillingToolType::endMill, 0, 5, 0, 5 + k * 0.25, 5 + (k + 1) * 0.25, 6, 6,
+                          -1, -1);
+        removed += pieces.lastRemovedVolume();
+    }
+    expectRows(pieces);
+    EXPECT_NEAR(removed, 180.0, 1e-9);
+}
+
+// What a point reads once a level sweep is cut, the grid untouched: the
+// sweep runs from (5.5, 6.5) to (10.5, 6.5), D10 flat, 2 deep, on 1 mm
+// cells with one cell already at -3. Distances by hand from the cell centre.
+TEST(HeightMap, TheHeightAfterASweepReadsTheCellAsTheCutWouldLeaveIt)
+{
+    HeightMap m(20, 14, 1.0, 0, 0, -10, 0, 20, 14);
+    m.setCell(8, 6, -3.0f);
+    const HeightMap::LevelSweep sweep{5.5, 6.5, 10.5, 6.5, -2.0};
+    struct Case {
+        const char* name;
+        double x, y;
+        std::optional<double> height;
+    };
+    const Case cases[] = {
+        {"on the path", 7.2, 6.9, -2.0},
+        {"deeper already", 8.7, 6.1, -3.0},
+        {"4 behind the start", 1.3, 6.4, -2.0},  // centre (1.5, 6.5)
+        {"4 beside the path", 9.0, 10.7, -2.0},  // centre (9.5, 10.5)
+        {"6 beside the path", 8.2, 12.9, 0.0},  // centre (8.5, 12.5)
+        {"5.83 from the end", 15.2, 9.7, 0.0},  // centre (15.5, 9.5): √(25 + 9)
+        {"on the rim: (2.5, 10.5) is 5 from the start", 2.9, 10.1, std::nullopt},
+        {"off the grid", -1.0, 6.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<double> h = m.heightAfter(sweep, MillingToolType::endMill, 0, 5, 0, c.x, c.y);
+        ASSERT_EQ(h.has_value(), c.height.has_value());
+        if (h) {
+            EXPECT_EQ(*h, *c.height);
+        }
+    }
+    EXPECT_EQ(m.cell(7, 6), 0.0f) << "nothing is cut";
+}
+
 TEST(HeightMap, BesideThePlateTheSampleReadsTheCellsTheCutterCovers)
 {
     const struct {

@@ -78,5 +78,61 @@ TEST(StockPort, TheRunnerCutsThroughItsStockPortAndStopsOnItsAlarm)
     EXPECT_EQ(stock.restarts, restarts + 1);
 }
 
+// Stands in for a stock that takes whole level runs: records their lengths.
+class RunTakingStock final : public MillingStockPort {
+public:
+    std::vector<std::size_t> runs;
+    std::size_t single = 0;
+
+    StockCutResult cutPiece(const StockPiece&) override
+    {
+        ++single;
+        return {1.0, std::nullopt};
+    }
+    void restartCutMarks() override {}
+    bool cutLevelRun(const StockPiece* pieces, std::size_t count, double& removed) override
+    {
+        for (std::size_t k = 1; k < count; ++k)
+            if (pieces[k].start.x != pieces[k - 1].end.x || pieces[k].start.y != pieces[k - 1].end.y)
+                return false;
+        runs.push_back(count);
+        removed = 10.0;
+        return true;
+    }
+};
+
+// Moves run at once hand the stock each straight level feed whole; a plunge,
+// a ramp and an arc's chords go piece by piece. Pieces of 0.25 mm, by hand:
+// X10 → X40 is 120, Y0 → Y30 is 120, the 90° arc of R10 is cut in chords.
+TEST(StockPort, MovesRunAtOnceHandTheStockEachStraightLevelFeedWhole)
+{
+    core::ManualScheduler clock;
+    MillingState state{clock};
+    MillingTool mill;
+    mill.number = 1;
+    mill.diameter = 10;
+    state.toolManager().upsertTool(mill);
+    MillingProgramRunner runner{clock};
+    runner.attach(state);
+    auto owned = std::make_unique<RunTakingStock>();
+    RunTakingStock& stock = *owned;
+    runner.setStock(std::move(owned));
+    std::size_t segments = 0;
+    runner.onSegment = [&](const MillingMotionSegment&) { ++segments; };
+
+    ASSERT_TRUE(runner.load("T1 M6\nS3000 M3\nG90 G0 X10 Y0 Z5\nG1 Z-1 F600\nG1 X40\nG1 Y30\n"
+                            "G2 X50 Y40 R10\nG1 X60 Z-2\nG0 Z50\nM30\n"));
+    runner.start();
+    for (int i = 0; i < 20000 && runner.state() == cnc::ExecutionState::running; ++i) {
+        if (runner.pendingSegmentCount() > 0)
+            runner.flushMotion();
+        clock.advance(core::Milliseconds(MillingProgramRunner::kTickMs));
+    }
+    EXPECT_EQ(runner.programEnds(), 1) << "the program ran to its end";
+    EXPECT_EQ(stock.runs, (std::vector<std::size_t>{120, 120}));
+    EXPECT_EQ(runner.removedVolume(), 20.0 + static_cast<double>(stock.single));
+    EXPECT_EQ(segments, 240 + stock.single) << "every piece is placed and reported once";
+}
+
 }  // namespace
 }  // namespace dorvilex::milling

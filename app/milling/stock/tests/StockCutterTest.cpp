@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace dorvilex::milling {
 namespace {
@@ -98,6 +100,104 @@ TEST_F(StockCutter, FeedOverThePlateLeavesAMarkEveryQuarterDiameter)
     EXPECT_EQ(copy.cutMarkCount(), 14u);
     wp.clearCuts();
     EXPECT_EQ(wp.cutMarkCount(), 0u);
+}
+
+// Two mills alike, one cutting a straight level feed piece after piece and
+// the other in one sweep: the grid, the volume, the marks and the drawn path
+// are the same, and where a check would refuse a piece, or a piece leaves
+// the plate, the sweep does nothing and leaves the pieces to go one by one.
+TEST(LevelRun, OneSweepLeavesWhatThePiecesLeaveOneByOne)
+{
+    struct Mill {
+        core::ManualScheduler clock;
+        MillingState state{clock};
+        MillingStockCutter stock{state};
+        explicit Mill(MillingToolType type, double diameter, double corner)
+        {
+            MillingTool t;
+            t.number = 1;
+            t.type = type;
+            t.diameter = diameter;
+            t.cornerRadius = corner;
+            t.length = 75;
+            t.fluteLength = 25;
+            state.toolManager().upsertTool(t);
+            state.toolManager().prepareTool(1);
+            state.toolManager().loadPendingTool();
+            state.spindle().startCW();
+            // A step already cut, so that some lines start on cut ground.
+            for (int k = 0; k < 8; ++k)
+                stock.cutPiece({{230.0 + k, 190, 89}, {231.0 + k, 190, 89}, true, false});
+        }
+    };
+    struct Case {
+        const char* name;
+        MillingToolType type;
+        double diameter, corner;
+        Point3 from, to;  // work coordinates
+        bool asOne;
+    };
+    const Case cases[] = {
+        {"D10 along X", MillingToolType::endMill, 10, 0, {-20, 0, -1}, {20, 0, -1}, true},
+        {"D10 at a slant from cut ground",
+         MillingToolType::endMill,
+         10,
+         0,
+         {-15, -10, -1},
+         {17, 13, -1},
+         true},
+        {"D6 ball backwards", MillingToolType::ballEndMill, 6, 3, {12, 7, -2}, {-9, -4, -2}, true},
+        {"D16 end mill with R2 corners",
+         MillingToolType::endMill,
+         16,
+         2,
+         {0, -20, -0.5},
+         {0, 20, -0.5},
+         true},
+        {"over the plate's edge", MillingToolType::endMill, 10, 0, {30, 0, -1}, {60, 0, -1}, false},
+        {"deeper than the flutes", MillingToolType::endMill, 10, 0, {-20, 20, -30}, {20, 20, -30}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mill byPieces(c.type, c.diameter, c.corner), inOne(c.type, c.diameter, c.corner);
+        std::vector<StockPiece> pieces;
+        const int n = 40;
+        for (int k = 0; k < n; ++k) {
+            auto at = [&](int q) {
+                const double f = static_cast<double>(q) / n;
+                return Point3{250 + c.from.x + (c.to.x - c.from.x) * f,
+                              200 + c.from.y + (c.to.y - c.from.y) * f, 90 + c.from.z};
+            };
+            pieces.push_back({at(k), at(k + 1), true, false});
+        }
+        double onePiece = 0.0;
+        std::vector<std::string> alarms;
+        for (const StockPiece& p : pieces) {
+            StockCutResult r = byPieces.stock.cutPiece(p);
+            onePiece += r.removedVolume;
+            if (r.alarm) {
+                alarms.push_back(r.alarm->code);
+                break;
+            }
+        }
+        const std::vector<float> before = inOne.state.workpiece().heightMap().heights();
+        const std::size_t tracesBefore = inOne.state.toolTraces().size();
+        double oneSweep = -1.0;
+        const bool done = inOne.stock.cutLevelRun(pieces.data(), pieces.size(), oneSweep);
+        EXPECT_EQ(done, c.asOne);
+        if (!done) {
+            EXPECT_EQ(inOne.state.workpiece().heightMap().heights(), before) << "nothing cut";
+            EXPECT_EQ(inOne.state.toolTraces().size(), tracesBefore) << "nothing traced";
+            continue;
+        }
+        EXPECT_TRUE(alarms.empty());
+        EXPECT_GT(oneSweep, 0.0);
+        EXPECT_NEAR(oneSweep, onePiece, 1e-9 * onePiece);
+        EXPECT_EQ(inOne.state.workpiece().heightMap().heights(),
+                  byPieces.state.workpiece().heightMap().heights());
+        EXPECT_EQ(inOne.state.workpiece().cutMarkCount(), byPieces.state.workpiece().cutMarkCount());
+        EXPECT_EQ(inOne.state.toolTraces().size(), byPieces.state.toolTraces().size());
+    }
 }
 
 }  // namespace
