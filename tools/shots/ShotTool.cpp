@@ -45,6 +45,11 @@ int ShotArgs::number(qsizetype index, int fallback) const
     return index < more.size() ? more[index].toInt() : fallback;
 }
 
+QString ShotArgs::prefix(QChar separator, const QString& lead) const
+{
+    return out + QLatin1Char('/') + lead + lang + separator + theme + separator;
+}
+
 std::optional<ShotArgs> readShotArgs(int argc, char** argv, int words)
 {
     if (argc < words + 1)
@@ -78,6 +83,24 @@ ShotHome::ShotHome(const ShotArgs& args, ShotHomeOptions options)
     m_l10n->waitUntilReady(10000);
     m_l10n->load(args.lang, false);
     m_l10n->waitUntilSettled(10000);
+}
+
+ShotServices::ShotServices(ShotHome& home, core::Scheduler& clock) : ShotServices(home, home.folders(), clock)
+{
+}
+
+ShotServices::ShotServices(ShotHome& home, const core::Folders& folders, core::Scheduler& clock)
+    : m_reporter(clock),
+      m_services{
+          .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
+          .breadcrumbs = {},
+          .log = {},
+          .scheduler = clock,
+          .folders = folders,
+          .preferences = home.prefs(),
+          .crashReporter = m_reporter,
+      }
+{
 }
 
 QString ShotHome::databasePath() const { return m_dir.path() + "/Documents/dorvilex/dorvilex.db"; }
@@ -138,14 +161,45 @@ QDialog* visibleDialog(const char* name)
     return nullptr;
 }
 
-QImage withDialogOver(QWidget& window, QWidget& dialog)
+QImage withDialogOver(QWidget& window, QWidget& dialog, Over where)
 {
     QImage image = window.grab().toImage();
     QPainter p(&image);
-    p.fillRect(image.rect(), QColor(0, 0, 0, 90));
+    if (where.dim)
+        p.fillRect(image.rect(), QColor(0, 0, 0, 90));
     const QPixmap d = dialog.grab();
-    p.drawPixmap((image.width() - d.width()) / 2, std::max(0, (image.height() - d.height()) / 2), d);
+    const int x = (image.width() - d.width()) / 2;
+    const int y = where.bottom ? image.height() - d.height() : std::max(0, (image.height() - d.height()) / 2);
+    p.drawPixmap(where.at.value_or(QPoint(x, y)), d);
     return image;
+}
+
+bool savePicture(const QImage& image, const QString& file)
+{
+    if (image.save(file))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    return false;
+}
+
+bool shoot(QWidget& window, const QString& file, QWidget* over, Over where, int settleMs)
+{
+    settle(settleMs);
+    return savePicture(over ? withDialogOver(window, *over, where) : window.grab().toImage(), file);
+}
+
+bool shootDialog(QWidget& window, const QString& file, const char* name, int settleMs)
+{
+    settle(settleMs);
+    QDialog* dialog = visibleDialog(name);
+    if (!dialog) {
+        std::fprintf(stderr, "no %s for %s\n", name, qPrintable(file));
+        return false;
+    }
+    const bool saved = savePicture(withDialogOver(window, *dialog), file);
+    dialog->reject();
+    settle(100);
+    return saved;
 }
 
 void typeInto(QWidget& page, const char* name, const QString& text)

@@ -3,8 +3,6 @@
 // The empty editor, the sample shaft, zoomed and fitted, the saved drawings
 // after a save, a restart, the restore offer after a killed process and the
 // title-block dialog, at 1280 × 720.
-#include "app/core/crash/CrashReporting.h"
-#include "app/core/services/Services.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "tools/shots/ShotTool.h"
@@ -12,7 +10,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 
@@ -20,34 +17,6 @@
 #include <cstdio>
 
 using namespace dorvilex;
-
-namespace {
-
-QDialog* shownDialog(const char* name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w);
-            d && d->isVisible() && d->objectName() == QLatin1String(name))
-            return d;
-    return nullptr;
-}
-
-// The window with the dialog over it, dimmed as a modal one looks.
-void shoot(QWidget& window, const QString& file, QDialog* dialog = nullptr)
-{
-    tools::settle(300);
-    QImage image = window.grab().toImage();
-    if (dialog) {
-        QPainter p(&image);
-        p.fillRect(image.rect(), QColor(0, 0, 0, 90));
-        const QPixmap d = dialog->grab();
-        p.drawPixmap((image.width() - d.width()) / 2, (image.height() - d.height()) / 2, d);
-    }
-    if (!image.save(file))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -60,17 +29,9 @@ int main(int argc, char** argv)
     const QString home = child ? QString::fromLocal8Bit(argv[5]) : QString();
     tools::ShotHome shotHome(*args);
     const core::Folders folders = child ? core::Folders::under(home) : shotHome.folders();
-    core::Scheduler& clock = core::defaultScheduler();
-    core::CrashReporting reporter(clock);
-    const core::Services services{
-        .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
-        .breadcrumbs = {},
-        .log = {},
-        .scheduler = clock,
-        .folders = folders,
-        .preferences = shotHome.prefs(),
-        .crashReporter = reporter,
-    };
+    const tools::ShotServices shotServices(shotHome, folders);
+    const core::Services& services = shotServices.services();
+    core::Scheduler& clock = shotServices.clock();
     tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
     new ui::RootOverlay(&window.widget(), clock);
     window.widget().resize(1280, 720);
@@ -85,27 +46,26 @@ int main(int argc, char** argv)
         std::raise(SIGKILL);
     }
 
-    const QString out = args->out + QLatin1Char('/');
-    const QString tag = args->lang + QLatin1Char('-') + args->theme + QLatin1Char('-');
-    shoot(window.widget(), out + tag + "01-editor.png");
+    const QString tag = args->prefix(QLatin1Char('-'));
+    tools::shoot(window.widget(), tag + "01-editor.png");
     editor->runCommand(QStringLiteral("sample"));
-    shoot(window.widget(), out + tag + "02-sample.png");
+    tools::shoot(window.widget(), tag + "02-sample.png");
     editor->runCommand(QStringLiteral("zoom_in"));
     editor->runCommand(QStringLiteral("zoom_in"));
-    shoot(window.widget(), out + tag + "03-zoomed.png");
+    tools::shoot(window.widget(), tag + "03-zoomed.png");
     editor->runCommand(QStringLiteral("fit"));
-    shoot(window.widget(), out + tag + "04-fit.png");
+    tools::shoot(window.widget(), tag + "04-fit.png");
 
     editor->runCommand(QStringLiteral("save_as"));
     tools::settle(200);
-    if (QDialog* ask = shownDialog("saveAsDialog")) {
-        shoot(window.widget(), out + tag + "05-save-as.png", ask);
+    if (QDialog* ask = tools::visibleDialog("saveAsDialog")) {
+        tools::shoot(window.widget(), tag + "05-save-as.png", ask);
         ask->findChild<QPushButton*>(QStringLiteral("save"))->click();
     }
     editor->runCommand(QStringLiteral("open"));
     tools::settle(200);
-    if (QDialog* sheet = shownDialog("savedDrawingsSheet")) {
-        shoot(window.widget(), out + tag + "06-saved-drawings.png", sheet);
+    if (QDialog* sheet = tools::visibleDialog("savedDrawingsSheet")) {
+        tools::shoot(window.widget(), tag + "06-saved-drawings.png", sheet);
         sheet->reject();
     }
 
@@ -114,38 +74,30 @@ int main(int argc, char** argv)
     editor = std::make_unique<lathe_cad::LatheCadEditor>(services, lathe_cad::LatheCadEditorArgs{});
     window.column().addWidget(editor.get());
     editor->show();
-    shoot(window.widget(), out + tag + "07-restart.png");
+    tools::shoot(window.widget(), tag + "07-restart.png");
 
     // Killed while dirty: a child process over the same home leaves its copy.
     editor.reset();
     QProcess::execute(
         QCoreApplication::applicationFilePath(),
         {args->out, args->lang, args->theme, QStringLiteral("--dirty-then-kill"), shotHome.path()});
-    const core::Folders childFolders = core::Folders::under(shotHome.path());
-    const core::Services reopened{
-        .translator = services.translator,
-        .breadcrumbs = {},
-        .log = {},
-        .scheduler = clock,
-        .folders = childFolders,
-        .preferences = shotHome.prefs(),
-        .crashReporter = reporter,
-    };
-    editor = std::make_unique<lathe_cad::LatheCadEditor>(reopened, lathe_cad::LatheCadEditorArgs{});
+    const tools::ShotServices reopened(shotHome, core::Folders::under(shotHome.path()), clock);
+    editor
+        = std::make_unique<lathe_cad::LatheCadEditor>(reopened.services(), lathe_cad::LatheCadEditorArgs{});
     window.column().addWidget(editor.get());
     editor->show();
     tools::settle(600);
-    if (QDialog* offer = shownDialog("restoreDialog")) {
-        shoot(window.widget(), out + tag + "08-recovery-offer.png", offer);
+    if (QDialog* offer = tools::visibleDialog("restoreDialog")) {
+        tools::shoot(window.widget(), tag + "08-recovery-offer.png", offer);
         offer->findChild<QPushButton*>(QStringLiteral("yes"))->click();
-        shoot(window.widget(), out + tag + "09-recovered.png");
+        tools::shoot(window.widget(), tag + "09-recovered.png");
     } else {
         std::fprintf(stderr, "no restore offer after the killed run\n");
     }
 
     editor->runCommand(QStringLiteral("titleblock"));
     tools::settle(200);
-    if (QDialog* block = shownDialog("titleBlockDialog"))
-        shoot(window.widget(), out + tag + "10-title-block.png", block);
+    if (QDialog* block = tools::visibleDialog("titleBlockDialog"))
+        tools::shoot(window.widget(), tag + "10-title-block.png", block);
     return 0;
 }
