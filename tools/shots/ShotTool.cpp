@@ -124,6 +124,15 @@ ui::Navigator& ShotWindow::addNavigator(const QString& name, core::Scheduler& sc
     return *nav;
 }
 
+ShotStage::ShotStage(const ShotArgs& args, QSize size, const std::optional<core::Folders>& folders)
+    : m_home(args),
+      m_services(m_home, folders ? *folders : m_home.folders()),
+      m_window(m_home.prefs(), args.dark(), m_home.l10n().layoutDirection())
+{
+    new ui::RootOverlay(&m_window.widget(), m_services.clock());
+    m_window.widget().resize(size);
+}
+
 bool waitFor(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer t;

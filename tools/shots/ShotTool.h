@@ -138,6 +138,24 @@ private:
     QVBoxLayout* m_column;
 };
 
+// A tool's whole start for one screen: its home, the services on it (over
+// `folders` when given, another home's) and the window of `size` with the
+// overlay its dialogs open in, not yet shown.
+class ShotStage {
+public:
+    ShotStage(const ShotArgs& args, QSize size, const std::optional<core::Folders>& folders = std::nullopt);
+
+    ShotHome& home() { return m_home; }
+    const core::Services& services() const { return m_services.services(); }
+    core::Scheduler& clock() const { return m_services.clock(); }
+    ShotWindow& window() { return m_window; }
+
+private:
+    ShotHome m_home;
+    ShotServices m_services;
+    ShotWindow m_window;
+};
+
 // Runs the event loop, deferred deletes included, until `done` holds; false
 // when `ms` passed first.
 bool waitFor(const std::function<bool()>& done, int ms = 60000);

@@ -4,7 +4,6 @@
 // diameter dimension, then the snap marker on a line's end, at 1280 × 720.
 #include "app/lathe_cad/screens/LatheCadCanvasWidget.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
-#include "app/ui/framework/RootOverlay.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -72,13 +71,9 @@ int main(int argc, char** argv)
     const auto args = tools::readShotArgs(argc, argv);
     if (!args)
         return 2;
-    tools::ShotHome shotHome(*args);
-    const tools::ShotServices shotServices(shotHome);
-    const core::Services& services = shotServices.services();
-    core::Scheduler& clock = shotServices.clock();
-    tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
-    new ui::RootOverlay(&window.widget(), clock);
-    window.widget().resize(1280, 720);
+    tools::ShotStage stage(*args, {1280, 720});
+    const core::Services& services = stage.services();
+    tools::ShotWindow& window = stage.window();
     LatheCadEditorArgs editorArgs;
     editorArgs.rawDiameter = 50;
     editorArgs.rawLength = 80;

@@ -6,7 +6,6 @@
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe_cad/screens/LatheCadEditDialogs.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
-#include "app/ui/framework/RootOverlay.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -49,13 +48,10 @@ int main(int argc, char** argv)
     const auto args = tools::readShotArgs(argc, argv);
     if (!args)
         return 2;
-    tools::ShotHome shotHome(*args);
-    const tools::ShotServices shotServices(shotHome);
-    const core::Services& services = shotServices.services();
-    core::Scheduler& clock = shotServices.clock();
-    tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
-    new ui::RootOverlay(&window.widget(), clock);
-    window.widget().resize(1280, 720);
+    tools::ShotStage stage(*args, {1280, 720});
+    const core::Services& services = stage.services();
+    core::Scheduler& clock = stage.clock();
+    tools::ShotWindow& window = stage.window();
     auto editor = std::make_unique<lathe_cad::LatheCadEditor>(services, lathe_cad::LatheCadEditorArgs{});
     window.column().addWidget(editor.get());
     window.widget().show();

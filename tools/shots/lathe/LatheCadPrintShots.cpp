@@ -3,7 +3,6 @@
 // The menu with its print rows, the title block before printing, and the
 // drawing sheet it writes (OUT/<lang>-sheet.pdf, rendered by pdftoppm).
 #include "app/lathe_cad/screens/LatheCadEditor.h"
-#include "app/ui/framework/RootOverlay.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -21,23 +20,15 @@
 
 using namespace dorvilex;
 
-namespace {
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const auto args = tools::readShotArgs(argc, argv);
     if (!args)
         return 2;
-    tools::ShotHome shotHome(*args);
-    const tools::ShotServices shotServices(shotHome);
-    const core::Services& services = shotServices.services();
-    core::Scheduler& clock = shotServices.clock();
-    tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
-    new ui::RootOverlay(&window.widget(), clock);
-    window.widget().resize(1280, 720);
+    tools::ShotStage stage(*args, {1280, 720});
+    const core::Services& services = stage.services();
+    tools::ShotWindow& window = stage.window();
     auto editor = std::make_unique<lathe_cad::LatheCadEditor>(services, lathe_cad::LatheCadEditorArgs{});
     window.column().addWidget(editor.get());
     window.widget().show();

@@ -4,7 +4,6 @@
 // after a save, a restart, the restore offer after a killed process and the
 // title-block dialog, at 1280 × 720.
 #include "app/lathe_cad/screens/LatheCadEditor.h"
-#include "app/ui/framework/RootOverlay.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -27,14 +26,12 @@ int main(int argc, char** argv)
     if (!args)
         return 2;
     const QString home = child ? QString::fromLocal8Bit(argv[5]) : QString();
-    tools::ShotHome shotHome(*args);
-    const core::Folders folders = child ? core::Folders::under(home) : shotHome.folders();
-    const tools::ShotServices shotServices(shotHome, folders);
-    const core::Services& services = shotServices.services();
-    core::Scheduler& clock = shotServices.clock();
-    tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
-    new ui::RootOverlay(&window.widget(), clock);
-    window.widget().resize(1280, 720);
+    tools::ShotStage stage(*args, {1280, 720},
+                           child ? std::optional(core::Folders::under(home)) : std::nullopt);
+    tools::ShotHome& shotHome = stage.home();
+    const core::Services& services = stage.services();
+    core::Scheduler& clock = stage.clock();
+    tools::ShotWindow& window = stage.window();
     auto editor = std::make_unique<lathe_cad::LatheCadEditor>(services, lathe_cad::LatheCadEditorArgs{});
     window.column().addWidget(editor.get());
     window.widget().show();

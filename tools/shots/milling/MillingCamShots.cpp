@@ -8,7 +8,6 @@
 #include "app/milling_cam/screens/MillingCamScreens.h"
 #include "app/milling_cam/screens/MillingLayerPanel.h"
 #include "app/milling_cam/screens/MillingMachineInfoPage.h"
-#include "app/ui/framework/RootOverlay.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -42,14 +41,12 @@ int main(int argc, char** argv)
     const auto args = tools::readShotArgs(argc, argv);
     if (!args)
         return 2;
-    tools::ShotHome shotHome(*args);
-    const tools::ShotServices shotServices(shotHome);
-    const core::Services& services = shotServices.services();
-    core::Scheduler& clock = shotServices.clock();
     milling_cam::installMillingCamScreens(sampleProgram);
-    tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
-    new ui::RootOverlay(&window.widget(), clock);
-    window.widget().resize(1280, 800);
+    tools::ShotStage stage(*args, {1280, 800});
+    tools::ShotHome& shotHome = stage.home();
+    const core::Services& services = stage.services();
+    core::Scheduler& clock = stage.clock();
+    tools::ShotWindow& window = stage.window();
     auto editor = std::make_unique<milling_cad::MillingCadScreen>(services, 120, 80, 12);
     window.column().addWidget(editor.get());
     window.widget().show();

@@ -2,6 +2,7 @@
 
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
+#include "app/ui/framework/RootOverlay.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -134,6 +135,24 @@ TEST(ShotServices, BuildScreensOnTheToolsOwnHome)
     const ShotServices second(home, core::Folders::under(other.path()));
     EXPECT_TRUE(second.services().folders.documents.startsWith(other.path()));
     EXPECT_EQ(&second.services().preferences, &home.prefs());
+}
+
+// The whole start of a one-screen tool: a window of the asked size with the
+// overlay dialogs open in, on services over the tool's home or the folders given.
+TEST(ShotStage, SetsUpTheWindowOnTheToolsHome)
+{
+    ShotStage stage(argsFor("ar", "dark"), {640, 360});
+    EXPECT_EQ(stage.window().widget().size(), QSize(640, 360));
+    EXPECT_EQ(stage.window().widget().layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(stage.window().theme().themeMode(), ui::ThemeMode::dark);
+    EXPECT_NE(stage.window().widget().findChild<ui::RootOverlay*>(), nullptr);
+    EXPECT_EQ(&stage.services().preferences, &stage.home().prefs());
+    EXPECT_EQ(stage.services().folders.documents, stage.home().folders().documents);
+
+    QTemporaryDir other;
+    ShotStage second(argsFor("it", "light"), {640, 360}, core::Folders::under(other.path()));
+    EXPECT_TRUE(second.services().folders.documents.startsWith(other.path()));
+    EXPECT_FALSE(second.home().folders().documents.startsWith(other.path()));
 }
 
 // A plain window of 200 x 100 and a plain 40 x 20 widget drawn over it.
