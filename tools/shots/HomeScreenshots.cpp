@@ -19,6 +19,7 @@
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/widgets/SmallViews.h"
 #include "tools/shots/ShotTool.h"
+#include "tools/shots/SmallCodeTables.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,24 +35,6 @@ void pump(int ms = 300) { tools::settle(ms); }
 
 // The shots draw the bar as on a maximised window; nothing moves.
 using tools::StillWindow;
-
-class SmallTables : public codes::SeedTableSource {
-public:
-    std::optional<std::vector<codes::Code>> codes(codes::SeedTable, std::int64_t controlId,
-                                                  const std::string&) const override
-    {
-        std::vector<codes::Code> out;
-        for (int i = 0; i < 3; ++i) {
-            codes::Code code;
-            code.controlId = controlId;
-            code.type = "G";
-            code.code = "G" + std::to_string(i);
-            code.descriptionIt = code.descriptionEn = "G" + std::to_string(i);
-            out.push_back(code);
-        }
-        return out;
-    }
-};
 
 }  // namespace
 
@@ -71,7 +54,7 @@ int main(int argc, char** argv)
     core::PreferencesStore& prefs = home.prefs();
     core::LocalizationProvider& l10n = home.l10n();
     app.setLayoutDirection(l10n.layoutDirection());
-    codes::ScopedSeedTableSource tables(std::make_shared<SmallTables>());
+    codes::ScopedSeedTableSource tables(std::make_shared<tools::SmallCodeTables>());
     codes::CodesDatabase db(home.databasePath());
     (void)codes::DefaultDataInitializer(db).initializeDefaults();
     (void)codes::BrandSeeders(db).seedFanucCodes();

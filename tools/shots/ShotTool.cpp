@@ -45,6 +45,11 @@ int ShotArgs::number(qsizetype index, int fallback) const
     return index < more.size() ? more[index].toInt() : fallback;
 }
 
+QString ShotArgs::prefix(QChar separator, const QString& lead) const
+{
+    return out + QLatin1Char('/') + lead + lang + separator + theme + separator;
+}
+
 std::optional<ShotArgs> readShotArgs(int argc, char** argv, int words)
 {
     if (argc < words + 1)
@@ -80,6 +85,24 @@ ShotHome::ShotHome(const ShotArgs& args, ShotHomeOptions options)
     m_l10n->waitUntilSettled(10000);
 }
 
+ShotServices::ShotServices(ShotHome& home, core::Scheduler& clock) : ShotServices(home, home.folders(), clock)
+{
+}
+
+ShotServices::ShotServices(ShotHome& home, const core::Folders& folders, core::Scheduler& clock)
+    : m_reporter(clock),
+      m_services{
+          .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
+          .breadcrumbs = {},
+          .log = {},
+          .scheduler = clock,
+          .folders = folders,
+          .preferences = home.prefs(),
+          .crashReporter = m_reporter,
+      }
+{
+}
+
 QString ShotHome::databasePath() const { return m_dir.path() + "/Documents/dorvilex/dorvilex.db"; }
 
 ShotWindow::ShotWindow(core::PreferencesStore& prefs, bool dark, Qt::LayoutDirection direction)
@@ -99,6 +122,15 @@ ui::Navigator& ShotWindow::addNavigator(const QString& name, core::Scheduler& sc
     m_column->addWidget(nav);
     new ui::RootOverlay(&m_root, scheduler);
     return *nav;
+}
+
+ShotStage::ShotStage(const ShotArgs& args, QSize size, const std::optional<core::Folders>& folders)
+    : m_home(args),
+      m_services(m_home, folders ? *folders : m_home.folders()),
+      m_window(m_home.prefs(), args.dark(), m_home.l10n().layoutDirection())
+{
+    new ui::RootOverlay(&m_window.widget(), m_services.clock());
+    m_window.widget().resize(size);
 }
 
 bool waitFor(const std::function<bool()>& done, int ms)
@@ -138,14 +170,45 @@ QDialog* visibleDialog(const char* name)
     return nullptr;
 }
 
-QImage withDialogOver(QWidget& window, QWidget& dialog)
+QImage withDialogOver(QWidget& window, QWidget& dialog, Over where)
 {
     QImage image = window.grab().toImage();
     QPainter p(&image);
-    p.fillRect(image.rect(), QColor(0, 0, 0, 90));
+    if (where.dim)
+        p.fillRect(image.rect(), QColor(0, 0, 0, 90));
     const QPixmap d = dialog.grab();
-    p.drawPixmap((image.width() - d.width()) / 2, std::max(0, (image.height() - d.height()) / 2), d);
+    const int x = (image.width() - d.width()) / 2;
+    const int y = where.bottom ? image.height() - d.height() : std::max(0, (image.height() - d.height()) / 2);
+    p.drawPixmap(where.at.value_or(QPoint(x, y)), d);
     return image;
+}
+
+bool savePicture(const QImage& image, const QString& file)
+{
+    if (image.save(file))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    return false;
+}
+
+bool shoot(QWidget& window, const QString& file, QWidget* over, Over where, int settleMs)
+{
+    settle(settleMs);
+    return savePicture(over ? withDialogOver(window, *over, where) : window.grab().toImage(), file);
+}
+
+bool shootDialog(QWidget& window, const QString& file, const char* name, int settleMs)
+{
+    settle(settleMs);
+    QDialog* dialog = visibleDialog(name);
+    if (!dialog) {
+        std::fprintf(stderr, "no %s for %s\n", name, qPrintable(file));
+        return false;
+    }
+    const bool saved = savePicture(withDialogOver(window, *dialog), file);
+    dialog->reject();
+    settle(100);
+    return saved;
 }
 
 void typeInto(QWidget& page, const char* name, const QString& text)

@@ -5,13 +5,17 @@
 #include "app/core/base/Folders.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
+#include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/core/services/Services.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/ui/theme/ThemeProvider.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -23,10 +27,6 @@
 #include <optional>
 
 // What every screenshot and walkthrough tool sets up before its first picture.
-namespace dorvilex::core {
-class Scheduler;
-}
-
 namespace dorvilex::ui {
 class Navigator;
 }
@@ -55,6 +55,9 @@ struct ShotArgs {
     QSize size(QSize fallback) const;
     // A further word as a whole number, else `fallback`.
     int number(qsizetype index, int fallback) const;
+    // Where the pictures go and how their names start: "<out>/<lead><lang>_<theme>_"
+    // with `separator` for "_".
+    QString prefix(QChar separator = QLatin1Char('_'), const QString& lead = {}) const;
 };
 
 // The words, with the output folder made; none when fewer than `words` are
@@ -98,6 +101,24 @@ private:
     std::optional<core::LocalizationProvider> m_l10n;
 };
 
+// What a screen is built on in a tool: the texts of the home's language, the
+// clock, the home's folders (or another home's, for a second run of the
+// tool) and preferences, and a crash reporter that sends nothing.
+class ShotServices {
+public:
+    explicit ShotServices(ShotHome& home, core::Scheduler& clock = core::defaultScheduler());
+    ShotServices(ShotHome& home, const core::Folders& folders,
+                 core::Scheduler& clock = core::defaultScheduler());
+
+    const core::Services& services() const { return m_services; }
+    core::Scheduler& clock() const { return m_services.scheduler; }
+
+private:
+    // Declared first: the services hold it.
+    core::CrashReporting m_reporter;
+    core::Services m_services;
+};
+
 // A window dressed as the application's root: the theme provided and
 // applied, the layout direction of the language, one column without margins.
 class ShotWindow {
@@ -117,6 +138,24 @@ private:
     QVBoxLayout* m_column;
 };
 
+// A tool's whole start for one screen: its home, the services on it (over
+// `folders` when given, another home's) and the window of `size` with the
+// overlay its dialogs open in, not yet shown.
+class ShotStage {
+public:
+    ShotStage(const ShotArgs& args, QSize size, const std::optional<core::Folders>& folders = std::nullopt);
+
+    ShotHome& home() { return m_home; }
+    const core::Services& services() const { return m_services.services(); }
+    core::Scheduler& clock() const { return m_services.clock(); }
+    ShotWindow& window() { return m_window; }
+
+private:
+    ShotHome m_home;
+    ShotServices m_services;
+    ShotWindow m_window;
+};
+
 // Runs the event loop, deferred deletes included, until `done` holds; false
 // when `ms` passed first.
 bool waitFor(const std::function<bool()>& done, int ms = 60000);
@@ -127,9 +166,27 @@ void settle(int ms = 400);
 QAbstractButton* visibleButton(const char* name);
 // The shown dialog window of that object name, or null.
 QDialog* visibleDialog(const char* name);
+// Where a widget drawn over a window's picture stands.
+struct Over {
+    // Dimmed as a modal dialog leaves it.
+    bool dim = true;
+    // Its top-left corner; in the middle when none.
+    std::optional<QPoint> at = std::nullopt;
+    // In the middle across, on the bottom edge (a sheet rising from it).
+    bool bottom = false;
+};
 // `window` dimmed as a modal dialog leaves it, with `dialog` drawn over its
 // middle: a window-modal dialog is a window of its own, outside grab().
-QImage withDialogOver(QWidget& window, QWidget& dialog);
+QImage withDialogOver(QWidget& window, QWidget& dialog, Over where = {});
+// Writes `image` as `file`; says so on stderr when it cannot.
+bool savePicture(const QImage& image, const QString& file);
+// After `settleMs` of the event loop, the window as `file`, with `over` (a
+// dialog, a menu) drawn on it as `where` says.
+bool shoot(QWidget& window, const QString& file, QWidget* over = nullptr, Over where = {},
+           int settleMs = 300);
+// After `settleMs`, the window with the shown dialog of that object name over
+// it as `file`, then the dialog dismissed; says so when there is none.
+bool shootDialog(QWidget& window, const QString& file, const char* name, int settleMs = 300);
 // Types into the field of that object name below `page` as a user would (the
 // edit signal included); says so on stderr when there is none.
 void typeInto(QWidget& page, const char* name, const QString& text);

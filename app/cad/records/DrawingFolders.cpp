@@ -1,6 +1,9 @@
 #include "app/cad/records/DrawingFolders.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace dorvilex::cad {
 
@@ -27,6 +30,19 @@ core::Result<QString> savedDrawingsDir(const core::Folders& folders)
 core::Result<QString> millingDrawingsDir(const core::Folders& folders)
 {
     return drawingFolder(folders, "milling_drawings");
+}
+
+bool isNumberedDrawingId(std::string_view id, std::string_view prefix)
+{
+    if (!id.starts_with(prefix) || id.size() == prefix.size() || id.size() > prefix.size() + 19)
+        return false;
+    return std::all_of(id.begin() + prefix.size(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isInsideFolder(const QString& folder, const QString& path)
+{
+    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
 }
 
 }  // namespace dorvilex::cad

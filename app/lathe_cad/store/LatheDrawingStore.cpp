@@ -24,14 +24,6 @@ QString joined(const QString& folder, const std::string& name)
     return folder + QLatin1Char('/') + QString::fromStdString(name);
 }
 
-// The resolved path stays in the folder (ids are checked before, this is
-// the second fence).
-bool insideFolder(const QString& folder, const QString& path)
-{
-    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
-}
-
 QByteArray compact(const Json& json) { return QByteArray::fromStdString(json.dump()); }
 
 template <typename T>
@@ -62,13 +54,7 @@ std::vector<T> readList(const Json& object, const char* key)
 
 LatheDrawingStore::LatheDrawingStore(const core::Services& services) : m_services(services) {}
 
-bool LatheDrawingStore::isDrawingId(std::string_view id)
-{
-    constexpr std::string_view prefix = "drawing_";
-    if (!id.starts_with(prefix) || id.size() == prefix.size() || id.size() > prefix.size() + 19)
-        return false;
-    return std::all_of(id.begin() + prefix.size(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+bool LatheDrawingStore::isDrawingId(std::string_view id) { return cad::isNumberedDrawingId(id, "drawing_"); }
 
 core::Result<QString> LatheDrawingStore::folder() const { return cad::savedDrawingsDir(m_services.folders); }
 
@@ -80,7 +66,7 @@ std::optional<QString> LatheDrawingStore::previewPath(const std::string& id) con
     if (!dir || !isDrawingId(id))
         return std::nullopt;
     const QString path = joined(*dir, id + ".png");
-    if (!insideFolder(*dir, path) || !QFileInfo(path).isFile())
+    if (!cad::isInsideFolder(*dir, path) || !QFileInfo(path).isFile())
         return std::nullopt;
     return path;
 }
@@ -341,7 +327,7 @@ std::optional<LatheRecoveryRecord> LatheDrawingStore::load(const std::string& id
         return std::nullopt;
     }
     const QString path = joined(*dir, id + ".json");
-    if (!insideFolder(*dir, path) || !QFileInfo::exists(path)) {
+    if (!cad::isInsideFolder(*dir, path) || !QFileInfo::exists(path)) {
         log("File disegno non trovato: " + path.toStdString());
         return std::nullopt;
     }

@@ -19,14 +19,6 @@ namespace {
 
 QByteArray compact(const Json& json) { return QByteArray::fromStdString(json.dump()); }
 
-// The resolved path stays in the folder: the ids are checked before, this
-// is the second fence.
-bool insideFolder(const QString& folder, const QString& path)
-{
-    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
-}
-
 Json dimensionsJson(const std::vector<MillingCadDimension>& dimensions)
 {
     Json out = Json::array();
@@ -64,10 +56,7 @@ MillingDrawingStore::MillingDrawingStore(const core::Services& services) : m_ser
 
 bool MillingDrawingStore::isDrawingId(std::string_view id)
 {
-    constexpr std::string_view prefix = "milling_";
-    if (!id.starts_with(prefix) || id.size() == prefix.size() || id.size() > prefix.size() + 19)
-        return false;
-    return std::all_of(id.begin() + prefix.size(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return cad::isNumberedDrawingId(id, "milling_");
 }
 
 core::Result<QString> MillingDrawingStore::folder() const
@@ -81,7 +70,7 @@ std::optional<QString> MillingDrawingStore::pathInFolder(const std::string& name
     if (!dir)
         return std::nullopt;
     const QString path = *dir + QLatin1Char('/') + QString::fromStdString(name);
-    if (!insideFolder(*dir, path))
+    if (!cad::isInsideFolder(*dir, path))
         return std::nullopt;
     return path;
 }
@@ -207,7 +196,7 @@ core::Result<MillingCadDrawing> MillingDrawingStore::save(const std::string& des
         d.imagePath = previewFile.toStdString();
     }
     const QString file = *dir + QLatin1Char('/') + QString::fromStdString(d.id) + QStringLiteral(".json");
-    if (!insideFolder(*dir, file) || !core::writeFileAtomic(file, compact(d.toJson()), &error))
+    if (!cad::isInsideFolder(*dir, file) || !core::writeFileAtomic(file, compact(d.toJson()), &error))
         return R::failure(error.toStdString());
 
     // The index: this drawing first, the others as they were.

@@ -2,9 +2,11 @@
 
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
+#include "app/ui/framework/RootOverlay.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,6 +107,130 @@ TEST(ShotWindow, OffersItsThemeAndDirectionToTheScreensInIt)
     EXPECT_EQ(frame.theme().themeMode(), ui::ThemeMode::dark);
     EXPECT_EQ(frame.widget().layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(nav.parentWidget(), &frame.widget());
+}
+
+TEST(ShotArgs, NameThePicturesAfterTheLanguageAndTheTheme)
+{
+    ShotArgs args = argsFor("it", "light");
+    args.out = QStringLiteral("/shots");
+    EXPECT_EQ(args.prefix(), QStringLiteral("/shots/it_light_"));
+    EXPECT_EQ(args.prefix(QLatin1Char('-')), QStringLiteral("/shots/it-light-"));
+    EXPECT_EQ(args.prefix(QLatin1Char('_'), QStringLiteral("cloud_")),
+              QStringLiteral("/shots/cloud_it_light_"));
+}
+
+// The services a screen gets: the home's preferences and folders (or the
+// ones given, for a second run over another home) and the texts of its
+// language.
+TEST(ShotServices, BuildScreensOnTheToolsOwnHome)
+{
+    ShotHome home(argsFor("it", "light"));
+    const ShotServices shot(home);
+    EXPECT_EQ(&shot.services().preferences, &home.prefs());
+    EXPECT_EQ(shot.services().folders.documents, home.folders().documents);
+    EXPECT_EQ(&shot.clock(), &core::defaultScheduler());
+    EXPECT_EQ(shot.services().tr(QStringLiteral("cancel")), QStringLiteral("Annulla"));
+
+    QTemporaryDir other;
+    const ShotServices second(home, core::Folders::under(other.path()));
+    EXPECT_TRUE(second.services().folders.documents.startsWith(other.path()));
+    EXPECT_EQ(&second.services().preferences, &home.prefs());
+}
+
+// The whole start of a one-screen tool: a window of the asked size with the
+// overlay dialogs open in, on services over the tool's home or the folders given.
+TEST(ShotStage, SetsUpTheWindowOnTheToolsHome)
+{
+    ShotStage stage(argsFor("ar", "dark"), {640, 360});
+    EXPECT_EQ(stage.window().widget().size(), QSize(640, 360));
+    EXPECT_EQ(stage.window().widget().layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(stage.window().theme().themeMode(), ui::ThemeMode::dark);
+    EXPECT_NE(stage.window().widget().findChild<ui::RootOverlay*>(), nullptr);
+    EXPECT_EQ(&stage.services().preferences, &stage.home().prefs());
+    EXPECT_EQ(stage.services().folders.documents, stage.home().folders().documents);
+
+    QTemporaryDir other;
+    ShotStage second(argsFor("it", "light"), {640, 360}, core::Folders::under(other.path()));
+    EXPECT_TRUE(second.services().folders.documents.startsWith(other.path()));
+    EXPECT_FALSE(second.home().folders().documents.startsWith(other.path()));
+}
+
+// A plain window of 200 x 100 and a plain 40 x 20 widget drawn over it.
+struct Picture {
+    QWidget window;
+    QWidget over;
+    Picture(QSize overSize = {40, 20})
+    {
+        window.setFixedSize(200, 100);
+        window.setStyleSheet(QStringLiteral("background: #ffffff;"));
+        window.setAttribute(Qt::WA_StyledBackground);
+        over.setFixedSize(overSize);
+        over.setStyleSheet(QStringLiteral("background: #ff0000;"));
+        over.setAttribute(Qt::WA_StyledBackground);
+        // A blue band along its top, to tell its top from its middle.
+        auto* band = new QWidget(&over);
+        band->setGeometry(0, 0, overSize.width(), 4);
+        band->setStyleSheet(QStringLiteral("background: #0000ff;"));
+        band->setAttribute(Qt::WA_StyledBackground);
+        window.show();
+        over.show();
+        settle(50);
+    }
+};
+
+TEST(ShotPictures, DrawWhatStandsOverTheWindowWhereItIsAsked)
+{
+    const QRgb white = qRgb(255, 255, 255);
+    // White under black at 90/255: 255 - 90 = 165.
+    const QRgb dimmed = qRgb(165, 165, 165);
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    struct Case {
+        const char* what;
+        QSize size;
+        Over where;
+        QPoint top;  // the widget's top-left pixel in the picture
+        QPoint inside;  // a pixel of its middle
+        QPoint outside;  // a pixel of the window beside it
+        QRgb window;
+    };
+    const std::vector<Case> cases = {
+        {"centred, dimmed", {40, 20}, {}, {80, 40}, {119, 59}, {120, 59}, dimmed},
+        {"at a corner, not dimmed",
+         {40, 20},
+         {.dim = false, .at = QPoint(10, 5)},
+         {10, 5},
+         {49, 24},
+         {9, 5},
+         white},
+        {"on the bottom edge", {40, 20}, {.bottom = true}, {80, 80}, {80, 99}, {80, 79}, dimmed},
+        // Taller than the window: its top stays in the picture.
+        {"taller than the window", {40, 140}, {}, {80, 0}, {80, 99}, {79, 0}, dimmed},
+    };
+    for (const Case& c : cases) {
+        Picture p(c.size);
+        const QImage image = withDialogOver(p.window, p.over, c.where);
+        ASSERT_EQ(image.size(), QSize(200, 100)) << c.what;
+        EXPECT_EQ(image.pixel(c.top), blue) << c.what;
+        EXPECT_EQ(image.pixel(c.inside), red) << c.what;
+        EXPECT_EQ(image.pixel(c.outside), c.window) << c.what;
+    }
+}
+
+TEST(ShotPictures, SayWhenAPictureIsNotWritten)
+{
+    QTemporaryDir dir;
+    Picture p;
+    const QString file = dir.filePath("window.png");
+    ASSERT_TRUE(shoot(p.window, file, nullptr, {}, 10));
+    const QImage written(file);
+    EXPECT_EQ(written.size(), QSize(200, 100));
+    EXPECT_EQ(written.pixel(5, 5), qRgb(255, 255, 255));
+
+    EXPECT_FALSE(savePicture(p.window.grab().toImage(), dir.filePath("missing/folder/window.png")));
+    // No such dialog shown: nothing written.
+    EXPECT_FALSE(shootDialog(p.window, dir.filePath("dialog.png"), "noSuchDialog", 10));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("dialog.png")));
 }
 
 }  // namespace

@@ -41,3 +41,54 @@ TEST(DrawingFolders, SayWhyWhenTheyCannotBeMade)
     folders.documents.clear();
     EXPECT_FALSE(cad::millingDrawingsDir(folders));
 }
+
+TEST(DrawingIds, AreThePrefixAndADateInMillisecondsOnly)
+{
+    struct Case {
+        const char* id;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"drawing_1767000000000", true},
+        {"drawing_0", true},
+        // Nineteen digits at most: the widest millisecond count there is.
+        {"drawing_1234567890123456789", true},
+        {"drawing_12345678901234567890", false},
+        {"drawing_", false},
+        {"drawing", false},
+        {"milling_1767000000000", false},
+        {"drawing_17670000000a", false},
+        {"drawing_-1", false},
+        {"drawing_../x", false},
+        {"drawing_1/../../x", false},
+        {" drawing_1", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cad::isNumberedDrawingId(c.id, "drawing_"), c.accepted) << c.id;
+    EXPECT_TRUE(cad::isNumberedDrawingId("milling_42", "milling_"));
+    EXPECT_FALSE(cad::isNumberedDrawingId("drawing_42", "milling_"));
+}
+
+TEST(DrawingPaths, StayInsideTheirFolderOnceResolved)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("saved_drawings");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        QString path;
+        bool inside;
+    };
+    const Case cases[] = {
+        {folder + "/drawing_1.json", true},
+        {folder + "/sub/../drawing_1.json", true},
+        {folder + "/../drawing_1.json", false},
+        {folder + "/../../etc/passwd", false},
+        // A sibling whose name starts as the folder's.
+        {folder + "_old/drawing_1.json", false},
+        {folder, false},
+        {root.filePath("drawing_1.json"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cad::isInsideFolder(folder, c.path), c.inside) << qPrintable(c.path);
+}

@@ -2,8 +2,6 @@
 //   lathe_wizard_shots OUT LANG light|dark
 // Every step, the profile step's six sources with their dialogs and the
 // question Finish asks without a profile, at 900 × 1000.
-#include "app/core/crash/CrashReporting.h"
-#include "app/core/services/Services.h"
 #include "app/lathe/wizard_screens/SetupWizardPage.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
@@ -24,29 +22,6 @@ using namespace dorvilex;
 
 namespace {
 
-QDialog* shownDialog(const char* name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w);
-            d && d->isVisible() && d->objectName() == QLatin1String(name))
-            return d;
-    return nullptr;
-}
-
-void shoot(QWidget& shotWindow, const QString& file, QDialog* dialog = nullptr)
-{
-    tools::settle(300);
-    QImage image = shotWindow.grab().toImage();
-    if (dialog) {
-        QPainter p(&image);
-        p.fillRect(image.rect(), QColor(0, 0, 0, 90));
-        const QPixmap d = dialog->grab();
-        p.drawPixmap((image.width() - d.width()) / 2, (image.height() - d.height()) / 2, d);
-    }
-    if (!image.save(file))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-}
-
 const char* kShaftDxf = "0\nSECTION\n2\nENTITIES\n"
                         "0\nLINE\n8\nPROFILE\n10\n0\n20\n0\n11\n0\n21\n13\n"
                         "0\nLINE\n8\nPROFILE\n10\n0\n20\n13\n11\n-2\n21\n15\n"
@@ -64,17 +39,9 @@ int main(int argc, char** argv)
     if (!args)
         return 2;
     tools::ShotHome shotHome(*args);
-    core::Scheduler& clock = core::defaultScheduler();
-    core::CrashReporting reporter(clock);
-    const core::Services services{
-        .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
-        .breadcrumbs = {},
-        .log = {},
-        .scheduler = clock,
-        .folders = shotHome.folders(),
-        .preferences = shotHome.prefs(),
-        .crashReporter = reporter,
-    };
+    const tools::ShotServices shotServices(shotHome);
+    const core::Services& services = shotServices.services();
+    core::Scheduler& clock = shotServices.clock();
     tools::ShotWindow shotWindow(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
     shotWindow.widget().resize(900, 1000);
     auto* nav = new ui::Navigator(QStringLiteral("root"));
@@ -111,8 +78,7 @@ int main(int argc, char** argv)
     if (!wizard)
         return 3;
 
-    const QString out = args->out + QLatin1Char('/');
-    const QString tag = args->lang + QLatin1Char('-') + args->theme + QLatin1Char('-');
+    const QString tag = args->prefix(QLatin1Char('-'));
     const char* names[]
         = {"machine", "axes", "live-tools", "tailstock", "stock", "profile", "workholding", "turret"};
     for (int step = 0; step < 8; ++step) {
@@ -130,10 +96,10 @@ int main(int argc, char** argv)
         }
         wizard->state().currentStep = step;
         wizard->refresh();
-        shoot(shotWindow.widget(), out + tag
-                                       + QStringLiteral("%1-%2.png")
-                                             .arg(step + 1, 2, 10, QLatin1Char('0'))
-                                             .arg(QLatin1String(names[step])));
+        tools::shoot(shotWindow.widget(), tag
+                                              + QStringLiteral("%1-%2.png")
+                                                    .arg(step + 1, 2, 10, QLatin1Char('0'))
+                                                    .arg(QLatin1String(names[step])));
     }
 
     // The profile step's sources.
@@ -141,22 +107,22 @@ int main(int argc, char** argv)
     wizard->refresh();
     wizard->openManualProfileEditor();
     tools::settle(200);
-    if (QDialog* d = shownDialog("manualProfileDialog")) {
+    if (QDialog* d = tools::visibleDialog("manualProfileDialog")) {
         d->findChild<QPushButton*>(QStringLiteral("manualAdd"))->click();
         tools::settle(100);
-        shoot(shotWindow.widget(), out + tag + "20-source-manual.png", d);
+        tools::shoot(shotWindow.widget(), tag + "20-source-manual.png", d);
         d->reject();
     }
     wizard->openProgramEditor();
     tools::settle(200);
-    if (QDialog* d = shownDialog("programEditorDialog")) {
-        shoot(shotWindow.widget(), out + tag + "21-source-program.png", d);
+    if (QDialog* d = tools::visibleDialog("programEditorDialog")) {
+        tools::shoot(shotWindow.widget(), tag + "21-source-program.png", d);
         d->reject();
     }
     wizard->loadSavedDrawing();
     tools::settle(200);
-    if (QDialog* d = shownDialog("savedDrawingsDialog")) {
-        shoot(shotWindow.widget(), out + tag + "22-source-saved.png", d);
+    if (QDialog* d = tools::visibleDialog("savedDrawingsDialog")) {
+        tools::shoot(shotWindow.widget(), tag + "22-source-saved.png", d);
         d->reject();
     }
     const QString dxf = QDir(shotHome.folders().documents).filePath(QStringLiteral("shaft.dxf"));
@@ -168,12 +134,12 @@ int main(int argc, char** argv)
     }
     wizard->importDxfFile(dxf);
     tools::settle(600);
-    shoot(shotWindow.widget(), out + tag + "23-source-dxf.png");
+    tools::shoot(shotWindow.widget(), tag + "23-source-dxf.png");
     wizard->state().clearProfile();
     wizard->refresh();
     wizard->drawProfile();
     tools::settle(500);
-    shoot(shotWindow.widget(), out + tag + "24-source-cad.png");
+    tools::shoot(shotWindow.widget(), tag + "24-source-cad.png");
     if (ui::Navigator* root = ui::Navigator::rootOf(codes); root && root->topPage() != wizard)
         root->pop();
     tools::settle(200);
@@ -182,7 +148,7 @@ int main(int argc, char** argv)
     wizard->refresh();
     wizard->pickImage();
     tools::waitFor([&] { return !wizard->state().isAnalyzingImage; }, 10000);
-    shoot(shotWindow.widget(), out + tag + "25-source-photo.png");
+    tools::shoot(shotWindow.widget(), tag + "25-source-photo.png");
     wizard->state().clearProfile();
     wizard->refresh();
 
@@ -191,7 +157,7 @@ int main(int argc, char** argv)
     wizard->refresh();
     wizard->next();
     tools::settle(200);
-    if (QDialog* d = shownDialog("wizardConfirm"))
-        shoot(shotWindow.widget(), out + tag + "30-finish-no-profile.png", d);
+    if (QDialog* d = tools::visibleDialog("wizardConfirm"))
+        tools::shoot(shotWindow.widget(), tag + "30-finish-no-profile.png", d);
     return 0;
 }

@@ -1,14 +1,11 @@
 // The lathe drawing's edit dialogs, its layers column, the CAM post dialog
 // and the measuring bar as pictures, for a look by eye:
 //   lathe_cad_panel_shots OUT LANG light|dark
-#include "app/core/crash/CrashReporting.h"
-#include "app/core/services/Services.h"
 #include "app/lathe/screens/CamPostDialog.h"
 #include "app/lathe/screens/LatheMeasurePanel.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe_cad/screens/LatheCadEditDialogs.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
-#include "app/ui/framework/RootOverlay.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -23,35 +20,15 @@ using namespace dorvilex;
 
 namespace {
 
-QDialog* shownDialog(const char* name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w);
-            d && d->isVisible() && d->objectName() == QLatin1String(name))
-            return d;
-    return nullptr;
-}
-
-// The window with the dialog over it, dimmed as a modal one looks.
+// The window, or the named dialog over it dismissed after, and a pause for
+// what the dismissal lays out.
 void shoot(QWidget& window, const QString& file, const char* dialogName = nullptr)
 {
-    tools::settle(250);
-    QDialog* dialog = dialogName ? shownDialog(dialogName) : nullptr;
-    if (dialogName && !dialog) {
-        std::fprintf(stderr, "no %s for %s\n", dialogName, qPrintable(file));
+    if (dialogName) {
+        tools::shootDialog(window, file, dialogName, 250);
         return;
     }
-    QImage image = window.grab().toImage();
-    if (dialog) {
-        QPainter p(&image);
-        p.fillRect(image.rect(), QColor(0, 0, 0, 90));
-        const QPixmap d = dialog->grab();
-        p.drawPixmap((image.width() - d.width()) / 2, std::max(0, (image.height() - d.height()) / 2), d);
-    }
-    if (!image.save(file))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-    if (dialog)
-        dialog->reject();
+    tools::shoot(window, file, nullptr, {}, 250);
     tools::settle(100);
 }
 
@@ -71,21 +48,10 @@ int main(int argc, char** argv)
     const auto args = tools::readShotArgs(argc, argv);
     if (!args)
         return 2;
-    tools::ShotHome shotHome(*args);
-    core::Scheduler& clock = core::defaultScheduler();
-    core::CrashReporting reporter(clock);
-    const core::Services services{
-        .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
-        .breadcrumbs = {},
-        .log = {},
-        .scheduler = clock,
-        .folders = shotHome.folders(),
-        .preferences = shotHome.prefs(),
-        .crashReporter = reporter,
-    };
-    tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
-    new ui::RootOverlay(&window.widget(), clock);
-    window.widget().resize(1280, 720);
+    tools::ShotStage stage(*args, {1280, 720});
+    const core::Services& services = stage.services();
+    core::Scheduler& clock = stage.clock();
+    tools::ShotWindow& window = stage.window();
     auto editor = std::make_unique<lathe_cad::LatheCadEditor>(services, lathe_cad::LatheCadEditorArgs{});
     window.column().addWidget(editor.get());
     window.widget().show();
@@ -166,7 +132,7 @@ int main(int argc, char** argv)
     // The same with a pass depth of zero refused.
     lathe::screens::showCamPostDialog(host, services, job, {});
     tools::settle(100);
-    if (QDialog* post = shownDialog("camPostDialog")) {
+    if (QDialog* post = tools::visibleDialog("camPostDialog")) {
         post->findChild<QLineEdit*>(QStringLiteral("passDepth"))->setText(QStringLiteral("0"));
         post->findChild<QPushButton*>(QStringLiteral("generate"))->click();
     }

@@ -2,11 +2,8 @@
 //   lathe_cad_draw_shots OUT LANG light|dark
 // A stepped shaft of lines, a chamfer, an arc, a groove, a thread and a
 // diameter dimension, then the snap marker on a line's end, at 1280 × 720.
-#include "app/core/crash/CrashReporting.h"
-#include "app/core/services/Services.h"
 #include "app/lathe_cad/screens/LatheCadCanvasWidget.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
-#include "app/ui/framework/RootOverlay.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -22,13 +19,6 @@ using namespace dorvilex::lathe_cad;
 
 namespace {
 
-void shoot(QWidget& window, const QString& file)
-{
-    tools::settle(300);
-    if (!window.grab().toImage().save(file))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-}
-
 // Confirms the dialog a tool opened, with one field typed or as it opens.
 void confirm(const char* name, const char* field = nullptr, const char* text = nullptr)
 {
@@ -41,20 +31,6 @@ void confirm(const char* name, const char* field = nullptr, const char* text = n
             apply->click();
     }
     tools::settle(50);
-}
-
-void shootWithDialog(QWidget& window, const QString& file, const char* name)
-{
-    tools::settle(300);
-    QDialog* dialog = tools::visibleDialog(name);
-    if (!dialog) {
-        std::fprintf(stderr, "no %s for %s\n", name, qPrintable(file));
-        return;
-    }
-    if (!tools::withDialogOver(window, *dialog).save(file))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-    dialog->reject();
-    tools::settle(100);
 }
 
 struct Pen {
@@ -95,21 +71,9 @@ int main(int argc, char** argv)
     const auto args = tools::readShotArgs(argc, argv);
     if (!args)
         return 2;
-    tools::ShotHome shotHome(*args);
-    core::Scheduler& clock = core::defaultScheduler();
-    core::CrashReporting reporter(clock);
-    const core::Services services{
-        .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
-        .breadcrumbs = {},
-        .log = {},
-        .scheduler = clock,
-        .folders = shotHome.folders(),
-        .preferences = shotHome.prefs(),
-        .crashReporter = reporter,
-    };
-    tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
-    new ui::RootOverlay(&window.widget(), clock);
-    window.widget().resize(1280, 720);
+    tools::ShotStage stage(*args, {1280, 720});
+    const core::Services& services = stage.services();
+    tools::ShotWindow& window = stage.window();
     LatheCadEditorArgs editorArgs;
     editorArgs.rawDiameter = 50;
     editorArgs.rawLength = 80;
@@ -148,15 +112,14 @@ int main(int argc, char** argv)
     editor->setTool(DrawingTool::select);
     editor->refresh();
 
-    const QString out = args->out + QLatin1Char('/');
-    const QString tag = args->lang + QLatin1Char('-') + args->theme + QLatin1Char('-');
-    shoot(window.widget(), out + tag + "01-part.png");
+    const QString tag = args->prefix(QLatin1Char('-'));
+    tools::shoot(window.widget(), tag + "01-part.png");
     // The pointer a few pixels off the step's corner: the marker sits on it.
     editor->setTool(DrawingTool::line);
     const CanvasPoint corner = pen.at({30, 25});
     editor->controller().hover({corner.x + 5, corner.y - 4});
     editor->refresh();
-    shoot(window.widget(), out + tag + "02-snap-marker.png");
+    tools::shoot(window.widget(), tag + "02-snap-marker.png");
     // The chamfer selected: its box, the rotation handle and the delete handle.
     editor->setTool(DrawingTool::select);
     editor->controller().exit();
@@ -164,34 +127,34 @@ int main(int argc, char** argv)
     const CanvasPoint b = pen.at({32, 26});
     editor->controller().selectAt({(a.x + b.x) / 2, (a.y + b.y) / 2});
     editor->refresh();
-    shoot(window.widget(), out + tag + "03-selection.png");
+    tools::shoot(window.widget(), tag + "03-selection.png");
     // A double click on the Ø32 line: its own dialog.
     editor->controller().doubleTap(pen.at({32, 48}));
     editor->controller().runDeferred();
-    shootWithDialog(window.widget(), out + tag + "04-line-edit.png", "lineEditDialog");
+    tools::shootDialog(window.widget(), tag + "04-line-edit.png", "lineEditDialog");
     // The placing dialogs as a tap with their tool opens them.
     editor->setTool(DrawingTool::groove);
     editor->controller().tap(pen.at({20, 15}));
     editor->controller().runDeferred();
-    shootWithDialog(window.widget(), out + tag + "05-add-groove.png", "addGrooveDialog");
+    tools::shootDialog(window.widget(), tag + "05-add-groove.png", "addGrooveDialog");
     editor->setTool(DrawingTool::thread);
     editor->controller().tap(pen.at({20, 15}));
     editor->controller().runDeferred();
-    shootWithDialog(window.widget(), out + tag + "06-add-thread.png", "addThreadDialog");
+    tools::shootDialog(window.widget(), tag + "06-add-thread.png", "addThreadDialog");
     editor->setTool(DrawingTool::arc);
     editor->controller().tap(pen.at({44, 75}));
     editor->controller().tap(pen.at({50, 78}));
     editor->controller().runDeferred();
-    shootWithDialog(window.widget(), out + tag + "07-arc-radius.png", "arcRadiusDialog");
+    tools::shootDialog(window.widget(), tag + "07-arc-radius.png", "arcRadiusDialog");
     editor->setTool(DrawingTool::dimension);
     pen.click({10, 40});
-    shootWithDialog(window.widget(), out + tag + "08-label.png", "labelDialog");
+    tools::shootDialog(window.widget(), tag + "08-label.png", "labelDialog");
     // The header's menu with the drawing above: sections, tools, part rows.
     if (auto* menu = editor->findChild<QMenu*>(QStringLiteral("latheCadMenuPopup"))) {
         auto* button = editor->findChild<QWidget*>(QStringLiteral("latheCadMenu"));
         menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QPoint(0, 0));
         tools::settle(300);
-        if (!menu->grab().save(out + tag + "09-menu.png"))
+        if (!menu->grab().save(tag + "09-menu.png"))
             std::fprintf(stderr, "cannot write the menu\n");
         menu->close();
     }
@@ -199,6 +162,6 @@ int main(int argc, char** argv)
     editor->setTool(DrawingTool::tracer);
     pen.click({20, 0});
     pen.click({20, 25});
-    shoot(window.widget(), out + tag + "10-tracer-bar.png");
+    tools::shoot(window.widget(), tag + "10-tracer-bar.png");
     return 0;
 }

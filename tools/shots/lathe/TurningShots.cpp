@@ -5,8 +5,6 @@
 // after it, -options-dialog with the bore and internal turning on, and
 // -options-refused with a zero feed refused; the drilling generator's form
 // as -drilling-form and its message for a depth that is no number as -drilling-error.
-#include "app/core/crash/CrashReporting.h"
-#include "app/core/services/Services.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/lathe_cam/cad_port/LatheCadPost.h"
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
@@ -24,16 +22,6 @@
 
 using namespace dorvilex;
 
-namespace {
-
-void save(const QImage& image, const QString& file)
-{
-    if (!image.save(file))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -41,17 +29,9 @@ int main(int argc, char** argv)
     if (!args)
         return 2;
     tools::ShotHome shotHome(*args);
-    core::Scheduler& clock = core::defaultScheduler();
-    core::CrashReporting reporter(clock);
-    const core::Services services{
-        .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
-        .breadcrumbs = {},
-        .log = {},
-        .scheduler = clock,
-        .folders = shotHome.folders(),
-        .preferences = shotHome.prefs(),
-        .crashReporter = reporter,
-    };
+    const tools::ShotServices shotServices(shotHome);
+    const core::Services& services = shotServices.services();
+    core::Scheduler& clock = shotServices.clock();
     const QString prefix = args->out + QLatin1Char('/') + args->lang + QLatin1Char('-') + args->theme;
 
     {
@@ -62,14 +42,14 @@ int main(int argc, char** argv)
         window.widget().show();
         lathe_cam::openTurningCycleGenerator(nav.topPage(), {});
         tools::settle(400);
-        save(window.widget().grab().toImage(), prefix + QStringLiteral("-turning-form.png"));
+        tools::savePicture(window.widget().grab().toImage(), prefix + QStringLiteral("-turning-form.png"));
         auto* screen = qobject_cast<lathe_cam::TurningCycleScreen*>(nav.topPage());
         if (!screen)
             return 1;
         screen->strategy()->setCurrentIndex(1);
         screen->generateButton()->click();
         tools::settle(400);
-        save(window.widget().grab().toImage(), prefix + QStringLiteral("-turning-results.png"));
+        tools::savePicture(window.widget().grab().toImage(), prefix + QStringLiteral("-turning-results.png"));
     }
 
     {
@@ -80,14 +60,14 @@ int main(int argc, char** argv)
         window.widget().show();
         lathe_cam::openDrillCycleGenerator(nav.topPage(), {}, {});
         tools::settle(400);
-        save(window.widget().grab().toImage(), prefix + QStringLiteral("-drilling-form.png"));
+        tools::savePicture(window.widget().grab().toImage(), prefix + QStringLiteral("-drilling-form.png"));
         auto* screen = qobject_cast<lathe_cam::DrillCycleScreen*>(nav.topPage());
         if (!screen)
             return 1;
         screen->field(QStringLiteral("ui.cl_totalDepth"))->setText(QStringLiteral("abc"));
         screen->generateButton()->click();
         tools::settle(400);
-        save(window.widget().grab().toImage(), prefix + QStringLiteral("-drilling-error.png"));
+        tools::savePicture(window.widget().grab().toImage(), prefix + QStringLiteral("-drilling-error.png"));
     }
 
     {
@@ -115,12 +95,13 @@ int main(int argc, char** argv)
         if (auto* internal = dialog->findChild<QCheckBox*>(QStringLiteral("internalSwitch")))
             internal->setChecked(true);
         tools::settle(300);
-        save(tools::withDialogOver(window.widget(), *dialog), prefix + QStringLiteral("-options-dialog.png"));
+        tools::savePicture(tools::withDialogOver(window.widget(), *dialog),
+                           prefix + QStringLiteral("-options-dialog.png"));
         tools::typeInto(*dialog, "fRough", QStringLiteral("0"));
         dialog->findChild<QPushButton*>(QStringLiteral("generate"))->click();
         tools::settle(300);
-        save(tools::withDialogOver(window.widget(), *dialog),
-             prefix + QStringLiteral("-options-refused.png"));
+        tools::savePicture(tools::withDialogOver(window.widget(), *dialog),
+                           prefix + QStringLiteral("-options-refused.png"));
         dialog->reject();
         tools::settle(200);
     }

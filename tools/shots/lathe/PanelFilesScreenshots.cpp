@@ -15,10 +15,10 @@
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "tests/support/SourcePaths.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -30,35 +30,21 @@ using namespace dorvilex::lathe::panel;
 
 namespace {
 
-void settle(int ms = 250)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void settle(int ms = 250) { tools::settle(ms); }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 4)
+    const auto args = tools::readShotArgs(argc, argv);
+    if (!args)
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    core::ScopedFolders folders(core::Folders::under(home.path()));
-    ui::setAssetRoot(dorvilex::testing::sourceAssets());
-    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
-    l10n.waitUntilReady(10000);
-    l10n.load(lang, false);
-    l10n.waitUntilSettled(10000);
-    auto direction = core::followLayoutDirection(l10n);
+    const QString& out = args->out;
+    const QString& lang = args->lang;
+    const bool dark = args->dark();
+    tools::ShotHome home(*args);
+    auto direction = core::followLayoutDirection(home.l10n());
 
     const ui::AppPalette palette(dark, ui::DesktopColorTheme::none);
     QWidget root;

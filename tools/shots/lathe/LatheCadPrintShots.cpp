@@ -2,10 +2,7 @@
 //   lathe_cad_print_shots OUT LANG light|dark
 // The menu with its print rows, the title block before printing, and the
 // drawing sheet it writes (OUT/<lang>-sheet.pdf, rendered by pdftoppm).
-#include "app/core/crash/CrashReporting.h"
-#include "app/core/services/Services.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
-#include "app/ui/framework/RootOverlay.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -23,57 +20,15 @@
 
 using namespace dorvilex;
 
-namespace {
-
-QDialog* shownDialog(const char* name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w);
-            d && d->isVisible() && d->objectName() == QLatin1String(name))
-            return d;
-    return nullptr;
-}
-
-void shoot(QWidget& window, const QString& file, QWidget* over = nullptr, QPoint at = {}, bool dim = true)
-{
-    tools::settle(300);
-    QImage image = window.grab().toImage();
-    if (over) {
-        QPainter p(&image);
-        if (dim)
-            p.fillRect(image.rect(), QColor(0, 0, 0, 90));
-        const QPixmap d = over->grab();
-        if (at.isNull())
-            at = QPoint((image.width() - d.width()) / 2, (image.height() - d.height()) / 2);
-        p.drawPixmap(at, d);
-    }
-    if (!image.save(file))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const auto args = tools::readShotArgs(argc, argv);
     if (!args)
         return 2;
-    tools::ShotHome shotHome(*args);
-    core::Scheduler& clock = core::defaultScheduler();
-    core::CrashReporting reporter(clock);
-    const core::Services services{
-        .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
-        .breadcrumbs = {},
-        .log = {},
-        .scheduler = clock,
-        .folders = shotHome.folders(),
-        .preferences = shotHome.prefs(),
-        .crashReporter = reporter,
-    };
-    tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
-    new ui::RootOverlay(&window.widget(), clock);
-    window.widget().resize(1280, 720);
+    tools::ShotStage stage(*args, {1280, 720});
+    const core::Services& services = stage.services();
+    tools::ShotWindow& window = stage.window();
     auto editor = std::make_unique<lathe_cad::LatheCadEditor>(services, lathe_cad::LatheCadEditorArgs{});
     window.column().addWidget(editor.get());
     window.widget().show();
@@ -81,7 +36,7 @@ int main(int argc, char** argv)
     editor->runCommand(QStringLiteral("sample"));
 
     const QString out = args->out + QLatin1Char('/');
-    const QString tag = args->lang + QLatin1Char('-') + args->theme + QLatin1Char('-');
+    const QString tag = args->prefix(QLatin1Char('-'));
     auto* menuButton = editor->findChild<QWidget*>(QStringLiteral("latheCadMenu"));
     auto* menu = editor->findChild<QMenu*>(QStringLiteral("latheCadMenuPopup"));
     if (menuButton && menu) {
@@ -91,7 +46,7 @@ int main(int argc, char** argv)
         // Inside the window, as the system places a popup on the screen's edge.
         QPoint at = below;
         at.setX(std::clamp(below.x(), 0, std::max(0, window.widget().width() - menu->width())));
-        shoot(window.widget(), out + tag + "01-menu-print.png", menu, at, false);
+        tools::shoot(window.widget(), tag + "01-menu-print.png", menu, {.dim = false, .at = at});
         menu->hide();
     }
 
@@ -100,7 +55,7 @@ int main(int argc, char** argv)
     editor->choosePdfPath = [&](const QString&) { return pdf; };
     editor->runCommand(QStringLiteral("save_pdf"));
     tools::settle(200);
-    if (QDialog* block = shownDialog("titleBlockDialog")) {
+    if (QDialog* block = tools::visibleDialog("titleBlockDialog")) {
         const std::pair<const char*, const char*> values[] = {
             {"cartiglioTitleField", "Albero di trasmissione Ø30"},
             {"cartiglioNumber", "DIS-0042"},
@@ -118,14 +73,14 @@ int main(int argc, char** argv)
         for (const auto& [name, value] : values)
             if (auto* edit = block->findChild<QLineEdit*>(QString::fromUtf8(name)))
                 edit->setText(QString::fromUtf8(value));
-        shoot(window.widget(), out + tag + "02-title-block.png", block);
+        tools::shoot(window.widget(), tag + "02-title-block.png", block);
         block->findChild<QPushButton*>(QStringLiteral("savePdf"))->click();
     }
     QElapsedTimer timer;
     timer.start();
     while (!editor->commandEnabled(QStringLiteral("save_pdf")) && timer.elapsed() < 30000)
         tools::settle(100);
-    shoot(window.widget(), out + tag + "03-saved.png");
+    tools::shoot(window.widget(), tag + "03-saved.png");
     if (!QFile::exists(pdf)) {
         std::fprintf(stderr, "no sheet written\n");
         return 1;

@@ -15,6 +15,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "tools/shots/ShotTool.h"
+#include "tools/shots/SmallCodeTables.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,25 +25,6 @@ using namespace dorvilex;
 namespace {
 
 void pump(int ms = 300) { tools::settle(ms); }
-
-// A few codes per table: enough for the controls to have something to show.
-class SmallTables : public codes::SeedTableSource {
-public:
-    std::optional<std::vector<codes::Code>> codes(codes::SeedTable, std::int64_t controlId,
-                                                  const std::string&) const override
-    {
-        std::vector<codes::Code> out;
-        for (int i = 0; i < 3; ++i) {
-            codes::Code code;
-            code.controlId = controlId;
-            code.type = "G";
-            code.code = "G" + std::to_string(i);
-            code.descriptionIt = code.descriptionEn = "G" + std::to_string(i);
-            out.push_back(code);
-        }
-        return out;
-    }
-};
 
 }  // namespace
 
@@ -59,7 +41,7 @@ int main(int argc, char** argv)
     core::PreferencesStore& prefs = home.prefs();
     core::LocalizationProvider& l10n = home.l10n();
     app.setLayoutDirection(l10n.layoutDirection());
-    codes::ScopedSeedTableSource tables(std::make_shared<SmallTables>());
+    codes::ScopedSeedTableSource tables(std::make_shared<tools::SmallCodeTables>());
     codes::CodesDatabase db(home.databasePath());
     (void)codes::BrandSeeders(db).seedFanucCodes();
     controllers::CNCProviderV2 provider(db);

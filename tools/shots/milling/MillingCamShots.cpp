@@ -3,14 +3,11 @@
 // The drawing editor with its layer panel, the generation sheet, the
 // program sheet, a refused value, the rename dialog and the machine
 // information page.
-#include "app/core/crash/CrashReporting.h"
-#include "app/core/services/Services.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/milling_cad/screens/MillingCadScreen.h"
 #include "app/milling_cam/screens/MillingCamScreens.h"
 #include "app/milling_cam/screens/MillingLayerPanel.h"
 #include "app/milling_cam/screens/MillingMachineInfoPage.h"
-#include "app/ui/framework/RootOverlay.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -24,30 +21,6 @@
 using namespace dorvilex;
 
 namespace {
-
-QDialog* shownDialog(const char* name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w);
-            d && d->isVisible() && d->objectName() == QLatin1String(name))
-            return d;
-    return nullptr;
-}
-
-void shoot(QWidget& window, const QString& file, QWidget* over = nullptr, bool bottom = false)
-{
-    tools::settle(300);
-    QImage image = window.grab().toImage();
-    if (over) {
-        QPainter p(&image);
-        p.fillRect(image.rect(), QColor(0, 0, 0, 90));
-        const QPixmap d = over->grab();
-        p.drawPixmap((image.width() - d.width()) / 2,
-                     bottom ? image.height() - d.height() : (image.height() - d.height()) / 2, d);
-    }
-    if (!image.save(file))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-}
 
 // A stand-in for the emitter: the pictures show the sheets, not a program.
 core::Result<std::string> sampleProgram(const milling_cam::MillingCamProject& p,
@@ -68,22 +41,12 @@ int main(int argc, char** argv)
     const auto args = tools::readShotArgs(argc, argv);
     if (!args)
         return 2;
-    tools::ShotHome shotHome(*args);
-    core::Scheduler& clock = core::defaultScheduler();
-    core::CrashReporting reporter(clock);
-    const core::Services services{
-        .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
-        .breadcrumbs = {},
-        .log = {},
-        .scheduler = clock,
-        .folders = shotHome.folders(),
-        .preferences = shotHome.prefs(),
-        .crashReporter = reporter,
-    };
     milling_cam::installMillingCamScreens(sampleProgram);
-    tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
-    new ui::RootOverlay(&window.widget(), clock);
-    window.widget().resize(1280, 800);
+    tools::ShotStage stage(*args, {1280, 800});
+    tools::ShotHome& shotHome = stage.home();
+    const core::Services& services = stage.services();
+    core::Scheduler& clock = stage.clock();
+    tools::ShotWindow& window = stage.window();
     auto editor = std::make_unique<milling_cad::MillingCadScreen>(services, 120, 80, 12);
     window.column().addWidget(editor.get());
     window.widget().show();
@@ -111,30 +74,29 @@ int main(int argc, char** argv)
     }
     editor->refresh();
 
-    const QString out = args->out + QLatin1Char('/');
-    const QString tag = args->lang + QLatin1Char('-') + args->theme + QLatin1Char('-');
-    shoot(window.widget(), out + tag + "01-layer-panel.png");
+    const QString tag = args->prefix(QLatin1Char('-'));
+    tools::shoot(window.widget(), tag + "01-layer-panel.png");
     if (auto* panel = dynamic_cast<milling_cam::MillingLayerPanel*>(editor->layerPanel())) {
         panel->renameLayer(ed.project.layers[0].id);
         tools::settle(200);
-        if (QDialog* rename = shownDialog("renameLayerDialog")) {
-            shoot(window.widget(), out + tag + "02-rename.png", rename);
+        if (QDialog* rename = tools::visibleDialog("renameLayerDialog")) {
+            tools::shoot(window.widget(), tag + "02-rename.png", rename);
             rename->reject();
         }
     }
     editor->runCommand(QStringLiteral("generate"));
     tools::settle(300);
-    if (QDialog* sheet = shownDialog("millingGenerateDialog")) {
-        shoot(window.widget(), out + tag + "03-generate.png", sheet, true);
+    if (QDialog* sheet = tools::visibleDialog("millingGenerateDialog")) {
+        tools::shoot(window.widget(), tag + "03-generate.png", sheet, {.bottom = true});
         auto* diameter = sheet->findChild<QLineEdit*>(QStringLiteral("diameter"));
         diameter->setText(QStringLiteral("0"));
         sheet->findChild<QPushButton*>(QStringLiteral("generaButton"))->click();
-        shoot(window.widget(), out + tag + "04-refused.png", sheet, true);
+        tools::shoot(window.widget(), tag + "04-refused.png", sheet, {.bottom = true});
         diameter->setText(QStringLiteral("8"));
         sheet->findChild<QPushButton*>(QStringLiteral("generaButton"))->click();
         tools::settle(300);
-        if (QDialog* program = shownDialog("generatedGcodeSheet"))
-            shoot(window.widget(), out + tag + "05-program.png", program, true);
+        if (QDialog* program = tools::visibleDialog("generatedGcodeSheet"))
+            tools::shoot(window.widget(), tag + "05-program.png", program, {.bottom = true});
     }
 
     milling::MillingState state(clock);
@@ -147,7 +109,7 @@ int main(int argc, char** argv)
     info->setLayoutDirection(shotHome.l10n().layoutDirection());
     info->show();
     tools::settle(300);
-    info->grab().save(out + tag + "06-machine-info.png");
+    info->grab().save(tag + "06-machine-info.png");
     delete info;
     return 0;
 }
