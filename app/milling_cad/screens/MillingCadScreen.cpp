@@ -5,6 +5,7 @@
 #include "app/core/startup/SimulatorHooks.h"
 #include "app/milling_cad/screens/MillingCadCanvasPainter.h"
 #include "app/milling_cad/screens/MillingCadDialogs.h"
+#include "app/milling_cad/screens/MillingCanvasLayers.h"
 #include "app/milling_cad/screens/MillingDrawingPdf.h"
 #include "app/milling_cad/screens/MillingQPainterCanvas.h"
 #include "app/ui/framework/Navigator.h"
@@ -142,8 +143,15 @@ protected:
     {
         layoutIfNeeded();
         QPainter p(this);
-        MillingQPainterCanvas canvas(p, &m_canvasCache);
-        MillingCadCanvasPainter(m_screen.editor()).paint(canvas, width(), height());
+        m_layers.paint(p, m_screen.editor(), width(), height(), m_canvasCache);
+    }
+    void changeEvent(QEvent* e) override
+    {
+        // The layers hold drawn pixels: a new palette or style starts them
+        // again.
+        if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange)
+            m_layers.invalidate();
+        QWidget::changeEvent(e);
     }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -202,6 +210,7 @@ private:
     double m_zoom = -1, m_panX = 0, m_panY = 0;
     // Texts and stamps laid out once, not every frame.
     MillingCanvasCache m_canvasCache;
+    MillingCanvasLayers m_layers;
 };
 
 MillingCadScreen::MillingCadScreen(const core::Services& services, double w, double h, double d,
