@@ -343,7 +343,7 @@ bool MillingCanvasLayers::buildMoving(const MillingCadEditor& ed, MillingCanvasC
     // Zoomed far in, the selection's picture would be far larger than the
     // canvas: drawn on the canvas instead.
     const long long canvasArea = static_cast<long long>(all.width()) * all.height();
-    if (static_cast<long long>(box.width()) * box.height() > 4 * canvasArea)
+    if (static_cast<long long>(box.width()) * box.height() > 2 * canvasArea)
         return false;
     if (m_moving.image.size() != box.size())
         m_moving.image = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);

@@ -126,6 +126,18 @@ std::vector<Gesture> gestures()
          true,
          false,
          false},
+        {"a drag of everything zoomed far in: drawn on the canvas, no picture far larger",
+         {[](MillingCadEditor& ed) {
+              for (int i = 0; i < 7; ++i)
+                  ed.selection.insert(i);
+              ed.zoomAbout({320, 210}, 25.0);
+              ed.layoutView(W, H);
+          },
+          [](MillingCadEditor& ed) { move(ed, 2, 2); }, [](MillingCadEditor& ed) { move(ed, 2, 2); },
+          [](MillingCadEditor& ed) { move(ed, 3, -1); }},
+         false,
+         false,
+         false},
         {"a marquee growing, shrinking and let go",
          {[](MillingCadEditor& ed) {
               ed.tool = MillingDrawingTool::marquee;
