@@ -1,7 +1,9 @@
 // The milling drawing editor's hot paths on a 2,000-element plate: a full
 // repaint at 1920 × 1080, a frame of marquee or move drag (the operation
-// and its repaint), and the A4 printout.
+// and its repaint, the way the screen paints it: a frame after the first of
+// the gesture), and the A4 printout.
 #include "app/milling_cad/screens/MillingCadCanvasPainter.h"
+#include "app/milling_cad/screens/MillingCanvasLayers.h"
 #include "app/milling_cad/screens/MillingDrawingPdf.h"
 #include "app/milling_cad/screens/MillingQPainterCanvas.h"
 
@@ -78,6 +80,14 @@ void paintFrame(const MillingCadEditor& ed, QImage& image)
                                       image.height() / image.devicePixelRatio());
 }
 
+// A frame as the editor's canvas paints it, keeping its layers.
+void screenFrame(const MillingCadEditor& ed, MillingCanvasLayers& layers, QImage& image)
+{
+    static MillingCanvasCache cache;
+    QPainter p(&image);
+    layers.paint(p, ed, image.width(), image.height(), cache);
+}
+
 void BM_Paint2000Elements(benchmark::State& state)
 {
     app();
@@ -97,11 +107,14 @@ void BM_MarqueeFrameOver2000(benchmark::State& state)
     ed.tool = MillingDrawingTool::marquee;
     ed.pressPoint = Point{70, 40};
     ed.beginMarquee({70, 40});
+    MillingCanvasLayers layers;
+    ed.updateMarquee({300, 900});
+    screenFrame(ed, layers, image);
     double x = 300;
     for (auto _ : state) {
         x = x > 1800 ? 300 : x + 17;
         ed.updateMarquee({x, 900});
-        paintFrame(ed, image);
+        screenFrame(ed, layers, image);
     }
 }
 BENCHMARK(BM_MarqueeFrameOver2000)->Unit(benchmark::kMillisecond);
@@ -114,11 +127,13 @@ void BM_DragFrameOf2000(benchmark::State& state)
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (int i = 0; i < 2000; ++i)
         ed.selection.insert(i);
+    MillingCanvasLayers layers;
+    screenFrame(ed, layers, image);
     double d = 1;
     for (auto _ : state) {
         d = -d;
         ed.moveSelection({d, d});
-        paintFrame(ed, image);
+        screenFrame(ed, layers, image);
     }
 }
 BENCHMARK(BM_DragFrameOf2000)->Unit(benchmark::kMillisecond);

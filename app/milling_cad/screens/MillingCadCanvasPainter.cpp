@@ -34,31 +34,9 @@ void rectangleOutline(MillingCanvas& c, Point a, Point b, const Stroke& s)
     c.strokeRect(std::min(a.u, b.u), std::min(a.v, b.v), std::abs(b.u - a.u), std::abs(b.v - a.v), s);
 }
 
-// Whether nothing of the element, its width and its dots included, falls on
-// the canvas: panned or zoomed in, most of a large plate lies off-screen.
-bool offCanvas(const MillingCadElement& e, double radius, double w, double h)
+bool meets(const CanvasRect& a, const CanvasRect& b)
 {
-    // The largest dot is 7 px, the widest stroke a marked one.
-    const double margin = 8.0 + e.strokeWidth + 3.0 + radius;
-    constexpr double far = std::numeric_limits<double>::infinity();
-    double left = far, right = -far, top = far, bottom = -far;
-    const auto take = [&](Point p) {
-        left = std::min(left, p.u);
-        right = std::max(right, p.u);
-        top = std::min(top, p.v);
-        bottom = std::max(bottom, p.v);
-    };
-    // A circle's second point lies on its rim, inside its reach.
-    const std::size_t count
-        = e.type == ElementType::circle ? std::min<std::size_t>(1, e.points.size()) : e.points.size();
-    for (std::size_t i = 0; i < count; ++i)
-        take(e.points[i]);
-    if (e.centre)
-        take(*e.centre);
-    if (e.points.empty() && !e.centre)
-        return false;
-    // A NaN anywhere compares false and keeps the element.
-    return right + margin < 0 || left - margin > w || bottom + margin < 0 || top - margin > h;
+    return a.right >= b.left && a.left <= b.right && a.bottom >= b.top && a.top <= b.bottom;
 }
 
 }  // namespace
@@ -117,19 +95,83 @@ void drawDashedLine(MillingCanvas& c, const Stroke& s, Point from, Point to)
 
 void MillingCadCanvasPainter::paint(MillingCanvas& c, double w, double h) const
 {
-    const MillingCadEditor& ed = m_editor;
+    const CanvasRect canvas{0, 0, w, h};
+    paintBackground(c, w, h);
+    paintElements(c, false, canvas);
+    paintElements(c, true, canvas);
+    paintOverlays(c);
+}
+
+void MillingCadCanvasPainter::paintBackground(MillingCanvas& c, double w, double h) const
+{
     // 1. ground
     c.fillRect(0, 0, w, h, 0xFFFFFFFF);
     // 2-4. grid, plate, axes and ruler
     paintGrid(c, w, h);
     paintPlate(c);
     paintAxes(c, w, h);
-    // 5. elements
+}
+
+bool MillingCadCanvasPainter::highlighted(std::size_t index) const
+{
+    const int i = static_cast<int>(index);
+    return m_editor.selectedIndex == i || m_editor.selection.contains(i) || m_editor.eraserMarks.contains(i);
+}
+
+void MillingCadCanvasPainter::paintElements(MillingCanvas& c, bool highlightedPass,
+                                            const CanvasRect& visible) const
+{
+    // 5. elements, the highlighted ones over the others
+    const MillingCadEditor& ed = m_editor;
     for (std::size_t i = 0; i < ed.elements.size(); ++i) {
+        if (highlighted(i) != highlightedPass)
+            continue;
         const int index = static_cast<int>(i);
         paintElement(c, ed.elements[i], ed.selectedIndex == index || ed.selection.contains(index),
-                     ed.eraserMarks.contains(index), w, h);
+                     ed.eraserMarks.contains(index), visible);
     }
+}
+
+std::optional<CanvasRect> MillingCadCanvasPainter::reach(const MillingCadElement& e) const
+{
+    const auto& p = e.points;
+    // Beyond the element's points: a circle's rim, an arc's or a slot's
+    // radius.
+    double radius = 0.0;
+    if (e.type == ElementType::circle && p.size() >= 2)
+        radius = dist(p[0], p[1]);
+    else if ((e.type == ElementType::arc || e.type == ElementType::slot) && e.arcRadius)
+        radius = std::abs(*e.arcRadius * m_editor.scaleX);
+    // The largest dot is 7 px, the widest stroke a marked one.
+    const double margin = 8.0 + e.strokeWidth + 3.0 + radius;
+    constexpr double far = std::numeric_limits<double>::infinity();
+    CanvasRect r{far, far, -far, -far};
+    const auto take = [&r](Point q) {
+        r.left = std::min(r.left, q.u);
+        r.right = std::max(r.right, q.u);
+        r.top = std::min(r.top, q.v);
+        r.bottom = std::max(r.bottom, q.v);
+    };
+    // A circle's second point lies on its rim, inside its reach.
+    const std::size_t count = e.type == ElementType::circle ? std::min<std::size_t>(1, p.size()) : p.size();
+    for (std::size_t i = 0; i < count; ++i)
+        take(p[i]);
+    if (e.centre)
+        take(*e.centre);
+    r = {r.left - margin, r.top - margin, r.right + margin, r.bottom + margin};
+    // A NaN anywhere (min and max may drop it) keeps the element everywhere.
+    bool finite
+        = std::isfinite(r.left) && std::isfinite(r.right) && std::isfinite(r.top) && std::isfinite(r.bottom);
+    for (std::size_t i = 0; i < count && finite; ++i)
+        finite = std::isfinite(p[i].u) && std::isfinite(p[i].v);
+    if (!finite || (e.centre && !(std::isfinite(e.centre->u) && std::isfinite(e.centre->v))))
+        return std::nullopt;
+    return r;
+}
+
+void MillingCadCanvasPainter::paintOverlays(MillingCanvas& c) const
+{
+    const MillingCadEditor& ed = m_editor;
     // 6. preview of the tool in use
     paintPreview(c);
     // 7. selection frame with its rotation handle
@@ -258,18 +300,11 @@ void MillingCadCanvasPainter::paintAxes(MillingCanvas& c, double w, double h) co
 }
 
 void MillingCadCanvasPainter::paintElement(MillingCanvas& c, const MillingCadElement& e, bool selected,
-                                           bool marked, double w, double h) const
+                                           bool marked, const CanvasRect& visible) const
 {
     const MillingCadEditor& ed = m_editor;
     const auto& p = e.points;
-    // The reach beyond the element's points: a circle's rim, an arc's or a
-    // slot's radius.
-    double reach = 0.0;
-    if (e.type == ElementType::circle && p.size() >= 2)
-        reach = dist(p[0], p[1]);
-    else if ((e.type == ElementType::arc || e.type == ElementType::slot) && e.arcRadius)
-        reach = std::abs(*e.arcRadius * ed.scaleX);
-    if (offCanvas(e, reach, w, h))
+    if (const auto r = reach(e); r && !meets(*r, visible))
         return;
     const std::uint32_t color = marked ? eraserRed : selected ? selectionOrange : e.color;
     const double width = e.strokeWidth + (marked ? 3.0 : selected ? 1.0 : 0.0);

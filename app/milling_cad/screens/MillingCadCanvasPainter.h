@@ -5,6 +5,8 @@
 #include "app/milling_cad/drawing/MillingCadEditor.h"
 #include "app/milling_cad/screens/MillingCanvas.h"
 
+#include <optional>
+
 namespace dorvilex::milling_cad {
 
 inline constexpr std::uint32_t selectionOrange = 0xFFFF9800;
@@ -19,18 +21,33 @@ inline constexpr std::uint32_t axisGray = 0xFF888888;
 // grid, plate, axes and ruler, elements, tool preview, selection frame,
 // marquee, snapping marks, eraser, dimensions and custom snap points. Reads
 // the editor and changes nothing; elements wholly off the canvas are left
-// out.
+// out. The selected and eraser-marked elements are drawn over the others, so
+// that what stays put during a drag or a marquee can be kept as one picture
+// (`MillingCanvasLayers`) and the frame stays the same either way.
 class MillingCadCanvasPainter {
 public:
     explicit MillingCadCanvasPainter(const MillingCadEditor& editor) : m_editor(editor) {}
     void paint(MillingCanvas& canvas, double w, double h) const;
 
+    // The parts of `paint`, in its order: ground to ruler; the elements
+    // neither selected nor marked (or only the others) whose reach meets
+    // `visible`; the rest, from the tool preview on.
+    void paintBackground(MillingCanvas& c, double w, double h) const;
+    void paintElements(MillingCanvas& c, bool highlighted, const CanvasRect& visible) const;
+    void paintOverlays(MillingCanvas& c) const;
+    // Selected or marked by the eraser: drawn in the highlight pass.
+    bool highlighted(std::size_t index) const;
+    // What the element can paint, its width and its dots included; nothing
+    // when a coordinate is no finite number (the element may then paint
+    // anywhere).
+    std::optional<CanvasRect> reach(const MillingCadElement& e) const;
+
 private:
     void paintGrid(MillingCanvas& c, double w, double h) const;
     void paintPlate(MillingCanvas& c) const;
     void paintAxes(MillingCanvas& c, double w, double h) const;
-    void paintElement(MillingCanvas& c, const MillingCadElement& e, bool selected, bool marked, double w,
-                      double h) const;
+    void paintElement(MillingCanvas& c, const MillingCadElement& e, bool selected, bool marked,
+                      const CanvasRect& visible) const;
     void paintPreview(MillingCanvas& c) const;
     void paintDimensions(MillingCanvas& c) const;
 

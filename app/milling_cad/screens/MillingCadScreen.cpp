@@ -5,6 +5,7 @@
 #include "app/core/startup/SimulatorHooks.h"
 #include "app/milling_cad/screens/MillingCadCanvasPainter.h"
 #include "app/milling_cad/screens/MillingCadDialogs.h"
+#include "app/milling_cad/screens/MillingCanvasLayers.h"
 #include "app/milling_cad/screens/MillingDrawingPdf.h"
 #include "app/milling_cad/screens/MillingQPainterCanvas.h"
 #include "app/ui/framework/Navigator.h"
@@ -25,6 +26,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,6 +102,44 @@ QIcon menuIcon(const QString& key, QColor color, qreal ratio)
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+// The coordinate chip, measured afresh from the font it draws with. A push
+// button keeps the size it measured first: laid into a window before that
+// showed, it measured while the window's style sheet was going on, in the
+// plain font, and then cut the first and last letters of its monospace
+// text. A new font or style places it again.
+class ReadoutChip final : public QPushButton {
+public:
+    ReadoutChip(QWidget* parent, std::function<void()> restyled)
+        : QPushButton(parent), m_restyled(std::move(restyled))
+    {
+    }
+    QSize sizeHint() const override
+    {
+        ensurePolished();
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, opt.text);
+        return style()->sizeFromContents(QStyle::CT_PushButton, &opt, text, this);
+    }
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        QPushButton::changeEvent(e);
+        if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) && !m_pending) {
+            m_pending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_pending = false;
+                m_restyled();
+            });
+        }
+    }
+
+private:
+    std::function<void()> m_restyled;
+    bool m_pending = false;
+};
+
 }  // namespace
 
 // The canvas: paints the editor, fits the view at every layout and turns
@@ -142,8 +183,15 @@ protected:
     {
         layoutIfNeeded();
         QPainter p(this);
-        MillingQPainterCanvas canvas(p, &m_canvasCache);
-        MillingCadCanvasPainter(m_screen.editor()).paint(canvas, width(), height());
+        m_layers.paint(p, m_screen.editor(), width(), height(), m_canvasCache);
+    }
+    void changeEvent(QEvent* e) override
+    {
+        // The layers hold drawn pixels: a new palette or style starts them
+        // again.
+        if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange)
+            m_layers.invalidate();
+        QWidget::changeEvent(e);
     }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -202,6 +250,7 @@ private:
     double m_zoom = -1, m_panX = 0, m_panY = 0;
     // Texts and stamps laid out once, not every frame.
     MillingCanvasCache m_canvasCache;
+    MillingCanvasLayers m_layers;
 };
 
 MillingCadScreen::MillingCadScreen(const core::Services& services, double w, double h, double d,
@@ -384,7 +433,7 @@ MillingCadScreen::MillingCadScreen(const core::Services& services, double w, dou
         editor().zoomOut();
         refresh();
     });
-    m_readout = new QPushButton(m_canvas);
+    m_readout = new ReadoutChip(m_canvas, [this] { refresh(); });
     m_readout->setObjectName(QStringLiteral("millingCadReadout"));
     m_readout->setStyleSheet(
         QStringLiteral("QPushButton { background: #263238; color: white; border-radius: 8px;"

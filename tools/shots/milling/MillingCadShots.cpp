@@ -2,7 +2,8 @@
 //   milling_cad_shots OUT LANG light|dark
 // The empty editor, a plate drawn with the tools, the menu, the save
 // dialog, the open sheet after a restart and the reopened drawing, the PDF
-// printout as a picture, and the restore offer after a killed process.
+// printout as a picture, and the restore offer after a killed process; the
+// coordinate chip with the widest coordinates and a drag caught mid-way.
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/services/Services.h"
 #include "app/milling_cad/screens/MillingCadScreen.h"
@@ -15,10 +16,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 
@@ -127,6 +130,31 @@ int main(int argc, char** argv)
     shoot(window.widget(), out + tag + "01-editor.png");
     drawPlate(*editor);
     shoot(window.widget(), out + tag + "02-plate.png");
+    {
+        // The coordinate chip with the widest coordinates, then a drag of the
+        // rectangle by its top side caught with the button held.
+        MillingCadEditor& ed = editor->editor();
+        ed.cursorPoint = ed.worldToScreen({-1234.56, -1234.56});
+        editor->refresh();
+        shoot(window.widget(), out + tag + "02a-widest-coordinates.png");
+        ed.cursorPoint.reset();
+        editor->refresh();
+        QWidget* canvas = editor->canvas();
+        const Point top = ed.worldToScreen({60, 70});
+        const QPoint from(int(std::lround(top.u)), int(std::lround(top.v)));
+        const auto send
+            = [canvas](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+                  QMouseEvent e(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
+                  QApplication::sendEvent(canvas, &e);
+              };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 8; ++i)
+            send(QEvent::MouseMove, from + QPoint(4 * i, 5 * i), Qt::NoButton, Qt::LeftButton);
+        shoot(window.widget(), out + tag + "02b-drag.png");
+        send(QEvent::MouseButtonRelease, from + QPoint(32, 40), Qt::LeftButton, Qt::NoButton);
+        ed.undo();
+        editor->refresh();
+    }
     {
         std::unique_ptr<QMenu> menu(editor->buildMenu());
         menu->adjustSize();

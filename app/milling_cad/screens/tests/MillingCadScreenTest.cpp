@@ -7,6 +7,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "tests/support/TempPreferences.h"
 #include "tests/support/TestServices.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -160,6 +162,88 @@ TEST(MillingCadStatus, TheStatusLineInkFollowsTheTheme)
     QApplication::processEvents();
     screen->refresh();
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(0x42, 0x42, 0x42));
+}
+
+// What the canvas shows, its kept layers in use, is the painter's frame
+// drawn whole: in the middle of a drag, after the theme switched and right
+// to left. The chips and buttons over the canvas are left out.
+TEST(MillingCadCanvas, ShowsThePaintersFrameDuringADragAfterAThemeSwitchAndRightToLeft)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        dorvilex::testing::TestServices services;
+        dorvilex::testing::TempPreferences prefs{services.clock};
+        ui::ThemeProvider theme{prefs.store()};
+        QWidget root;
+        root.setLayoutDirection(direction);
+        ui::ProviderScope::provide(&root, &theme);
+        theme.setThemeMode(ui::ThemeMode::light);
+        auto* screen = new MillingCadScreen(services, 100, 100, 20, {}, &root);
+        root.resize(1100, 820);
+        screen->resize(1100, 820);
+        root.show();
+        QApplication::processEvents();
+        MillingCadEditor& ed = screen->editor();
+        QWidget* canvas = screen->canvas();
+        const auto at = [&](double x, double y) {
+            const Point p = ed.worldToScreen({x, y});
+            return QPoint(int(std::lround(p.u)), int(std::lround(p.v)));
+        };
+        screen->runCommand(QStringLiteral("rectangle"));
+        for (const QPoint p : {at(10, 10), at(90, 70)})
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, p);
+        screen->runCommand(QStringLiteral("circle"));
+        for (const QPoint p : {at(30, 40), at(36, 40)})
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, p);
+        screen->runCommand(QStringLiteral("select"));
+        ASSERT_EQ(ed.elements.size(), 2u);
+
+        const auto expectShown = [&](const char* when) {
+            SCOPED_TRACE(when);
+            canvas->repaint();
+            QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QImage whole = screen->renderCanvas(shown.devicePixelRatio());
+            ASSERT_EQ(shown.size(), whole.size());
+            QPainter mask(&shown), maskWhole(&whole);
+            for (QWidget* child : canvas->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (child->isVisible()) {
+                    mask.fillRect(child->geometry(), Qt::black);
+                    maskWhole.fillRect(child->geometry(), Qt::black);
+                }
+            mask.end();
+            maskWhole.end();
+            int largest = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
+                    largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                }
+            // A few levels where the moving picture's edges blend.
+            EXPECT_LE(largest, 8);
+        };
+        expectShown("the drawing");
+
+        // Dragging the rectangle by its top side, the button held.
+        const QPoint from = at(50, 70);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 4; ++i) {
+            const QPoint p = from + QPoint(0, 6 * i);
+            QMouseEvent move(QEvent::MouseMove, p, canvas->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(canvas, &move);
+            expectShown("in the drag");
+        }
+        ASSERT_TRUE(ed.hasSelection());
+        EXPECT_LT((*ed.elements[0].machineCoords)[1].v, 69.0) << "the rectangle went down";
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + QPoint(0, 24));
+        expectShown("after the drag");
+
+        theme.setThemeMode(ui::ThemeMode::dark);
+        ui::applyTheme(&root, true);
+        QApplication::processEvents();
+        expectShown("on the dark theme");
+    }
 }
 
 TEST_F(ScreenFixture, TheMenuHasItsEntriesEnabledByTheDrawing)
