@@ -2,11 +2,15 @@
 // home, the lathe opened from it, then the road of one tutorial driven on the
 // real screens, with a still per step and, while the machine cuts, a frame
 // every interval so the video shows the cut as it happens.
-//   tutorial_lathe_frames <out-dir> <lang> <light|dark> <width> <height> <first|alarm|cut> [program]
+//   tutorial_lathe_frames <out-dir> <lang> <light|dark> <width> <height> <first|alarm|cadcam>
 // "first": an example program from the panel, MEM, CYCLE START and the cut.
 // "alarm": a program with a rapid past the X travel, its alarm, RESET, the
-// line corrected and the run again. "cut": the run only (the end of a CAD/CAM road).
+// line corrected and the run again. "cadcam": the lathe's CAD/CAM view, the
+// sample shaft in the drawing editor, Generate and its dialog, the program
+// sheet, "load into the active program", then MEM, CYCLE START and the cut of
+// that very program (the tool fails when the lathe holds anything else).
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/PanelTiles.h"
@@ -14,6 +18,8 @@
 #include "app/lathe/panel/screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/LatheWidgets.h"
+#include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/root/RootApp.h"
 #include "app/viewer/web/ViewerViews.h"
@@ -21,9 +27,11 @@
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 
 using namespace dorvilex;
 
@@ -38,8 +46,8 @@ int main(int argc, char** argv)
     if (!args)
         return 2;
     const QString road = args->more.value(2);
-    if (road != QLatin1String("first") && road != QLatin1String("alarm") && road != QLatin1String("cut")) {
-        qWarning("tutorial frames: the road is first, alarm or cut");
+    if (road != QLatin1String("first") && road != QLatin1String("alarm") && road != QLatin1String("cadcam")) {
+        qWarning("tutorial frames: the road is first, alarm or cadcam");
         return 2;
     }
     tools::ShotHome home(*args, {.storeChoices = true});
@@ -94,6 +102,59 @@ int main(int argc, char** argv)
         settle(600);
     };
 
+    // The CAD/CAM road as a user takes it: the view switch's CAD/CAM side,
+    // the sample shaft, Generate, the program sheet and its load button.
+    auto shootDialog = [&](QDialog& dialog, const char* name) {
+        settle();
+        tools::withDialogOver(root, dialog)
+            .save(prefix + QString::number(++step).rightJustified(2, '0') + "_" + name + ".png");
+    };
+    auto firstLines = [](const QString& text) { return text.section(QLatin1Char('\n'), 0, 5).toStdString(); };
+    auto drawAndPost = [&]() -> bool {
+        auto* toggle = screen->findChild<lathe::screens::LatheViewToggle*>();
+        auto* editor = dynamic_cast<lathe_cad::LatheCadEditor*>(
+            screen->findChild<QWidget*>(QStringLiteral("LatheCadEditor")));
+        if (!toggle || !editor)
+            return false;
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(toggle->width() * 3 / 4, toggle->height() / 2));
+        settle(800);
+        shoot("cad_editor");
+        editor->runCommand(QStringLiteral("sample"));
+        settle(800);
+        shoot("cad_part");
+        editor->runCommand(QStringLiteral("generate"));
+        settle(600);
+        auto* dialog = editor->findChild<QDialog*>(QStringLiteral("generateDialog"));
+        auto* go = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("generate")) : nullptr;
+        if (!go)
+            return false;
+        shootDialog(*dialog, "generate_dialog");
+        go->click();
+        settle(800);
+        auto* sheet = editor->findChild<QDialog*>(QStringLiteral("programSheet"));
+        auto* text = sheet ? sheet->findChild<QPlainTextEdit*>() : nullptr;
+        if (!text)
+            return false;
+        const QString posted = text->toPlainText();
+        qInfo("tutorial frames: the post wrote %lld lines:\n%s", static_cast<long long>(posted.count('\n')),
+              firstLines(posted).c_str());
+        shootDialog(*sheet, "program_sheet");
+        const QString loadText = core::tr(QStringLiteral("lathe.cad_loadIntoActive"));
+        for (QPushButton* b : sheet->findChildren<QPushButton*>())
+            if (b->text() == loadText)
+                b->click();
+        settle(1500);
+        const QString loaded = screen->programEditor(1)->toPlainText();
+        qInfo("tutorial frames: channel 1 holds:\n%s", firstLines(loaded).c_str());
+        if (loaded != posted || editor->isVisible()) {
+            qWarning("tutorial frames: the lathe does not hold the posted program");
+            return false;
+        }
+        qInfo("tutorial frames: channel 1 holds the posted program");
+        shoot("program");
+        return true;
+    };
+
     // The example program, chosen as a user does: IMPRT, the examples, outer roughing.
     // It also mounts its tools in the turret, which a posted program calls.
     press(Panel::toolbarRow, 1);
@@ -106,17 +167,8 @@ int main(int argc, char** argv)
         examples->tiles().at(2)->clicked();
     settle(800);
     shoot("example_loaded");
-    if (road == QLatin1String("cut")) {
-        // The program a post wrote, as it arrives in the channel's editor.
-        QFile file(args->more.value(3));
-        if (!file.open(QIODevice::ReadOnly)) {
-            qWarning("tutorial frames: the cut road reads a program file");
-            return 2;
-        }
-        screen->programEditor(1)->setPlainText(QString::fromUtf8(file.readAll()));
-        settle(800);
-        shoot("program");
-    }
+    if (road == QLatin1String("cadcam") && !drawAndPost())
+        return 4;
     clampChuck();
     if (road == QLatin1String("alarm")) {
         // A rapid far past the X travel: the control stops on the line and says why.

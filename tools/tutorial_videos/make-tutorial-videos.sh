@@ -13,9 +13,8 @@ run() { xvfb-run -a -s "-screen 0 1600x1000x24" "$@"; }
 for road in first alarm; do
   run "$build/tests/tutorial_lathe_frames" "$shots" it light 1280 720 "$road"
 done
-# The lathe CAD/CAM road ends with the program the lathe post writes for a drawn part.
-run "$build/tests/tutorial_lathe_frames" "$shots" it light 1280 720 cut \
-  "$root/tests/cases/lathe_post/golden/italian/fanuc.nc"
+# The lathe CAD/CAM road: the drawing editor's part posted and cut on the lathe.
+run "$build/tests/tutorial_lathe_frames" "$shots" it light 1280 720 cadcam
 run "$build/tests/tutorial_mill_frames" "$shots" it light 1280 720
 run "$build/tests/tutorial_printer_frames" "$shots" it light 1280 720
 for tool in lathe_cad_draw_shots lathe_cad_panel_shots milling_cad_shots milling_cam_shots; do

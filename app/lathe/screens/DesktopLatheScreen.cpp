@@ -273,7 +273,11 @@ void DesktopLatheScreen::buildLayout()
                                              : dialects::PostLanguage::english;
         });
     auto* cadEditor = new lathe_cad::LatheCadEditor(m_services, std::move(cadArgs), m_workArea);
-    cadEditor->onClose = [self](const std::optional<lathe_cad::LatheRecoveryRecord>&) {
+    cadEditor->onClose = [self](const std::optional<lathe_cad::LatheRecoveryRecord>& result) {
+        // The program sheet's "load into the active program" hands its
+        // program back with the drawing's bar: both go to the lathe.
+        if (self && result && result->programText)
+            self->loadPostedProgram(result->rawDiameter, result->rawLength, *result->programText);
         if (self && self->workspace())
             self->workspace()->setViewMode(workspace::ViewMode::lathe3d);
         if (self)
@@ -756,6 +760,16 @@ void DesktopLatheScreen::buildMeasurePanel()
         if (guard && guard->isVisible())
             guard->showCopied();
     });
+}
+
+void DesktopLatheScreen::loadPostedProgram(double rawDiameter, double rawLength, const std::string& program)
+{
+    LatheState* state = latheState();
+    if (!state || !workspace())
+        return;
+    state->mounting.setWorkpiece(rawDiameter, rawLength);
+    state->setProgramText(workspace()->activeChannel(), program);
+    setEditorsFromState();
 }
 
 void DesktopLatheScreen::setEditorsFromState()
