@@ -5,12 +5,14 @@
 //   tutorial_lathe_frames <out-dir> <lang> <light|dark> <width> <height> <first|alarm|cadcam>
 // "first": an example program from the panel, MEM, CYCLE START and the cut.
 // "alarm": a program with a rapid past the X travel, its alarm, RESET, the
-// line corrected and the run again. "cadcam": the lathe's CAD/CAM view, the
-// sample shaft in the drawing editor, Generate and its dialog, the program
-// sheet, "load into the active program", then MEM, CYCLE START and the cut of
-// that very program (the tool fails when the lathe holds anything else).
+// line corrected and the run again. "cadcam": the menu's CAD-CAM entry, a
+// shaft's profile opened in the drawing page, its generate and the post's
+// dialog, then MEM, CYCLE START and the cut of the program the post wrote
+// (the tool fails when the lathe shows anything else).
+#include "app/cad/sketcher_view/CadCamSketchScreen.h"
+#include "app/cad/sketcher_view/CadCamSketcher.h"
+#include "app/cad/sketcher_view/CadCamViewer.h"
 #include "app/core/base/PreferencesStore.h"
-#include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/PanelTiles.h"
@@ -18,8 +20,6 @@
 #include "app/lathe/panel/screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/LatheWidgets.h"
-#include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/root/RootApp.h"
 #include "app/viewer/web/ViewerViews.h"
@@ -29,9 +29,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTest>
+
+#include <nlohmann/json.hpp>
 
 using namespace dorvilex;
 
@@ -102,55 +104,76 @@ int main(int argc, char** argv)
         settle(600);
     };
 
-    // The CAD/CAM road as a user takes it: the view switch's CAD/CAM side,
-    // the sample shaft, Generate, the program sheet and its load button.
+    // The CAD/CAM road as a user takes it: the menu's CAD-CAM entry, a
+    // shaft's profile opened in the drawing page, its generate, the post's
+    // dialog, and the lathe again with what the post wrote in channel 1.
     auto shootDialog = [&](QDialog& dialog, const char* name) {
         settle();
         tools::withDialogOver(root, dialog)
             .save(prefix + QString::number(++step).rightJustified(2, '0') + "_" + name + ".png");
     };
-    auto firstLines = [](const QString& text) { return text.section(QLatin1Char('\n'), 0, 5).toStdString(); };
+    auto firstLines = [](const std::string& text) {
+        return QString::fromStdString(text).section(QLatin1Char('\n'), 0, 7).toStdString();
+    };
     auto drawAndPost = [&]() -> bool {
-        auto* toggle = screen->findChild<lathe::screens::LatheViewToggle*>();
-        auto* editor = dynamic_cast<lathe_cad::LatheCadEditor*>(
-            screen->findChild<QWidget*>(QStringLiteral("LatheCadEditor")));
-        if (!toggle || !editor)
+        auto* entry = screen->findChild<QPushButton*>(QStringLiteral("latheCadCamSketch"));
+        if (!entry)
             return false;
-        QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(toggle->width() * 3 / 4, toggle->height() / 2));
-        settle(800);
-        shoot("cad_editor");
-        editor->runCommand(QStringLiteral("sample"));
-        settle(800);
-        shoot("cad_part");
-        editor->runCommand(QStringLiteral("generate"));
-        settle(600);
-        auto* dialog = editor->findChild<QDialog*>(QStringLiteral("generateDialog"));
-        auto* go = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("generate")) : nullptr;
-        if (!go)
+        const std::string before = screen->latheState()->programText(1);
+        entry->click();
+        cad::CadCamSketchScreen* sketch = nullptr;
+        if (!waitFor([&] { return (sketch = root.findChild<cad::CadCamSketchScreen*>()) != nullptr; }, 10000))
             return false;
-        shootDialog(*dialog, "generate_dialog");
-        go->click();
-        settle(800);
-        auto* sheet = editor->findChild<QDialog*>(QStringLiteral("programSheet"));
-        auto* text = sheet ? sheet->findChild<QPlainTextEdit*>() : nullptr;
-        if (!text)
+        cad::CadCamViewer* viewer = sketch->sketcher()->viewer();
+        if (!waitFor([&] { return viewer->pageLoaded(); }, 60000))
             return false;
-        const QString posted = text->toPlainText();
-        qInfo("tutorial frames: the post wrote %lld lines:\n%s", static_cast<long long>(posted.count('\n')),
-              firstLines(posted).c_str());
-        shootDialog(*sheet, "program_sheet");
-        const QString loadText = core::tr(QStringLiteral("lathe.cad_loadIntoActive"));
-        for (QPushButton* b : sheet->findChildren<QPushButton*>())
-            if (b->text() == loadText)
-                b->click();
         settle(1500);
-        const QString loaded = screen->programEditor(1)->toPlainText();
-        qInfo("tutorial frames: channel 1 holds:\n%s", firstLines(loaded).c_str());
-        if (loaded != posted || editor->isVisible()) {
-            qWarning("tutorial frames: the lathe does not hold the posted program");
+        shoot("sketch");
+        // A stepped shaft from Ø20 at the face to the Ø30 bar, as a profile
+        // import hands it to the page (X a diameter, Z from the face).
+        const auto segment = [](double x0, double z0, double x1, double z1) {
+            return nlohmann::ordered_json{
+                {"type", 0}, {"startX", x0}, {"startZ", z0}, {"endX", x1}, {"endZ", z1}};
+        };
+        viewer->callPage("importProfile",
+                         nlohmann::ordered_json::array({nlohmann::ordered_json::array(
+                             {segment(0, 0, 20, 0), segment(20, 0, 20, 10), segment(20, 10, 26, 10),
+                              segment(26, 10, 26, 22), segment(26, 22, 30, 22), segment(30, 22, 30, 40)})}));
+        if (!waitFor([&] { return sketch->sketcher()->report().entities.size() == 6; }, 10000))
+            return false;
+        settle(1500);
+        shoot("profile");
+        auto* generate = sketch->findChild<QPushButton*>(QStringLiteral("cadCamGenerate"));
+        if (!generate)
+            return false;
+        generate->click();
+        QDialog* dialog = nullptr;
+        if (!waitFor(
+                [&] {
+                    dialog = root.window()->findChild<QDialog*>(QStringLiteral("camPostDialog"));
+                    return dialog && dialog->isVisible();
+                },
+                10000))
+            return false;
+        settle(600);
+        shootDialog(*dialog, "post_dialog");
+        dialog->findChild<QPushButton*>(QStringLiteral("generate"))->click();
+        // The sketch makes way for the lathe once the program is in.
+        if (!waitFor([&] { return screen->isVisible(); }, 10000))
+            return false;
+        settle(1500);
+        const std::string posted = screen->latheState()->programText(1);
+        const std::string shown = screen->programEditor(1)->toPlainText().toStdString();
+        qInfo("tutorial frames: the post wrote into channel 1:\n%s", firstLines(posted).c_str());
+        // Kept beside the frames, to read back what the video cuts.
+        QFile kept(prefix + "posted.nc");
+        if (kept.open(QIODevice::WriteOnly))
+            kept.write(QByteArray::fromStdString(posted));
+        if (posted == before || shown != posted) {
+            qWarning("tutorial frames: the lathe does not show the posted program");
             return false;
         }
-        qInfo("tutorial frames: channel 1 holds the posted program");
+        qInfo("tutorial frames: channel 1 shows the posted program");
         shoot("program");
         return true;
     };
