@@ -1,6 +1,6 @@
 #include "app/manuals/manual_screens/UserManualScreen.h"
-#include "app/manuals/manual_screens/ManualWidgets.h"
 #include "app/core/base/Scheduler.h"
+#include "app/manuals/manual_screens/ManualWidgets.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
