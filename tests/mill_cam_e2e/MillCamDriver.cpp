@@ -13,7 +13,9 @@
 // confirmation dialog, the machine set up by the generation and cutting;
 // DORVILEX_MFLOW_LANG and DORVILEX_MFLOW_THEME ("light" or "dark") set the
 // language and theme picked on the home screen first; DORVILEX_MFLOW_CONTROL
-// ("HEIDENHAIN|TNC 640") is the control the mill was last set to.
+// ("HEIDENHAIN|TNC 640") is the control the mill was last set to;
+// DORVILEX_MFLOW_FRAMES (milliseconds) adds a picture of the cut at that
+// interval, at most 60 ("machine_cut_001" …), the tutorial video's frames.
 #include "app/account/screens/LoginPage.h"
 #include "app/cad/sketcher_view/CadCamSketcher.h"
 #include "app/cad/sketcher_view/CadCamViewer.h"
@@ -92,6 +94,7 @@ public:
         : StepDriver(std::move(reportPath), {.pollMs = kPollMs, .stepTimeoutMs = kStepTimeoutMs})
     {
         m_shots = qEnvironmentVariable("DORVILEX_MFLOW_SHOTS");
+        m_frameMs = qEnvironmentVariableIntValue("DORVILEX_MFLOW_FRAMES");
         run({
             {"home", [this] { return home(); }},
             {"mill_requested", [this] { return requestMill(); }},
@@ -435,6 +438,14 @@ private:
             m_phase = 1;
             shot("machine_cutting");
         }
+        if (m_frameMs > 0 && m_frames < 60
+            && inStepMs() >= 1000 + static_cast<qint64>(m_frames) * m_frameMs) {
+            ++m_frames;
+            shot(QStringLiteral("machine_cut_%1")
+                     .arg(m_frames, 3, 10, QLatin1Char('0'))
+                     .toLatin1()
+                     .constData());
+        }
         if (s.runner().state() == cnc::ExecutionState::running || s.runner().programEnds() == 0)
             return false;
         m_report["programEnds"] = s.runner().programEnds();
@@ -447,6 +458,8 @@ private:
     void completeReport(nlohmann::ordered_json& report) override { report["stepMs"] = m_stepMs; }
 
     QString m_shots;
+    int m_frameMs = 0;
+    int m_frames = 0;
     QElapsedTimer m_wait;
     int m_phase = 0;
     int m_clicks = 0;

@@ -4,10 +4,12 @@
 // tool takes: the home with its showcase turning, the lathe as it opens with
 // the demo's offer over it, a program stopped by an alarm and the control
 // after RESET, the projects with their tabs and the simulator's settings;
-//   manual_pictures pack <shots-dir> <manual-images-dir>
+//   manual_pictures pack <shots-dir> <manual-images-dir> [light|dark]
 // then makes every picture of the manual out of the shots that
 // tools/shots/manual-pictures.sh took into <shots-dir>, one sub-folder per
-// tool, each framed on what its section describes.
+// tool, each framed on what its section describes; "dark" packs the shots
+// taken in the dark theme (the tools name them with the theme in place of
+// "light"), the set the manual shows on its dark page.
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/screens/LatheControlPanel.h"
@@ -83,12 +85,13 @@ const ManualPicture kPictures[] = {
 // screen of twice the density, small enough to ship.
 constexpr int kMaxWidth = 640;
 
-int pack(const QString& shots, const QString& target)
+int pack(const QString& shots, const QString& target, const QString& theme)
 {
     QDir().mkpath(target);
     int failed = 0;
     for (const ManualPicture& p : kPictures) {
-        const QString from = QDir(shots).filePath(QString::fromLatin1(p.shot));
+        const QString from
+            = QDir(shots).filePath(QString::fromLatin1(p.shot).replace(QLatin1String("light"), theme));
         QImage image(from);
         if (image.isNull()) {
             std::fprintf(stderr, "manual pictures: %d: no shot %s\n", p.number, qPrintable(from));
@@ -122,9 +125,14 @@ constexpr const char* kFaultyProgram = "O0100 (PROVA ALLARME)\n"
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && QByteArray(argv[1]) == "pack") {
+    if ((argc == 4 || argc == 5) && QByteArray(argv[1]) == "pack") {
         QCoreApplication app(argc, argv);
-        return pack(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        const QString theme = argc == 5 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("light");
+        if (theme != QLatin1String("light") && theme != QLatin1String("dark")) {
+            std::fprintf(stderr, "manual pictures: the theme is light or dark\n");
+            return 2;
+        }
+        return pack(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), theme);
     }
     tools::prepareWebViews();
     QApplication app(argc, argv);

@@ -2,10 +2,16 @@
 // home, the lathe opened from it, then the road of one tutorial driven on the
 // real screens, with a still per step and, while the machine cuts, a frame
 // every interval so the video shows the cut as it happens.
-//   tutorial_lathe_frames <out-dir> <lang> <light|dark> <width> <height> <first|alarm|cut> [program]
+//   tutorial_lathe_frames <out-dir> <lang> <light|dark> <width> <height> <first|alarm|cadcam>
 // "first": an example program from the panel, MEM, CYCLE START and the cut.
 // "alarm": a program with a rapid past the X travel, its alarm, RESET, the
-// line corrected and the run again. "cut": the run only (the end of a CAD/CAM road).
+// line corrected and the run again. "cadcam": the menu's CAD-CAM entry, a
+// shaft's profile opened in the drawing page, its generate and the post's
+// dialog, then MEM, CYCLE START and the cut of the program the post wrote
+// (the tool fails when the lathe shows anything else).
+#include "app/cad/sketcher_view/CadCamSketchScreen.h"
+#include "app/cad/sketcher_view/CadCamSketcher.h"
+#include "app/cad/sketcher_view/CadCamViewer.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheState.h"
@@ -21,9 +27,13 @@
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <nlohmann/json.hpp>
 
 using namespace dorvilex;
 
@@ -38,8 +48,8 @@ int main(int argc, char** argv)
     if (!args)
         return 2;
     const QString road = args->more.value(2);
-    if (road != QLatin1String("first") && road != QLatin1String("alarm") && road != QLatin1String("cut")) {
-        qWarning("tutorial frames: the road is first, alarm or cut");
+    if (road != QLatin1String("first") && road != QLatin1String("alarm") && road != QLatin1String("cadcam")) {
+        qWarning("tutorial frames: the road is first, alarm or cadcam");
         return 2;
     }
     tools::ShotHome home(*args, {.storeChoices = true});
@@ -94,6 +104,80 @@ int main(int argc, char** argv)
         settle(600);
     };
 
+    // The CAD/CAM road as a user takes it: the menu's CAD-CAM entry, a
+    // shaft's profile opened in the drawing page, its generate, the post's
+    // dialog, and the lathe again with what the post wrote in channel 1.
+    auto shootDialog = [&](QDialog& dialog, const char* name) {
+        settle();
+        tools::withDialogOver(root, dialog)
+            .save(prefix + QString::number(++step).rightJustified(2, '0') + "_" + name + ".png");
+    };
+    auto firstLines = [](const std::string& text) {
+        return QString::fromStdString(text).section(QLatin1Char('\n'), 0, 7).toStdString();
+    };
+    auto drawAndPost = [&]() -> bool {
+        auto* entry = screen->findChild<QPushButton*>(QStringLiteral("latheCadCamSketch"));
+        if (!entry)
+            return false;
+        const std::string before = screen->latheState()->programText(1);
+        entry->click();
+        cad::CadCamSketchScreen* sketch = nullptr;
+        if (!waitFor([&] { return (sketch = root.findChild<cad::CadCamSketchScreen*>()) != nullptr; }, 10000))
+            return false;
+        cad::CadCamViewer* viewer = sketch->sketcher()->viewer();
+        if (!waitFor([&] { return viewer->pageLoaded(); }, 60000))
+            return false;
+        settle(1500);
+        shoot("sketch");
+        // A stepped shaft from Ø20 at the face to the Ø30 bar, as a profile
+        // import hands it to the page (X a diameter, Z from the face).
+        const auto segment = [](double x0, double z0, double x1, double z1) {
+            return nlohmann::ordered_json{
+                {"type", 0}, {"startX", x0}, {"startZ", z0}, {"endX", x1}, {"endZ", z1}};
+        };
+        viewer->callPage("importProfile",
+                         nlohmann::ordered_json::array({nlohmann::ordered_json::array(
+                             {segment(0, 0, 20, 0), segment(20, 0, 20, 10), segment(20, 10, 26, 10),
+                              segment(26, 10, 26, 22), segment(26, 22, 30, 22), segment(30, 22, 30, 40)})}));
+        if (!waitFor([&] { return sketch->sketcher()->report().entities.size() == 6; }, 10000))
+            return false;
+        settle(1500);
+        shoot("profile");
+        auto* generate = sketch->findChild<QPushButton*>(QStringLiteral("cadCamGenerate"));
+        if (!generate)
+            return false;
+        generate->click();
+        QDialog* dialog = nullptr;
+        if (!waitFor(
+                [&] {
+                    dialog = root.window()->findChild<QDialog*>(QStringLiteral("camPostDialog"));
+                    return dialog && dialog->isVisible();
+                },
+                10000))
+            return false;
+        settle(600);
+        shootDialog(*dialog, "post_dialog");
+        dialog->findChild<QPushButton*>(QStringLiteral("generate"))->click();
+        // The sketch makes way for the lathe once the program is in.
+        if (!waitFor([&] { return screen->isVisible(); }, 10000))
+            return false;
+        settle(1500);
+        const std::string posted = screen->latheState()->programText(1);
+        const std::string shown = screen->programEditor(1)->toPlainText().toStdString();
+        qInfo("tutorial frames: the post wrote into channel 1:\n%s", firstLines(posted).c_str());
+        // Kept beside the frames, to read back what the video cuts.
+        QFile kept(prefix + "posted.nc");
+        if (kept.open(QIODevice::WriteOnly))
+            kept.write(QByteArray::fromStdString(posted));
+        if (posted == before || shown != posted) {
+            qWarning("tutorial frames: the lathe does not show the posted program");
+            return false;
+        }
+        qInfo("tutorial frames: channel 1 shows the posted program");
+        shoot("program");
+        return true;
+    };
+
     // The example program, chosen as a user does: IMPRT, the examples, outer roughing.
     // It also mounts its tools in the turret, which a posted program calls.
     press(Panel::toolbarRow, 1);
@@ -106,17 +190,8 @@ int main(int argc, char** argv)
         examples->tiles().at(2)->clicked();
     settle(800);
     shoot("example_loaded");
-    if (road == QLatin1String("cut")) {
-        // The program a post wrote, as it arrives in the channel's editor.
-        QFile file(args->more.value(3));
-        if (!file.open(QIODevice::ReadOnly)) {
-            qWarning("tutorial frames: the cut road reads a program file");
-            return 2;
-        }
-        screen->programEditor(1)->setPlainText(QString::fromUtf8(file.readAll()));
-        settle(800);
-        shoot("program");
-    }
+    if (road == QLatin1String("cadcam") && !drawAndPost())
+        return 4;
     clampChuck();
     if (road == QLatin1String("alarm")) {
         // A rapid far past the X travel: the control stops on the line and says why.

@@ -76,6 +76,19 @@ namespace dorvilex::lathe::screens {
 
 namespace {
 
+// The programs' date line is the application clock's day; their comments
+// are Italian where the application is.
+lathe_cam::PostDate postDateOn(core::Scheduler& clock)
+{
+    const QDate day = clock.now().date();
+    return lathe_cam::PostDate{day.year(), day.month(), day.day()};
+}
+
+dialects::PostLanguage postLanguage()
+{
+    return core::isItalianLanguage() ? dialects::PostLanguage::italian : dialects::PostLanguage::english;
+}
+
 // The menu row scrolls sideways when its entries are wider than the window,
 // so that on a narrow screen they never push the side panel off its right edge.
 class MenuStrip final : public QScrollArea {
@@ -263,17 +276,14 @@ void DesktopLatheScreen::buildLayout()
         cadArgs.controlModel = QString::fromStdString(m_setup.control->controlName);
     }
     core::Scheduler* clock = &m_services.scheduler;
-    cadArgs.postProcessor = std::make_shared<lathe_cam::LatheCadPost>(
-        [clock] {
-            const QDate day = clock->now().date();
-            return lathe_cam::PostDate{day.year(), day.month(), day.day()};
-        },
-        [] {
-            return core::isItalianLanguage() ? dialects::PostLanguage::italian
-                                             : dialects::PostLanguage::english;
-        });
+    cadArgs.postProcessor
+        = std::make_shared<lathe_cam::LatheCadPost>([clock] { return postDateOn(*clock); }, postLanguage);
     auto* cadEditor = new lathe_cad::LatheCadEditor(m_services, std::move(cadArgs), m_workArea);
-    cadEditor->onClose = [self](const std::optional<lathe_cad::LatheRecoveryRecord>&) {
+    cadEditor->onClose = [self](const std::optional<lathe_cad::LatheRecoveryRecord>& result) {
+        // The program sheet's "load into the active program" hands its
+        // program back with the drawing's bar: both go to the lathe.
+        if (self && result && result->programText)
+            self->loadPostedProgram(result->rawDiameter, result->rawLength, *result->programText);
         if (self && self->workspace())
             self->workspace()->setViewMode(workspace::ViewMode::lathe3d);
         if (self)
@@ -542,6 +552,9 @@ void DesktopLatheScreen::generateFromSketch(cad::CadCamSketchScreen& sketch)
                 nav->maybePop();
         self->refresh();
     };
+    core::Scheduler* clock = &m_services.scheduler;
+    hooks.today = [clock] { return postDateOn(*clock); };
+    hooks.language = postLanguage;
     m_sketchCam = std::make_shared<workspace::CadCamActions>(*state, std::move(hooks));
     m_sketchCam->generateCamFromExport();
 }
@@ -756,6 +769,16 @@ void DesktopLatheScreen::buildMeasurePanel()
         if (guard && guard->isVisible())
             guard->showCopied();
     });
+}
+
+void DesktopLatheScreen::loadPostedProgram(double rawDiameter, double rawLength, const std::string& program)
+{
+    LatheState* state = latheState();
+    if (!state || !workspace())
+        return;
+    state->mounting.setWorkpiece(rawDiameter, rawLength);
+    state->setProgramText(workspace()->activeChannel(), program);
+    setEditorsFromState();
 }
 
 void DesktopLatheScreen::setEditorsFromState()

@@ -193,6 +193,9 @@ private:
     void applyColours();
     void updateRightWidth(bool animate);
     void setEditorsFromState();
+    // A program posted from the lathe's drawing editor, in the active
+    // channel, on the drawing's bar.
+    void loadPostedProgram(double rawDiameter, double rawLength, const std::string& program);
     void buildControlPanel();
     void buildMeasurePanel();
     void installPanelPages();

@@ -77,6 +77,10 @@ PostContext CadCamActions::postContext() const
     c.drills1 = postDrillTools(m_state.toolTable.turret(1));
     c.drills2 = postDrillTools(m_state.toolTable.turret(2));
     c.zReference = m_state.rig(1).zLongOffset + m_state.activeWorkpiece().length;
+    if (m_hooks.today)
+        c.date = m_hooks.today();
+    if (m_hooks.language)
+        c.language = m_hooks.language();
     return c;
 }
 

@@ -14,6 +14,7 @@
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheTypes.h"
 #include "app/lathe_cam/post/LatheCamOptions.h"
+#include "app/lathe_cam/post/LathePostProcessor.h"
 #include "app/lathe_cam/post/RadialWriters.h"
 
 namespace dorvilex::lathe {
@@ -78,6 +79,9 @@ struct PostContext {
     std::vector<PostDrillTool> drills1;
     std::vector<PostDrillTool> drills2;
     double zReference = 0.0;
+    // The day in the programs' date line and the language of their comments.
+    lathe_cam::PostDate date;
+    dialects::PostLanguage language = dialects::PostLanguage::english;
 };
 
 struct CamPrograms {
@@ -112,6 +116,9 @@ struct CadCamHooks {
     // Throws on failure.
     std::function<CamPrograms(const PostContext&, const CamPostSettings&, const CamJob&)> generate;
     std::function<EngineDialect()> runnerDialect;
+    // Today, from the application's clock, and the comments' language.
+    std::function<lathe_cam::PostDate()> today;
+    std::function<dialects::PostLanguage()> language;
     // The generated texts into the program editors (channel 2 only when
     // generated) and the view back to the 3D lathe.
     std::function<void(const std::string& channel1, const std::optional<std::string>& channel2)> loadEditors;

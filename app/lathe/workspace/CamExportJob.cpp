@@ -415,6 +415,8 @@ std::string generateChannel(const PostContext& context, const CamPostSettings& s
     in.radialHoles = holesOf(trace, member(job.exportJson, "radialHoles"));
     in.radialSlots = slotsOf(trace, member(job.exportJson, "radialSlots"));
     in.zReference = context.zReference;
+    in.date = context.date;
+    in.language = context.language;
     // The inner trace goes to the post, which turns it from the bar's bore
     // with the dialog's boring bars, or drills and bores a solid bar: one
     // strategy per bore, before the end group.

@@ -119,6 +119,11 @@ const std::vector<ManualTipDef>& manualTips()
 
 QString manualImageAsset(int n) { return QStringLiteral("assets/manual_images/immagine%1.png").arg(n); }
 
+QString darkManualImageAsset(int n)
+{
+    return QStringLiteral("assets/manual_images/dark/immagine%1.png").arg(n);
+}
+
 UserManualScreen::UserManualScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("userManualScreen"));
@@ -126,6 +131,12 @@ UserManualScreen::UserManualScreen(QWidget* parent) : QWidget(parent)
     outer->setContentsMargins(0, 0, 0, 0);
     if (auto* l10n = core::LocalizationProvider::instance())
         m_languageSub = core::Subscription(*l10n, [this] { build(); });
+    // A theme switched while the manual is on show: its colours and its
+    // pictures follow at once.
+    new ui::ThemeFollower(this, [this] {
+        if (m_builtDark != ui::isDarkView(this))
+            build();
+    });
     build();
 }
 
@@ -275,7 +286,13 @@ void UserManualScreen::addChapter(QVBoxLayout* column, const ManualChapterDef& c
 
 QWidget* UserManualScreen::image(int n, bool dark)
 {
-    const QPixmap pixmap(ui::assetFile(manualImageAsset(n)));
+    // A light screenshot glares on the dark page: the dark theme shows the
+    // pictures taken in it, or the light one where a dark one is missing.
+    QPixmap pixmap;
+    if (dark)
+        pixmap = QPixmap(ui::assetFile(darkManualImageAsset(n)));
+    if (pixmap.isNull())
+        pixmap = QPixmap(ui::assetFile(manualImageAsset(n)));
     if (!pixmap.isNull()) {
         auto* picture = new RoundedPicture(pixmap);
         picture->setObjectName(QStringLiteral("manualImage%1").arg(n));

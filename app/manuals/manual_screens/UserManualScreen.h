@@ -35,6 +35,8 @@ struct ManualTipDef {
 const std::vector<ManualChapterDef>& manualChapters();
 const std::vector<ManualTipDef>& manualTips();
 QString manualImageAsset(int n);
+// The same picture taken in the dark theme, which that theme shows.
+QString darkManualImageAsset(int n);
 
 // The user manual: one long page that only scrolls. Hosts show it as a page
 // of its own or in place inside an embedded panel.

@@ -36,6 +36,7 @@ struct LatheCadGenerateFixture : viewer::testing::ViewerFixture {
     std::unique_ptr<ui::SimulatorRoute> route;
     std::unique_ptr<QWidget> scope;
     lathe_cad::LatheCadEditor* editor = nullptr;
+    lathe::screens::DesktopLatheScreen* lathe = nullptr;
 
     // The keys as they stand, but the error toast shows the error it carries.
     static core::Services withErrorText(core::Services s)
@@ -68,6 +69,7 @@ struct LatheCadGenerateFixture : viewer::testing::ViewerFixture {
         // The application's window brings the overlay the toasts show on.
         new ui::RootOverlay(scope.get(), clock);
         auto* screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
+        lathe = screen;
         screen->startUp(true);
         scope->resize(1280, 720);
         scope->show();
@@ -163,6 +165,32 @@ TEST_F(LatheCadGenerateFixture, TheSampleShaftGeneratesAProgramThatTheControlsLa
     }
     // Each control gets its own dialect's program.
     EXPECT_NE(programs[0], programs[1]);
+}
+
+TEST_F(LatheCadGenerateFixture, LoadIntoTheActiveProgramPutsThePostedProgramOnTheLathe)
+{
+    openEditor(QStringLiteral("SIEMENS"), QStringLiteral("828D"));
+    ASSERT_TRUE(editor && lathe);
+    // A bar of its own, so the lathe's can be told from the drawing's.
+    editor->drawing().rawDiameter = 60;
+    editor->drawing().rawLength = 140;
+    const std::optional<QString> program = generate();
+    ASSERT_TRUE(program);
+    ASSERT_NE(lathe->programEditor(1)->toPlainText(), *program);
+    auto* sheet = editor->findChild<QDialog*>(QStringLiteral("programSheet"));
+    ASSERT_TRUE(sheet);
+    QPushButton* load = nullptr;
+    for (QPushButton* b : sheet->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("lathe.cad_loadIntoActive"))
+            load = b;
+    ASSERT_TRUE(load);
+    load->click();
+    pump();
+    // The lathe again, with the sheet's program in channel 1 and the drawing's bar mounted.
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(lathe->programEditor(1)->toPlainText(), *program);
+    EXPECT_EQ(lathe->latheState()->programText(1), program->toStdString());
+    EXPECT_DOUBLE_EQ(lathe->latheState()->rig(1).workpiece().length, 140.0);
 }
 
 TEST_F(LatheCadGenerateFixture, ADrawingThePostRefusesShowsItsErrorAndNoProgram)

@@ -149,6 +149,8 @@ TEST_F(LatheSketchReach, TheSketchsGenerateLoadsAProgramIntoChannelOneThatTheLat
     QTest::qWait(30);
     ASSERT_TRUE(lathe->latheState());
     lathe->latheState()->setProgramText(1, "O1 (OLD)");
+    // A day other than the post's own default, which the date line showed before.
+    clock.setWallTime(QDateTime(QDate(2027, 3, 5), QTime(9, 30)));
 
     cad::CadCamSketchScreen* sketch = sketchTheShaft(opened);
     ASSERT_NE(sketch, nullptr);
@@ -172,6 +174,7 @@ TEST_F(LatheSketchReach, TheSketchsGenerateLoadsAProgramIntoChannelOneThatTheLat
     const std::string program = lathe->latheState()->programText(1);
     ASSERT_NE(program, "O1 (OLD)");
     EXPECT_NE(program.find("X20."), std::string::npos) << program;
+    EXPECT_NE(program.find(": 05/03/2027)"), std::string::npos) << "the clock's day\n" << program;
     auto* editor1 = lathe->programEditor(1);
     ASSERT_TRUE(editor1);
     EXPECT_EQ(editor1->toPlainText().toStdString(), program) << "the editor shows what channel 1 holds";

@@ -147,6 +147,14 @@ TEST_F(CadCamActionsTest, PostContextNamesTheDialectControlDrillsAndZReference)
     EXPECT_EQ(c.drills1, (std::vector<PostDrillTool>{{7, 8.5}}));
     EXPECT_TRUE(c.drills2.empty());
     EXPECT_DOUBLE_EQ(c.zReference, 1591.0 + 120.0);
+    // Without a clock or a language, the post's own day and English.
+    EXPECT_EQ(c.date.year, 2026);
+    EXPECT_EQ(c.language, dialects::PostLanguage::english);
+    hooks.today = [] { return lathe_cam::PostDate{2027, 3, 5}; };
+    hooks.language = [] { return dialects::PostLanguage::italian; };
+    const PostContext dated = CadCamActions(lathe, hooks).postContext();
+    EXPECT_EQ(std::tie(dated.date.year, dated.date.month, dated.date.day), std::tuple(2027, 3, 5));
+    EXPECT_EQ(dated.language, dialects::PostLanguage::italian);
 }
 
 TEST(DrawingOutput, PdfNamesEndingsAndFolder)

@@ -193,6 +193,44 @@ TEST(CamPrograms, EachChannelThroughTheLathePost)
     EXPECT_FALSE(one->channel2);
 }
 
+// The date line is the day the context names and the comments speak its
+// language (they were the post's default day and English whatever the
+// application's language).
+TEST(CamPrograms, TheDateLineAndCommentsFollowTheContext)
+{
+    const auto j = CamExportJob::fromExport(job({}));
+    ASSERT_TRUE(j && *j);
+    const CamPostSettings settings
+        = camPostSettingsFrom(camPostFirstTexts((*j)->dialogInputs()), false, (*j)->dialogInputs());
+    const struct {
+        lathe_cam::PostDate date;
+        dialects::PostLanguage language;
+        const char* header;
+        const char* dateLine;
+    } cases[] = {
+        {{2026, 12, 28},
+         dialects::PostLanguage::italian,
+         "O0001.01 (CAD CAM - CANALE 1)",
+         "(DATA: 28/12/2026)"},
+        {{2027, 3, 5},
+         dialects::PostLanguage::english,
+         "O0001.01 (CAD CAM - CHANNEL 1)",
+         "(DATE: 05/03/2027)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dateLine);
+        PostContext context;
+        context.dialect = "fanuc";
+        context.date = c.date;
+        context.language = c.language;
+        const auto programs = generateCamPrograms(context, settings, **j);
+        ASSERT_TRUE(programs) << programs.error();
+        EXPECT_TRUE(programs->channel1.starts_with(c.header)) << programs->channel1.substr(0, 80);
+        EXPECT_NE(programs->channel1.find(c.dateLine), std::string::npos)
+            << programs->channel1.substr(0, 120);
+    }
+}
+
 TEST(CamPrograms, TheInnerTraceIsTurnedFromTheBoreOrDrilledNeverBoth)
 {
     // The page's bore: Ø12 to 25 deep, its bottom down to the bar's Ø8 bore.

@@ -1,7 +1,12 @@
 #include "app/manuals/manual_screens/UserManualScreen.h"
+#include "app/core/base/Scheduler.h"
 #include "app/manuals/manual_screens/ManualWidgets.h"
 #include "app/ui/framework/Assets.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "tests/support/SourcePaths.h"
+#include "tests/support/TempPreferences.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +15,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +130,123 @@ TEST(UserManualScreen, EveryShippedSectionShowsItsPictureAndNoPlaceholder)
     EXPECT_EQ(pictures.size(), 24);
     EXPECT_TRUE(screen.findChildren<QWidget*>("manualImagePlaceholder").isEmpty());
     EXPECT_TRUE(textsOf(screen, "manualImageNumber").isEmpty());
+    ui::setAssetRoot(saved);
+}
+
+// The mean brightness (0-255) of what a section's picture shows on screen.
+double shownBrightness(QWidget& picture)
+{
+    const QImage image = picture.grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qGray(image.pixel(x, y));
+    return sum / (static_cast<double>(image.width()) * image.height());
+}
+
+// The manual in a window under the application's theme provider.
+struct ThemedManual {
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs{clock};
+    ui::ThemeProvider theme{prefs.store()};
+    QWidget window;
+    UserManualScreen* screen = nullptr;
+
+    explicit ThemedManual(bool dark)
+    {
+        ui::ProviderScope::provide(&window, &theme);
+        setDark(dark);
+        auto* column = new QVBoxLayout(&window);
+        screen = new UserManualScreen;
+        column->addWidget(screen);
+        window.resize(800, 600);
+        window.show();
+        QApplication::processEvents();
+    }
+    ~ThemedManual() { delete screen; }
+
+    void setDark(bool dark)
+    {
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        ui::applyTheme(&window, dark);
+        QApplication::processEvents();
+    }
+};
+
+// The shipped pictures in both themes: on the dark page every section shows
+// a screenshot taken in the dark theme (dark on the whole), not a glaring
+// light one, and back in the light theme the light set again. Each dark
+// file is a real picture of a screen and stays under the 200 KB a shipped
+// picture may weigh.
+TEST(UserManualScreen, TheDarkThemeShowsEverySectionsDarkPictureAndTheLightThemeTheLightOne)
+{
+    const QString saved = ui::assetRoot();
+    ui::setAssetRoot(testing::sourceAssets());
+    for (const ManualChapterDef& c : manualChapters())
+        for (const ManualSectionDef& s : c.sections) {
+            const QString file = ui::assetFile(darkManualImageAsset(s.image));
+            const QFileInfo info(file);
+            ASSERT_TRUE(info.isFile()) << s.number << " " << file.toStdString();
+            EXPECT_LE(info.size(), 200 * 1024) << file.toStdString();
+            const QImage image(file);
+            EXPECT_GE(image.width(), 300) << file.toStdString();
+            EXPECT_GE(image.height(), 160) << file.toStdString();
+        }
+    ThemedManual manual(true);
+    auto brightness = [&](int n) {
+        auto* picture = manual.screen->findChild<QWidget*>(QStringLiteral("manualImage%1").arg(n));
+        EXPECT_TRUE(picture) << n;
+        return picture ? shownBrightness(*picture) : -1.0;
+    };
+    // The dark theme's grounds are near black and its texts light; a light
+    // screenshot of a page is mostly white ground (above 150 on the whole).
+    // The 3D view's own scene is grey in both themes, so a picture mostly of
+    // it may stay between.
+    int dark = 0;
+    for (int n = 1; n <= 24; ++n) {
+        const double b = brightness(n);
+        EXPECT_LT(b, 150.0) << "dark picture " << n;
+        dark += b < 110.0 ? 1 : 0;
+    }
+    EXPECT_GE(dark, 20);
+    EXPECT_TRUE(manual.screen->findChildren<QWidget*>("manualImagePlaceholder").isEmpty());
+    manual.setDark(false);
+    int light = 0;
+    for (int n = 1; n <= 24; ++n)
+        light += brightness(n) > 150.0 ? 1 : 0;
+    // Half the light pictures are of white pages; the others of the 3D view
+    // or the control's dark panel.
+    EXPECT_GE(light, 12);
+    EXPECT_GT(brightness(6), 150.0) << "light";
+    manual.setDark(true);
+    EXPECT_LT(brightness(6), 110.0) << "dark again";
+    ui::setAssetRoot(saved);
+}
+
+// A picture with no dark twin keeps its light one in the dark theme rather
+// than a grey box.
+TEST(UserManualScreen, APictureWithoutItsDarkTwinShowsTheLightOneInTheDarkTheme)
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkpath("manual_images/dark");
+    QImage white(440, 220, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(root.filePath("manual_images/immagine3.png")));
+    ASSERT_TRUE(white.save(root.filePath("manual_images/immagine4.png")));
+    QImage black(440, 220, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    ASSERT_TRUE(black.save(root.filePath("manual_images/dark/immagine4.png")));
+    const QString saved = ui::assetRoot();
+    ui::setAssetRoot(root.path());
+    {
+        ThemedManual manual(true);
+        auto* three = manual.screen->findChild<QWidget*>("manualImage3");
+        auto* four = manual.screen->findChild<QWidget*>("manualImage4");
+        ASSERT_TRUE(three && four);
+        EXPECT_GT(shownBrightness(*three), 200.0);
+        EXPECT_LT(shownBrightness(*four), 60.0);
+        EXPECT_EQ(textsOf(*manual.screen, "manualImageNumber").size(), 22);
+    }
     ui::setAssetRoot(saved);
 }
 
