@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -248,6 +249,31 @@ TEST(ContourTest, FilletsAndChamfers)
         EXPECT_FALSE(chamferCorner({0, 0}, {10, 0}, row.after, row.size, &chamfer)) << row.name;
         EXPECT_EQ(round, row.want) << row.name;
         EXPECT_EQ(chamfer, row.want) << row.name;
+    }
+
+    // Sides on one slanted line, whose unit vectors' dot product comes out
+    // 1e-16 short of -1, and sides of no finite length are no corner either.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        PlanePoint before;
+        PlanePoint corner;
+        PlanePoint after;
+    } noCorners[] = {
+        {"slanted straight on", {0, 10}, {-20, 11}, {-40, 12}},
+        {"shallow straight on", {0, 0}, {0.1, 0.3}, {0.2, 0.6}},
+        {"straight back 1e-7 rad", {0, 0}, {10, 0}, {0, 1e-6}},
+        {"a point not a number", {0, 0}, {10, 0}, {nan, 10}},
+        {"a point at infinity", {0, 0}, {10, 0}, {10, inf}},
+    };
+    for (const auto& row : noCorners) {
+        CornerFault round = CornerFault::none;
+        CornerFault cut = CornerFault::none;
+        EXPECT_FALSE(filletCorner(row.before, row.corner, row.after, 5.0, &round)) << row.name;
+        EXPECT_FALSE(chamferCorner(row.before, row.corner, row.after, 1.0, &cut)) << row.name;
+        EXPECT_EQ(round, CornerFault::noTurn) << row.name;
+        EXPECT_EQ(cut, CornerFault::noTurn) << row.name;
     }
 
     const auto chamfer = chamferCorner({0, 0}, {10, 0}, {10, 10}, 3.0);
