@@ -394,4 +394,17 @@ std::optional<ContourElement> chamferCorner(PlanePoint before, PlanePoint corner
     return ContourElement::line(corner + sides.back * distance, corner + sides.ahead * distance);
 }
 
+std::optional<ContourElement> chamferCornerOfLength(PlanePoint before, PlanePoint corner, PlanePoint after,
+                                                    double length, CornerFault* why)
+{
+    CornerSides sides;
+    const CornerFault fault = cornerSides(before, corner, after, length, sides);
+    tell(why, fault);
+    if (fault != CornerFault::none)
+        return std::nullopt;
+    // The chamfer is the base of an isosceles triangle whose apex angle is
+    // π − turn: its legs are length / (2 cos(turn / 2)).
+    return chamferCorner(before, corner, after, length / (2.0 * std::cos(sides.turn / 2.0)), why);
+}
+
 }  // namespace dorvilex::cnc

@@ -1,5 +1,7 @@
 #include "app/milling/dialect_engines/MillingDialectFrame.h"
 
+#include "app/cnc/contour/Contour.h"
+
 #include "app/core/base/Log.h"
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
@@ -62,38 +64,26 @@ std::optional<std::pair<cnc::PlanePoint, std::string>>
 buildCornerMove(std::optional<double> chamfer, cnc::PlanePoint p0, cnc::PlanePoint p1, cnc::PlanePoint p2,
                 std::optional<double> radius, std::optional<double> leg)
 {
-    const cnc::PlanePoint d1 = p1 - p0;
-    const cnc::PlanePoint d2 = p2 - p1;
-    const double l1 = std::hypot(d1.u, d1.v);
-    const double l2 = std::hypot(d2.u, d2.v);
-    if (l1 < 1e-9 || l2 < 1e-9)
-        return std::nullopt;
-    const cnc::PlanePoint u1 = d1 * (1.0 / l1);
-    const cnc::PlanePoint u2 = d2 * (1.0 / l2);
-    const double cross = u1.u * u2.v - u1.v * u2.u;
-    if (std::fabs(cross) < 1e-9)
-        return std::nullopt;
-    double d = 0.0;
     const bool rounding = radius && *radius > 0;
+    cnc::CornerFault fault = cnc::CornerFault::none;
+    std::optional<cnc::ContourElement> cut;
     if (rounding) {
-        const double turn = std::atan2(cross, cnc::dot(u1, u2));
-        d = *radius * std::tan(std::fabs(turn) / 2.0);
+        if (const auto fillet = cnc::filletCorner(p0, p1, p2, *radius, &fault))
+            cut = fillet->arc;
     } else if (leg && *leg > 0) {
-        d = *leg;
+        cut = cnc::chamferCorner(p0, p1, p2, *leg, &fault);
     } else if (chamfer && *chamfer > 0) {
-        const cnc::PlanePoint sum = u1 + u2;
-        const double length = std::hypot(sum.u, sum.v);
-        if (length < 1e-9)
-            return std::nullopt;
-        d = *chamfer / length;
+        cut = cnc::chamferCornerOfLength(p0, p1, p2, *chamfer, &fault);
     } else {
         return std::nullopt;
     }
-    if (d > l1 + 1e-6 || d > l2 + 1e-6)
+    if (fault == cnc::CornerFault::tooLarge)
         failTranslation("RND=/CHF=: il raccordo non ci sta fra le due rette");
-    const cnc::PlanePoint start = p1 - u1 * d;
-    const cnc::PlanePoint end = p1 + u2 * d;
-    std::string line = rounding ? (cross > 0 ? "G03" : "G02") : "G01";
+    if (!cut)
+        return std::nullopt;
+    const cnc::PlanePoint start = cut->start;
+    const cnc::PlanePoint end = cut->end;
+    std::string line = rounding ? (cut->ccw ? "G03" : "G02") : "G01";
     line += " X";
     dialects::appendIsoNumber(line, end.u);
     line += " Y";

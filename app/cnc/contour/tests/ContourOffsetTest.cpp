@@ -276,6 +276,36 @@ TEST(ContourTest, FilletsAndChamfers)
         EXPECT_EQ(cut, CornerFault::noTurn) << row.name;
     }
 
+    // By its own length: 2√2 across a square corner cuts 2 back on each side;
+    // 2 across 45° of turn cuts 1 / cos 22.5° back, its far end 2 sin 22.5°
+    // up and along the 45° side.
+    const double back = 1.0 / std::cos(std::numbers::pi / 8);
+    const double far = 2.0 * std::sin(std::numbers::pi / 8);
+    const struct {
+        const char* name;
+        PlanePoint before;
+        PlanePoint after;
+        double length;
+        PlanePoint start;
+        PlanePoint end;
+    } byLength[] = {
+        {"square corner", {0, 0}, {10, 10}, 2.0 * std::sqrt(2.0), {8, 0}, {10, 2}},
+        {"45° of turn", {-10, 0}, {10, 10}, 2.0, {-back, 0}, {far, far}},
+    };
+    for (const auto& row : byLength) {
+        const PlanePoint corner = row.before.u < 0 ? PlanePoint{0, 0} : PlanePoint{10, 0};
+        const auto cut = chamferCornerOfLength(row.before, corner, row.after, row.length);
+        ASSERT_TRUE(cut) << row.name;
+        EXPECT_NEAR(cut->start.u, row.start.u, kEps) << row.name;
+        EXPECT_NEAR(cut->start.v, row.start.v, kEps) << row.name;
+        EXPECT_NEAR(cut->end.u, row.end.u, kEps) << row.name;
+        EXPECT_NEAR(cut->end.v, row.end.v, kEps) << row.name;
+        EXPECT_NEAR(elementLength(*cut), row.length, kEps) << row.name;
+    }
+    CornerFault longWhy = CornerFault::none;
+    EXPECT_FALSE(chamferCornerOfLength({0, 0}, {10, 0}, {10, 10}, 20.0, &longWhy));
+    EXPECT_EQ(longWhy, CornerFault::tooLarge);
+
     const auto chamfer = chamferCorner({0, 0}, {10, 0}, {10, 10}, 3.0);
     ASSERT_TRUE(chamfer);
     EXPECT_NEAR(chamfer->start.u, 7.0, kEps);
