@@ -327,7 +327,8 @@ struct CornerSides {
     double turn = 0.0;  // how far the path turns at the corner, 0 … π
 };
 
-CornerFault cornerSides(PlanePoint before, PlanePoint corner, PlanePoint after, double size, CornerSides& out)
+CornerFault measureSides(PlanePoint before, PlanePoint corner, PlanePoint after, double size,
+                         CornerSides& out)
 {
     if (!(size > 0.0))
         return CornerFault::noSize;
@@ -354,57 +355,71 @@ void tell(CornerFault* why, CornerFault fault)
         *why = fault;
 }
 
+// The corner's sides, or none with the reason told.
+std::optional<CornerSides> cornerSides(PlanePoint before, PlanePoint corner, PlanePoint after, double size,
+                                       CornerFault* why)
+{
+    CornerSides sides;
+    const CornerFault fault = measureSides(before, corner, after, size, sides);
+    tell(why, fault);
+    if (fault != CornerFault::none)
+        return std::nullopt;
+    return sides;
+}
+
+// True when a cut `along` back from the corner fits on both sides; else
+// tells that it is too large.
+bool fitsOnSides(const CornerSides& sides, double along, CornerFault* why)
+{
+    if (along > sides.lenIn + kPointTolerance || along > sides.lenOut + kPointTolerance) {
+        tell(why, CornerFault::tooLarge);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Fillet> filletCorner(PlanePoint before, PlanePoint corner, PlanePoint after, double radius,
                                    CornerFault* why)
 {
-    CornerSides sides;
-    const CornerFault fault = cornerSides(before, corner, after, radius, sides);
-    tell(why, fault);
-    if (fault != CornerFault::none)
+    const std::optional<CornerSides> sides = cornerSides(before, corner, after, radius, why);
+    if (!sides)
         return std::nullopt;
-    const double along = radius * std::tan(sides.turn / 2.0);
-    if (along > sides.lenIn + kPointTolerance || along > sides.lenOut + kPointTolerance) {
-        tell(why, CornerFault::tooLarge);
+    const double along = radius * std::tan(sides->turn / 2.0);
+    if (!fitsOnSides(*sides, along, why))
         return std::nullopt;
-    }
     const PlanePoint centre
-        = corner + normalized(sides.back + sides.ahead) * (radius / std::cos(sides.turn / 2.0));
+        = corner + normalized(sides->back + sides->ahead) * (radius / std::cos(sides->turn / 2.0));
     Fillet out;
-    out.tangentIn = corner + sides.back * along;
-    out.tangentOut = corner + sides.ahead * along;
+    out.tangentIn = corner + sides->back * along;
+    out.tangentOut = corner + sides->ahead * along;
     out.arc
-        = ContourElement::arc(out.tangentIn, out.tangentOut, centre, cross(-sides.back, sides.ahead) > 0.0);
+        = ContourElement::arc(out.tangentIn, out.tangentOut, centre, cross(-sides->back, sides->ahead) > 0.0);
     return out;
 }
 
 std::optional<ContourElement> chamferCorner(PlanePoint before, PlanePoint corner, PlanePoint after,
                                             double distance, CornerFault* why)
 {
-    CornerSides sides;
-    const CornerFault fault = cornerSides(before, corner, after, distance, sides);
-    tell(why, fault);
-    if (fault != CornerFault::none)
+    const std::optional<CornerSides> sides = cornerSides(before, corner, after, distance, why);
+    if (!sides || !fitsOnSides(*sides, distance, why))
         return std::nullopt;
-    if (distance > sides.lenIn + kPointTolerance || distance > sides.lenOut + kPointTolerance) {
-        tell(why, CornerFault::tooLarge);
-        return std::nullopt;
-    }
-    return ContourElement::line(corner + sides.back * distance, corner + sides.ahead * distance);
+    return ContourElement::line(corner + sides->back * distance, corner + sides->ahead * distance);
 }
 
 std::optional<ContourElement> chamferCornerOfLength(PlanePoint before, PlanePoint corner, PlanePoint after,
                                                     double length, CornerFault* why)
 {
-    CornerSides sides;
-    const CornerFault fault = cornerSides(before, corner, after, length, sides);
-    tell(why, fault);
-    if (fault != CornerFault::none)
+    const std::optional<CornerSides> sides = cornerSides(before, corner, after, length, why);
+    if (!sides)
         return std::nullopt;
     // The chamfer is the base of an isosceles triangle whose apex angle is
     // π − turn: its legs are length / (2 cos(turn / 2)).
-    return chamferCorner(before, corner, after, length / (2.0 * std::cos(sides.turn / 2.0)), why);
+    const double leg = length / (2.0 * std::cos(sides->turn / 2.0));
+    if (!fitsOnSides(*sides, leg, why))
+        return std::nullopt;
+    return ContourElement::line(corner + sides->back * leg, corner + sides->ahead * leg);
 }
 
 }  // namespace dorvilex::cnc
