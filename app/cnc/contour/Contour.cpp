@@ -1,6 +1,7 @@
 #include "app/cnc/contour/Contour.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <deque>
 #include <numbers>
@@ -37,25 +38,6 @@ double paramAlong(const ContourElement& e, PlanePoint p)
         return len2 > 0.0 ? dot(p - e.start, d) / len2 : 0.0;
     }
     return turnFromStart(e, p, e.start) / std::abs(arcSweep(e));
-}
-
-std::optional<ContourElement> offsetElement(const ContourElement& e, double d)
-{
-    if (!e.isArc()) {
-        const PlanePoint dir = normalized(e.end - e.start);
-        if (length(e.end - e.start) <= kPointTolerance)
-            return std::nullopt;
-        const PlanePoint shift = leftNormal(dir) * d;
-        return ContourElement::line(e.start + shift, e.end + shift);
-    }
-    // Left of a counter-clockwise arc is its centre's side.
-    const double r = e.radius();
-    const double nr = e.ccw ? r - d : r + d;
-    if (nr <= kPointTolerance)
-        return std::nullopt;
-    const PlanePoint s = e.centre + normalized(e.start - e.centre) * nr;
-    const PlanePoint t = isWholeCircle(e) ? s : e.centre + normalized(e.end - e.centre) * nr;
-    return ContourElement::arc(s, t, e.centre, e.ccw);
 }
 
 // The element with its end (or start) moved to `to`; none without a point.
@@ -342,22 +324,27 @@ struct CornerSides {
     PlanePoint ahead;
     double lenIn = 0.0;
     double lenOut = 0.0;
-    double half = 0.0;  // half the angle between the sides
+    double turn = 0.0;  // how far the path turns at the corner, 0 … π
 };
 
-CornerFault cornerSides(PlanePoint before, PlanePoint corner, PlanePoint after, double size, CornerSides& out)
+CornerFault measureSides(PlanePoint before, PlanePoint corner, PlanePoint after, double size,
+                         CornerSides& out)
 {
     if (!(size > 0.0))
         return CornerFault::noSize;
     out.lenIn = distance(before, corner);
     out.lenOut = distance(corner, after);
-    if (out.lenIn <= kPointTolerance || out.lenOut <= kPointTolerance)
+    // A side without length, or one of no finite length, makes no corner.
+    if (!(out.lenIn > kPointTolerance && out.lenOut > kPointTolerance)
+        || !std::isfinite(out.lenIn + out.lenOut))
         return CornerFault::noTurn;
     out.back = (before - corner) * (1.0 / out.lenIn);
     out.ahead = (after - corner) * (1.0 / out.lenOut);
-    out.half = 0.5 * std::acos(std::clamp(dot(out.back, out.ahead), -1.0, 1.0));
+    // From the cross and dot products, which stay exact where the sides run
+    // nearly straight on or back (an arc cosine there loses half its digits).
+    out.turn = std::atan2(std::abs(cross(out.back, out.ahead)), -dot(out.back, out.ahead));
     // Straight on, or straight back: no corner.
-    if (out.half <= 1e-9 || std::numbers::pi / 2 - out.half <= 1e-9)
+    if (out.turn < 1e-9 || out.turn > std::numbers::pi - 1e-6)
         return CornerFault::noTurn;
     return CornerFault::none;
 }
@@ -368,43 +355,71 @@ void tell(CornerFault* why, CornerFault fault)
         *why = fault;
 }
 
+// The corner's sides, or none with the reason told.
+std::optional<CornerSides> cornerSides(PlanePoint before, PlanePoint corner, PlanePoint after, double size,
+                                       CornerFault* why)
+{
+    CornerSides sides;
+    const CornerFault fault = measureSides(before, corner, after, size, sides);
+    tell(why, fault);
+    if (fault != CornerFault::none)
+        return std::nullopt;
+    return sides;
+}
+
+// True when a cut `along` back from the corner fits on both sides; else
+// tells that it is too large.
+bool fitsOnSides(const CornerSides& sides, double along, CornerFault* why)
+{
+    if (along > sides.lenIn + kPointTolerance || along > sides.lenOut + kPointTolerance) {
+        tell(why, CornerFault::tooLarge);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Fillet> filletCorner(PlanePoint before, PlanePoint corner, PlanePoint after, double radius,
                                    CornerFault* why)
 {
-    CornerSides sides;
-    const CornerFault fault = cornerSides(before, corner, after, radius, sides);
-    tell(why, fault);
-    if (fault != CornerFault::none)
+    const std::optional<CornerSides> sides = cornerSides(before, corner, after, radius, why);
+    if (!sides)
         return std::nullopt;
-    const double along = radius / std::tan(sides.half);
-    if (along > sides.lenIn + kPointTolerance || along > sides.lenOut + kPointTolerance) {
-        tell(why, CornerFault::tooLarge);
+    const double along = radius * std::tan(sides->turn / 2.0);
+    if (!fitsOnSides(*sides, along, why))
         return std::nullopt;
-    }
-    const PlanePoint centre = corner + normalized(sides.back + sides.ahead) * (radius / std::sin(sides.half));
+    const PlanePoint centre
+        = corner + normalized(sides->back + sides->ahead) * (radius / std::cos(sides->turn / 2.0));
     Fillet out;
-    out.tangentIn = corner + sides.back * along;
-    out.tangentOut = corner + sides.ahead * along;
+    out.tangentIn = corner + sides->back * along;
+    out.tangentOut = corner + sides->ahead * along;
     out.arc
-        = ContourElement::arc(out.tangentIn, out.tangentOut, centre, cross(-sides.back, sides.ahead) > 0.0);
+        = ContourElement::arc(out.tangentIn, out.tangentOut, centre, cross(-sides->back, sides->ahead) > 0.0);
     return out;
 }
 
 std::optional<ContourElement> chamferCorner(PlanePoint before, PlanePoint corner, PlanePoint after,
                                             double distance, CornerFault* why)
 {
-    CornerSides sides;
-    const CornerFault fault = cornerSides(before, corner, after, distance, sides);
-    tell(why, fault);
-    if (fault != CornerFault::none)
+    const std::optional<CornerSides> sides = cornerSides(before, corner, after, distance, why);
+    if (!sides || !fitsOnSides(*sides, distance, why))
         return std::nullopt;
-    if (distance > sides.lenIn + kPointTolerance || distance > sides.lenOut + kPointTolerance) {
-        tell(why, CornerFault::tooLarge);
+    return ContourElement::line(corner + sides->back * distance, corner + sides->ahead * distance);
+}
+
+std::optional<ContourElement> chamferCornerOfLength(PlanePoint before, PlanePoint corner, PlanePoint after,
+                                                    double length, CornerFault* why)
+{
+    const std::optional<CornerSides> sides = cornerSides(before, corner, after, length, why);
+    if (!sides)
         return std::nullopt;
-    }
-    return ContourElement::line(corner + sides.back * distance, corner + sides.ahead * distance);
+    // The chamfer is the base of an isosceles triangle whose apex angle is
+    // π − turn: its legs are length / (2 cos(turn / 2)).
+    const double leg = length / (2.0 * std::cos(sides->turn / 2.0));
+    if (!fitsOnSides(*sides, leg, why))
+        return std::nullopt;
+    return ContourElement::line(corner + sides->back * leg, corner + sides->ahead * leg);
 }
 
 }  // namespace dorvilex::cnc

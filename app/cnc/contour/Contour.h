@@ -76,5 +76,9 @@ std::optional<Fillet> filletCorner(PlanePoint before, PlanePoint corner, PlanePo
 // distance from the sharp corner to either end of the chamfer).
 std::optional<ContourElement> chamferCorner(PlanePoint before, PlanePoint corner, PlanePoint after,
                                             double distance, CornerFault* why = nullptr);
+// The chamfer given by its own length instead: the line of `length` across
+// the corner, cut as far back along either side.
+std::optional<ContourElement> chamferCornerOfLength(PlanePoint before, PlanePoint corner, PlanePoint after,
+                                                    double length, CornerFault* why = nullptr);
 
 }  // namespace dorvilex::cnc

@@ -144,9 +144,12 @@ double distanceToElement(PlanePoint p, const ContourElement& e)
 
 Crossings intersectLines(PlanePoint a1, PlanePoint b1, PlanePoint a2, PlanePoint b2)
 {
+    return intersectLinesAlong(a1, b1 - a1, a2, b2 - a2);
+}
+
+Crossings intersectLinesAlong(PlanePoint a1, PlanePoint d1, PlanePoint a2, PlanePoint d2)
+{
     Crossings out;
-    const PlanePoint d1 = b1 - a1;
-    const PlanePoint d2 = b2 - a2;
     const double denom = cross(d1, d2);
     // Parallel within about 1e-12 of a radian per mm²: no single crossing.
     if (std::abs(denom) <= 1e-12 * std::max(1.0, length(d1) * length(d2)))
@@ -215,6 +218,35 @@ Crossings intersectCarriers(const ContourElement& e1, const ContourElement& e2)
     if (!e2.isArc())
         return intersectLineCircle(e2.start, e2.end, e1.centre, e1.radius());
     return intersectCircles(e1.centre, e1.radius(), e2.centre, e2.radius());
+}
+
+std::optional<double> offsetArcRadius(const ContourElement& arc, double d)
+{
+    // Left of a counter-clockwise arc is its centre's side.
+    const double r = arc.radius();
+    const double nr = arc.ccw ? r - d : r + d;
+    if (nr <= kPointTolerance)
+        return std::nullopt;
+    return nr;
+}
+
+std::optional<ContourElement> offsetElement(const ContourElement& e, double d)
+{
+    if (!e.isArc()) {
+        const PlanePoint dir = normalized(e.end - e.start);
+        if (length(e.end - e.start) <= kPointTolerance)
+            return std::nullopt;
+        const PlanePoint shift = leftNormal(dir) * d;
+        return ContourElement::line(e.start + shift, e.end + shift);
+    }
+    const std::optional<double> radius = offsetArcRadius(e, d);
+    if (!radius)
+        return std::nullopt;
+    const double nr = *radius;
+    const PlanePoint s = e.centre + normalized(e.start - e.centre) * nr;
+    const bool wholeCircle = nearlyEqual(e.start, e.end, kPointTolerance);
+    const PlanePoint t = wholeCircle ? s : e.centre + normalized(e.end - e.centre) * nr;
+    return ContourElement::arc(s, t, e.centre, e.ccw);
 }
 
 bool onElementExtent(const ContourElement& e, PlanePoint p)

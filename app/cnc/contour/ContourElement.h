@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/cnc/contour/PlaneVector.h"
@@ -68,6 +69,21 @@ ContourElement rotated(const ContourElement& e, PlanePoint pivot, double angle);
 // The tight box: an arc's extremes count where its sweep passes them.
 PlaneBox elementBounds(const ContourElement& e);
 
+// `p` moved `distance` to the left of the unit direction `d` (negative: to
+// the right).
+inline PlanePoint offsetLeft(PlanePoint p, PlanePoint d, double distance)
+{
+    return p + leftNormal(d) * distance;
+}
+
+// The element moved `distance` to the left of its travel (negative: to the
+// right): a line square to itself, an arc about its own centre, smaller on
+// its centre's side. None for a line without length or an arc whose radius
+// would reach zero.
+std::optional<ContourElement> offsetElement(const ContourElement& e, double distance);
+// The radius of the arc so offset; none where it would reach zero.
+std::optional<double> offsetArcRadius(const ContourElement& arc, double distance);
+
 // The distance of `p` from the segment from `a` to `b`.
 double distanceToSegment(PlanePoint p, PlanePoint a, PlanePoint b);
 // The distance of `p` from the element (a point on it is nearest).
@@ -81,6 +97,9 @@ struct Crossings {
     int count = 0;
 };
 Crossings intersectLines(PlanePoint a1, PlanePoint b1, PlanePoint a2, PlanePoint b2);
+// The same for the line through `a1` along `d1` and the one through `a2`
+// along `d2` (directions of any length but zero).
+Crossings intersectLinesAlong(PlanePoint a1, PlanePoint d1, PlanePoint a2, PlanePoint d2);
 Crossings intersectLineCircle(PlanePoint a, PlanePoint b, PlanePoint centre, double radius);
 Crossings intersectCircles(PlanePoint c1, double r1, PlanePoint c2, double r2);
 // The crossings of the elements' carriers (whole lines, whole circles).

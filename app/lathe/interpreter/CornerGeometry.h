@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/contour/Contour.h"
 #include "app/dialects/iso/GCodeCommand.h"
 
 #include <optional>
@@ -7,11 +8,11 @@
 
 namespace dorvilex::lathe {
 
-// A point of the turning plane: X a radius, Z along the spindle.
-struct PlanePoint {
-    double x = 0.0;
-    double z = 0.0;
-};
+// Points of the turning plane are the kernel's half-section points: u is Z
+// along the spindle, v the radius X. Seen from +Y with Z to the right and X
+// up, a turn counter-clockwise in (u, v) is where G03 turns (ISO).
+using cnc::CornerFault;
+using cnc::PlanePoint;
 
 // The corner words of one block: ",C" chamfers and ",R" rounds the corner
 // where its straight move meets the next one. A chamfer's size is the
@@ -26,8 +27,7 @@ std::optional<CornerWord> cornerWordOf(const dialects::GCodeCommand& block);
 
 // What a corner becomes: the tool leaves the first line at `start` and
 // joins the second at `end`, along a straight chamfer or along an arc about
-// `centre`. `counterClockwise` is seen from +Y with Z to the right and X up,
-// where G03 turns (ISO).
+// `centre`, counter-clockwise where G03 turns.
 struct CornerCut {
     PlanePoint start;
     PlanePoint end;
@@ -37,15 +37,10 @@ struct CornerCut {
     bool counterClockwise = false;
 };
 
-enum class CornerFault {
-    // The lines do not turn (or turn back on themselves): nothing to cut.
-    noTurn,
-    // The chamfer or the rounding is longer than one of the lines.
-    tooLarge,
-};
-
 // The corner at `corner` between the line from `from` and the line to
-// `to`; the fault when it cannot be cut. A zero size is a sharp corner.
+// `to` (the word's size above zero); the fault when it cannot be cut:
+// `noTurn` for lines that run straight on or back, `tooLarge` for a
+// chamfer or rounding longer than one of the lines.
 struct CornerResult {
     std::optional<CornerCut> cut;
     std::optional<CornerFault> fault;

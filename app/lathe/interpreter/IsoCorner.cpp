@@ -83,7 +83,7 @@ bool IsoLatheInterpreter::planCorner(LatheMachine& machine, LatheChannelState& s
         absolute = false;
     const EnginePoint next = linearTarget(m_following, target, offset, sX, sZ, machine.slide(), absolute);
     const CornerResult corner
-        = cutCorner({tip.x, tip.z}, {target.x, target.z}, {next.x, next.z}, CornerWord{size, rounded});
+        = cutCorner({tip.z, tip.x}, {target.z, target.x}, {next.z, next.x}, CornerWord{size, rounded});
     if (!corner.cut) {
         if (corner.fault == CornerFault::tooLarge)
             return refuse(machine.translate("lathe.gv_cornerTooLarge", {{"size", core::formatDouble(size)}}));
@@ -94,7 +94,7 @@ bool IsoLatheInterpreter::planCorner(LatheMachine& machine, LatheChannelState& s
     state.singlePassMoves.clear();
     state.singlePassMotions.clear();
     const auto add = [&](const PlanePoint& p) {
-        state.singlePassMoves.push_back({p.x, target.y, p.z});
+        state.singlePassMoves.push_back({p.v, target.y, p.u});
         state.singlePassMotions.push_back(ToolPathType::feed);
     };
     add(cut.start);

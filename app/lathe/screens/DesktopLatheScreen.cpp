@@ -173,8 +173,7 @@ DesktopLatheScreen::~DesktopLatheScreen()
     delete m_panel;
     m_panel = nullptr;
     // The page's actions must not reach the session once it has gone.
-    if (m_viewer)
-        m_viewer->viewer().latheCallbacks = {};
+    m_pageActions.callbacks = {};
     // The measuring bar listens to the measuring state: it goes first.
     delete m_measurePanel;
     m_measurePanel = nullptr;
@@ -186,6 +185,9 @@ DesktopLatheScreen::~DesktopLatheScreen()
         m_session->close();  // the closing save
     stopEditingAndLifecycle();
     m_session.reset();
+    // The 3D view, a child widget, goes after the page actions it reads into.
+    if (m_viewer)
+        removeLathePageActions(m_viewer->viewer());
 }
 
 void DesktopLatheScreen::buildLayout()
@@ -268,6 +270,7 @@ void DesktopLatheScreen::buildLayout()
     };
     m_viewer
         = new viewer::WorkViewerView(cnc::MachineKind::lathe, m_viewerContext, std::move(host), m_workArea);
+    installLathePageActions(m_viewer->viewer(), m_pageActions);
     stack->addWidget(m_viewer);
     // The CAD-CAM view is the lathe drawing editor; leaving it returns to the lathe.
     lathe_cad::LatheCadEditorArgs cadArgs;
@@ -629,15 +632,16 @@ void DesktopLatheScreen::startUp(bool launch)
         return;
     m_setup.assetRoot = ui::assetRoot();
     m_setup.audio = m_panelServices.audio;
-    m_session = std::make_unique<session::LatheSession>(m_services, *state, settings,
-                                                        std::make_unique<WorkViewerPort>(&m_viewer->viewer()),
-                                                        m_setup, sessionHooks());
+    m_session = std::make_unique<session::LatheSession>(
+        m_services, *state, settings,
+        std::make_unique<WorkViewerPort>(&m_viewer->viewer(), &m_pageActions.values), m_setup,
+        sessionHooks());
     if (launch)
         m_session->launch();
     m_mdiField1 = std::make_unique<EditorTextField>(m_mdi1);
     m_mdiField2 = std::make_unique<EditorTextField>(m_mdi2);
     m_session->setMdiFields(m_mdiField1.get(), m_mdiField2.get());
-    m_session->start(m_viewer->viewer().latheCallbacks);
+    m_session->start(m_pageActions.callbacks);
     // The user's edits reach the saving and the panel's line cache.
     for (int channel : {1, 2})
         connect(programEditor(channel), &QPlainTextEdit::textChanged, this, [this, channel] {
@@ -868,7 +872,7 @@ void DesktopLatheScreen::refresh()
     m_cadCamNote->setVisible(!lathe3d);
     workspace::PageReadings page;
     page.viewerExists = m_viewer->viewer().hasController();
-    viewer::LathePageValues& values = m_viewer->viewer().lathePageValues();
+    const LathePageValues& values = m_pageActions.values;
     page.spindleRpm1 = values.pageSpindleRpm;
     // The page shows the speed it was last sent; its own report comes only
     // from a click on its head-up display, which the machine then follows.

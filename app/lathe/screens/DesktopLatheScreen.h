@@ -9,6 +9,7 @@
 #include "app/lathe/panel/files_screens/PanelCloudFlows.h"
 #include "app/lathe/panel/files_screens/PanelFileFlows.h"
 #include "app/lathe/session/LatheSession.h"
+#include "app/lathe/view_sync/LathePageActions.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 
 #include <QPointer>
@@ -221,6 +222,8 @@ private:
     std::shared_ptr<workspace::CadCamActions> m_sketchCam;
     // What the session is made with at startUp.
     session::LatheSessionSetup m_setup;
+    // What the 3D page last reported and whom its actions reach; it outlives the session.
+    LathePageActions m_pageActions;
     std::unique_ptr<session::LatheSession> m_session;
     std::vector<core::Subscription> m_subs;
     // The widgets as the session's editor keys and panel see them.

@@ -4,8 +4,8 @@
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/tool_measure/ToolMeasurer.h"
+#include "app/lathe/view_sync/LathePageActions.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
-#include "app/viewer/bridge/PageActions.h"
 
 namespace dorvilex::lathe::session {
 
@@ -48,7 +48,7 @@ void LatheMeasuring::fillSyncHooks(LatheViewSyncHooks& hooks)
     hooks.measureToolEnvelope = [tools](int channel) { tools->measureToolEnvelope(channel); };
 }
 
-void LatheMeasuring::installPageActions(viewer::LatheActionCallbacks& callbacks)
+void LatheMeasuring::installPageActions(LatheActionCallbacks& callbacks)
 {
     LatheMeasureTool* tool = m_tool.get();
     callbacks.onMeasure = [tool](const QString& text) { tool->parseLatheMeasureEvent(text.toStdString()); };

@@ -7,13 +7,11 @@
 #include <functional>
 #include <memory>
 
-namespace dorvilex::viewer {
-struct LatheActionCallbacks;
-}
 namespace dorvilex::cnc {
 class ViewerPort;
 }
 namespace dorvilex::lathe {
+struct LatheActionCallbacks;
 class LatheState;
 class LatheMeasureTool;
 class MeasureToolState;
@@ -47,7 +45,7 @@ public:
     // The synchronisation's measuring hooks and the holder catalogue.
     void fillSyncHooks(LatheViewSyncHooks& hooks);
     // The page's measure events.
-    void installPageActions(viewer::LatheActionCallbacks& callbacks);
+    void installPageActions(LatheActionCallbacks& callbacks);
 
     ToolMeasurer& tools() { return *m_tools; }
     LatheMeasureTool& measureTool() { return *m_tool; }

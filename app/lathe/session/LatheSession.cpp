@@ -16,6 +16,7 @@
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/tool_measure/ToolMeasurer.h"
 #include "app/lathe/view_settings/ViewSettings.h"
+#include "app/lathe/view_sync/LathePageActions.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/WorkViewerPort.h"
 #include "app/lathe/workspace/JawPresetStore.h"
@@ -23,7 +24,6 @@
 #include "app/lathe/workspace/ProgramEditorKeys.h"
 #include "app/lathe/workspace/ToolLibrary.h"
 #include "app/lathe/workspace/WorkspaceLifecycle.h"
-#include "app/viewer/bridge/PageActions.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -139,7 +139,7 @@ void LatheSession::requestRefresh()
         m_repaint->request();
 }
 
-void LatheSession::start(viewer::LatheActionCallbacks& callbacks)
+void LatheSession::start(LatheActionCallbacks& callbacks)
 {
     if (m_started || m_closed)
         return;
@@ -251,7 +251,7 @@ bool LatheSession::programActive() const
 }
 
 // The page's own controls: the operator's hands on the machine, while the workspace is shown.
-void LatheSession::installPageActions(viewer::LatheActionCallbacks& cb)
+void LatheSession::installPageActions(LatheActionCallbacks& cb)
 {
     cb.onMachineControl = [this](const QString& key) {
         if (live())

@@ -25,12 +25,12 @@ class ViewSettings;
 }
 namespace dorvilex::viewer {
 class ViewerFocusStack;
-struct LatheActionCallbacks;
 }  // namespace dorvilex::viewer
 namespace dorvilex::cnc {
 class ViewerPort;
 }
 namespace dorvilex::lathe {
+struct LatheActionCallbacks;
 class LatheState;
 class LatheViewSync;
 class LatheOperatorHooks;
@@ -120,7 +120,7 @@ public:
     // the saved set-up applied. Before start.
     void launch();
     // The models started and bound to each other; `callbacks` gets the page's events.
-    void start(viewer::LatheActionCallbacks& callbacks);
+    void start(LatheActionCallbacks& callbacks);
     // The program editor keys and the workspace's life cycle, over the screen's editors.
     void startEditing(cnc::EditorPort& editors, cnc::EditorKeyHooks keyHooks,
                       viewer::ViewerFocusStack& focus);
@@ -173,7 +173,7 @@ public:
 private:
     void startPanel();
     panel::PanelInputs panelInputs();
-    void installPageActions(viewer::LatheActionCallbacks& callbacks);
+    void installPageActions(LatheActionCallbacks& callbacks);
     void alignTurret();
     bool live() const;
     // A program is running or held on the machine.

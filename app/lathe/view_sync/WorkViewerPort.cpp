@@ -1,30 +1,29 @@
 #include "app/lathe/view_sync/WorkViewerPort.h"
 
+#include "app/lathe/view_sync/LathePageActions.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
-#include "app/viewer/bridge/PageActions.h"
-#include "app/viewer/lifecycle/WorkViewer.h"
 
 namespace dorvilex::lathe {
 
 void WorkViewerPort::setSelectedTool(int number)
 {
-    if (viewer())
-        viewer()->lathePageValues().pageTool = number;
+    if (viewer() && m_values)
+        m_values->pageTool = number;
 }
 
 void WorkViewerPort::setCoolantShown(bool on)
 {
-    if (viewer())
-        viewer()->lathePageValues().pageCoolant = on;
+    if (viewer() && m_values)
+        m_values->pageCoolant = on;
 }
 
 void WorkViewerPort::setLiveToolShown(int rpm)
 {
-    if (viewer())
-        viewer()->lathePageValues().pageLiveToolRpm = rpm;
+    if (viewer() && m_values)
+        m_values->pageLiveToolRpm = rpm;
 }
 
-void installPageActions(viewer::LatheActionCallbacks& callbacks, LatheViewSync& sync,
+void installPageActions(LatheActionCallbacks& callbacks, LatheViewSync& sync,
                         std::function<void(double px)> onHudHeight)
 {
     callbacks.onGlbReady = [&sync] { sync.onGlbReady(); };

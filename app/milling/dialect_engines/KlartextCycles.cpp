@@ -143,7 +143,7 @@ void KlartextMillingInterpreter::pocket251(std::optional<double> x, std::optiona
         const auto it = cycle.parameters.find(number);
         return it == cycle.parameters.end() ? fallback : it->second;
     };
-    const Vec2 here = currentProgramPosition(context.machine, context.modal);
+    const cnc::PlanePoint here = currentProgramPosition(context.machine, context.modal);
     const MillingPortTool* tool = context.machine.activeToolNumber() > 0
                                       ? context.machine.tool(context.machine.activeToolNumber())
                                       : nullptr;
@@ -162,8 +162,8 @@ void KlartextMillingInterpreter::pocket251(std::optional<double> x, std::optiona
     p.length = q(218, 0);
     p.plungeDepth = std::fabs(q(202, 0));
     p.stepover = q(370, 1) * r;
-    p.centreX = x.value_or(here.x);
-    p.centreY = y.value_or(here.y);
+    p.centreX = x.value_or(here.u);
+    p.centreY = y.value_or(here.v);
     p.surfaceZ = q(203, 0);
     p.retractZ = q(203, 0) + q(204, 10);
     p.clearance = q(200, 2);

@@ -272,7 +272,7 @@ std::optional<MillingInterpreterResult> KlartextMillingInterpreter::translate(co
         motion(block, context, lines);
         break;
     case KlartextKind::arcCenter:
-        m_circleCentre = Vec2{resolveAxis(block, 'X', context), resolveAxis(block, 'Y', context)};
+        m_circleCentre = cnc::PlanePoint{resolveAxis(block, 'X', context), resolveAxis(block, 'Y', context)};
         break;
     case KlartextKind::cycleDef:
         cycleDef(block, lines);
@@ -420,13 +420,13 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
         if (a == 'Y')
             y = v;
     }
-    m_scanFrom = {x.value_or(m_scanFrom.x), y.value_or(m_scanFrom.y)};
-    std::optional<std::pair<Vec2, std::string>> corner;
+    m_scanFrom = {x.value_or(m_scanFrom.u), y.value_or(m_scanFrom.v)};
+    std::optional<std::pair<cnc::PlanePoint, std::string>> corner;
     if (block.kind == KlartextKind::line && (x || y)) {
-        const Vec2 p0 = currentProgramPosition(context.machine, context.modal);
-        corner = cornerAfterLine(block, p0, {x.value_or(p0.x), y.value_or(p0.y)}, context);
+        const cnc::PlanePoint p0 = currentProgramPosition(context.machine, context.modal);
+        corner = cornerAfterLine(block, p0, {x.value_or(p0.u), y.value_or(p0.v)}, context);
     }
-    std::optional<Vec2> centreOffset;
+    std::optional<cnc::PlanePoint> centreOffset;
     std::optional<double> radius;
     if (block.kind == KlartextKind::arcRadius) {
         const std::string* r = block.words.find("R");
@@ -437,8 +437,8 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
     } else if (block.kind == KlartextKind::arcTo) {
         if (!m_circleCentre)
             failTranslation("C senza un CC che gli dica il centro");
-        const Vec2 p0 = currentProgramPosition(context.machine, context.modal);
-        centreOffset = Vec2{m_circleCentre->x - p0.x, m_circleCentre->y - p0.y};
+        const cnc::PlanePoint p0 = currentProgramPosition(context.machine, context.modal);
+        centreOffset = cnc::PlanePoint{m_circleCentre->u - p0.u, m_circleCentre->v - p0.v};
     }
     auto appendFeed = [&](std::string& line) {
         if (m_lastFeed) {
@@ -455,9 +455,9 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
     for (int i = 0; i < count; ++i) {
         double v = axes[i].value;
         if (corner && axes[i].letter == 'X')
-            v = corner->first.x;
+            v = corner->first.u;
         if (corner && axes[i].letter == 'Y')
-            v = corner->first.y;
+            v = corner->first.v;
         line += ' ';
         line += axes[i].letter;
         dialects::appendIsoNumber(line, v);
@@ -465,8 +465,8 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
     if (radius)
         appendWord(line, "R", *radius);
     if (centreOffset) {
-        appendWord(line, "I", centreOffset->x);
-        appendWord(line, "J", centreOffset->y);
+        appendWord(line, "I", centreOffset->u);
+        appendWord(line, "J", centreOffset->v);
     }
     if (block.kind != KlartextKind::line || !block.rapid)
         appendFeed(line);
@@ -478,8 +478,9 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
     finish();
 }
 
-std::optional<std::pair<Vec2, std::string>>
-KlartextMillingInterpreter::cornerAfterLine(const Block&, Vec2 p0, Vec2 p1, const Context& context)
+std::optional<std::pair<cnc::PlanePoint, std::string>>
+KlartextMillingInterpreter::cornerAfterLine(const Block&, cnc::PlanePoint p0, cnc::PlanePoint p1,
+                                            const Context& context)
 {
     const auto lines = context.lines;
     if (context.lineIndex < 0)
@@ -508,8 +509,9 @@ KlartextMillingInterpreter::cornerAfterLine(const Block&, Vec2 p0, Vec2 p1, cons
     const Block& after = m_reader.line(lines, next);
     if (after.kind != KlartextKind::line || !hasAxisWord(after))
         failTranslation("RND/CHF: il blocco dopo non è una retta");
-    const Vec2 p2{hasWord(after, "X") || hasWord(after, "IX") ? resolveAxisFrom(after, 'X', p1.x) : p1.x,
-                  hasWord(after, "Y") || hasWord(after, "IY") ? resolveAxisFrom(after, 'Y', p1.y) : p1.y};
+    const cnc::PlanePoint p2{
+        hasWord(after, "X") || hasWord(after, "IX") ? resolveAxisFrom(after, 'X', p1.u) : p1.u,
+        hasWord(after, "Y") || hasWord(after, "IY") ? resolveAxisFrom(after, 'Y', p1.v) : p1.v};
     return buildCornerMove(rounding ? std::nullopt : std::optional<double>(size), p0, p1, p2,
                            rounding ? std::optional<double>(size) : std::nullopt, std::nullopt);
 }
@@ -671,8 +673,8 @@ KlartextMillingInterpreter::scanFollowingMotion(const BlockLookAhead* outer, int
     // The scan follows the contour on its own: where each block ends, the
     // pole a CC sets (a C arc's centre) and the compensation in force, so that
     // incremental words, C arcs and a repeated RL read as the block will run.
-    Vec2 at = m_scanFrom;
-    std::optional<Vec2> pole = m_circleCentre;
+    cnc::PlanePoint at = m_scanFrom;
+    std::optional<cnc::PlanePoint> pole = m_circleCentre;
     std::string compensation = m_compensation;
     const auto axisFrom
         = [&](const Block& block, char axis, double base) { return resolveAxisFrom(block, axis, base); };
@@ -690,7 +692,7 @@ KlartextMillingInterpreter::scanFollowingMotion(const BlockLookAhead* outer, int
         case KlartextKind::arcCenter:
             // The pole is no move: the contour goes on past it.
             try {
-                pole = Vec2{axisFrom(block, 'X', at.x), axisFrom(block, 'Y', at.y)};
+                pole = cnc::PlanePoint{axisFrom(block, 'X', at.u), axisFrom(block, 'Y', at.v)};
             } catch (const TranslationFailure&) {
                 return nullptr;
             }
@@ -724,11 +726,11 @@ KlartextMillingInterpreter::scanFollowingMotion(const BlockLookAhead* outer, int
                 const bool arc = block.kind != KlartextKind::line;
                 const bool movesX = arc || hasWord(block, "X") || hasWord(block, "IX");
                 const bool movesY = arc || hasWord(block, "Y") || hasWord(block, "IY");
-                const Vec2 end{axisFrom(block, 'X', at.x), axisFrom(block, 'Y', at.y)};
+                const cnc::PlanePoint end{axisFrom(block, 'X', at.u), axisFrom(block, 'Y', at.v)};
                 if (movesX)
-                    appendWord(words, "X", end.x);
+                    appendWord(words, "X", end.u);
                 if (movesY)
-                    appendWord(words, "Y", end.y);
+                    appendWord(words, "Y", end.v);
                 if (const std::string* z = block.words.find("Z"))
                     appendWord(words, "Z", value(*z));
                 if (block.kind == KlartextKind::arcRadius) {
@@ -737,8 +739,8 @@ KlartextMillingInterpreter::scanFollowingMotion(const BlockLookAhead* outer, int
                 } else if (block.kind == KlartextKind::arcTo) {
                     if (!pole)
                         return nullptr;
-                    appendWord(words, "I", pole->x - at.x);
-                    appendWord(words, "J", pole->y - at.y);
+                    appendWord(words, "I", pole->u - at.u);
+                    appendWord(words, "J", pole->v - at.v);
                 }
                 at = end;
             }

@@ -59,8 +59,8 @@ private:
     double resolveAxis(const Block& block, char axis, const Context& context) const;
     double resolveAxisFrom(const Block& block, char axis, double base) const;
     void motion(const Block& block, const Context& context, std::vector<std::string>& lines);
-    std::optional<std::pair<Vec2, std::string>> cornerAfterLine(const Block& block, Vec2 p0, Vec2 p1,
-                                                                const Context& context);
+    std::optional<std::pair<cnc::PlanePoint, std::string>>
+    cornerAfterLine(const Block& block, cnc::PlanePoint p0, cnc::PlanePoint p1, const Context& context);
     void toolCall(const Block& block, std::vector<std::string>& lines);
     void evaluateFn(const Block& block, const Context& context);
     int findLabelLine(int label, const Context& context);
@@ -79,9 +79,9 @@ private:
     DialectBlockReader<dialects::KlartextMillingCommand, Block, Read> m_reader;
     std::map<int, double> m_q;
     std::optional<KlartextCycleDefinition> m_cycle;
-    std::optional<Vec2> m_circleCentre;
+    std::optional<cnc::PlanePoint> m_circleCentre;
     // Where the line being run ends in program X and Y: the look-ahead's scan starts there.
-    Vec2 m_scanFrom;
+    cnc::PlanePoint m_scanFrom;
     std::string m_compensation = "R0";
     std::optional<double> m_lastFeed;
     int m_dNumber = 0;

@@ -1,5 +1,7 @@
 #include "app/milling/dialect_engines/MillingDialectFrame.h"
 
+#include "app/cnc/contour/Contour.h"
+
 #include "app/core/base/Log.h"
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
@@ -18,7 +20,7 @@ std::span<const std::string_view> programLinesOf(const BlockLookAhead* lookAhead
     return lookAhead ? lookAhead->programLines() : std::span<const std::string_view>();
 }
 
-Vec2 currentProgramPosition(const MillingMachinePort& machine, const MillingModalState& modal)
+cnc::PlanePoint currentProgramPosition(const MillingMachinePort& machine, const MillingModalState& modal)
 {
     const MillingAxisPosition axes = machine.axes();
     double x = axes.x;
@@ -48,9 +50,9 @@ double currentAxisValue(char axis, const MillingMachinePort& machine, const Mill
 {
     switch (axis) {
     case 'X':
-        return currentProgramPosition(machine, modal).x;
+        return currentProgramPosition(machine, modal).u;
     case 'Y':
-        return currentProgramPosition(machine, modal).y;
+        return currentProgramPosition(machine, modal).v;
     case 'Z':
         return machine.axes().z - machine.activeWorkOffset().z - modal.localOffsetZ - modal.lengthOffset;
     default:
@@ -58,46 +60,34 @@ double currentAxisValue(char axis, const MillingMachinePort& machine, const Mill
     }
 }
 
-std::optional<std::pair<Vec2, std::string>> buildCornerMove(std::optional<double> chamfer, Vec2 p0, Vec2 p1,
-                                                            Vec2 p2, std::optional<double> radius,
-                                                            std::optional<double> leg)
+std::optional<std::pair<cnc::PlanePoint, std::string>>
+buildCornerMove(std::optional<double> chamfer, cnc::PlanePoint p0, cnc::PlanePoint p1, cnc::PlanePoint p2,
+                std::optional<double> radius, std::optional<double> leg)
 {
-    const Vec2 d1 = p1 - p0;
-    const Vec2 d2 = p2 - p1;
-    const double l1 = std::hypot(d1.x, d1.y);
-    const double l2 = std::hypot(d2.x, d2.y);
-    if (l1 < 1e-9 || l2 < 1e-9)
-        return std::nullopt;
-    const Vec2 u1 = d1 * (1.0 / l1);
-    const Vec2 u2 = d2 * (1.0 / l2);
-    const double cross = u1.x * u2.y - u1.y * u2.x;
-    if (std::fabs(cross) < 1e-9)
-        return std::nullopt;
-    double d = 0.0;
     const bool rounding = radius && *radius > 0;
+    cnc::CornerFault fault = cnc::CornerFault::none;
+    std::optional<cnc::ContourElement> cut;
     if (rounding) {
-        const double turn = std::atan2(cross, u1.dot(u2));
-        d = *radius * std::tan(std::fabs(turn) / 2.0);
+        if (const auto fillet = cnc::filletCorner(p0, p1, p2, *radius, &fault))
+            cut = fillet->arc;
     } else if (leg && *leg > 0) {
-        d = *leg;
+        cut = cnc::chamferCorner(p0, p1, p2, *leg, &fault);
     } else if (chamfer && *chamfer > 0) {
-        const Vec2 sum = u1 + u2;
-        const double length = std::hypot(sum.x, sum.y);
-        if (length < 1e-9)
-            return std::nullopt;
-        d = *chamfer / length;
+        cut = cnc::chamferCornerOfLength(p0, p1, p2, *chamfer, &fault);
     } else {
         return std::nullopt;
     }
-    if (d > l1 + 1e-6 || d > l2 + 1e-6)
+    if (fault == cnc::CornerFault::tooLarge)
         failTranslation("RND=/CHF=: il raccordo non ci sta fra le due rette");
-    const Vec2 start = p1 - u1 * d;
-    const Vec2 end = p1 + u2 * d;
-    std::string line = rounding ? (cross > 0 ? "G03" : "G02") : "G01";
+    if (!cut)
+        return std::nullopt;
+    const cnc::PlanePoint start = cut->start;
+    const cnc::PlanePoint end = cut->end;
+    std::string line = rounding ? (cut->ccw ? "G03" : "G02") : "G01";
     line += " X";
-    dialects::appendIsoNumber(line, end.x);
+    dialects::appendIsoNumber(line, end.u);
     line += " Y";
-    dialects::appendIsoNumber(line, end.y);
+    dialects::appendIsoNumber(line, end.v);
     if (rounding) {
         line += " R";
         dialects::appendIsoNumber(line, *radius);

@@ -38,7 +38,7 @@ std::span<const std::string_view> programLinesOf(const BlockLookAhead* lookAhead
 // The position of the tool in program coordinates: the programmed end point
 // under cutter compensation, the machine's X and Y otherwise; less the work
 // offset and the G52 shift, turned back by the G68 rotation.
-Vec2 currentProgramPosition(const MillingMachinePort& machine, const MillingModalState& modal);
+cnc::PlanePoint currentProgramPosition(const MillingMachinePort& machine, const MillingModalState& modal);
 // X or Y of the above; Z less the offsets and the tool length; 0 for others.
 double currentAxisValue(char axis, const MillingMachinePort& machine, const MillingModalState& modal);
 
@@ -47,9 +47,9 @@ double currentAxisValue(char axis, const MillingMachinePort& machine, const Mill
 // start point (where the first move now ends) and its ISO line. None when
 // the moves are in line or no value is positive; fails when the corner does
 // not fit on either move.
-std::optional<std::pair<Vec2, std::string>> buildCornerMove(std::optional<double> chamfer, Vec2 p0, Vec2 p1,
-                                                            Vec2 p2, std::optional<double> radius,
-                                                            std::optional<double> leg);
+std::optional<std::pair<cnc::PlanePoint, std::string>>
+buildCornerMove(std::optional<double> chamfer, cnc::PlanePoint p0, cnc::PlanePoint p1, cnc::PlanePoint p2,
+                std::optional<double> radius, std::optional<double> leg);
 
 // Tokenized program lines of one load, so that the look-ahead and the label
 // searches do not read a line again for every question. Direct-mapped: the

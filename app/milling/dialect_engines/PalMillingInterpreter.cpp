@@ -261,13 +261,13 @@ void PalMillingInterpreter::translateBlock(const Block& block, const Context& co
         (coordinates[i].incremental ? anyIncremental : anyAbsolute) = true;
     std::string opening, closing;
     if (anyIncremental && anyAbsolute) {
-        const Vec2 here = currentProgramPosition(context.machine, context.modal);
+        const cnc::PlanePoint here = currentProgramPosition(context.machine, context.modal);
         for (int i = 0; i < count; ++i) {
             Coordinate& c = coordinates[i];
             if (!c.incremental)
                 continue;
-            c.value += c.letter == 'X'   ? here.x
-                       : c.letter == 'Y' ? here.y
+            c.value += c.letter == 'X'   ? here.u
+                       : c.letter == 'Y' ? here.v
                                          : currentAxisValue('Z', context.machine, context.modal);
             c.incremental = false;
         }

@@ -330,23 +330,23 @@ void SinumerikMillingInterpreter::translateBlock(const Block& block, const Conte
         hasXY = hasXY || a.letter == 'X' || a.letter == 'Y';
     if (m_frame.modalCycle && hasXY && !dwell && block.mCodes.empty()) {
         lines.clear();
-        const Vec2 target = blockTargetXy(axes, context);
-        lines = wrapInAbsolute(modalCyclePositionLines(target.x, target.y));
+        const cnc::PlanePoint target = blockTargetXy(axes, context);
+        lines = wrapInAbsolute(modalCyclePositionLines(target.u, target.v));
         return;
     }
     std::optional<std::string> cornerLine;
     if (rnd || chf || chr) {
         if (m_frame.motionGroup > 1 || !hasXY)
             failTranslation("RND=/CHF=/CHR= solo su una retta nel piano XY");
-        const Vec2 p0 = currentProgramPosition(context.machine, context.modal);
-        const Vec2 p1 = blockTargetXy(axes, context);
+        const cnc::PlanePoint p0 = currentProgramPosition(context.machine, context.modal);
+        const cnc::PlanePoint p1 = blockTargetXy(axes, context);
         const auto p2 = findNextLineTarget(context, p1);
         if (!p2)
             failTranslation("RND=/CHF=: il blocco dopo non è una retta nel piano XY");
         if (auto corner = buildCornerMove(chf, p0, p1, *p2, rnd, chr)) {
             for (AxisWord& a : axes) {
                 if (a.letter == 'X' || a.letter == 'Y') {
-                    a.value = a.letter == 'X' ? corner->first.x : corner->first.y;
+                    a.value = a.letter == 'X' ? corner->first.u : corner->first.v;
                     a.addressing = SiemensAddressing::absolute;
                 }
             }
@@ -395,15 +395,15 @@ void SinumerikMillingInterpreter::axisWords(std::vector<AxisWord>& axes, const C
         (incremental(a.addressing) ? anyIncremental : anyAbsolute) = true;
     const char* restore = m_frame.incrementalMode ? "G91" : "G90";
     if (anyIncremental && anyAbsolute) {
-        const Vec2 here = currentProgramPosition(context.machine, context.modal);
+        const cnc::PlanePoint here = currentProgramPosition(context.machine, context.modal);
         for (AxisWord& a : axes) {
             if (!incremental(a.addressing))
                 continue;
             if (a.letter == 'A' || a.letter == 'B' || a.letter == 'C')
                 failTranslation(std::string(1, a.letter)
                                 + "=IC() misto ad assolute: non supportato sull'asse rotante");
-            a.value += a.letter == 'X'   ? here.x
-                       : a.letter == 'Y' ? here.y
+            a.value += a.letter == 'X'   ? here.u
+                       : a.letter == 'Y' ? here.v
                                          : currentAxisValue('Z', context.machine, context.modal);
         }
         if (m_frame.incrementalMode) {
@@ -418,21 +418,22 @@ void SinumerikMillingInterpreter::axisWords(std::vector<AxisWord>& axes, const C
         appendWord(words, std::string_view(&a.letter, 1), a.value);
 }
 
-Vec2 SinumerikMillingInterpreter::blockTargetXy(const std::vector<AxisWord>& axes,
-                                                const Context& context) const
+cnc::PlanePoint SinumerikMillingInterpreter::blockTargetXy(const std::vector<AxisWord>& axes,
+                                                           const Context& context) const
 {
-    Vec2 p = currentProgramPosition(context.machine, context.modal);
-    const Vec2 here = p;
+    cnc::PlanePoint p = currentProgramPosition(context.machine, context.modal);
+    const cnc::PlanePoint here = p;
     for (const AxisWord& a : axes) {
         if (a.letter == 'X')
-            p.x = incremental(a.addressing) ? here.x + a.value : a.value;
+            p.u = incremental(a.addressing) ? here.u + a.value : a.value;
         if (a.letter == 'Y')
-            p.y = incremental(a.addressing) ? here.y + a.value : a.value;
+            p.v = incremental(a.addressing) ? here.v + a.value : a.value;
     }
     return p;
 }
 
-std::optional<Vec2> SinumerikMillingInterpreter::findNextLineTarget(const Context& context, Vec2 p1)
+std::optional<cnc::PlanePoint> SinumerikMillingInterpreter::findNextLineTarget(const Context& context,
+                                                                               cnc::PlanePoint p1)
 {
     if (context.lineIndex < 0)
         return std::nullopt;
@@ -456,15 +457,15 @@ std::optional<Vec2> SinumerikMillingInterpreter::findNextLineTarget(const Contex
         if (hasMoveWord(block)) {
             if (motion == 2 || motion == 3)
                 return std::nullopt;
-            Vec2 p = p1;
+            cnc::PlanePoint p = p1;
             try {
                 for (const SinumerikWord& w : block.words) {
                     if (w.name != "X" && w.name != "Y")
                         continue;
                     const bool isInc = w.addressing == SiemensAddressing::incremental
                                        || (w.addressing == SiemensAddressing::modal && inc);
-                    double& c = w.name == "X" ? p.x : p.y;
-                    const double base = w.name == "X" ? p1.x : p1.y;
+                    double& c = w.name == "X" ? p.u : p.v;
+                    const double base = w.name == "X" ? p1.u : p1.v;
                     c = isInc ? base + value(w.value) : value(w.value);
                 }
             } catch (const TranslationFailure&) {

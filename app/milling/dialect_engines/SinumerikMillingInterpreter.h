@@ -72,8 +72,8 @@ private:
     void translateFrame(const Block& block, std::vector<std::string>& lines);
     void axisWords(std::vector<AxisWord>& axes, const Context& context, std::string& words,
                    std::vector<std::string>& opening, std::vector<std::string>& closing);
-    Vec2 blockTargetXy(const std::vector<AxisWord>& axes, const Context& context) const;
-    std::optional<Vec2> findNextLineTarget(const Context& context, Vec2 p1);
+    cnc::PlanePoint blockTargetXy(const std::vector<AxisWord>& axes, const Context& context) const;
+    std::optional<cnc::PlanePoint> findNextLineTarget(const Context& context, cnc::PlanePoint p1);
     std::vector<std::string> wrapInAbsolute(std::vector<std::string> lines) const;
     std::vector<std::string> modalCyclePositionLines(double x, double y);
     void jumpTo(const dialects::SinumerikJump& jump, const Context& context);

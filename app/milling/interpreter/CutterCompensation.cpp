@@ -1,152 +1,114 @@
 #include "app/milling/interpreter/CutterCompensation.h"
 
-#include <array>
 #include <cmath>
+#include <utility>
 
 namespace dorvilex::milling {
+
+using cnc::ContourElement;
+using cnc::PlanePoint;
+
 namespace {
 
-Vec2 tangentAt(const CompSegment& arc, Vec2 p)
-{
-    const Vec2 d = p - arc.centre;
-    const double rho = d.length();
-    if (rho < 1e-12)
-        return {1.0, 0.0};
-    return arc.clockwise ? Vec2{d.y / rho, -d.x / rho} : Vec2{-d.y / rho, d.x / rho};
-}
+// A move without a direction of its own runs along +X.
+PlanePoint orAlongX(PlanePoint d) { return d == PlanePoint{} ? PlanePoint{1.0, 0.0} : d; }
 
-Vec2 lineDirection(const CompSegment& line)
-{
-    const Vec2 d = line.end - line.start;
-    const double length = d.length();
-    return length < 1e-12 ? Vec2{1.0, 0.0} : d * (1.0 / length);
-}
-
-// At most two candidate points.
-struct Candidates {
-    std::array<Vec2, 2> points{};
-    int count = 0;
-    void add(Vec2 p) { points[static_cast<std::size_t>(count++)] = p; }
-};
-
-Candidates lineCircle(Vec2 p, Vec2 d, Vec2 centre, double rho)
-{
-    Candidates out;
-    const Vec2 f = p - centre;
-    const double b = 2.0 * d.dot(f);
-    const double disc = b * b - 4.0 * (f.dot(f) - rho * rho);
-    if (disc < -1e-9)
-        return out;
-    const double q = disc > 0.0 ? std::sqrt(disc) : 0.0;
-    out.add(p + d * ((-b - q) / 2.0));
-    out.add(p + d * ((-b + q) / 2.0));
-    return out;
-}
-
-Candidates circleCircle(Vec2 c1, double r1, Vec2 c2, double r2)
-{
-    Candidates out;
-    const Vec2 delta = c2 - c1;
-    const double m = delta.length();
-    if (m < 1e-12 || m > r1 + r2 + 1e-9 || m < std::abs(r1 - r2) - 1e-9)
-        return out;
-    const double a = (r1 * r1 - r2 * r2 + m * m) / (2.0 * m);
-    const double h = std::sqrt(std::max(r1 * r1 - a * a, 0.0));
-    const Vec2 base = c1 + delta * (a / m);
-    const Vec2 across{delta.y / m, -delta.x / m};
-    out.add(base + across * h);
-    out.add(base - across * h);
-    return out;
-}
+double side(bool left, double radius) { return left ? radius : -radius; }
 
 }  // namespace
 
-double Vec2::length() const { return std::sqrt(x * x + y * y); }
-
-Vec2 CompSegment::startDirection() const { return arc ? tangentAt(*this, start) : lineDirection(*this); }
-
-Vec2 CompSegment::endDirection() const { return arc ? tangentAt(*this, end) : lineDirection(*this); }
-
-std::optional<double> CompSegment::offsetRadius(bool left, double radius) const
+PlanePoint startDirection(const ContourElement& move)
 {
-    const double rho = (start - centre).length();
-    const Vec2 d = startDirection();
-    const double side = left ? 1.0 : -1.0;
-    const Vec2 n{-d.y * side, d.x * side};
-    const double result = n.dot(centre - start) > 0.0 ? rho - radius : rho + radius;
-    if (result <= 1e-6)
-        return std::nullopt;
-    return result;
+    if (!move.isArc() && cnc::length(move.end - move.start) < 1e-12)
+        return {1.0, 0.0};
+    return orAlongX(cnc::startTangent(move));
 }
 
-Vec2 offsetPoint(Vec2 p, Vec2 d, bool left, double radius)
+PlanePoint endDirection(const ContourElement& move)
 {
-    const double side = left ? 1.0 : -1.0;
-    return p + Vec2{-d.y * side, d.x * side} * radius;
+    if (!move.isArc() && cnc::length(move.end - move.start) < 1e-12)
+        return {1.0, 0.0};
+    return orAlongX(cnc::endTangent(move));
 }
 
-std::optional<Vec2> cornerIntersection(const CompSegment& current, const CompSegment& next, bool left,
-                                       Vec2 e1, Vec2 s2, double radius)
+std::optional<double> offsetRadius(const ContourElement& arc, bool left, double radius)
 {
-    Candidates found;
-    if (!current.arc && !next.arc) {
-        const Vec2 d1 = current.endDirection();
-        const Vec2 d2 = next.startDirection();
-        const double cross = d1.cross(d2);
-        if (std::abs(cross) < 1e-12)
+    return cnc::offsetArcRadius(arc, side(left, radius));
+}
+
+PlanePoint offsetPoint(PlanePoint p, PlanePoint d, bool left, double radius)
+{
+    return cnc::offsetLeft(p, d, side(left, radius));
+}
+
+std::optional<PlanePoint> cornerIntersection(const ContourElement& current, const ContourElement& next,
+                                             bool left, PlanePoint e1, PlanePoint s2, double radius)
+{
+    cnc::Crossings found;
+    if (!current.isArc() && !next.isArc()) {
+        found = cnc::intersectLinesAlong(e1, endDirection(current), s2, startDirection(next));
+        if (found.count == 0)
             return std::nullopt;
-        return e1 + d1 * ((s2 - e1).cross(d2) / cross);
+        return found.at[0];
     }
-    if (!current.arc) {
-        const auto rho = next.offsetRadius(left, radius);
+    if (!current.isArc()) {
+        const auto rho = offsetRadius(next, left, radius);
         if (!rho)
             return std::nullopt;
-        found = lineCircle(e1, current.endDirection(), next.centre, *rho);
-    } else if (!next.arc) {
-        const auto rho = current.offsetRadius(left, radius);
+        found = cnc::intersectLineCircle(e1, e1 + endDirection(current), next.centre, *rho);
+    } else if (!next.isArc()) {
+        const auto rho = offsetRadius(current, left, radius);
         if (!rho)
             return std::nullopt;
-        found = lineCircle(s2, next.startDirection(), current.centre, *rho);
+        found = cnc::intersectLineCircle(s2, s2 + startDirection(next), current.centre, *rho);
     } else {
-        const auto r1 = current.offsetRadius(left, radius);
-        const auto r2 = next.offsetRadius(left, radius);
+        const auto r1 = offsetRadius(current, left, radius);
+        const auto r2 = offsetRadius(next, left, radius);
         if (!r1 || !r2)
             return std::nullopt;
-        found = circleCircle(current.centre, *r1, next.centre, *r2);
+        found = cnc::intersectCircles(current.centre, *r1, next.centre, *r2);
+        // The crossing to the right of the line between the centres is
+        // weighed first, so it is the one a tie keeps (a path that turns
+        // straight back from one arc into the next).
+        if (found.count == 2)
+            std::swap(found.at[0], found.at[1]);
     }
     if (found.count == 0)
         return std::nullopt;
-    const Vec2 corner = current.end;
-    auto score = [&](Vec2 p) { return (p - e1).length() + (p - s2).length() + (p - corner).length(); };
-    Vec2 best = found.points[0];
+    // Of two crossings, the one nearest both offset ends and the corner.
+    const PlanePoint corner = current.end;
+    auto score = [&](PlanePoint p) {
+        return cnc::distance(p, e1) + cnc::distance(p, s2) + cnc::distance(p, corner);
+    };
+    PlanePoint best = found.at[0];
     for (int index = 1; index < found.count; ++index)
-        if (score(found.points[static_cast<std::size_t>(index)]) < score(best))
-            best = found.points[static_cast<std::size_t>(index)];
+        if (score(found.at[index]) < score(best))
+            best = found.at[index];
     return best;
 }
 
-CompensatedMove compensatedTarget(const CompSegment& current, bool left,
-                                  const std::optional<CompSegment>& next, bool startup, double radius,
-                                  Vec2 tool)
+CompensatedMove compensatedTarget(const ContourElement& current, bool left,
+                                  const std::optional<ContourElement>& next, bool startup, double radius,
+                                  PlanePoint tool)
 {
     CompensatedMove move;
-    if (!current.arc && (current.end - current.start).length() < 1e-9) {
+    if (!current.isArc() && cnc::length(current.end - current.start) < 1e-9) {
         move.target = tool;
         return move;
     }
-    const Vec2 d1 = current.endDirection();
-    const Vec2 e1 = offsetPoint(current.end, d1, left, radius);
+    const PlanePoint d1 = endDirection(current);
+    const PlanePoint e1 = offsetPoint(current.end, d1, left, radius);
     move.target = e1;
-    if (!next || (!next->arc && (next->end - next->start).length() < 1e-9))
+    if (!next || (!next->isArc() && cnc::length(next->end - next->start) < 1e-9))
         return move;
-    const Vec2 d2 = next->startDirection();
-    const Vec2 s2 = offsetPoint(next->start, d2, left, radius);
+    const PlanePoint d2 = startDirection(*next);
+    const PlanePoint s2 = offsetPoint(next->start, d2, left, radius);
     if (startup) {
         move.target = s2;
         return move;
     }
-    const double cross = d1.cross(d2);
-    if (std::abs(cross) < 1e-9 && d1.dot(d2) > 0.0)
+    const double cross = cnc::cross(d1, d2);
+    if (std::abs(cross) < 1e-9 && cnc::dot(d1, d2) > 0.0)
         return move;
     const bool outside = left ? !(cross > 0.0) : cross > 0.0;
     if (outside) {

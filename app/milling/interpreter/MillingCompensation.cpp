@@ -70,8 +70,8 @@ bool MillingVexmorInterpreter::compensationPass(const Block& block, MillingModal
 // The next programmed move in X and Y within the look-ahead, as a segment
 // from `from`. Scanning stops at a block that changes compensation, calls a
 // tool or ends the program.
-std::optional<CompSegment> MillingVexmorInterpreter::nextSegment(int motionCode, Vec2 from,
-                                                                 const MillingModalState& modal)
+std::optional<cnc::ContourElement> MillingVexmorInterpreter::nextSegment(int motionCode, cnc::PlanePoint from,
+                                                                         const MillingModalState& modal)
 {
     if (!m_lookAhead)
         return std::nullopt;
@@ -100,10 +100,10 @@ std::optional<CompSegment> MillingVexmorInterpreter::nextSegment(int motionCode,
                 return std::nullopt;
             continue;
         }
-        const Vec2 end = toMachineXY(words.x, words.y, from, modal);
+        const cnc::PlanePoint end = toMachineXY(words.x, words.y, from, modal);
         if (code <= 1)
-            return CompSegment::line(from, end);
-        Vec2 offsets{next->i.value_or(0.0), next->j.value_or(0.0)};
+            return cnc::ContourElement::line(from, end);
+        cnc::PlanePoint offsets{next->i.value_or(0.0), next->j.value_or(0.0)};
         if (!next->i && !next->j) {
             if (!next->r)
                 return std::nullopt;
@@ -113,10 +113,10 @@ std::optional<CompSegment> MillingVexmorInterpreter::nextSegment(int motionCode,
             offsets = *fromRadius;
         } else if (modal.rotationAngle != 0.0 && modal.plane == 17) {
             const double angle = modal.rotationAngle * std::numbers::pi / 180.0;
-            offsets = {offsets.x * std::cos(angle) - offsets.y * std::sin(angle),
-                       offsets.x * std::sin(angle) + offsets.y * std::cos(angle)};
+            offsets = {offsets.u * std::cos(angle) - offsets.v * std::sin(angle),
+                       offsets.u * std::sin(angle) + offsets.v * std::cos(angle)};
         }
-        return CompSegment::arcAbout(from, end, from + offsets, code == 2);
+        return cnc::ContourElement::arc(from, end, from + offsets, code != 2);
     }
     return std::nullopt;
 }

@@ -118,17 +118,17 @@ bool MillingVexmorInterpreter::cycleRun(const Block& block, MillingModalState& m
         }
     }
     const double initial = modal.cycleInitialZ.value_or(p0.z);
-    Vec2 hole{p0.x, p0.y};
+    cnc::PlanePoint hole{p0.x, p0.y};
     for (int index = 0; index < repeats; ++index) {
         if (!modal.absolute)
-            hole = hole + Vec2{words.x.value_or(0.0), words.y.value_or(0.0)};
+            hole = hole + cnc::PlanePoint{words.x.value_or(0.0), words.y.value_or(0.0)};
         else if (words.hasXY())
             hole = toMachineXY(words.x, words.y, hole, modal);
-        if (!targetReachable(hole.x, hole.y, std::min(r, bottom), modal)
-            || !targetReachable(hole.x, hole.y, std::max(r, initial), modal))
+        if (!targetReachable(hole.u, hole.v, std::min(r, bottom), modal)
+            || !targetReachable(hole.u, hole.v, std::max(r, initial), modal))
             return false;
-        cycleRapidTo(modal, hole.x, hole.y, m_machine->axes().z);
-        cycleMoves(modal, hole.x, hole.y, r, bottom);
+        cycleRapidTo(modal, hole.u, hole.v, m_machine->axes().z);
+        cycleMoves(modal, hole.u, hole.v, r, bottom);
         // The return is a rapid of pieces like any other: shown and checked.
         const MillingAxisPosition now = m_machine->axes();
         cycleRapidTo(modal, now.x, now.y, modal.returnToInitialLevel ? initial : r);

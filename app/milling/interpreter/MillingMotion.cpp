@@ -40,13 +40,13 @@ cnc::ArcPlane arcPlaneOf(int plane)
 double& at(cnc::Point3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 double at(const cnc::Point3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
-Vec2 rotated(Vec2 p, double degrees, Vec2 about)
+cnc::PlanePoint rotated(cnc::PlanePoint p, double degrees, cnc::PlanePoint about)
 {
     const double angle = degrees * std::numbers::pi / 180.0;
     const double c = std::cos(angle);
     const double s = std::sin(angle);
-    const Vec2 d = p - about;
-    return {about.x + d.x * c - d.y * s, about.y + d.x * s + d.y * c};
+    const cnc::PlanePoint d = p - about;
+    return {about.u + d.u * c - d.v * s, about.v + d.u * s + d.v * c};
 }
 
 bool hasCentreWords(const dialects::MillingGCodeCommand& block, int plane)
@@ -67,16 +67,18 @@ cnc::Point3 MillingVexmorInterpreter::workSums(const MillingModalState& modal) c
             offset.z + modal.localOffsetZ + modal.lengthOffset};
 }
 
-Vec2 MillingVexmorInterpreter::toMachineXY(std::optional<double> x, std::optional<double> y, Vec2 start,
-                                           const MillingModalState& modal) const
+cnc::PlanePoint MillingVexmorInterpreter::toMachineXY(std::optional<double> x, std::optional<double> y,
+                                                      cnc::PlanePoint start,
+                                                      const MillingModalState& modal) const
 {
     const cnc::Point3 sums = workSums(modal);
     if (modal.rotationAngle == 0.0)
-        return {x ? *x + sums.x : start.x, y ? *y + sums.y : start.y};
-    const Vec2 centre{modal.rotationCenterX, modal.rotationCenterY};
-    const Vec2 back = rotated(start - Vec2{sums.x, sums.y}, -modal.rotationAngle, centre);
-    const Vec2 program{x.value_or(back.x), y.value_or(back.y)};
-    return rotated(program, modal.rotationAngle, centre) + Vec2{sums.x, sums.y};
+        return {x ? *x + sums.x : start.u, y ? *y + sums.y : start.v};
+    const cnc::PlanePoint centre{modal.rotationCenterX, modal.rotationCenterY};
+    const cnc::PlanePoint back
+        = rotated(start - cnc::PlanePoint{sums.x, sums.y}, -modal.rotationAngle, centre);
+    const cnc::PlanePoint program{x.value_or(back.u), y.value_or(back.v)};
+    return rotated(program, modal.rotationAngle, centre) + cnc::PlanePoint{sums.x, sums.y};
 }
 
 bool MillingVexmorInterpreter::requireToolInSpindle(MillingModalState& modal)
@@ -257,7 +259,7 @@ bool MillingVexmorInterpreter::straightMove(MillingToolPathType type, const Bloc
         return true;
     const MillingAxisPosition p0 = m_machine->axes();
     MillingAxisPosition target = p0;
-    std::optional<Vec2> programmed;
+    std::optional<cnc::PlanePoint> programmed;
     std::optional<CompensatedMove> corner;
     bool endsStartup = false;
     if (!modal.absolute) {
@@ -267,7 +269,7 @@ bool MillingVexmorInterpreter::straightMove(MillingToolPathType type, const Bloc
         target.a = p0.a + words.fourth.value_or(0.0);
         target.b = p0.b + words.fifth.value_or(0.0);
         if (words.hasXY())
-            programmed = Vec2{target.x, target.y};
+            programmed = cnc::PlanePoint{target.x, target.y};
     } else {
         target.a = words.fourth.value_or(p0.a);
         target.b = words.fifth.value_or(p0.b);
@@ -276,25 +278,25 @@ bool MillingVexmorInterpreter::straightMove(MillingToolPathType type, const Bloc
             target.y = words.y.value_or(p0.y);
             target.z = words.z.value_or(p0.z);
             if (words.hasXY())
-                programmed = Vec2{target.x, target.y};
+                programmed = cnc::PlanePoint{target.x, target.y};
         } else {
             const bool compensated = modal.radiusCompSide != 0 && modal.radiusOffset > 0.0;
-            const Vec2 start = compensated
-                                   ? Vec2{modal.programmedX.value_or(p0.x), modal.programmedY.value_or(p0.y)}
-                                   : Vec2{p0.x, p0.y};
-            const Vec2 point = toMachineXY(words.x, words.y, start, modal);
+            const cnc::PlanePoint start = compensated ? cnc::PlanePoint{modal.programmedX.value_or(p0.x),
+                                                                        modal.programmedY.value_or(p0.y)}
+                                                      : cnc::PlanePoint{p0.x, p0.y};
+            const cnc::PlanePoint point = toMachineXY(words.x, words.y, start, modal);
             target.z = words.z ? *words.z + workSums(modal).z : p0.z;
             if (compensated && words.hasXY()) {
-                const std::optional<CompSegment> next
+                const std::optional<cnc::ContourElement> next
                     = nextSegment(type == MillingToolPathType::rapid ? 0 : 1, point, modal);
-                corner = compensatedTarget(CompSegment::line(start, point), modal.radiusCompSide < 0, next,
-                                           modal.radiusCompStartup, modal.radiusOffset, {p0.x, p0.y});
+                corner = compensatedTarget(cnc::ContourElement::line(start, point), modal.radiusCompSide < 0,
+                                           next, modal.radiusCompStartup, modal.radiusOffset, {p0.x, p0.y});
                 endsStartup = true;
-                target.x = corner->target.x;
-                target.y = corner->target.y;
+                target.x = corner->target.u;
+                target.y = corner->target.v;
             } else if (!compensated) {
-                target.x = point.x;
-                target.y = point.y;
+                target.x = point.u;
+                target.y = point.v;
             }
             if (words.hasXY())
                 programmed = point;
@@ -305,8 +307,8 @@ bool MillingVexmorInterpreter::straightMove(MillingToolPathType type, const Bloc
     if (endsStartup)
         modal.radiusCompStartup = false;
     if (programmed) {
-        modal.programmedX = programmed->x;
-        modal.programmedY = programmed->y;
+        modal.programmedX = programmed->u;
+        modal.programmedY = programmed->v;
     }
     if (target.a != p0.a || target.b != p0.b) {
         MillingLog log(m_log);
@@ -325,10 +327,10 @@ bool MillingVexmorInterpreter::straightMove(MillingToolPathType type, const Bloc
     const cnc::Point3 from{p0.x, p0.y, p0.z};
     const cnc::Point3 to{target.x, target.y, target.z};
     if (corner && corner->cornerStart) {
-        const cnc::Point3 cornerStart{corner->cornerStart->x, corner->cornerStart->y, target.z};
+        const cnc::Point3 cornerStart{corner->cornerStart->u, corner->cornerStart->v, target.z};
         appendLinePieces(modal, type, from, cornerStart);
         if (corner->cornerArc)
-            appendArcPieces(modal, 17, cornerStart, to, {programmed->x, programmed->y, target.z},
+            appendArcPieces(modal, 17, cornerStart, to, {programmed->u, programmed->v, target.z},
                             corner->cornerClockwise);
         else
             appendLinePieces(modal, type, cornerStart, to);
@@ -338,17 +340,17 @@ bool MillingVexmorInterpreter::straightMove(MillingToolPathType type, const Bloc
     return true;
 }
 
-std::optional<Vec2> MillingVexmorInterpreter::centreOffsetsFromRadius(const Block& block, Vec2 start,
-                                                                      Vec2 end, bool clockwise,
-                                                                      int plane) const
+std::optional<cnc::PlanePoint>
+MillingVexmorInterpreter::centreOffsetsFromRadius(const Block& block, cnc::PlanePoint start,
+                                                  cnc::PlanePoint end, bool clockwise, int plane) const
 {
     if (!block.r)
         return std::nullopt;
-    const cnc::ArcSolution solved = cnc::solveArcByRadius({start.x, start.y}, {end.x, end.y}, *block.r,
+    const cnc::ArcSolution solved = cnc::solveArcByRadius({start.u, start.v}, {end.u, end.v}, *block.r,
                                                           cnc::sweepsPositive(arcPlaneOf(plane), clockwise));
     if (!solved.ok())
         return std::nullopt;
-    return Vec2{solved.arc.centre.u - start.x, solved.arc.centre.v - start.y};
+    return cnc::PlanePoint{solved.arc.centre.u - start.u, solved.arc.centre.v - start.v};
 }
 
 bool MillingVexmorInterpreter::arcMove(const Block& block, MillingModalState& modal, bool clockwise)
@@ -358,25 +360,26 @@ bool MillingVexmorInterpreter::arcMove(const Block& block, MillingModalState& mo
     const int plane = modal.plane == 18 || modal.plane == 19 ? modal.plane : 17;
     const bool compensated
         = modal.radiusCompSide != 0 && modal.radiusOffset > 0.0 && modal.absolute && plane == 17;
-    const Vec2 start = compensated ? Vec2{modal.programmedX.value_or(p0.x), modal.programmedY.value_or(p0.y)}
-                                   : Vec2{p0.x, p0.y};
+    const cnc::PlanePoint start
+        = compensated ? cnc::PlanePoint{modal.programmedX.value_or(p0.x), modal.programmedY.value_or(p0.y)}
+                      : cnc::PlanePoint{p0.x, p0.y};
     cnc::Point3 end;
     if (!modal.absolute) {
         end = {p0.x + words.x.value_or(0.0), p0.y + words.y.value_or(0.0), p0.z + words.z.value_or(0.0)};
     } else {
-        const Vec2 e = toMachineXY(words.x, words.y, start, modal);
-        end = {e.x, e.y, words.z ? *words.z + workSums(modal).z : p0.z};
+        const cnc::PlanePoint e = toMachineXY(words.x, words.y, start, modal);
+        end = {e.u, e.v, words.z ? *words.z + workSums(modal).z : p0.z};
     }
     cnc::Point3 offsets{block.i.value_or(0.0), block.j.value_or(0.0), block.k.value_or(0.0)};
     if (modal.rotationAngle != 0.0 && plane == 17) {
-        const Vec2 turned = rotated({offsets.x, offsets.y}, modal.rotationAngle, {});
-        offsets.x = turned.x;
-        offsets.y = turned.y;
+        const cnc::PlanePoint turned = rotated({offsets.x, offsets.y}, modal.rotationAngle, {});
+        offsets.x = turned.u;
+        offsets.y = turned.v;
     }
     const PlaneAxes axes = planeAxes(plane);
-    const cnc::Point3 from{start.x, start.y, p0.z};
-    const Vec2 startUV{at(from, axes.u), at(from, axes.v)};
-    const Vec2 endUV{at(end, axes.u), at(end, axes.v)};
+    const cnc::Point3 from{start.u, start.v, p0.z};
+    const cnc::PlanePoint startUV{at(from, axes.u), at(from, axes.v)};
+    const cnc::PlanePoint endUV{at(end, axes.u), at(end, axes.v)};
     const bool positive = cnc::sweepsPositive(arcPlaneOf(plane), clockwise);
     const auto refuse = [&](double r1, double r2) {
         raise(modal, "ALM", MillingAlarmSeverity::error, "fresa.bi_arcRadius",
@@ -388,11 +391,11 @@ bool MillingVexmorInterpreter::arcMove(const Block& block, MillingModalState& mo
         // The radius form in the arc's own plane, G18 and G19 too: a radius
         // shorter than half the chord, or a whole circle by radius, has no centre.
         const cnc::ArcSolution solved
-            = cnc::solveArcByRadius({startUV.x, startUV.y}, {endUV.x, endUV.y}, *block.r, positive);
+            = cnc::solveArcByRadius({startUV.u, startUV.v}, {endUV.u, endUV.v}, *block.r, positive);
         if (!solved.ok())
             return refuse(std::abs(*block.r), solved.chord / 2);
-        at(offsets, axes.u) = solved.arc.centre.u - startUV.x;
-        at(offsets, axes.v) = solved.arc.centre.v - startUV.y;
+        at(offsets, axes.u) = solved.arc.centre.u - startUV.u;
+        at(offsets, axes.v) = solved.arc.centre.v - startUV.v;
     }
     if (at(offsets, axes.u) == 0.0 && at(offsets, axes.v) == 0.0 && !block.i && !block.j && !block.k
         && !block.r) {
@@ -405,31 +408,31 @@ bool MillingVexmorInterpreter::arcMove(const Block& block, MillingModalState& mo
 
     const cnc::Point3 tool{p0.x, p0.y, p0.z};
     const std::size_t firstPiece = modal.pendingMotions.size();
-    const Vec2 centreXY{start.x + offsets.x, start.y + offsets.y};
+    const cnc::PlanePoint centreXY{start.u + offsets.x, start.v + offsets.y};
     const bool left = modal.radiusCompSide < 0;
     if (compensated) {
-        const Vec2 endXY{end.x, end.y};
-        const CompSegment programmedArc = CompSegment::arcAbout(start, endXY, centreXY, clockwise);
-        modal.programmedX = endXY.x;
-        modal.programmedY = endXY.y;
-        if (!programmedArc.offsetRadius(left, modal.radiusOffset)) {
+        const cnc::PlanePoint endXY{end.x, end.y};
+        const auto programmedArc = cnc::ContourElement::arc(start, endXY, centreXY, !clockwise);
+        modal.programmedX = endXY.u;
+        modal.programmedY = endXY.v;
+        if (!offsetRadius(programmedArc, left, modal.radiusOffset)) {
             raise(modal, "ALM", MillingAlarmSeverity::error, "fresa.bi_compArcTooSmall");
             appendArcPieces(modal, 17, tool, end, tool + offsets, clockwise);
             if (!piecesReachable(modal, firstPiece))
                 return false;
             setLinearAxes(end.x, end.y, end.z);
         } else {
-            const std::optional<CompSegment> next = nextSegment(clockwise ? 2 : 3, endXY, modal);
+            const std::optional<cnc::ContourElement> next = nextSegment(clockwise ? 2 : 3, endXY, modal);
             const CompensatedMove move = compensatedTarget(programmedArc, left, next, modal.radiusCompStartup,
                                                            modal.radiusOffset, {p0.x, p0.y});
             modal.radiusCompStartup = false;
-            const Vec2 arcEnd = move.cornerStart.value_or(move.target);
-            const cnc::Point3 arcEndPoint{arcEnd.x, arcEnd.y, end.z};
-            const cnc::Point3 targetPoint{move.target.x, move.target.y, end.z};
-            appendArcPieces(modal, 17, tool, arcEndPoint, {centreXY.x, centreXY.y, 0.0}, clockwise);
+            const cnc::PlanePoint arcEnd = move.cornerStart.value_or(move.target);
+            const cnc::Point3 arcEndPoint{arcEnd.u, arcEnd.v, end.z};
+            const cnc::Point3 targetPoint{move.target.u, move.target.v, end.z};
+            appendArcPieces(modal, 17, tool, arcEndPoint, {centreXY.u, centreXY.v, 0.0}, clockwise);
             if (move.cornerStart) {
                 if (move.cornerArc)
-                    appendArcPieces(modal, 17, arcEndPoint, targetPoint, {endXY.x, endXY.y, 0.0},
+                    appendArcPieces(modal, 17, arcEndPoint, targetPoint, {endXY.u, endXY.v, 0.0},
                                     move.cornerClockwise);
                 else
                     appendLinePieces(modal, MillingToolPathType::feed, arcEndPoint, targetPoint);
@@ -441,7 +444,7 @@ bool MillingVexmorInterpreter::arcMove(const Block& block, MillingModalState& mo
     } else {
         const cnc::Point3 centre = tool + offsets;
         const cnc::ArcSolution solved = cnc::solveArcByCentre(
-            {startUV.x, startUV.y}, {endUV.x, endUV.y}, {at(centre, axes.u), at(centre, axes.v)}, positive);
+            {startUV.u, startUV.v}, {endUV.u, endUV.v}, {at(centre, axes.u), at(centre, axes.v)}, positive);
         if (!solved.ok())
             return refuse(solved.startRadius, solved.endRadius);
         appendPlaneArc(modal, plane, solved.arc, tool, end);

@@ -57,8 +57,8 @@ private:
 
     // --- motion (MillingMotion.cpp)
     cnc::Point3 workSums(const MillingModalState& modal) const;
-    Vec2 toMachineXY(std::optional<double> x, std::optional<double> y, Vec2 start,
-                     const MillingModalState& modal) const;
+    cnc::PlanePoint toMachineXY(std::optional<double> x, std::optional<double> y, cnc::PlanePoint start,
+                                const MillingModalState& modal) const;
     bool requireToolInSpindle(MillingModalState& modal);
     // False when the target lies far outside the travels: refused with an alarm.
     bool targetReachable(double x, double y, double z, MillingModalState& modal);
@@ -89,9 +89,11 @@ private:
 
     // --- compensation (MillingCompensation.cpp)
     bool compensationPass(const Block& block, MillingModalState& modal);
-    std::optional<CompSegment> nextSegment(int motionCode, Vec2 from, const MillingModalState& modal);
-    std::optional<Vec2> centreOffsetsFromRadius(const Block& block, Vec2 start, Vec2 end, bool clockwise,
-                                                int plane) const;
+    std::optional<cnc::ContourElement> nextSegment(int motionCode, cnc::PlanePoint from,
+                                                   const MillingModalState& modal);
+    std::optional<cnc::PlanePoint> centreOffsetsFromRadius(const Block& block, cnc::PlanePoint start,
+                                                           cnc::PlanePoint end, bool clockwise,
+                                                           int plane) const;
 
     BlockLookAhead* m_lookAhead = nullptr;
     MillingMachinePort* m_machine = nullptr;

@@ -87,23 +87,24 @@ void MillingPageSession::attachViewer(viewer::WorkViewer* v)
     m_port.setViewer(v);
     if (!v)
         return;
-    v->millingCallbacks.onMillingAction
-        = [this](const QString& name, const viewer::ActionParameters& params) {
-              MillingMachineEvents::Params p;
-              for (const auto& [k, value] : params)
-                  p[k.toStdString()] = value.toStdString();
-              m_events->onMachineEvent(name.toStdString(), p);
-          };
-    v->millingCallbacks.onMillingMeasure
-        = [this](const QString& payload) { m_measureTool->onMeasureEvent(payload.toStdString()); };
+    v->pageActions = [this](const QString& url) {
+        viewer::MillingActionCallbacks callbacks;
+        callbacks.onMillingAction = [this](const QString& name, const viewer::ActionParameters& params) {
+            MillingMachineEvents::Params p;
+            for (const auto& [k, value] : params)
+                p[k.toStdString()] = value.toStdString();
+            m_events->onMachineEvent(name.toStdString(), p);
+        };
+        callbacks.onMillingMeasure
+            = [this](const QString& payload) { m_measureTool->onMeasureEvent(payload.toStdString()); };
+        viewer::handleMillingAction(url, callbacks);
+    };
 }
 
 void MillingPageSession::detachViewer()
 {
-    if (m_viewer) {
-        m_viewer->millingCallbacks.onMillingAction = {};
-        m_viewer->millingCallbacks.onMillingMeasure = {};
-    }
+    if (m_viewer)
+        m_viewer->pageActions = {};
     m_viewer = nullptr;
     m_port.setViewer(nullptr);
 }

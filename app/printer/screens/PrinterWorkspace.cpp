@@ -222,18 +222,21 @@ PrinterWorkspace::PrinterWorkspace(const core::Services& services, viewer::Viewe
         = new viewer::WorkViewerView(cnc::MachineKind::printer, m_viewerContext, std::move(host), m_viewArea);
     areaLayout->addWidget(m_viewer);
     m_port->viewer = &m_viewer->viewer();
-    auto& callbacks = m_viewer->viewer().printerCallbacks;
-    callbacks.onPrinterModelReady = [self] {
-        if (self)
-            self->m_sync->resync();
-    };
-    callbacks.onPrinterAction = [self](const QString& name, const viewer::ActionParameters& parameters) {
-        if (!self)
-            return;
-        std::map<std::string, std::string> p;
-        for (const auto& [k, v] : parameters)
-            p[k.toStdString()] = v.toStdString();
-        self->m_hmi->onPageAction(name.toStdString(), p);
+    m_viewer->viewer().pageActions = [self](const QString& url) {
+        viewer::PrinterActionCallbacks callbacks;
+        callbacks.onPrinterModelReady = [self] {
+            if (self)
+                self->m_sync->resync();
+        };
+        callbacks.onPrinterAction = [self](const QString& name, const viewer::ActionParameters& parameters) {
+            if (!self)
+                return;
+            std::map<std::string, std::string> p;
+            for (const auto& [k, v] : parameters)
+                p[k.toStdString()] = v.toStdString();
+            self->m_hmi->onPageAction(name.toStdString(), p);
+        };
+        viewer::handlePrinterAction(url, callbacks);
     };
 
     const auto translate = [this](const QString& k) { return tr(k); };

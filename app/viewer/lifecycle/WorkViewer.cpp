@@ -703,26 +703,12 @@ void WorkViewer::modelReady()
 
 void WorkViewer::handleAction(const QString& url)
 {
-    switch (m_family) {
-    case cnc::MachineKind::lathe: {
-        LatheActionCallbacks cb = latheCallbacks;
-        cb.modelReady = [this] { modelReady(); };
-        handleLatheAction(url, m_lathe, cb);
-        break;
-    }
-    case cnc::MachineKind::mill: {
-        MillingActionCallbacks cb = millingCallbacks;
-        cb.modelReady = [this] { modelReady(); };
-        handleMillingAction(url, cb);
-        break;
-    }
-    case cnc::MachineKind::printer: {
-        PrinterActionCallbacks cb = printerCallbacks;
-        cb.modelReady = [this] { modelReady(); };
-        handlePrinterAction(url, cb);
-        break;
-    }
-    }
+    // Every page reports its loaded model by the same action, whatever else
+    // its machine makes of it.
+    if (url == QString::fromLatin1(text(m_family).scheme) + QStringLiteral("glb-ready"))
+        modelReady();
+    if (pageActions)
+        pageActions(url);
 }
 
 void WorkViewer::retryAfterError()

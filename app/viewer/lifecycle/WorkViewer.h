@@ -108,7 +108,6 @@ public:
     const ViewerRequestStats& stats() const { return m_stats; }
     ViewerPageServer* server() { return m_server.get(); }
     bool hasController() const { return m_controller != nullptr; }
-    LathePageValues& lathePageValues() { return m_lathe; }
     // http://127.0.0.1:<port>, the one origin whose pages may act.
     QString ownOrigin() const;
 
@@ -141,10 +140,10 @@ public:
     void retryAfterError();
     void retryWebViewCreation();
 
-    // The screens' callbacks for the page's actions.
-    LatheActionCallbacks latheCallbacks;
-    MillingActionCallbacks millingCallbacks;
-    PrinterActionCallbacks printerCallbacks;
+    // The machine's own reader of its page's actions: every action URL the
+    // page sends, after the viewer has taken the page's "glb-ready" (its
+    // model has loaded) for its own watch.
+    std::function<void(const QString& url)> pageActions;
 
     // Watch and recovery steps (the timers run them; tests may call them).
     void startViewerWatchdogs();
@@ -200,7 +199,6 @@ private:
     core::Scheduler::TimerId m_glbTimer = 0;
     std::optional<QString> m_deadMessage;
     QString m_serverCheck;
-    LathePageValues m_lathe;
     std::unique_ptr<core::SpaceMouseController> m_spaceMouse;
     std::unique_ptr<JsBatchQueue> m_queue;
     core::Subscription m_qualitySub, m_viewSub, m_failureSub;

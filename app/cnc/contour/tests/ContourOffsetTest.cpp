@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -249,6 +250,61 @@ TEST(ContourTest, FilletsAndChamfers)
         EXPECT_EQ(round, row.want) << row.name;
         EXPECT_EQ(chamfer, row.want) << row.name;
     }
+
+    // Sides on one slanted line, whose unit vectors' dot product comes out
+    // 1e-16 short of -1, and sides of no finite length are no corner either.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        PlanePoint before;
+        PlanePoint corner;
+        PlanePoint after;
+    } noCorners[] = {
+        {"slanted straight on", {0, 10}, {-20, 11}, {-40, 12}},
+        {"shallow straight on", {0, 0}, {0.1, 0.3}, {0.2, 0.6}},
+        {"straight back 1e-7 rad", {0, 0}, {10, 0}, {0, 1e-6}},
+        {"a point not a number", {0, 0}, {10, 0}, {nan, 10}},
+        {"a point at infinity", {0, 0}, {10, 0}, {10, inf}},
+    };
+    for (const auto& row : noCorners) {
+        CornerFault round = CornerFault::none;
+        CornerFault cut = CornerFault::none;
+        EXPECT_FALSE(filletCorner(row.before, row.corner, row.after, 5.0, &round)) << row.name;
+        EXPECT_FALSE(chamferCorner(row.before, row.corner, row.after, 1.0, &cut)) << row.name;
+        EXPECT_EQ(round, CornerFault::noTurn) << row.name;
+        EXPECT_EQ(cut, CornerFault::noTurn) << row.name;
+    }
+
+    // By its own length: 2√2 across a square corner cuts 2 back on each side;
+    // 2 across 45° of turn cuts 1 / cos 22.5° back, its far end 2 sin 22.5°
+    // up and along the 45° side.
+    const double back = 1.0 / std::cos(std::numbers::pi / 8);
+    const double far = 2.0 * std::sin(std::numbers::pi / 8);
+    const struct {
+        const char* name;
+        PlanePoint before;
+        PlanePoint after;
+        double length;
+        PlanePoint start;
+        PlanePoint end;
+    } byLength[] = {
+        {"square corner", {0, 0}, {10, 10}, 2.0 * std::sqrt(2.0), {8, 0}, {10, 2}},
+        {"45° of turn", {-10, 0}, {10, 10}, 2.0, {-back, 0}, {far, far}},
+    };
+    for (const auto& row : byLength) {
+        const PlanePoint corner = row.before.u < 0 ? PlanePoint{0, 0} : PlanePoint{10, 0};
+        const auto cut = chamferCornerOfLength(row.before, corner, row.after, row.length);
+        ASSERT_TRUE(cut) << row.name;
+        EXPECT_NEAR(cut->start.u, row.start.u, kEps) << row.name;
+        EXPECT_NEAR(cut->start.v, row.start.v, kEps) << row.name;
+        EXPECT_NEAR(cut->end.u, row.end.u, kEps) << row.name;
+        EXPECT_NEAR(cut->end.v, row.end.v, kEps) << row.name;
+        EXPECT_NEAR(elementLength(*cut), row.length, kEps) << row.name;
+    }
+    CornerFault longWhy = CornerFault::none;
+    EXPECT_FALSE(chamferCornerOfLength({0, 0}, {10, 0}, {10, 10}, 20.0, &longWhy));
+    EXPECT_EQ(longWhy, CornerFault::tooLarge);
 
     const auto chamfer = chamferCorner({0, 0}, {10, 0}, {10, 10}, 3.0);
     ASSERT_TRUE(chamfer);

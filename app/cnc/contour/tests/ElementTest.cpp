@@ -108,6 +108,72 @@ TEST(ElementTest, DistancesLengthsAndBounds)
     }
 }
 
+TEST(ElementTest, LinesGivenByAPointAndADirectionCross)
+{
+    const struct {
+        const char* name;
+        PlanePoint a1, d1, a2, d2;
+        std::vector<PlanePoint> want;
+    } rows[] = {
+        // y = x / 2 meets x = 4 at y = 2; the directions need no unit length.
+        {"slope and upright", {0, 0}, {2, 1}, {4, -7}, {0, 3}, {{4, 2}}},
+        {"behind the start", {0, 0}, {1, 0}, {-6, 5}, {0, -1}, {{-6, 0}}},
+        // y = 1 - x against y = x - 3: x = 2, y = -1.
+        {"two diagonals", {0, 1}, {1, -1}, {3, 0}, {-1, -1}, {{2, -1}}},
+        {"parallel", {0, 0}, {1, 1}, {0, 1}, {-3, -3}, {}},
+        {"one line twice", {0, 0}, {1, 2}, {1, 2}, {2, 4}, {}},
+    };
+    for (const auto& row : rows) {
+        const Crossings c = intersectLinesAlong(row.a1, row.d1, row.a2, row.d2);
+        ASSERT_EQ(c.count, static_cast<int>(row.want.size())) << row.name;
+        for (int i = 0; i < c.count; ++i)
+            expectPoint(c.at[i], row.want[i], row.name);
+    }
+}
+
+TEST(ElementTest, ElementsOffsetToEitherSide)
+{
+    const struct {
+        const char* name;
+        ContourElement e;
+        double distance;
+        bool exists;
+        ContourElement want;
+    } rows[] = {
+        {"line to the left", ContourElement::line({0, 0}, {10, 0}), 2.0, true,
+         ContourElement::line({0, 2}, {10, 2})},
+        {"line to the right", ContourElement::line({0, 0}, {0, 10}), -3.0, true,
+         ContourElement::line({3, 0}, {3, 10})},
+        // A counter-clockwise arc has its centre on the left: the radius shrinks.
+        {"ccw arc inwards", ContourElement::arc({5, 0}, {0, 5}, {0, 0}, true), 2.0, true,
+         ContourElement::arc({3, 0}, {0, 3}, {0, 0}, true)},
+        {"ccw arc outwards", ContourElement::arc({5, 0}, {0, 5}, {0, 0}, true), -2.0, true,
+         ContourElement::arc({7, 0}, {0, 7}, {0, 0}, true)},
+        {"cw arc to the left grows", ContourElement::arc({0, 5}, {5, 0}, {0, 0}, false), 1.0, true,
+         ContourElement::arc({0, 6}, {6, 0}, {0, 0}, false)},
+        {"radius down to nothing", ContourElement::arc({5, 0}, {0, 5}, {0, 0}, true), 5.0, false, {}},
+        {"line without length", ContourElement::line({1, 1}, {1, 1}), 1.0, false, {}},
+    };
+    for (const auto& row : rows) {
+        const auto got = offsetElement(row.e, row.distance);
+        ASSERT_EQ(got.has_value(), row.exists) << row.name;
+        if (!got)
+            continue;
+        EXPECT_EQ(got->kind, row.want.kind) << row.name;
+        EXPECT_EQ(got->ccw, row.want.ccw) << row.name;
+        expectPoint(got->start, row.want.start, row.name);
+        expectPoint(got->end, row.want.end, row.name);
+        expectPoint(got->centre, row.want.centre, row.name);
+    }
+    // A clockwise arc of radius 10: 13 on its left, 7 on its right, none at 10.
+    const ContourElement cw = ContourElement::arc({10, 0}, {0, -10}, {0, 0}, false);
+    EXPECT_NEAR(offsetArcRadius(cw, 3.0).value_or(-1.0), 13.0, kEps);
+    EXPECT_NEAR(offsetArcRadius(cw, -3.0).value_or(-1.0), 7.0, kEps);
+    EXPECT_FALSE(offsetArcRadius(cw, -10.0));
+    expectPoint(offsetLeft({1, 1}, {0, 1}, 2.0), {-1, 1}, "point left of +v");
+    expectPoint(offsetLeft({1, 1}, {0, 1}, -2.0), {3, 1}, "point right of +v");
+}
+
 TEST(ElementTest, RotationAndSnapping)
 {
     expectPoint(rotateAbout({10, 0}, {5, 0}, std::numbers::pi / 2), {5, 5}, "quarter turn");

@@ -128,8 +128,8 @@ void resolveProfileCorners(std::vector<GCodeCommand>& blocks, CycleOps& ops)
         }
         const ProgramPoint to = endOf(blocks[next], corner);
         const CornerResult result
-            = cutCorner({*from.x / 2.0, *from.z}, {*corner.x / 2.0, *corner.z},
-                        {to.x.value_or(*corner.x) / 2.0, to.z.value_or(*corner.z)}, *word);
+            = cutCorner({*from.z, *from.x / 2.0}, {*corner.z, *corner.x / 2.0},
+                        {to.z.value_or(*corner.z), to.x.value_or(*corner.x) / 2.0}, *word);
         if (!result.cut) {
             if (result.fault == CornerFault::tooLarge)
                 refuse(ops.machine.translate("lathe.gv_cornerTooLarge",
@@ -152,15 +152,15 @@ void resolveProfileCorners(std::vector<GCodeCommand>& blocks, CycleOps& ops)
             following.u.reset();
             following.w.reset();
         }
-        block.x = 2.0 * cut.start.x;
-        block.z = cut.start.z;
+        block.x = 2.0 * cut.start.v;
+        block.z = cut.start.u;
         block.u.reset();
         block.w.reset();
         block.cornerChamfer.reset();
         block.cornerRadius.reset();
         const GCodeCommand joint
-            = cut.rounded ? profileMove(cut.counterClockwise ? 3 : 2, 2.0 * cut.end.x, cut.end.z, cut.radius)
-                          : profileMove(1, 2.0 * cut.end.x, cut.end.z, std::nullopt);
+            = cut.rounded ? profileMove(cut.counterClockwise ? 3 : 2, 2.0 * cut.end.v, cut.end.u, cut.radius)
+                          : profileMove(1, 2.0 * cut.end.v, cut.end.u, std::nullopt);
         {
             EngineLog log(ops.log);
             log << "✅ Profilo: " << name;

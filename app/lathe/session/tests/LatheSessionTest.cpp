@@ -10,10 +10,10 @@
 #include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/view_settings/ViewSettings.h"
+#include "app/lathe/view_sync/LathePageActions.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/workspace/DemoCoach.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
-#include "app/viewer/bridge/PageActions.h"
 #include "tests/support/TestServices.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ struct LatheSessionTest : ::testing::Test {
     std::array<std::string, 2> editors;
     int programsShown = 0;
     cnc::testing::RecordingViewer* page = nullptr;
-    viewer::LatheActionCallbacks callbacks;
+    LatheActionCallbacks callbacks;
     std::unique_ptr<session::LatheSession> session;
 
     void open(session::LatheSessionSetup setup = {})

@@ -11,7 +11,7 @@
 #include "app/lathe/session/LatheSession.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/view_settings/ViewSettings.h"
-#include "app/viewer/bridge/PageActions.h"
+#include "app/lathe/view_sync/LathePageActions.h"
 #include "tests/support/TestServices.h"
 
 #include <array>
@@ -85,7 +85,7 @@ struct DemoWithLatePage {
     std::unique_ptr<LatheState> state;
     std::array<std::string, 2> editors;
     cnc::testing::RecordingViewer* page = nullptr;
-    viewer::LatheActionCallbacks callbacks;
+    LatheActionCallbacks callbacks;
     std::unique_ptr<session::LatheSession> session;
 
     DemoWithLatePage()

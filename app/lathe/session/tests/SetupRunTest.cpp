@@ -15,7 +15,7 @@
 #include "app/lathe/tooling/ToolEditorModel.h"
 #include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/view_sync/HolderCatalog.h"
-#include "app/viewer/bridge/PageActions.h"
+#include "app/lathe/view_sync/LathePageActions.h"
 #include "tests/support/TestServices.h"
 #include "tools/lathe-run/LatheRun.h"
 
@@ -54,7 +54,7 @@ struct SetupRunTest : ::testing::Test {
     lathe::ViewSettings settings{services.services().preferences};
     std::unique_ptr<LatheState> state;
     std::array<std::string, 2> editors;
-    viewer::LatheActionCallbacks callbacks;
+    LatheActionCallbacks callbacks;
     std::unique_ptr<session::LatheSession> session;
 
     void open()

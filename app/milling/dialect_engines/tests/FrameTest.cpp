@@ -29,14 +29,14 @@ TEST(MillingDialectFrame, CornerBetweenTwoStraightMoves)
 {
     const auto rounding = buildCornerMove(std::nullopt, {0, 0}, {10, 0}, {10, 10}, 2.0, std::nullopt);
     ASSERT_TRUE(rounding);
-    EXPECT_NEAR(rounding->first.x, 8.0, 1e-9);
-    EXPECT_NEAR(rounding->first.y, 0.0, 1e-9);
+    EXPECT_NEAR(rounding->first.u, 8.0, 1e-9);
+    EXPECT_NEAR(rounding->first.v, 0.0, 1e-9);
     EXPECT_EQ(rounding->second, "G03 X10.0 Y2.0 R2.0");
 
     const auto chamfer
         = buildCornerMove(2 * std::sqrt(2.0), {0, 0}, {10, 0}, {10, 10}, std::nullopt, std::nullopt);
     ASSERT_TRUE(chamfer);
-    EXPECT_NEAR(chamfer->first.x, 8.0, 1e-9);
+    EXPECT_NEAR(chamfer->first.u, 8.0, 1e-9);
     EXPECT_EQ(chamfer->second, "G01 X10.0 Y2.0");
 
     const auto right = buildCornerMove(std::nullopt, {0, 0}, {10, 0}, {10, -10}, 2.0, std::nullopt);

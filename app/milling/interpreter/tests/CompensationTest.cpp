@@ -161,22 +161,36 @@ TEST(CutterCompensation, OffsetsComeFromTheToolTable)
 TEST(CutterCompensationGeometry, ArcSegmentsAndIntersections)
 {
     // A clockwise arc's travel direction and the offset radius on each side.
-    const CompSegment arc = CompSegment::arcAbout({10, 0}, {0, -10}, {0, 0}, true);
-    EXPECT_NEAR(arc.startDirection().x, 0.0, 1e-12);
-    EXPECT_NEAR(arc.startDirection().y, -1.0, 1e-12);
-    EXPECT_NEAR(*arc.offsetRadius(true, 3.0), 13.0, 1e-12);
-    EXPECT_NEAR(*arc.offsetRadius(false, 3.0), 7.0, 1e-12);
-    EXPECT_FALSE(arc.offsetRadius(false, 10.0));
+    const cnc::ContourElement arc = cnc::ContourElement::arc({10, 0}, {0, -10}, {0, 0}, false);
+    EXPECT_NEAR(startDirection(arc).u, 0.0, 1e-12);
+    EXPECT_NEAR(startDirection(arc).v, -1.0, 1e-12);
+    EXPECT_NEAR(*offsetRadius(arc, true, 3.0), 13.0, 1e-12);
+    EXPECT_NEAR(*offsetRadius(arc, false, 3.0), 7.0, 1e-12);
+    EXPECT_FALSE(offsetRadius(arc, false, 10.0));
 
     // Two arcs meeting at an inside corner: the two offset circles cross.
-    const CompSegment first = CompSegment::arcAbout({0, 0}, {10, 0}, {5, -5}, true);
-    const CompSegment second = CompSegment::arcAbout({10, 0}, {20, 0}, {15, -5}, true);
+    const auto first = cnc::ContourElement::arc({0, 0}, {10, 0}, {5, -5}, false);
+    const auto second = cnc::ContourElement::arc({10, 0}, {20, 0}, {15, -5}, false);
     const CompensatedMove move = compensatedTarget(first, true, second, false, 1.0, {});
     const double r = std::sqrt(50.0) + 1.0;
-    EXPECT_NEAR(std::hypot(move.target.x - 5.0, move.target.y + 5.0), r, 1e-9);
-    EXPECT_NEAR(std::hypot(move.target.x - 15.0, move.target.y + 5.0), r, 1e-9);
-    EXPECT_NEAR(move.target.x, 10.0, 1e-9);
-    EXPECT_GT(move.target.y, 0.0);
+    EXPECT_NEAR(std::hypot(move.target.u - 5.0, move.target.v + 5.0), r, 1e-9);
+    EXPECT_NEAR(std::hypot(move.target.u - 15.0, move.target.v + 5.0), r, 1e-9);
+    EXPECT_NEAR(move.target.u, 10.0, 1e-9);
+    EXPECT_GT(move.target.v, 0.0);
+    EXPECT_FALSE(move.cornerStart);
+}
+
+TEST(CutterCompensationGeometry, APathTurningStraightBackFromArcToArcMeetsBelowBothArcs)
+{
+    // Two counter-clockwise half circles of R15 below the X axis, about
+    // (25, 0) and (55, 0), meet at (40, 0) where the path turns straight back
+    // up-to-down. Right of the path (G42) the offset circles of R17 cross at
+    // (40, ±8); the tool coming up on the first reaches (40, -8) first.
+    const auto first = cnc::ContourElement::arc({10, 0}, {40, 0}, {25, 0}, true);
+    const auto second = cnc::ContourElement::arc({40, 0}, {70, 0}, {55, 0}, true);
+    const CompensatedMove move = compensatedTarget(first, false, second, false, 2.0, {});
+    EXPECT_NEAR(move.target.u, 40.0, 1e-9);
+    EXPECT_NEAR(move.target.v, -8.0, 1e-9);
     EXPECT_FALSE(move.cornerStart);
 }
 

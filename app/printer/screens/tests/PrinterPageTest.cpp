@@ -85,9 +85,13 @@ struct PrinterPage : ::testing::Test, viewer::testing::LiveViewerContext {
     {
         view = std::make_unique<WorkViewerView>(cnc::MachineKind::printer, context);
         WorkViewer& v = view->viewer();
-        v.printerCallbacks.onPrinterAction = [this](const QString& name, const ActionParameters& p) {
-            const auto it = p.find(QStringLiteral("name"));
-            actions << name + QStringLiteral(":") + (it == p.end() ? QString() : it->second);
+        v.pageActions = [this](const QString& url) {
+            PrinterActionCallbacks callbacks;
+            callbacks.onPrinterAction = [this](const QString& name, const ActionParameters& p) {
+                const auto it = p.find(QStringLiteral("name"));
+                actions << name + QStringLiteral(":") + (it == p.end() ? QString() : it->second);
+            };
+            handlePrinterAction(url, callbacks);
         };
         view->resize(1280, 720);
         view->show();

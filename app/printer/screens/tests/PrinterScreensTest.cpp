@@ -316,11 +316,11 @@ TEST_F(PrinterScreen, PanelTabDragTableAndStoredState)
 TEST_F(PrinterScreen, PageActionsReachTheMachineThroughTheViewer)
 {
     open();
-    auto& cb = ws->viewer3d()->viewer().printerCallbacks;
-    ASSERT_TRUE(cb.onPrinterAction);
-    cb.onPrinterAction(QStringLiteral("panel-key"), {{QStringLiteral("name"), QStringLiteral("LIGHT")}});
+    auto& read = ws->viewer3d()->viewer().pageActions;
+    ASSERT_TRUE(read);
+    read(QStringLiteral("printer-action://panel-key?name=LIGHT"));
     EXPECT_TRUE(ws->machine().lightOn());
-    cb.onPrinterAction(QStringLiteral("door"), {{QStringLiteral("open"), QStringLiteral("1")}});
+    read(QStringLiteral("printer-action://door?open=1"));
     EXPECT_TRUE(ws->machine().doorOpen());
 }
 

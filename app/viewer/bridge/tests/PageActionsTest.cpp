@@ -6,127 +6,10 @@
 
 using namespace dorvilex::viewer;
 
-namespace {
-
-// Records every callback as one line of text.
-struct Recorder {
-    QStringList calls;
-    LatheActionCallbacks callbacks()
-    {
-        LatheActionCallbacks c;
-        auto rec = [this](const QString& s) { calls << s; };
-        c.onTool = [rec](int n) { rec(QStringLiteral("tool %1").arg(n)); };
-        c.onTurret2Tool = [rec](int n) { rec(QStringLiteral("turret2 %1").arg(n)); };
-        c.onSpindle = [rec](int n) { rec(QStringLiteral("spindle %1").arg(n)); };
-        c.onSpindleDir = [rec](int n) { rec(QStringLiteral("spindledir %1").arg(n)); };
-        c.onChuck = [rec](bool b) { rec(QStringLiteral("chuck %1").arg(b)); };
-        c.onChuck2 = [rec](bool b) { rec(QStringLiteral("chuck2 %1").arg(b)); };
-        c.onDoors = [rec](bool b) { rec(QStringLiteral("doors %1").arg(b)); };
-        c.onCoolant = [rec](bool b) { rec(QStringLiteral("coolant %1").arg(b)); };
-        c.onLiveToolDir = [rec](bool b) { rec(QStringLiteral("livetooldir %1").arg(b)); };
-        c.onChuckGap = [rec](double d) { rec(QStringLiteral("gap %1").arg(d)); };
-        c.onHudHeight = [rec](double d) { rec(QStringLiteral("hud %1").arg(d)); };
-        c.onLiveTool = [rec](int n) { rec(QStringLiteral("livetool %1").arg(n)); };
-        c.onToolCollision = [rec](int t, int ch) { rec(QStringLiteral("collision %1 %2").arg(t).arg(ch)); };
-        c.onAlarmFreeze = [rec](double a, double b) { rec(QStringLiteral("freeze %1 %2").arg(a).arg(b)); };
-        c.onAlarmUnfreeze = [rec] { rec(QStringLiteral("unfreeze")); };
-        c.modelReady = [rec] { rec(QStringLiteral("model-ready")); };
-        c.onGlbReady = [rec] { rec(QStringLiteral("glb")); };
-        c.onMeasure = [rec](const QString& s) { rec(QStringLiteral("measure ") + s); };
-        c.onMachineControl = [rec](const QString& s) { rec(QStringLiteral("machine ") + s); };
-        return c;
-    }
-};
-
-}  // namespace
-
-TEST(LatheAction, EachUrlReachesItsCallbackOrNothing)
-{
-    struct Case {
-        const char* url;
-        const char* expected;  // "" when nothing runs
-    } cases[] = {
-        {"lathe-action://tool/7", "tool 7"},
-        {"lathe-action://tool/abc", ""},
-        {"lathe-action://turret2/3", "turret2 3"},
-        {"lathe-action://spindle/1500", "spindle 1500"},
-        {"lathe-action://spindle2/800", ""},
-        {"lathe-action://spindledir/-3", "spindledir -1"},
-        {"lathe-action://spindledir/0", "spindledir 1"},
-        {"lathe-action://chuck/1", "chuck 1"},
-        {"lathe-action://chuck/0", "chuck 0"},
-        {"lathe-action://chuck/x", "chuck 0"},
-        {"lathe-action://chuck2/1", "chuck2 1"},
-        {"lathe-action://doors/1", "doors 1"},
-        {"lathe-action://chuck-gap/12.5", "gap 12.5"},
-        {"lathe-action://chuck-gap/0", ""},
-        {"lathe-action://hudheight/0", "hud 0"},
-        {"lathe-action://hudheight/-1", ""},
-        {"lathe-action://toolcollision/7", "collision 7 1"},
-        {"lathe-action://toolcollision/7/2", "collision 7 2"},
-        {"lathe-action://toolcollision/7/x", "collision 7 1"},
-        {"lathe-action://toolcollision/x/2", ""},
-        {"lathe-action://coolant/1", "coolant 1"},
-        {"lathe-action://livetool/-500", "livetool -500"},
-        {"lathe-action://livetooldir/1", "livetooldir 1"},
-        {"lathe-action://livetooldir/-1", "livetooldir 0"},
-        {"lathe-action://alarm-freeze/1.5/2", "freeze 1.5 2"},
-        {"lathe-action://alarm-freeze/1.5", ""},
-        {"lathe-action://alarm-unfreeze", "unfreeze"},
-        {"lathe-action://glb-ready/", ""},
-        {"lathe-action://measure/%7B%22type%22%3A%22mode%22%7D", "measure {\"type\":\"mode\"}"},
-        {"lathe-action://machine/MAIN_SWITCH", "machine MAIN_SWITCH"},
-        {"lathe-action://unknown/1", ""},
-    };
-    for (const auto& c : cases) {
-        Recorder r;
-        LathePageValues v;
-        EXPECT_TRUE(handleLatheAction(QString::fromUtf8(c.url), v, r.callbacks())) << c.url;
-        EXPECT_EQ(r.calls.join(QStringLiteral("|")), QString::fromUtf8(c.expected)) << c.url;
-    }
-}
-
-TEST(LatheAction, ValueHoldersFollowThePageBeforeTheCallback)
-{
-    Recorder r;
-    LathePageValues v;
-    int toolSeen = 0;
-    auto cb = r.callbacks();
-    cb.onTool = [&](int) { toolSeen = v.pageTool; };
-    handleLatheAction(QStringLiteral("lathe-action://tool/4"), v, cb);
-    handleLatheAction(QStringLiteral("lathe-action://livetool/-500"), v, cb);
-    handleLatheAction(QStringLiteral("lathe-action://spindle2/900"), v, cb);
-    handleLatheAction(QStringLiteral("lathe-action://coolant/1"), v, cb);
-    handleLatheAction(QStringLiteral("lathe-action://tool/zz"), v, cb);
-    EXPECT_EQ(toolSeen, 4);
-    EXPECT_EQ(v.pageTool, 4);
-    EXPECT_EQ(v.pageLiveToolRpm, 500);
-    EXPECT_EQ(v.pageSpindle2Rpm, 900);
-    EXPECT_TRUE(v.pageCoolant);
-}
-
-TEST(LatheAction, ModelReadyRunsTheViewerStepThenTheScreen)
-{
-    Recorder r;
-    LathePageValues v;
-    handleLatheAction(QStringLiteral("lathe-action://glb-ready"), v, r.callbacks());
-    EXPECT_EQ(r.calls, (QStringList{QStringLiteral("model-ready"), QStringLiteral("glb")}));
-}
-
-TEST(LatheAction, OtherSchemesAreNotLatheActions)
-{
-    Recorder r;
-    LathePageValues v;
-    EXPECT_FALSE(handleLatheAction(QStringLiteral("http://127.0.0.1:1/"), v, r.callbacks()));
-    EXPECT_FALSE(handleLatheAction(QString(), v, r.callbacks()));
-    EXPECT_FALSE(handleLatheAction(QStringLiteral("LATHE-ACTION://tool/1"), v, r.callbacks()));
-}
-
 TEST(MillingAction, NameFromHostOrPathParametersFromQuery)
 {
     QStringList seen;
     MillingActionCallbacks cb;
-    cb.modelReady = [&] { seen << QStringLiteral("ready"); };
     cb.onMillingAction = [&](const QString& n, const ActionParameters& p) {
         QString s = n;
         for (const auto& [k, val] : p)
@@ -141,15 +24,14 @@ TEST(MillingAction, NameFromHostOrPathParametersFromQuery)
     handleMillingAction(QStringLiteral("milling-action://measure"), cb);
     handleMillingAction(QStringLiteral("printer-action://door"), cb);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("spindle dir=-1 on=1 rpm=8000"),
-                                 QStringLiteral("panel-key name=ESTOP"), QStringLiteral("ready"),
-                                 QStringLiteral("glb-ready"), QStringLiteral("measure {\"a\":1}")}));
+                                 QStringLiteral("panel-key name=ESTOP"), QStringLiteral("glb-ready"),
+                                 QStringLiteral("measure {\"a\":1}")}));
 }
 
 TEST(PrinterAction, ModelReadyGoesToItsOwnCallbackOnly)
 {
     QStringList seen;
     PrinterActionCallbacks cb;
-    cb.modelReady = [&] { seen << QStringLiteral("flag"); };
     cb.onPrinterModelReady = [&] { seen << QStringLiteral("screen"); };
     cb.onPrinterAction = [&](const QString& n, const ActionParameters& p) {
         seen << n + QLatin1Char(':') + QString::number(p.count(QStringLiteral("open")));
@@ -157,6 +39,6 @@ TEST(PrinterAction, ModelReadyGoesToItsOwnCallbackOnly)
     handlePrinterAction(QStringLiteral("printer-action://glb-ready"), cb);
     handlePrinterAction(QStringLiteral("printer-action://door"), cb);
     handlePrinterAction(QStringLiteral("printer-action://door?open=1"), cb);
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("flag"), QStringLiteral("screen"), QStringLiteral("door:0"),
-                                 QStringLiteral("door:1")}));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("screen"), QStringLiteral("door:0"), QStringLiteral("door:1")}));
 }

@@ -347,8 +347,9 @@ TEST_F(WorkFixture, OnlyALinkTheUserClickedOpensInTheBrowser)
 TEST_F(WorkFixture, OnlyTheOwnOriginLoadsAndActsAndEachActionRunsOnce)
 {
     auto& v = make();
-    int tools = 0;
-    v.latheCallbacks.onTool = [&](int) { ++tools; };
+    QStringList acted;
+    v.pageActions = [&](const QString& url) { acted << url; };
+    const auto tools = [&] { return acted.filter(QStringLiteral("lathe-action://tool/")).size(); };
     createAndLoad();
     EXPECT_TRUE(v.onNavigationRequest(origin() + QStringLiteral("/?quality=low")));
     EXPECT_TRUE(v.onNavigationRequest(QStringLiteral("about:blank")));
@@ -360,12 +361,12 @@ TEST_F(WorkFixture, OnlyTheOwnOriginLoadsAndActsAndEachActionRunsOnce)
     EXPECT_FALSE(v.onNavigationRequest(QStringLiteral("lathe-action://tool/3")));
     v.onLoadError(QStringLiteral("lathe-action://tool/3"), true, QStringLiteral("aborted"),
                   QStringLiteral("3"));
-    EXPECT_EQ(tools, 1);
+    EXPECT_EQ(tools(), 1);
     EXPECT_EQ(v.loadFailureRetries(), 0);
 
     v.onHandlerCall(QStringLiteral("latheAction"), {QStringLiteral("lathe-action://tool/4")}, origin() + "/");
-    EXPECT_EQ(tools, 2);
-    EXPECT_EQ(v.lathePageValues().pageTool, 4);
+    EXPECT_EQ(tools(), 2);
+    EXPECT_EQ(acted.last(), QStringLiteral("lathe-action://tool/4"));
     v.onHandlerCall(QStringLiteral("latheAction"), {QStringLiteral("lathe-action://tool/5")},
                     QStringLiteral("http://evil.example/"));
     v.onHandlerCall(QStringLiteral("millingAction"), {QStringLiteral("lathe-action://tool/5")},
@@ -373,9 +374,38 @@ TEST_F(WorkFixture, OnlyTheOwnOriginLoadsAndActsAndEachActionRunsOnce)
     v.onHandlerCall(QStringLiteral("latheAction"), {}, origin() + "/");
     v.onHandlerCall(QStringLiteral("latheAction"), {7}, origin() + "/");
     v.onSchemeRequest(QStringLiteral("lathe-action://tool/6"), QStringLiteral("http://evil.example"));
-    EXPECT_EQ(tools, 2);
+    EXPECT_EQ(tools(), 2);
     v.onSchemeRequest(QStringLiteral("lathe-action://tool/6"), origin());
-    EXPECT_EQ(tools, 3);
+    EXPECT_EQ(tools(), 3);
+}
+
+TEST_F(WorkFixture, EachMachinesPageReportsItsModelToTheViewerBeforeItsOwnReader)
+{
+    const struct {
+        cnc::MachineKind machine;
+        const char* handler;
+        const char* ready;
+    } rows[] = {
+        {cnc::MachineKind::lathe, "latheAction", "lathe-action://glb-ready"},
+        {cnc::MachineKind::mill, "millingAction", "milling-action://glb-ready"},
+        {cnc::MachineKind::printer, "printerAction", "printer-action://glb-ready"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.ready);
+        auto& v = make(row.machine);
+        createAndLoad();
+        const QString pageUrl = v.ownOrigin() + QStringLiteral("/");
+        ASSERT_FALSE(v.glbReady());
+        std::vector<bool> readyWhenRead;
+        v.pageActions = [&](const QString&) { readyWhenRead.push_back(v.glbReady()); };
+        // Only the action itself: the same name with more after it is the machine's alone.
+        const QString ready = QString::fromLatin1(row.ready);
+        v.onHandlerCall(QString::fromLatin1(row.handler), {ready + QStringLiteral("/")}, pageUrl);
+        EXPECT_FALSE(v.glbReady());
+        v.onHandlerCall(QString::fromLatin1(row.handler), {ready}, pageUrl);
+        EXPECT_TRUE(v.glbReady());
+        EXPECT_EQ(readyWhenRead, (std::vector<bool>{false, true}));
+    }
 }
 
 TEST_F(WorkFixture, ScriptsWithoutAWebViewAreDroppedAndQueriesGiveNothing)

@@ -6,6 +6,7 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/spacemouse/SpaceMouse.h"
+#include "app/lathe/view_sync/LathePageActions.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/ViewerWebView.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
@@ -52,6 +53,8 @@ bool frameTargets() { return qEnvironmentVariableIntValue("DORVILEX_FRAME_TARGET
 QString f(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
 struct LathePageFixture : ::testing::Test, viewer::testing::LiveViewerContext {
+    // What the lathe makes of its page's actions; it outlives the view.
+    lathe::LathePageActions lathePage;
     std::unique_ptr<WorkViewerView> view;
     QStringList actions;  // every callback the page reached, as "name:value"
     qint64 loadToModelMs = -1;
@@ -60,7 +63,8 @@ struct LathePageFixture : ::testing::Test, viewer::testing::LiveViewerContext {
     {
         view = std::make_unique<WorkViewerView>(cnc::MachineKind::lathe, context);
         WorkViewer& v = view->viewer();
-        auto& cb = v.latheCallbacks;
+        lathe::installLathePageActions(v, lathePage);
+        auto& cb = lathePage.callbacks;
         auto note = [this](const char* n, const QString& value) {
             actions << QString::fromLatin1(n) + ":" + value;
         };
@@ -293,17 +297,15 @@ TEST_F(LathePageFixture, ActionsComeBackByNavigationAndByTheNamedHandler)
     for (const auto& a : table().actions) {
         for (const QString& route : {QStringLiteral("navigate"), QStringLiteral("handler")}) {
             SCOPED_TRACE(a.example.toStdString() + " by " + route.toStdString());
-            const int before = a.name == QLatin1String("spindle2")
-                                   ? view->viewer().lathePageValues().pageSpindle2Rpm
-                                   : count(a.name + ":");
+            const int before = a.name == QLatin1String("spindle2") ? lathePage.values.pageSpindle2Rpm
+                                                                   : count(a.name + ":");
             if (a.name == QLatin1String("spindle2"))
                 send(QStringLiteral("if(window.setSpindleSpeed2) window.setSpindleSpeed2(0.0)"));
             send(QStringLiteral("window.__sendAction('%1', '%2')").arg(a.example, route));
             if (a.name == QLatin1String("spindle2")) {
-                EXPECT_TRUE(
-                    waitUntil([&] { return view->viewer().lathePageValues().pageSpindle2Rpm == 800; }, 8000));
+                EXPECT_TRUE(waitUntil([&] { return lathePage.values.pageSpindle2Rpm == 800; }, 8000));
                 send(QStringLiteral("window.__sendAction('lathe-action://spindle2/0', 'handler')"));
-                waitUntil([&] { return view->viewer().lathePageValues().pageSpindle2Rpm == 0; }, 8000);
+                waitUntil([&] { return lathePage.values.pageSpindle2Rpm == 0; }, 8000);
                 (void)before;
                 continue;
             }

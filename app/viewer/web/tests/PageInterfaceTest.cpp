@@ -167,9 +167,9 @@ TEST(PageInterfaceTable, EachPageDefinesItsFunctionsAndSendsTheActions)
 
 TEST(PageInterfaceTable, TheApplicationsLatheActionsAreTheTablesActions)
 {
-    const QString source = readText(kRoot + QStringLiteral("/app/viewer/bridge/PageActions.cpp"));
+    const QString source = readText(kRoot + QStringLiteral("/app/lathe/view_sync/LathePageActions.cpp"));
     const int from = source.indexOf(QLatin1String("bool handleLatheAction"));
-    const int to = source.indexOf(QLatin1String("parseActionUrl"), from);
+    const int to = source.indexOf(QLatin1String("installLathePageActions"), from);
     ASSERT_GT(from, 0);
     const QString body = source.mid(from, to - from);
     QSet<QString> handled = matches(body, QStringLiteral("rest\\(\"([a-z0-9-]+)/\"\\)"));

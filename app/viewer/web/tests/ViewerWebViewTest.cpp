@@ -72,8 +72,13 @@ TEST_F(WebFixture, APageFromItsServerTakesTheQueuedCallsAndSendsActionsBackBothW
     view.resize(800, 500);
     view.show();
     WorkViewer& v = view.viewer();
-    v.latheCallbacks.onTool = [&](int n) { tools << n; };
-    v.latheCallbacks.onGlbReady = [&] { ++modelReady; };
+    const QString toolAction = QStringLiteral("lathe-action://tool/");
+    v.pageActions = [&](const QString& url) {
+        if (url == QLatin1String("lathe-action://glb-ready"))
+            ++modelReady;
+        else if (url.startsWith(toolAction))
+            tools << url.mid(toolAction.size()).toInt();
+    };
 
     ASSERT_TRUE(waitUntil([&] { return v.pageReady() && v.hasController(); }))
         << v.deadMessage().value_or(QStringLiteral("(no dead message)")).toStdString();
@@ -105,7 +110,6 @@ TEST_F(WebFixture, APageFromItsServerTakesTheQueuedCallsAndSendsActionsBackBothW
     v.runJs(QStringLiteral("window.__sendAction('lathe-action://tool/9', 'scheme')"));
     ASSERT_TRUE(waitUntil([&] { return tools.contains(9); }, 15000));
     EXPECT_EQ(tools, (QList<int>{7, 9}));
-    EXPECT_EQ(v.lathePageValues().pageTool, 9);
 
     // A navigation elsewhere is refused: the page stays, with its record.
     const QString own = view.webView()->url().toString();
