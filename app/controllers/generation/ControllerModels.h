@@ -149,7 +149,6 @@ enum class DrillForm {
     sinumerikShort,
     sinumerikPositional,
     klartext200,
-    klartext81,
     klartext200Peck,
     klartextFixed,
     isoBase,

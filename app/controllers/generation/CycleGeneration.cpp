@@ -102,7 +102,8 @@ std::string ControlCodes::generateTappingCycle(long long spindleSpeed, double x,
                + " ;FEED RATE FOR PLUNGING\n  Q211=0 ;DWELL TIME AT BOTTOM\n  Q203=+0 ;SURFACE COORDINATE\n"
                  "  Q204=50 ;2ND SET-UP CLEARANCE\nCYCL CALL";
     case TapForm::conversationalRigid:
-        return cycleDefinitionBlock(84, "TAPPING",
+        // Klartext's rigid tapping, the cycle that takes the pitch (Q239).
+        return cycleDefinitionBlock(207, "RIGID TAPPING NEW",
                                     {{"Q200", kTapClearance},
                                      {"Q201", depth},
                                      {"Q239", pitch},
@@ -173,8 +174,6 @@ std::string ControlCodes::generateDrillingCycle(double x, double y, double z, do
                + ", , " + formatFixed(0.1, 2) + ")";
     case DrillForm::klartext200:
         return klartext(200, false);
-    case DrillForm::klartext81:
-        return klartext(81, false);
     case DrillForm::klartext200Peck:
         return klartext(200, true);
     case DrillForm::klartextFixed:

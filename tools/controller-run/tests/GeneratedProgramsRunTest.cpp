@@ -17,10 +17,8 @@ namespace {
 
 // Left out of the mill run: turning models and those whose tool word is the
 // lathe's T0101 or a bare T01 (they select no milling tool, the MULTUS's
-// among them); the OSP-P300M and OSP-P500 5AX, whose G43 length offset our
-// OSP engine does not read (it reads G56); and the TNC 410, 426 and 430,
-// whose drilling cycle 81 our Klartext engine does not read. The GENOS mill
-// writes no length offset and runs.
+// among them: a mill-turn counted with the lathes). The GENOS mill writes no
+// length offset and runs.
 bool leftOut(const ControllerModel& m)
 {
     const std::string model = m.model;
@@ -28,9 +26,7 @@ bool leftOut(const ControllerModel& m)
         || m.tap == TapForm::latheXZR || m.tap == TapForm::edm || m.tool == ToolForm::twoDigitTwice
         || model.find("ST Series") != std::string::npos)
         return true;
-    if (upper(m.brand) == "OKUMA")
-        return model == "MULTUS" || model == "OSP-P300M" || model == "OSP-P500 5AX";
-    return model == "TNC 410" || model == "TNC 426" || model == "TNC 430";
+    return upper(m.brand) == "OKUMA" && model == "MULTUS";
 }
 
 // The dialect the model's own words are written in, whatever the maker.

@@ -29,8 +29,9 @@ TEST(DrillingCycle, EveryFormWritesItsControlsBlock)
          "G0 X10.000 Y20.000\nCYCLE81(2.000, 0.000, 2, -5.000, , 0.10)"},
         {"cycle 200", "HEIDENHAIN", "TNC 640",
          "CYCL DEF 200 DRILLING\nQ200=2\nQ201=-5\nQ206=200\nQ203=0\nQ204=50\nL X+10 Y+20 R0 FMAX\nCYCL CALL"},
-        {"cycle 81", "HEIDENHAIN", "TNC 426",
-         "CYCL DEF 81 DRILLING\nQ200=2\nQ201=-5\nQ206=200\nQ203=0\nQ204=50\nL X+10 Y+20 R0 FMAX\nCYCL CALL"},
+        // The older TNCs drill with cycle 200 as well; there is no Klartext cycle 81.
+        {"cycle 200 on an older TNC", "HEIDENHAIN", "TNC 426",
+         "CYCL DEF 200 DRILLING\nQ200=2\nQ201=-5\nQ206=200\nQ203=0\nQ204=50\nL X+10 Y+20 R0 FMAX\nCYCL CALL"},
         {"cycle 200, pecking", "HEIDENHAIN", "TNC7",
          "CYCL DEF 200 DRILLING\nQ200=2\nQ201=-5\nQ206=200\nQ202=2\nQ210=0\nQ203=0\nQ204=50\n"
          "L X+10 Y+20 R0 FMAX\nCYCL CALL"},
