@@ -162,10 +162,10 @@ const ControllerModel kModels[] = {
 
     {"OKUMA", "GENOS", L::okumaByCategory, T::isoRFive, S::okumaCall, K::okumaGenos, P::okumaGenos,
      D::isoBase},
-    {"OKUMA", "MULTUS", L::extendedMultiTasking, T::isoRFive, S::okumaCall, K::okumaMultus, P::okumaMultus,
-     D::isoBase},
+    {"OKUMA", "MULTUS", L::extendedMultiTasking, T::latheXZR, S::okumaCall, K::okumaMultus, P::okumaMultus,
+     D::latheAxial},
     {"OKUMA", "OSP-E100L", L::okumaByCategory, T::latheXZR, S::okumaCall, K::okumaE100L, P::okumaE100L,
-     D::isoDeepNoY},
+     D::latheAxial},
     {"OKUMA", "OSP-P200L", L::okumaByCategory, T::latheXZR, S::okumaCallWithValues, K::okumaP200L,
      P::okumaP200L, D::latheAxial},
     {"OKUMA", "OSP-P300L", L::okumaByCategory, T::latheXZR, S::okumaCallWithValues, K::okumaP300L,

@@ -156,7 +156,6 @@ enum class DrillForm {
     isoFeedWholeOrOneDecimal,
     isoTwoDecimals,
     isoNoY,
-    isoDeepNoY,
     latheAxial,
     edm,
     aiEdm,

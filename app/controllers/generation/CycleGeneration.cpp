@@ -92,8 +92,11 @@ std::string ControlCodes::generateTappingCycle(long long spindleSpeed, double x,
         return "G99 G84 " + coordinateWord("X", x) + " " + coordinateWord("Z", depth) + " F"
                + formatFixed(pitch, 3) + " " + speed;
     case TapForm::latheXZR:
-        return "G99 G84 " + coordinateWord("X", x) + " " + coordinateWord("Z", depth) + " "
-               + coordinateWord("R", 5.0) + " F" + formatFixed(pitch, 3) + " " + speed;
+        // An OSP lathe taps on the axis with synchronised passes: in at the
+        // pitch, the spindle reversed, out again from the retract plane R5.
+        return "G00 " + coordinateWord("X", x) + " " + coordinateWord("Z", 5.0) + "\nG97 " + speed
+               + " M03\nG95\nG33 " + coordinateWord("Z", depth) + " F" + formatFixed(pitch, 3) + "\nM04\nG33 "
+               + coordinateWord("Z", 5.0) + " F" + formatFixed(pitch, 3) + "\nM03";
     case TapForm::edm:
         return "(EDM - No tapping cycle available)";
     case TapForm::conversationalFixed:
@@ -160,6 +163,7 @@ std::string ControlCodes::generateDrillingCycle(double x, double y, double z, do
     // The reference plane of a SINUMERIK cycle is the surface.
     const double rfp = 0.0;
     const double whole = std::round(f);
+    const std::string latheFeedPerMinute = upper(m_brand) == "OKUMA" ? "G94\n" : "G98\n";
 
     switch (m_forms->drill) {
     case DrillForm::sinumerikNamed:
@@ -190,14 +194,15 @@ std::string ControlCodes::generateDrillingCycle(double x, double y, double z, do
     case DrillForm::isoTwoDecimals:
         return "G81 X" + formatFixed(x, 2) + " Y" + formatFixed(y, 2) + " Z" + formatFixed(z, 2) + " R"
                + formatFixed(r, 2) + " F" + formatFixed(f, 0);
+    // The lathe forms: a lathe feeds per revolution unless told otherwise,
+    // and the drill's feed is per minute, so the cycle sets that mode first
+    // (G98, OSP's G94).
     case DrillForm::isoNoY:
-        return "G81 " + coordinateWord("X", x) + " " + coordinateWord("Z", z) + " " + coordinateWord("R", r)
-               + " F" + formatFixed(f, 0);
-    case DrillForm::isoDeepNoY:
-        return "G83 " + coordinateWord("X", x) + " " + coordinateWord("Z", z) + " R" + formatFixed(r, 3)
-               + " F" + formatFixed(f, 0);
+        return latheFeedPerMinute + "G81 " + coordinateWord("X", x) + " " + coordinateWord("Z", z) + " "
+               + coordinateWord("R", r) + " F" + formatFixed(f, 0);
     case DrillForm::latheAxial:
-        return "G74 Z" + formatFixed(z, 3) + " R" + formatFixed(r, 3) + " F" + formatFixed(f, 3);
+        return latheFeedPerMinute + "G74 Z" + formatFixed(z, 3) + " R" + formatFixed(r, 3) + " F"
+               + formatFixed(f, 3);
     case DrillForm::edm:
         return iso + " R" + formatFixed(r, 3) + " F" + formatFixed(f, 1) + " (EDM drilling)";
     case DrillForm::aiEdm:

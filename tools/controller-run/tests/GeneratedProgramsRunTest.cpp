@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace dorvilex::controllers {
 namespace {
@@ -113,6 +115,82 @@ TEST(GeneratedProgramsRun, EveryMillModelsBlocksRunOnItsDialectsMill)
         ++ran;
     }
     EXPECT_GT(ran, 50);
+}
+
+// The turning models of the catalogue: what the mill run leaves out, less
+// the EDM controls, which drive no spindle.
+bool turningModel(const ControllerModel& m) { return leftOut(m) && m.tap != TapForm::edm; }
+
+std::string latheProgram(const ControlCodes& codes, cnc::EngineDialect dialect, std::string& error)
+{
+    const auto tool = codes.generateToolChange(1, {});
+    const auto spindle = codes.generateSpindleStart(1000, true);
+    if (!tool || !spindle) {
+        error = !tool ? errorText(tool.error()) : errorText(spindle.error());
+        return {};
+    }
+    // Drill and tap on the axis from in front of the face, as a lathe does;
+    // a drill form with an X word drills on that diameter.
+    const std::string body = tool.value() + "\n" + spindle.value() + "\nG0 X0 Z5.\n"
+                             + codes.generateDrillingCycle(0, 0, -5, 2, 200) + "\nG80\n"
+                             + codes.generateTappingCycle(500, 0, 0, -8, 1.25) + "\nG80\nG0 X100. Z50.\n";
+    if (dialect == cnc::EngineDialect::okuma)
+        return "G50 S3000\nG95\n" + body + "M02\n";
+    return "%\nO0001\nG21 G18 G40 G99\n" + body + "M30\n%\n";
+}
+
+// Every turning model's tool change, spindle start, axial drilling and
+// tapping run on the lathe of its dialect, set up as a user would: tool 1 a
+// drill in the turret, a bar in the chuck, Z0 on its face.
+TEST(GeneratedProgramsRun, EveryTurningModelsBlocksRunOnItsDialectsLathe)
+{
+    std::vector<std::string> logged;
+    core::ScopedLogSink quiet([&logged](std::string_view line) { logged.emplace_back(line); });
+    std::size_t count = 0;
+    const ControllerModel* models = controllerModels(count);
+    int ran = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControllerModel& m = models[i];
+        if (!turningModel(m))
+            continue;
+        const ControlCodes codes(m.brand, m.model);
+        const cnc::EngineDialect dialect
+            = upper(m.brand) == "OKUMA" ? cnc::EngineDialect::okuma : cnc::EngineDialect::fanuc;
+        std::string error;
+        lathe::LatheRunOptions options;
+        options.dialect = dialect;
+        options.channel1Text = latheProgram(codes, dialect, error);
+        ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
+        options.setup.stockDiameter = 60.0;
+        options.setup.stockLength = 100.0;
+        options.setup.workFrame = true;
+        lathe::LatheTool drill;
+        drill.toolNumber = 1;
+        drill.type = lathe::ToolType::drilling;
+        drill.drillDiameter = 8.0;
+        drill.tipAngle = 118.0;
+        options.setup.tools = {drill};
+        options.maxSteps = 200000;
+        logged.clear();
+        const auto report = lathe::runLatheProgram(options);
+
+        EXPECT_EQ(report.status, "completed")
+            << m.brand << " " << m.model << ": "
+            << (report.alarms.empty() ? std::string() : report.alarms.front().text) << "\n"
+            << options.channel1Text;
+        // The program starts feeding per revolution, as a lathe does; the
+        // drill's 200 is per minute (200 mm/rev would be a plainly wrong
+        // feed), so the drilling block switches to feed per minute.
+        const auto perRevolution = std::find_if(logged.begin(), logged.end(), [](const std::string& l) {
+            return l.find("G99: Avanzamento al giro") != std::string::npos;
+        });
+        EXPECT_TRUE(std::any_of(
+            perRevolution, logged.end(),
+            [](const std::string& l) { return l.find("G98: Avanzamento al minuto") != std::string::npos; }))
+            << m.brand << " " << m.model;
+        ++ran;
+    }
+    EXPECT_EQ(ran, 9);
 }
 
 // The subprogram call of each model writing the ISO M98 form runs the

@@ -28,7 +28,9 @@ TEST(TappingCycle, EveryVariantWritesItsControlsForm)
         {"T7", "OKUMA", "OSP-P300M", "G94 G84 X10.000 Y20.000 Z-8.000 R2.000 F625.000 S500"},
         {"T8", "Mazak", "Fusion 640", "G94 G84 X10.00 Y20.00 Z-8.00 F625 S500"},
         {"T9", "Mazak", "T-Plus", "G99 G84 X10.000 Z-8.000 F1.250 S500"},
-        {"T10", "OKUMA", "OSP-P200L", "G99 G84 X10.000 Z-8.000 R5.000 F1.250 S500"},
+        // OSP's lathe taps with thread passes, in and (spindle reversed) out to R5.
+        {"T10", "OKUMA", "OSP-P200L",
+         "G00 X10.000 Z5.000\nG97 S500 M03\nG95\nG33 Z-8.000 F1.250\nM04\nG33 Z5.000 F1.250\nM03"},
         {"T11", "Mitsubishi", "E70", "(EDM - No tapping cycle available)"},
         {"T12", "DMG MORI", "CELOS",
          "CYCL DEF 206 TAPPING\n  Q200=2 ;SET-UP CLEARANCE\n  Q201=-8.000 ;DEPTH\n"
