@@ -246,6 +246,31 @@ std::string programNumber(const std::string& program)
     return program;
 }
 
+// "O1001": an ISO program number, the O and digits only.
+bool isProgramNumber(const std::string& program)
+{
+    return program.size() > 1 && (program[0] == 'O' || program[0] == 'o')
+           && program.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+// The makers' SINUMERIK-based models write its cycles.
+bool writesSinumerikCycles(const ControllerModel& forms)
+{
+    switch (forms.tap) {
+    case TapForm::sinumerikPositionalLong:
+    case TapForm::sinumerikCoordinates:
+    case TapForm::sinumerikNamed:
+    case TapForm::sinumerikNamedSdac:
+    case TapForm::sinumerikNamedSdacFinePitch:
+    case TapForm::sinumerikShort:
+    case TapForm::sinumerikShortPitchOneDecimal:
+    case TapForm::sinumerikPositionalShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 std::string ControlCodes::generateSubprogramCall(const std::string& name, const Json& arguments) const
@@ -253,6 +278,9 @@ std::string ControlCodes::generateSubprogramCall(const std::string& name, const 
     const bool hasArguments = arguments.is_object() && !arguments.empty();
     const std::string& program = name;
     const std::string number = programNumber(name);
+    // Klartext calls a label by its number, or by a name in quotes.
+    const std::string klartextLabel
+        = isProgramNumber(program) ? "CALL LBL " + number : "CALL LBL \"" + program + "\"";
     auto joinedWords = [&](auto word) {
         std::string text;
         for (const auto& [name, value] : arguments.items())
@@ -262,8 +290,12 @@ std::string ControlCodes::generateSubprogramCall(const std::string& name, const 
 
     switch (m_forms->subprogram) {
     case SubprogramForm::quotedLabel:
-        return "CALL LBL \"" + program + "\"";
+        return klartextLabel;
     case SubprogramForm::bareName:
+        // A program number alone on a line opens a program, it calls none:
+        // the ISO controls call it with M98, a SINUMERIK by its L name.
+        if (isProgramNumber(program))
+            return writesSinumerikCycles(*m_forms) ? "L" + number : "M98 P" + number;
         return program;
     case SubprogramForm::fanucMacro:
         if (!hasArguments)
@@ -290,14 +322,14 @@ std::string ControlCodes::generateSubprogramCall(const std::string& name, const 
     }
     case SubprogramForm::heidenhainLabelWithValues:
         if (!hasArguments)
-            return "CALL LBL " + program;
-        return "CALL LBL " + program + " " + joinedWords([](const std::string& name, const Json& value) {
+            return klartextLabel;
+        return klartextLabel + " " + joinedWords([](const std::string& name, const Json& value) {
                    return name
                           + (value.is_number_float() ? trimNumber(formatFixed(value.get<double>(), 4))
                                                      : plainText(value));
                });
     case SubprogramForm::heidenhainLabel:
-        return "CALL LBL " + program;
+        return klartextLabel;
     case SubprogramForm::fanucSubprogram:
         return "M98 P" + number;
     case SubprogramForm::okumaCallWithValues:
@@ -308,14 +340,16 @@ std::string ControlCodes::generateSubprogramCall(const std::string& name, const 
                });
     case SubprogramForm::okumaCall:
         return "CALL O" + number;
+    // A SINUMERIK name starts with two letters or is L and digits: an ISO
+    // program number is called by its L name.
     case SubprogramForm::sinumerikArguments:
-        return sinumerikCall(upper(program), arguments, false);
+        return sinumerikCall(isProgramNumber(program) ? "L" + number : upper(program), arguments, false);
     case SubprogramForm::sinumerikRParameters:
-        return sinumerikCall(upper(program), arguments, true);
+        return sinumerikCall(isProgramNumber(program) ? "L" + number : upper(program), arguments, true);
     case SubprogramForm::sinumerikRParametersNameUnchanged:
-        return sinumerikCall(program, arguments, true);
+        return sinumerikCall(isProgramNumber(program) ? "L" + number : program, arguments, true);
     case SubprogramForm::sinumerikNameOnly:
-        return upper(program);
+        return isProgramNumber(program) ? "L" + number : upper(program);
     }
     return program;
 }

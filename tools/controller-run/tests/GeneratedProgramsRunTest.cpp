@@ -233,5 +233,64 @@ TEST(GeneratedProgramsRun, EveryIsoSubprogramCallRunsItsSubprogram)
     EXPECT_GE(ran, 40);
 }
 
+// The subprogram (or label) "O1001" in the dialect of the program: it moves
+// to X5 and returns.
+std::string withSubprogram(std::string program, const std::string& call, cnc::EngineDialect dialect)
+{
+    switch (dialect) {
+    case cnc::EngineDialect::heidenhain:
+        program.insert(program.find("M30\n"), call + "\n");
+        program.insert(program.find("END PGM"), "LBL 1001\nL X+5 FMAX\nLBL 0\n");
+        return program;
+    default:
+        program.insert(program.find("G80\n") + 4, call + "\n");
+        program.insert(program.rfind('%'), "O1001\nG0 X5.\nM99\n");
+        return program;
+    }
+}
+
+// Each mill model's call of "O1001", with and without arguments, runs the
+// subprogram: the call stands after the cycles and the run ends at X5, where
+// the subprogram moves. Not yet run: the SINUMERIK calls (our SINUMERIK
+// engine runs no subprograms), OSP's CALL of a numbered program (our OSP
+// engine finds only named ones) and FANUC's G65 with arguments (our ISO
+// engine has no macro call).
+TEST(GeneratedProgramsRun, EveryMillModelsSubprogramCallMakesItsCall)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    std::size_t count = 0;
+    const ControllerModel* models = controllerModels(count);
+    int ran = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControllerModel& m = models[i];
+        if (leftOut(m) || dialectOf(m) == cnc::EngineDialect::siemens
+            || dialectOf(m) == cnc::EngineDialect::okuma)
+            continue;
+        const ControlCodes codes(m.brand, m.model);
+        for (const nlohmann::json& arguments :
+             {nlohmann::json::object(), nlohmann::json{{"A", 10.0}, {"B", 20.0}}}) {
+            if (!arguments.empty()
+                && (m.subprogram == SubprogramForm::fanucMacro
+                    || m.subprogram == SubprogramForm::fanuc31iBMacro))
+                continue;
+            std::string error;
+            milling::MillRunOptions options;
+            options.dialect = dialectOf(m);
+            const std::string call = codes.generateSubprogramCall("O1001", arguments);
+            options.programText
+                = withSubprogram(millProgram(codes, options.dialect, error), call, options.dialect);
+            ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
+            options.maxSteps = 2'000'000;
+            const auto report = milling::runMillProgram(options);
+            EXPECT_EQ(report.status, "completed")
+                << m.brand << " " << m.model << ": " << call << ": "
+                << (report.alarms.empty() ? std::string() : report.alarms.front().text);
+            EXPECT_NEAR(report.final.x, 5.0, 1e-9) << m.brand << " " << m.model << ": " << call;
+        }
+        ++ran;
+    }
+    EXPECT_GE(ran, 45);
+}
+
 }  // namespace
 }  // namespace dorvilex::controllers
