@@ -292,5 +292,51 @@ TEST(GeneratedProgramsRun, EveryMillModelsSubprogramCallMakesItsCall)
     EXPECT_GE(ran, 45);
 }
 
+// The ISO turning models' call of "O1001" runs it on the lathe: the call
+// stands before the end, the subprogram moves to X40 Z20 and returns, so the
+// run ends there instead of at X100 Z50. (OSP's CALL of a numbered program
+// is not yet run: our OSP engine finds only named ones.)
+TEST(GeneratedProgramsRun, EveryIsoTurningModelsSubprogramCallMakesItsCall)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    std::size_t count = 0;
+    const ControllerModel* models = controllerModels(count);
+    int ran = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControllerModel& m = models[i];
+        if (!turningModel(m) || upper(m.brand) == "OKUMA")
+            continue;
+        const ControlCodes codes(m.brand, m.model);
+        const std::string call = codes.generateSubprogramCall("O1001");
+        std::string error;
+        std::string program = latheProgram(codes, cnc::EngineDialect::fanuc, error);
+        ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
+        program.insert(program.find("M30\n"), call + "\n");
+        program.insert(program.rfind('%'), "O1001\nG0 X40. Z20.\nM99\n");
+        lathe::LatheRunOptions options;
+        options.dialect = cnc::EngineDialect::fanuc;
+        options.channel1Text = program;
+        options.setup.stockDiameter = 60.0;
+        options.setup.stockLength = 100.0;
+        options.setup.workFrame = true;
+        lathe::LatheTool drill;
+        drill.toolNumber = 1;
+        drill.type = lathe::ToolType::drilling;
+        drill.drillDiameter = 8.0;
+        drill.tipAngle = 118.0;
+        options.setup.tools = {drill};
+        options.maxSteps = 200000;
+        const auto report = lathe::runLatheProgram(options);
+        EXPECT_EQ(report.status, "completed")
+            << m.brand << " " << m.model << ": " << call << ": "
+            << (report.alarms.empty() ? std::string() : report.alarms.front().text);
+        ASSERT_EQ(report.channels.size(), 1u) << m.brand << " " << m.model;
+        EXPECT_NEAR(report.channels[0].final.x, 40.0, 1e-6) << m.brand << " " << m.model << ": " << call;
+        EXPECT_NEAR(report.channels[0].final.z, 20.0, 1e-6) << m.brand << " " << m.model << ": " << call;
+        ++ran;
+    }
+    EXPECT_EQ(ran, 4);
+}
+
 }  // namespace
 }  // namespace dorvilex::controllers
