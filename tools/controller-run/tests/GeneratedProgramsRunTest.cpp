@@ -139,6 +139,22 @@ std::string latheProgram(const ControlCodes& codes, cnc::EngineDialect dialect, 
     return "%\nO0001\nG21 G18 G40 G99\n" + body + "M30\n%\n";
 }
 
+// A user's set-up for the turning models' blocks: tool 1 a drill in the
+// turret, a bar in the chuck, Z0 on its face.
+void setUpLathe(lathe::LatheRunOptions& options)
+{
+    options.setup.stockDiameter = 60.0;
+    options.setup.stockLength = 100.0;
+    options.setup.workFrame = true;
+    lathe::LatheTool drill;
+    drill.toolNumber = 1;
+    drill.type = lathe::ToolType::drilling;
+    drill.drillDiameter = 8.0;
+    drill.tipAngle = 118.0;
+    options.setup.tools = {drill};
+    options.maxSteps = 200000;
+}
+
 // Every turning model's tool change, spindle start, axial drilling and
 // tapping run on the lathe of its dialect, set up as a user would: tool 1 a
 // drill in the turret, a bar in the chuck, Z0 on its face.
@@ -161,16 +177,7 @@ TEST(GeneratedProgramsRun, EveryTurningModelsBlocksRunOnItsDialectsLathe)
         options.dialect = dialect;
         options.channel1Text = latheProgram(codes, dialect, error);
         ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
-        options.setup.stockDiameter = 60.0;
-        options.setup.stockLength = 100.0;
-        options.setup.workFrame = true;
-        lathe::LatheTool drill;
-        drill.toolNumber = 1;
-        drill.type = lathe::ToolType::drilling;
-        drill.drillDiameter = 8.0;
-        drill.tipAngle = 118.0;
-        options.setup.tools = {drill};
-        options.maxSteps = 200000;
+        setUpLathe(options);
         logged.clear();
         const auto report = lathe::runLatheProgram(options);
 
@@ -316,16 +323,7 @@ TEST(GeneratedProgramsRun, EveryIsoTurningModelsSubprogramCallMakesItsCall)
         lathe::LatheRunOptions options;
         options.dialect = cnc::EngineDialect::fanuc;
         options.channel1Text = program;
-        options.setup.stockDiameter = 60.0;
-        options.setup.stockLength = 100.0;
-        options.setup.workFrame = true;
-        lathe::LatheTool drill;
-        drill.toolNumber = 1;
-        drill.type = lathe::ToolType::drilling;
-        drill.drillDiameter = 8.0;
-        drill.tipAngle = 118.0;
-        options.setup.tools = {drill};
-        options.maxSteps = 200000;
+        setUpLathe(options);
         const auto report = lathe::runLatheProgram(options);
         EXPECT_EQ(report.status, "completed")
             << m.brand << " " << m.model << ": " << call << ": "
