@@ -92,8 +92,11 @@ std::string ControlCodes::generateTappingCycle(long long spindleSpeed, double x,
         return "G99 G84 " + coordinateWord("X", x) + " " + coordinateWord("Z", depth) + " F"
                + formatFixed(pitch, 3) + " " + speed;
     case TapForm::latheXZR:
-        return "G99 G84 " + coordinateWord("X", x) + " " + coordinateWord("Z", depth) + " "
-               + coordinateWord("R", 5.0) + " F" + formatFixed(pitch, 3) + " " + speed;
+        // An OSP lathe taps on the axis with synchronised passes: in at the
+        // pitch, the spindle reversed, out again from the retract plane R5.
+        return "G00 " + coordinateWord("X", x) + " " + coordinateWord("Z", 5.0) + "\nG97 " + speed
+               + " M03\nG95\nG33 " + coordinateWord("Z", depth) + " F" + formatFixed(pitch, 3) + "\nM04\nG33 "
+               + coordinateWord("Z", 5.0) + " F" + formatFixed(pitch, 3) + "\nM03";
     case TapForm::edm:
         return "(EDM - No tapping cycle available)";
     case TapForm::conversationalFixed:
@@ -102,7 +105,8 @@ std::string ControlCodes::generateTappingCycle(long long spindleSpeed, double x,
                + " ;FEED RATE FOR PLUNGING\n  Q211=0 ;DWELL TIME AT BOTTOM\n  Q203=+0 ;SURFACE COORDINATE\n"
                  "  Q204=50 ;2ND SET-UP CLEARANCE\nCYCL CALL";
     case TapForm::conversationalRigid:
-        return cycleDefinitionBlock(84, "TAPPING",
+        // Klartext's rigid tapping, the cycle that takes the pitch (Q239).
+        return cycleDefinitionBlock(207, "RIGID TAPPING NEW",
                                     {{"Q200", kTapClearance},
                                      {"Q201", depth},
                                      {"Q239", pitch},
@@ -159,6 +163,7 @@ std::string ControlCodes::generateDrillingCycle(double x, double y, double z, do
     // The reference plane of a SINUMERIK cycle is the surface.
     const double rfp = 0.0;
     const double whole = std::round(f);
+    const std::string latheFeedPerMinute = upper(m_brand) == "OKUMA" ? "G94\n" : "G98\n";
 
     switch (m_forms->drill) {
     case DrillForm::sinumerikNamed:
@@ -173,8 +178,6 @@ std::string ControlCodes::generateDrillingCycle(double x, double y, double z, do
                + ", , " + formatFixed(0.1, 2) + ")";
     case DrillForm::klartext200:
         return klartext(200, false);
-    case DrillForm::klartext81:
-        return klartext(81, false);
     case DrillForm::klartext200Peck:
         return klartext(200, true);
     case DrillForm::klartextFixed:
@@ -191,14 +194,15 @@ std::string ControlCodes::generateDrillingCycle(double x, double y, double z, do
     case DrillForm::isoTwoDecimals:
         return "G81 X" + formatFixed(x, 2) + " Y" + formatFixed(y, 2) + " Z" + formatFixed(z, 2) + " R"
                + formatFixed(r, 2) + " F" + formatFixed(f, 0);
+    // The lathe forms: a lathe feeds per revolution unless told otherwise,
+    // and the drill's feed is per minute, so the cycle sets that mode first
+    // (G98, OSP's G94).
     case DrillForm::isoNoY:
-        return "G81 " + coordinateWord("X", x) + " " + coordinateWord("Z", z) + " " + coordinateWord("R", r)
-               + " F" + formatFixed(f, 0);
-    case DrillForm::isoDeepNoY:
-        return "G83 " + coordinateWord("X", x) + " " + coordinateWord("Z", z) + " R" + formatFixed(r, 3)
-               + " F" + formatFixed(f, 0);
+        return latheFeedPerMinute + "G81 " + coordinateWord("X", x) + " " + coordinateWord("Z", z) + " "
+               + coordinateWord("R", r) + " F" + formatFixed(f, 0);
     case DrillForm::latheAxial:
-        return "G74 Z" + formatFixed(z, 3) + " R" + formatFixed(r, 3) + " F" + formatFixed(f, 3);
+        return latheFeedPerMinute + "G74 Z" + formatFixed(z, 3) + " R" + formatFixed(r, 3) + " F"
+               + formatFixed(f, 3);
     case DrillForm::edm:
         return iso + " R" + formatFixed(r, 3) + " F" + formatFixed(f, 1) + " (EDM drilling)";
     case DrillForm::aiEdm:
@@ -242,6 +246,31 @@ std::string programNumber(const std::string& program)
     return program;
 }
 
+// "O1001": an ISO program number, the O and digits only.
+bool isProgramNumber(const std::string& program)
+{
+    return program.size() > 1 && (program[0] == 'O' || program[0] == 'o')
+           && program.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+// The makers' SINUMERIK-based models write its cycles.
+bool writesSinumerikCycles(const ControllerModel& forms)
+{
+    switch (forms.tap) {
+    case TapForm::sinumerikPositionalLong:
+    case TapForm::sinumerikCoordinates:
+    case TapForm::sinumerikNamed:
+    case TapForm::sinumerikNamedSdac:
+    case TapForm::sinumerikNamedSdacFinePitch:
+    case TapForm::sinumerikShort:
+    case TapForm::sinumerikShortPitchOneDecimal:
+    case TapForm::sinumerikPositionalShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 std::string ControlCodes::generateSubprogramCall(const std::string& name, const Json& arguments) const
@@ -249,6 +278,9 @@ std::string ControlCodes::generateSubprogramCall(const std::string& name, const 
     const bool hasArguments = arguments.is_object() && !arguments.empty();
     const std::string& program = name;
     const std::string number = programNumber(name);
+    // Klartext calls a label by its number, or by a name in quotes.
+    const std::string klartextLabel
+        = isProgramNumber(program) ? "CALL LBL " + number : "CALL LBL \"" + program + "\"";
     auto joinedWords = [&](auto word) {
         std::string text;
         for (const auto& [name, value] : arguments.items())
@@ -258,8 +290,12 @@ std::string ControlCodes::generateSubprogramCall(const std::string& name, const 
 
     switch (m_forms->subprogram) {
     case SubprogramForm::quotedLabel:
-        return "CALL LBL \"" + program + "\"";
+        return klartextLabel;
     case SubprogramForm::bareName:
+        // A program number alone on a line opens a program, it calls none:
+        // the ISO controls call it with M98, a SINUMERIK by its L name.
+        if (isProgramNumber(program))
+            return writesSinumerikCycles(*m_forms) ? "L" + number : "M98 P" + number;
         return program;
     case SubprogramForm::fanucMacro:
         if (!hasArguments)
@@ -286,14 +322,14 @@ std::string ControlCodes::generateSubprogramCall(const std::string& name, const 
     }
     case SubprogramForm::heidenhainLabelWithValues:
         if (!hasArguments)
-            return "CALL LBL " + program;
-        return "CALL LBL " + program + " " + joinedWords([](const std::string& name, const Json& value) {
+            return klartextLabel;
+        return klartextLabel + " " + joinedWords([](const std::string& name, const Json& value) {
                    return name
                           + (value.is_number_float() ? trimNumber(formatFixed(value.get<double>(), 4))
                                                      : plainText(value));
                });
     case SubprogramForm::heidenhainLabel:
-        return "CALL LBL " + program;
+        return klartextLabel;
     case SubprogramForm::fanucSubprogram:
         return "M98 P" + number;
     case SubprogramForm::okumaCallWithValues:
@@ -304,14 +340,16 @@ std::string ControlCodes::generateSubprogramCall(const std::string& name, const 
                });
     case SubprogramForm::okumaCall:
         return "CALL O" + number;
+    // A SINUMERIK name starts with two letters or is L and digits: an ISO
+    // program number is called by its L name.
     case SubprogramForm::sinumerikArguments:
-        return sinumerikCall(upper(program), arguments, false);
+        return sinumerikCall(isProgramNumber(program) ? "L" + number : upper(program), arguments, false);
     case SubprogramForm::sinumerikRParameters:
-        return sinumerikCall(upper(program), arguments, true);
+        return sinumerikCall(isProgramNumber(program) ? "L" + number : upper(program), arguments, true);
     case SubprogramForm::sinumerikRParametersNameUnchanged:
-        return sinumerikCall(program, arguments, true);
+        return sinumerikCall(isProgramNumber(program) ? "L" + number : program, arguments, true);
     case SubprogramForm::sinumerikNameOnly:
-        return upper(program);
+        return isProgramNumber(program) ? "L" + number : upper(program);
     }
     return program;
 }

@@ -133,14 +133,17 @@ std::vector<int> allowedMCodesForCategory(std::string_view category)
 
 std::vector<int> okumaAllowedGCodes(std::string_view category)
 {
-    const std::vector<int> professional
-        = joined(kGBase, {73, 74, 76, 107, 108, 110, 111, 112, 113, 114, 115});
+    // Every OSP takes its thread pass (G33), its axial drilling cycle (G74)
+    // and constant spindle speed (G97): the lathe's tap and drill are written
+    // with them.
+    const std::vector<int> base = joined(kGBase, {33, 74, 97});
+    const std::vector<int> professional = joined(base, {73, 76, 107, 108, 110, 111, 112, 113, 114, 115});
     if (isOneOf(category, {"professional", "high_performance", "universal"}))
         return professional;
     if (isOneOf(category, {"multi_tasking", "compact_premium"}))
         return joined(professional,
                       {116, 117, 118, 119, 120, 121, 122, 123, 124, 130, 131, 132, 140, 141, 142, 143});
-    return kGBase;
+    return base;
 }
 
 const std::map<int, const char*>& siemensGCodeDescriptions()

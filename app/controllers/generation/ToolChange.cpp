@@ -300,10 +300,11 @@ core::Result<std::string> ControlCodes::generateToolChange(long long tool, const
             block = "M06.1 T" + two(tool);
         return block;
     }
+    // OSP takes the tool length offset with G56 H, not ISO's G43 H; the
+    // 5-axis control's tool-tip mode is not part of a plain tool change.
     case ToolForm::okumaP300M:
-        return "M06 T" + two(tool) + "\nG43 H" + two(tool);
     case ToolForm::okumaP500:
-        return "M06 T" + two(tool) + "\nG43.4 H" + two(tool);
+        return "M06 T" + two(tool) + "\nG56 H" + two(tool);
 
     case ToolForm::sinumerik808D: {
         const Range range = toolRange("808D", 1, 50);

@@ -122,7 +122,13 @@ void KlartextMillingInterpreter::runActiveCycle(std::optional<double> x, std::op
         std::string line = "G98 G84" + pos;
         appendWord(line, "Z", q(203, 0) + q(201, 0));
         appendWord(line, "R", q(200, 2) + q(203, 0));
-        appendWord(line, "F", q(206, 100));
+        // Rigid tapping (207) gives the pitch, Q239: the feed follows the
+        // spindle, one pitch a turn.
+        const auto pitch = cycle.parameters.find(239);
+        if (cycle.number == 207 && pitch != cycle.parameters.end())
+            appendWord(line, "F", std::fabs(pitch->second) * context.machine.spindleSpeed());
+        else
+            appendWord(line, "F", q(206, 100));
         lines.push_back(std::move(line));
         lines.emplace_back("G80");
         return;

@@ -10,17 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace dorvilex::controllers {
 namespace {
 
 // Left out of the mill run: turning models and those whose tool word is the
 // lathe's T0101 or a bare T01 (they select no milling tool, the MULTUS's
-// among them); the OSP-P300M and OSP-P500 5AX, whose G43 length offset our
-// OSP engine does not read (it reads G56); and the TNC 410, 426 and 430,
-// whose drilling cycle 81 our Klartext engine does not read. The GENOS mill
-// writes no length offset and runs.
+// among them: a mill-turn counted with the lathes). The GENOS mill writes no
+// length offset and runs.
 bool leftOut(const ControllerModel& m)
 {
     const std::string model = m.model;
@@ -28,9 +28,7 @@ bool leftOut(const ControllerModel& m)
         || m.tap == TapForm::latheXZR || m.tap == TapForm::edm || m.tool == ToolForm::twoDigitTwice
         || model.find("ST Series") != std::string::npos)
         return true;
-    if (upper(m.brand) == "OKUMA")
-        return model == "MULTUS" || model == "OSP-P300M" || model == "OSP-P500 5AX";
-    return model == "TNC 410" || model == "TNC 426" || model == "TNC 430";
+    return upper(m.brand) == "OKUMA" && model == "MULTUS";
 }
 
 // The dialect the model's own words are written in, whatever the maker.
@@ -119,6 +117,89 @@ TEST(GeneratedProgramsRun, EveryMillModelsBlocksRunOnItsDialectsMill)
     EXPECT_GT(ran, 50);
 }
 
+// The turning models of the catalogue: what the mill run leaves out, less
+// the EDM controls, which drive no spindle.
+bool turningModel(const ControllerModel& m) { return leftOut(m) && m.tap != TapForm::edm; }
+
+std::string latheProgram(const ControlCodes& codes, cnc::EngineDialect dialect, std::string& error)
+{
+    const auto tool = codes.generateToolChange(1, {});
+    const auto spindle = codes.generateSpindleStart(1000, true);
+    if (!tool || !spindle) {
+        error = !tool ? errorText(tool.error()) : errorText(spindle.error());
+        return {};
+    }
+    // Drill and tap on the axis from in front of the face, as a lathe does;
+    // a drill form with an X word drills on that diameter.
+    const std::string body = tool.value() + "\n" + spindle.value() + "\nG0 X0 Z5.\n"
+                             + codes.generateDrillingCycle(0, 0, -5, 2, 200) + "\nG80\n"
+                             + codes.generateTappingCycle(500, 0, 0, -8, 1.25) + "\nG80\nG0 X100. Z50.\n";
+    if (dialect == cnc::EngineDialect::okuma)
+        return "G50 S3000\nG95\n" + body + "M02\n";
+    return "%\nO0001\nG21 G18 G40 G99\n" + body + "M30\n%\n";
+}
+
+// A user's set-up for the turning models' blocks: tool 1 a drill in the
+// turret, a bar in the chuck, Z0 on its face.
+void setUpLathe(lathe::LatheRunOptions& options)
+{
+    options.setup.stockDiameter = 60.0;
+    options.setup.stockLength = 100.0;
+    options.setup.workFrame = true;
+    lathe::LatheTool drill;
+    drill.toolNumber = 1;
+    drill.type = lathe::ToolType::drilling;
+    drill.drillDiameter = 8.0;
+    drill.tipAngle = 118.0;
+    options.setup.tools = {drill};
+    options.maxSteps = 200000;
+}
+
+// Every turning model's tool change, spindle start, axial drilling and
+// tapping run on the lathe of its dialect, set up as a user would: tool 1 a
+// drill in the turret, a bar in the chuck, Z0 on its face.
+TEST(GeneratedProgramsRun, EveryTurningModelsBlocksRunOnItsDialectsLathe)
+{
+    std::vector<std::string> logged;
+    core::ScopedLogSink quiet([&logged](std::string_view line) { logged.emplace_back(line); });
+    std::size_t count = 0;
+    const ControllerModel* models = controllerModels(count);
+    int ran = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControllerModel& m = models[i];
+        if (!turningModel(m))
+            continue;
+        const ControlCodes codes(m.brand, m.model);
+        const cnc::EngineDialect dialect
+            = upper(m.brand) == "OKUMA" ? cnc::EngineDialect::okuma : cnc::EngineDialect::fanuc;
+        std::string error;
+        lathe::LatheRunOptions options;
+        options.dialect = dialect;
+        options.channel1Text = latheProgram(codes, dialect, error);
+        ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
+        setUpLathe(options);
+        logged.clear();
+        const auto report = lathe::runLatheProgram(options);
+
+        EXPECT_EQ(report.status, "completed")
+            << m.brand << " " << m.model << ": "
+            << (report.alarms.empty() ? std::string() : report.alarms.front().text) << "\n"
+            << options.channel1Text;
+        // The program starts feeding per revolution, as a lathe does; the
+        // drill's 200 is per minute (200 mm/rev would be a plainly wrong
+        // feed), so the drilling block switches to feed per minute.
+        const auto perRevolution = std::find_if(logged.begin(), logged.end(), [](const std::string& l) {
+            return l.find("G99: Avanzamento al giro") != std::string::npos;
+        });
+        EXPECT_TRUE(std::any_of(
+            perRevolution, logged.end(),
+            [](const std::string& l) { return l.find("G98: Avanzamento al minuto") != std::string::npos; }))
+            << m.brand << " " << m.model;
+        ++ran;
+    }
+    EXPECT_EQ(ran, 9);
+}
+
 // The subprogram call of each model writing the ISO M98 form runs the
 // subprogram its program holds: the call stands after the cycles, the
 // subprogram moves to X5 and returns, so the run ends at X5 (without the call
@@ -157,6 +238,102 @@ TEST(GeneratedProgramsRun, EveryIsoSubprogramCallRunsItsSubprogram)
         ++ran;
     }
     EXPECT_GE(ran, 40);
+}
+
+// The subprogram (or label) "O1001" in the dialect of the program: it moves
+// to X5 and returns.
+std::string withSubprogram(std::string program, const std::string& call, cnc::EngineDialect dialect)
+{
+    switch (dialect) {
+    case cnc::EngineDialect::heidenhain:
+        program.insert(program.find("M30\n"), call + "\n");
+        program.insert(program.find("END PGM"), "LBL 1001\nL X+5 FMAX\nLBL 0\n");
+        return program;
+    default:
+        program.insert(program.find("G80\n") + 4, call + "\n");
+        program.insert(program.rfind('%'), "O1001\nG0 X5.\nM99\n");
+        return program;
+    }
+}
+
+// Each mill model's call of "O1001", with and without arguments, runs the
+// subprogram: the call stands after the cycles and the run ends at X5, where
+// the subprogram moves. Not yet run: the SINUMERIK calls (our SINUMERIK
+// engine runs no subprograms), OSP's CALL of a numbered program (our OSP
+// engine finds only named ones) and FANUC's G65 with arguments (our ISO
+// engine has no macro call).
+TEST(GeneratedProgramsRun, EveryMillModelsSubprogramCallMakesItsCall)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    std::size_t count = 0;
+    const ControllerModel* models = controllerModels(count);
+    int ran = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControllerModel& m = models[i];
+        if (leftOut(m) || dialectOf(m) == cnc::EngineDialect::siemens
+            || dialectOf(m) == cnc::EngineDialect::okuma)
+            continue;
+        const ControlCodes codes(m.brand, m.model);
+        for (const nlohmann::json& arguments :
+             {nlohmann::json::object(), nlohmann::json{{"A", 10.0}, {"B", 20.0}}}) {
+            if (!arguments.empty()
+                && (m.subprogram == SubprogramForm::fanucMacro
+                    || m.subprogram == SubprogramForm::fanuc31iBMacro))
+                continue;
+            std::string error;
+            milling::MillRunOptions options;
+            options.dialect = dialectOf(m);
+            const std::string call = codes.generateSubprogramCall("O1001", arguments);
+            options.programText
+                = withSubprogram(millProgram(codes, options.dialect, error), call, options.dialect);
+            ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
+            options.maxSteps = 2'000'000;
+            const auto report = milling::runMillProgram(options);
+            EXPECT_EQ(report.status, "completed")
+                << m.brand << " " << m.model << ": " << call << ": "
+                << (report.alarms.empty() ? std::string() : report.alarms.front().text);
+            EXPECT_NEAR(report.final.x, 5.0, 1e-9) << m.brand << " " << m.model << ": " << call;
+        }
+        ++ran;
+    }
+    EXPECT_GE(ran, 45);
+}
+
+// The ISO turning models' call of "O1001" runs it on the lathe: the call
+// stands before the end, the subprogram moves to X40 Z20 and returns, so the
+// run ends there instead of at X100 Z50. (OSP's CALL of a numbered program
+// is not yet run: our OSP engine finds only named ones.)
+TEST(GeneratedProgramsRun, EveryIsoTurningModelsSubprogramCallMakesItsCall)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    std::size_t count = 0;
+    const ControllerModel* models = controllerModels(count);
+    int ran = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControllerModel& m = models[i];
+        if (!turningModel(m) || upper(m.brand) == "OKUMA")
+            continue;
+        const ControlCodes codes(m.brand, m.model);
+        const std::string call = codes.generateSubprogramCall("O1001");
+        std::string error;
+        std::string program = latheProgram(codes, cnc::EngineDialect::fanuc, error);
+        ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
+        program.insert(program.find("M30\n"), call + "\n");
+        program.insert(program.rfind('%'), "O1001\nG0 X40. Z20.\nM99\n");
+        lathe::LatheRunOptions options;
+        options.dialect = cnc::EngineDialect::fanuc;
+        options.channel1Text = program;
+        setUpLathe(options);
+        const auto report = lathe::runLatheProgram(options);
+        EXPECT_EQ(report.status, "completed")
+            << m.brand << " " << m.model << ": " << call << ": "
+            << (report.alarms.empty() ? std::string() : report.alarms.front().text);
+        ASSERT_EQ(report.channels.size(), 1u) << m.brand << " " << m.model;
+        EXPECT_NEAR(report.channels[0].final.x, 40.0, 1e-6) << m.brand << " " << m.model << ": " << call;
+        EXPECT_NEAR(report.channels[0].final.z, 20.0, 1e-6) << m.brand << " " << m.model << ": " << call;
+        ++ran;
+    }
+    EXPECT_EQ(ran, 4);
 }
 
 }  // namespace

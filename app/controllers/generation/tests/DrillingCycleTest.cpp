@@ -29,8 +29,9 @@ TEST(DrillingCycle, EveryFormWritesItsControlsBlock)
          "G0 X10.000 Y20.000\nCYCLE81(2.000, 0.000, 2, -5.000, , 0.10)"},
         {"cycle 200", "HEIDENHAIN", "TNC 640",
          "CYCL DEF 200 DRILLING\nQ200=2\nQ201=-5\nQ206=200\nQ203=0\nQ204=50\nL X+10 Y+20 R0 FMAX\nCYCL CALL"},
-        {"cycle 81", "HEIDENHAIN", "TNC 426",
-         "CYCL DEF 81 DRILLING\nQ200=2\nQ201=-5\nQ206=200\nQ203=0\nQ204=50\nL X+10 Y+20 R0 FMAX\nCYCL CALL"},
+        // The older TNCs drill with cycle 200 as well; there is no Klartext cycle 81.
+        {"cycle 200 on an older TNC", "HEIDENHAIN", "TNC 426",
+         "CYCL DEF 200 DRILLING\nQ200=2\nQ201=-5\nQ206=200\nQ203=0\nQ204=50\nL X+10 Y+20 R0 FMAX\nCYCL CALL"},
         {"cycle 200, pecking", "HEIDENHAIN", "TNC7",
          "CYCL DEF 200 DRILLING\nQ200=2\nQ201=-5\nQ206=200\nQ202=2\nQ210=0\nQ203=0\nQ204=50\n"
          "L X+10 Y+20 R0 FMAX\nCYCL CALL"},
@@ -44,10 +45,13 @@ TEST(DrillingCycle, EveryFormWritesItsControlsBlock)
         {"feed one decimal", "DMG MORI", "DMU 5AX", "G81 X10.000 Y20.000 Z-5.000 R2.000 F200.0"},
         {"feed whole or one decimal", "DMG MORI", "DMC 3AX", "G81 X10.000 Y20.000 Z-5.000 R2.000 F200"},
         {"two decimals", "Haas", "Mini Mill", "G81 X10.00 Y20.00 Z-5.00 R2.00 F200"},
-        {"no Y", "Mazak", "T-Plus", "G81 X10.000 Z-5.000 R2.000 F200"},
-        {"deep hole, no Y", "OKUMA", "OSP-E100L", "G83 X10.000 Z-5.000 R2.000 F200"},
-        {"lathe axial", "OKUMA", "OSP-P200L", "G74 Z-5.000 R2.000 F200.000"},
-        {"lathe axial", "VEXMOR", "KWL 2AX", "G74 Z-5.000 R2.000 F200.000"},
+        // A lathe feeds per revolution unless told otherwise: the lathe forms
+        // first set feed per minute (G98, on OSP G94) for the F given per minute.
+        {"no Y", "Mazak", "T-Plus", "G98\nG81 X10.000 Z-5.000 R2.000 F200"},
+        {"lathe axial", "OKUMA", "OSP-E100L", "G94\nG74 Z-5.000 R2.000 F200.000"},
+        {"lathe axial", "OKUMA", "OSP-P200L", "G94\nG74 Z-5.000 R2.000 F200.000"},
+        {"lathe axial", "OKUMA", "MULTUS", "G94\nG74 Z-5.000 R2.000 F200.000"},
+        {"lathe axial", "VEXMOR", "KWL 2AX", "G98\nG74 Z-5.000 R2.000 F200.000"},
         {"EDM", "Mitsubishi", "E70", "G81 X10.000 Y20.000 Z-5.000 R2.000 F200.0 (EDM drilling)"},
         {"AI EDM", "Mitsubishi", "E80", "G81 X10.000 Y20.000 Z-5.000 R2.0000 F200.00 (AI EDM drilling)"},
         {"CYCLE81 by depth", "DMG MORI", "CELOS X", "CYCLE81(2.000, 0, 2, -5.000)"},
@@ -73,8 +77,8 @@ TEST(DrillingCycle, FeedRoundingAndDepthSign)
     EXPECT_EQ(ControlCodes("DMG MORI", "CELOS X").generateDrillingCycle(0, 0, 0, 2, 100),
               "CYCLE81(2.000, 0, 2, 0.000)");
     // The ISO forms keep the sign they are given.
-    EXPECT_EQ(ControlCodes("OKUMA", "OSP-E100L").generateDrillingCycle(0, 0, 5, 2, 100),
-              "G83 X0.000 Z5.000 R2.000 F100");
+    EXPECT_EQ(ControlCodes("Haas", "ST Series").generateDrillingCycle(0, 0, 5, 2, 100),
+              "G98\nG81 X0.000 Z5.000 R2.000 F100");
 }
 
 }  // namespace

@@ -20,9 +20,16 @@ TEST(SubprogramCall, EveryVariantWithAndWithoutArguments)
 {
     const char* ab = R"({"A": 10.0, "B": 20.0})";
     const CallCase cases[] = {
-        {"S1", "DMG MORI", "CELOS", "O1001", "{}", "CALL LBL \"O1001\""},
-        {"S1", "DMG MORI", "CELOS", "O1001", ab, "CALL LBL \"O1001\""},
-        {"S2", "VEXMOR", "KWL 2AX", "O1001", ab, "O1001"},
+        // Klartext calls a label by its number, a named one in quotes.
+        {"S1", "DMG MORI", "CELOS", "O1001", "{}", "CALL LBL 1001"},
+        {"S1", "DMG MORI", "CELOS", "O1001", ab, "CALL LBL 1001"},
+        {"S1", "DMG MORI", "CELOS", "DRILL", "{}", "CALL LBL \"DRILL\""},
+        // A program number alone opens a program: the call is M98, on the
+        // SINUMERIK-based models the L name.
+        {"S2", "VEXMOR", "KWL 2AX", "O1001", ab, "M98 P1001"},
+        {"S2", "DMG MORI", "MAPPS", "O1001", "{}", "M98 P1001"},
+        {"S2", "DMG MORI", "SIEMENS 840D", "O1001", "{}", "L1001"},
+        {"S2", "DMG MORI", "CELOS X", "POCKET_A", "{}", "POCKET_A"},
         {"S3", "FANUC", "0i-D", "O1001", "{}", "M98 P1001"},
         {"S3", "FANUC", "0i-D", "O1001", ab, "G65 P1001 A10.0 B20.0"},
         {"S3", "FANUC", "16i", "O1001", R"({"a": 1})", "G65 P1001 A1"},
@@ -30,26 +37,30 @@ TEST(SubprogramCall, EveryVariantWithAndWithoutArguments)
         {"S4", "FANUC", "31i-B", "O1001", ab, "G65 P1001 A10.0 B20.0"},
         {"S4", "FANUC", "31i-B", "O1001", R"({"#1": 5.0, "Q": 2.0})", "G65 P1001 #15.0 A2.0"},
         {"S4", "FANUC", "31i-B", "O1001", R"({"X": 1.0, "p2": 3.0, "Z": 2.0})", "G65 P1001 A1.0 P23.0 B2.0"},
-        {"S5", "HEIDENHAIN", "TNC7", "O1001", "{}", "CALL LBL O1001"},
-        {"S5", "HEIDENHAIN", "TNC7", "O1001", ab, "CALL LBL O1001 A10 B20"},
-        {"S5", "HEIDENHAIN", "TNC7", "O1001", R"({"A": 10.25})", "CALL LBL O1001 A10.25"},
-        {"S5", "HEIDENHAIN", "TNC7", "O1001", R"({"A": 0.00001, "b": "x"})", "CALL LBL O1001 A0 bx"},
-        {"S6", "HEIDENHAIN", "TNC7 go", "O1001", ab, "CALL LBL O1001"},
-        {"S6", "HEIDENHAIN", "TNC 640", "O1001", "{}", "CALL LBL O1001"},
+        {"S5", "HEIDENHAIN", "TNC7", "O1001", "{}", "CALL LBL 1001"},
+        {"S5", "HEIDENHAIN", "TNC7", "O1001", ab, "CALL LBL 1001 A10 B20"},
+        {"S5", "HEIDENHAIN", "TNC7", "O1001", R"({"A": 10.25})", "CALL LBL 1001 A10.25"},
+        {"S5", "HEIDENHAIN", "TNC7", "O1001", R"({"A": 0.00001, "b": "x"})", "CALL LBL 1001 A0 bx"},
+        {"S6", "HEIDENHAIN", "TNC7 go", "O1001", ab, "CALL LBL 1001"},
+        {"S6", "HEIDENHAIN", "TNC 640", "O1001", "{}", "CALL LBL 1001"},
+        {"S6", "HEIDENHAIN", "TNC 640", "CONTOUR", "{}", "CALL LBL \"CONTOUR\""},
         {"S7", "Mazak", "Matrix", "O1001", ab, "M98 P1001"},
         {"S7", "Haas", "NGC", "O1001", "{}", "M98 P1001"},
         {"S8", "OKUMA", "OSP-P200L", "O1001", "{}", "CALL O1001"},
         {"S8", "OKUMA", "OSP-P300L", "O1001", ab, "CALL O1001 A10.0 B20.0"},
         {"S9", "OKUMA", "GENOS", "O1001", ab, "CALL O1001"},
-        {"S10", "SIEMENS", "828D", "O1001", "{}", "O1001"},
-        {"S10", "SIEMENS", "828D", "O1001", ab, "O1001(A=10.0, B=20.0)"},
-        {"S10", "SIEMENS", "SINUMERIK ONE", "o1001", R"({"a": 1})", "O1001(a=1)"},
-        {"S11", "SIEMENS", "840D", "O1001", ab, "O1001"},
-        {"S11", "SIEMENS", "840D", "O1001", R"({"R1": 5.0, "A": 1.0})", "O1001(R1=5.0)"},
-        {"S11", "SIEMENS", "810D", "o1001", R"({"r2": 1})", "O1001(r2=1)"},
-        {"S12", "SIEMENS", "840D sl", "o1001", "{}", "o1001"},
-        {"S12", "SIEMENS", "840D sl", "o1001", R"({"R1": 5.0, "A": 1.0})", "o1001(R1=5.0)"},
-        {"S13", "SIEMENS", "808D", "o1001", ab, "O1001"},
+        // "O1001" is no SINUMERIK name (two letters first, or L and digits):
+        // the program number is called by its L name.
+        {"S10", "SIEMENS", "828D", "O1001", "{}", "L1001"},
+        {"S10", "SIEMENS", "828D", "O1001", ab, "L1001(A=10.0, B=20.0)"},
+        {"S10", "SIEMENS", "SINUMERIK ONE", "o1001", R"({"a": 1})", "L1001(a=1)"},
+        {"S10", "SIEMENS", "828D", "sub1001", "{}", "SUB1001"},
+        {"S11", "SIEMENS", "840D", "O1001", ab, "L1001"},
+        {"S11", "SIEMENS", "840D", "O1001", R"({"R1": 5.0, "A": 1.0})", "L1001(R1=5.0)"},
+        {"S11", "SIEMENS", "810D", "o1001", R"({"r2": 1})", "L1001(r2=1)"},
+        {"S12", "SIEMENS", "840D sl", "o1001", "{}", "L1001"},
+        {"S12", "SIEMENS", "840D sl", "Sub1001", R"({"R1": 5.0, "A": 1.0})", "Sub1001(R1=5.0)"},
+        {"S13", "SIEMENS", "808D", "o1001", ab, "L1001"},
     };
     for (const CallCase& c : cases)
         EXPECT_EQ(ControlCodes(c.brand, c.model).generateSubprogramCall(c.program, Json::parse(c.arguments)),
@@ -60,7 +71,7 @@ TEST(SubprogramCall, EveryVariantWithAndWithoutArguments)
 TEST(SubprogramCall, NoArgumentMapIsTheEmptyMap)
 {
     EXPECT_EQ(ControlCodes("FANUC", "0i-F").generateSubprogramCall("O1001"), "M98 P1001");
-    EXPECT_EQ(ControlCodes("SIEMENS", "828D Mill").generateSubprogramCall("O1001", nullptr), "O1001");
+    EXPECT_EQ(ControlCodes("SIEMENS", "828D Mill").generateSubprogramCall("O1001", nullptr), "L1001");
 }
 
 }  // namespace

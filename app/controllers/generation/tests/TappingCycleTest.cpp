@@ -28,14 +28,17 @@ TEST(TappingCycle, EveryVariantWritesItsControlsForm)
         {"T7", "OKUMA", "OSP-P300M", "G94 G84 X10.000 Y20.000 Z-8.000 R2.000 F625.000 S500"},
         {"T8", "Mazak", "Fusion 640", "G94 G84 X10.00 Y20.00 Z-8.00 F625 S500"},
         {"T9", "Mazak", "T-Plus", "G99 G84 X10.000 Z-8.000 F1.250 S500"},
-        {"T10", "OKUMA", "OSP-P200L", "G99 G84 X10.000 Z-8.000 R5.000 F1.250 S500"},
+        // OSP's lathe taps with thread passes, in and (spindle reversed) out to R5.
+        {"T10", "OKUMA", "OSP-P200L",
+         "G00 X10.000 Z5.000\nG97 S500 M03\nG95\nG33 Z-8.000 F1.250\nM04\nG33 Z5.000 F1.250\nM03"},
         {"T11", "Mitsubishi", "E70", "(EDM - No tapping cycle available)"},
         {"T12", "DMG MORI", "CELOS",
          "CYCL DEF 206 TAPPING\n  Q200=2 ;SET-UP CLEARANCE\n  Q201=-8.000 ;DEPTH\n"
          "  Q206=625 ;FEED RATE FOR PLUNGING\n  Q211=0 ;DWELL TIME AT BOTTOM\n"
          "  Q203=+0 ;SURFACE COORDINATE\n  Q204=50 ;2ND SET-UP CLEARANCE\nCYCL CALL"},
         {"T13", "HEIDENHAIN", "TNC 426",
-         "CYCL DEF 84 TAPPING\nQ200=2\nQ201=-8\nQ239=1.25\nQ203=0\nQ204=50\nL X+10 Y+20 R0 FMAX\nCYCL CALL"},
+         "CYCL DEF 207 RIGID TAPPING NEW\nQ200=2\nQ201=-8\nQ239=1.25\nQ203=0\nQ204=50\nL X+10 Y+20 R0 "
+         "FMAX\nCYCL CALL"},
         {"T14", "HEIDENHAIN", "TNC 640",
          "CYCL DEF 206 TAPPING\nQ200=2\nQ201=-8\nQ206=625\nQ211=0\nQ203=0\nQ204=50\nL X+10 Y+20 R0 "
          "FMAX\nCYCL CALL"},
@@ -82,9 +85,9 @@ TEST(TappingCycle, EdgeValues)
     // The shortest text of the pitch; whole values keep ".0".
     EXPECT_EQ(ControlCodes("DMG MORI", "SIEMENS 840D").generateTappingCycle(500, 10, 20, -8, 1.0),
               "G0 X10.000 Y20.000\nCYCLE84(5.000, 0.000, 2, -8.000, , , , , 1.0)");
-    EXPECT_EQ(
-        ControlCodes("HEIDENHAIN", "TNC 430").generateTappingCycle(400, -5.5, 0, -12, 1.5),
-        "CYCL DEF 84 TAPPING\nQ200=2\nQ201=-12\nQ239=1.5\nQ203=0\nQ204=50\nL X-5.5 Y+0 R0 FMAX\nCYCL CALL");
+    EXPECT_EQ(ControlCodes("HEIDENHAIN", "TNC 430").generateTappingCycle(400, -5.5, 0, -12, 1.5),
+              "CYCL DEF 207 RIGID TAPPING NEW\nQ200=2\nQ201=-12\nQ239=1.5\nQ203=0\nQ204=50\nL X-5.5 Y+0 R0 "
+              "FMAX\nCYCL CALL");
     // A depth given without its sign still taps downwards on the conversational fixed form.
     EXPECT_NE(
         ControlCodes("DMG MORI", "CELOS").generateTappingCycle(500, 0, 0, 8, 1.25).find("Q201=-8.000 ;DEPTH"),

@@ -141,8 +141,9 @@ TEST(ToolChange, OkumaModels)
         {"OKUMA", "MULTUS", 200, R"({"liveTool": true})", "T200\nG43.4 H200"},
         {"OKUMA", "OSP-U100L", 5, R"({"lengthCompensation": 2})", "M06 T05\nG43 H2"},
         {"OKUMA", "OSP-U100L", 100, "{}", "Invalid tool number for OSP-U100L: 100", true},
-        {"OKUMA", "OSP-P300M", 5, R"({"lengthCompensation": 9})", "M06 T05\nG43 H05"},
-        {"OKUMA", "OSP-P500 5AX", 5, "{}", "M06 T05\nG43.4 H05"},
+        // OSP's length offset is G56 H.
+        {"OKUMA", "OSP-P300M", 5, R"({"lengthCompensation": 9})", "M06 T05\nG56 H05"},
+        {"OKUMA", "OSP-P500 5AX", 5, "{}", "M06 T05\nG56 H05"},
     };
     for (const ToolCase& c : cases)
         check(c);
@@ -218,7 +219,8 @@ TEST(ToolChange, FixedFormsOfTheOtherModels)
         {"DMG MORI", "DMU 5AX", 7, "{}", "T007 M06\nG43 H007"},
         {"DMG MORI", "MAPPS", 7, "{}", "T007 M06"},
         {"DMG MORI", "SIEMENS 840D", 7, "{}", "T=007 M06"},
-        {"DMG MORI", "DMC 3AX", 7, "{}", "T0707"},
+        // A mill's tool change, not a lathe turret's T0707.
+        {"DMG MORI", "DMC 3AX", 7, "{}", "T07 M06\nG43 H07"},
         {"Haas", "UMC-750 5AX", 7, "{}", "T07 M06\nG43.4 H07"},
         {"Haas", "NGC", 7, R"({"lengthCompensation": "ignored"})", "T07 M06\nG43 H07"},
         {"Haas", "Mini Mill", 7, "{}", "T07M06"},

@@ -46,6 +46,9 @@ TEST(KlartextTranslation, BlocksBecomeTheseIsoLines)
          "G98 G81 X10.0 Y20.0 Z-20.0 R2.0 F150.0 | G80"},
         {"CYCL DEF 206\nQ201=-15\nCYCL CALL\nCYCL CALL",
          "G98 G84 Z-15.0 R2.0 F100.0 | G80 | G98 G84 Z-15.0 R2.0 F100.0 | G80"},
+        // Rigid tapping feeds one pitch a turn: 1.5 mm × 800 rpm = 1200 mm/min.
+        {"TOOL CALL 1 Z S800\nCYCL DEF 207 RIGID TAPPING NEW\nQ201=-12\nQ239=1.5\nCYCL CALL",
+         "T1 M06 | G43 H1 | S800.0 | G98 G84 Z-12.0 R2.0 F1200.0 | G80"},
         {"CYCL DEF 7.0\nCYCL DEF 7.1 X+10\nCYCL DEF 7.2 Y+20\nCYCL DEF 7.3 Z+0", "G52 X10.0 Y20.0 Z0.0"},
         {"CYCL DEF 9.0\nCYCL DEF 9.1 1.5", "G04 P0 | G04 P1500"},
         {"CYCL DEF 10.0\nCYCL DEF 10.1 ROT+45\nCYCL DEF 10.1 ROT+0", "G69 | G68 X0 Y0 R45.0 | G69"},
