@@ -313,6 +313,67 @@ TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
     EXPECT_EQ(ink(), QColor(0xe2, 0xe8, 0xf0));
 }
 
+// The layer and operation rows take the theme with the rest of the panel, at
+// once both ways: their ground is the theme's (no navy band left on the
+// light panel) and their names and icons read on it.
+TEST(SketchPanel, LayerAndOperationRowsReadOnTheThemesGroundInBothThemes)
+{
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences tempPrefs{clock};
+    ui::ThemeProvider theme{tempPrefs.store()};
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    auto* panel = new CadCamSidePanel(
+        assets(), [](const QString& k) { return k; }, false, {}, &root);
+    panel->resize(300, 400);
+    root.resize(300, 400);
+    root.show();
+    // An active layer, a plain one, a hidden one, a live and a suppressed operation.
+    panel->setReport(readCadCamReport(Json::parse(R"([{"type":"line","id":1,"layer":"A"},
+        {"ops":[{"id":"op1","type":"pocket","label":"Tasca","depth":2,"layer":"A"},
+                {"id":"op2","type":"drill","label":"Foratura","depth":4,"layer":"B","suppressed":true}]},
+        {"layers":[{"name":"A","count":1,"active":true},{"name":"B","count":0},
+                   {"name":"C","count":0,"hidden":true}]}])")));
+    auto* list = panel->findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    // Rows: layer A, its line, layer B, layer C, then the two operations.
+    ASSERT_EQ(list->model()->rowCount(), 6);
+    struct Row {
+        int row;
+        const char* what;
+        double text;  // the least contrast of the name against the row's ground
+    } rows[] = {{0, "active layer", 4.5}, {2, "layer", 4.5}, {4, "operation", 4.5}, {3, "hidden layer", 1.5},
+                {5, "suppressed operation", 1.5}};
+    for (const ui::ThemeMode mode : {ui::ThemeMode::light, ui::ThemeMode::dark, ui::ThemeMode::light}) {
+        theme.setThemeMode(mode);
+        QCoreApplication::processEvents();
+        const bool dark = mode == ui::ThemeMode::dark;
+        const QImage shot = list->viewport()->grab().toImage();
+        for (const Row& r : rows) {
+            const QRect cell = list->visualRect(list->model()->index(r.row, 0));
+            ASSERT_TRUE(cell.isValid()) << r.what;
+            const char* themeName = dark ? "dark" : "light";
+            // The row's ground, at its far end past the text.
+            const QColor ground = shot.pixelColor(cell.right() - 3, cell.center().y());
+            const double lum = dorvilex::testing::relativeLuminance(ground.rgb());
+            if (dark)
+                EXPECT_LT(lum, 0.1) << r.what << " " << ground.name().toStdString();
+            else
+                EXPECT_GT(lum, 0.6) << r.what << " " << ground.name().toStdString();
+            // The icon at the row's start, then the name after it.
+            const int iconEnd = cell.left() + cell.height() + 4;
+            const auto icon = dorvilex::testing::inkContrast(
+                shot.copy(QRect(cell.left(), cell.top(), iconEnd - cell.left(), cell.height())));
+            const auto name = dorvilex::testing::inkContrast(
+                shot.copy(QRect(iconEnd, cell.top(), cell.width() - (iconEnd - cell.left()), cell.height())));
+            EXPECT_EQ(QColor(name.background), ground) << r.what << " " << themeName;
+            EXPECT_GE(name.contrast, r.text) << r.what << " " << themeName;
+            EXPECT_GE(icon.contrast, r.text == 4.5 ? 3.0 : 1.3) << r.what << " icon " << themeName;
+        }
+    }
+}
+
 TEST(SketchToolbar, TheStripAndItsIconsReadOnThePageInBothThemes)
 {
     core::ManualScheduler clock;
