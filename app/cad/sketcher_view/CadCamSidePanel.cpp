@@ -230,10 +230,9 @@ QPixmap CadCamPanelModel::iconFor(const PanelRow& row) const
     const QString cacheKey = row.icon + QLatin1Char('|') + QString::number(colour, 16);
     auto it = m_icons.find(cacheKey);
     if (it == m_icons.end())
-        it = m_icons.insert(cacheKey,
-                            cadCamToolIcon(m_assets, row.icon, QStringLiteral("\u270E"),
-                                           QColor::fromRgba(colour),
-                                           row.kind == PanelRow::Kind::entity ? 14 : 16, m_duotone, false));
+        it = m_icons.insert(
+            cacheKey, cadCamToolIcon(m_assets, row.icon, QStringLiteral("\u270E"), QColor::fromRgba(colour),
+                                     row.kind == PanelRow::Kind::entity ? 14 : 16, m_duotone, false));
     return *it;
 }
 

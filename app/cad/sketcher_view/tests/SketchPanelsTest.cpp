@@ -343,7 +343,10 @@ TEST(SketchPanel, LayerAndOperationRowsReadOnTheThemesGroundInBothThemes)
         int row;
         const char* what;
         double text;  // the least contrast of the name against the row's ground
-    } rows[] = {{0, "active layer", 4.5}, {2, "layer", 4.5}, {4, "operation", 4.5}, {3, "hidden layer", 1.5},
+    } rows[] = {{0, "active layer", 4.5},
+                {2, "layer", 4.5},
+                {4, "operation", 4.5},
+                {3, "hidden layer", 1.5},
                 {5, "suppressed operation", 1.5}};
     for (const ui::ThemeMode mode : {ui::ThemeMode::light, ui::ThemeMode::dark, ui::ThemeMode::light}) {
         theme.setThemeMode(mode);
