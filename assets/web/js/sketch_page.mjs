@@ -359,6 +359,8 @@ contextOf(still.front);
 contextOf(still.back);
 let stillStale = true;
 
+// From this many records a frame copies the kept sheet: an empty one is
+// painted in about 1 ms, a copy of it takes 3 in the web view.
 const kShiftFrom = 100;
 
 function paintStill(w, h, dpr, colours) {
@@ -376,9 +378,7 @@ function paintStill(w, h, dpr, colours) {
 // Moves the kept sheet to the view after a pan; false when it cannot.
 function shiftStill(w, h, dpr, colours) {
   const v = state.view, was = still.view;
-  // A sheet of few records is painted afresh sooner than shifted (two copies
-  // of it: 3 ms for an empty sheet in the web view, where painting takes 1).
-  if (!was || was.scale !== v.scale || still.boxes.length < kShiftFrom) return false;
+  if (!was || was.scale !== v.scale) return false;
   const dx = (was.cx - v.cx) * v.scale * dpr, dz = (v.cz - was.cz) * v.scale * dpr;
   const rx = Math.round(dx), rz = Math.round(dz);
   if (Math.abs(dx - rx) > 1e-3 || Math.abs(dz - rz) > 1e-3) return false;
@@ -416,15 +416,22 @@ function paintFrame(began = performance.now()) {
   const {w, h} = cssSize();
   const dpr = canvas.width / w || 1;
   const colours = palette[state.theme];
-  const key = `${canvas.width}x${canvas.height} ${w}x${h} ${state.theme}`;
-  if (stillStale || still.key !== key || !shiftStill(w, h, dpr, colours)) {
-    paintStill(w, h, dpr, colours);
-    still.key = key;
-    stillStale = false;
+  if (state.entities.length < kShiftFrom) {
+    // A sheet of few records is painted afresh sooner than copied.
+    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+    paint(ctx, w, h, state.view, colours);
+    stillStale = true;
+  } else {
+    const key = `${canvas.width}x${canvas.height} ${w}x${h} ${state.theme}`;
+    if (stillStale || still.key !== key || !shiftStill(w, h, dpr, colours)) {
+      paintStill(w, h, dpr, colours);
+      still.key = key;
+      stillStale = false;
+    }
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.drawImage(still.front, 0, 0);
+    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
   }
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.drawImage(still.front, 0, 0);
-  ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
   const map = toScreen;
   if (state.pending.length && state.cursor) {
     ctx.strokeStyle = colours.pending;
