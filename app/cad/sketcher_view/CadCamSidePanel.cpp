@@ -389,9 +389,11 @@ void CadCamSidePanel::setReport(const CadCamReport& report)
     m_title->setVisible(!report.documentName.isEmpty());
     m_layerCount = int(report.layers.size());
     if (m_plate)
+        // The figure and its unit in a left-to-right isolate: in Arabic "10 mm"
+        // read "mm 10" after the words.
         m_plate->setText(report.plateThickness
-                             ? m_tr(QStringLiteral("lathe.cadt_plate")) + QLatin1Char(' ')
-                                   + depthText(*report.plateThickness) + QStringLiteral(" mm")
+                             ? m_tr(QStringLiteral("lathe.cadt_plate")) + QLatin1Char(' ') + QChar(0x2066)
+                                   + depthText(*report.plateThickness) + QStringLiteral(" mm") + QChar(0x2069)
                              : m_tr(QStringLiteral("lathe.cadt_plate")));
     m_model->setRows(panelRows(report, m_tr));
     placeDepthFields();

@@ -17,8 +17,10 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 
 using namespace dorvilex;
@@ -375,6 +377,39 @@ TEST(SketchPanel, LayerAndOperationRowsReadOnTheThemesGroundInBothThemes)
             EXPECT_GE(icon.contrast, r.text == 4.5 ? 3.0 : 1.3) << r.what << " icon " << themeName;
         }
     }
+}
+
+// The plate's thickness reads "10 mm" from left to right in a right-to-left
+// panel too: laid out as the Arabic panel lays it, the figure stands left of
+// its unit (it stood right of it, "mm 10").
+TEST(SketchPanel, ThePlatesThicknessReadsLeftToRightInArabic)
+{
+    SidePanelActions a;
+    a.onAskPlateThickness = [] {};
+    CadCamSidePanel panel(
+        assets(),
+        [](const QString&) {
+            return QStringLiteral("\u0633\u0645\u0627\u0643\u0629 \u0627\u0644\u0644\u0648\u062d");
+        },
+        false, a);
+    panel.setReport(readCadCamReport(Json::parse(R"([{"plate":{"thickness":10,"fromDrawing":false}}])")));
+    const auto* plate = panel.findChild<QPushButton*>(QStringLiteral("cadCamPlate"));
+    ASSERT_NE(plate, nullptr);
+    const QString text = plate->text();
+    QTextLayout layout(text, plate->font());
+    QTextOption rtl;
+    rtl.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(rtl);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    const int one = int(text.indexOf(QLatin1Char('1')));
+    const int unit = int(text.indexOf(QStringLiteral("mm")));
+    ASSERT_GE(one, 0);
+    ASSERT_GT(unit, one);
+    // Inside the figure and inside the unit, where a cursor has one place.
+    EXPECT_LT(line.cursorToX(one + 1), line.cursorToX(unit + 1)) << text.toStdString();
 }
 
 TEST(SketchToolbar, TheStripAndItsIconsReadOnThePageInBothThemes)
