@@ -294,11 +294,12 @@ CadCamSidePanel::CadCamSidePanel(viewer::AssetBundle assets, std::function<QStri
     const auto ground = [this] {
         const bool dark = ui::isDarkView(this);
         const SketchGround g = sketchGround(dark);
-        setStyleSheet(
-            QStringLiteral("QWidget#cadCamSidePanel { background: %1; }"
-                           "QListView { background: %1; border: none; color: %2; }"
-                           "QLabel { color: %2; } QCheckBox { color: %3; }")
-                .arg(g.ground, g.ink, dark ? QStringLiteral("#cbd5e1") : QStringLiteral("#334155")));
+        // The theme's thin scroll bar: the native one stood light on the dark ground.
+        setStyleSheet(QStringLiteral("QWidget#cadCamSidePanel { background: %1; }"
+                                     "QListView { background: %1; border: none; color: %2; }"
+                                     "QLabel { color: %2; } QCheckBox { color: %3; }")
+                          .arg(g.ground, g.ink, dark ? QStringLiteral("#cbd5e1") : QStringLiteral("#334155"))
+                      + ui::thinScrollBarStyle());
         if (m_model)
             m_model->setDark(dark);
     };

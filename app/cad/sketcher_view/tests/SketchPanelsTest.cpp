@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
@@ -410,6 +411,58 @@ TEST(SketchPanel, ThePlatesThicknessReadsLeftToRightInArabic)
     ASSERT_GT(unit, one);
     // Inside the figure and inside the unit, where a cursor has one place.
     EXPECT_LT(line.cursorToX(one + 1), line.cursorToX(unit + 1)) << text.toStdString();
+}
+
+// The scroll bars of the palette's strip and of the side panel's rows take
+// the theme's ground: the native ones stood light on the dark theme.
+TEST(SketchPanel, TheScrollBarsOfTheStripAndTheRowsTakeTheTheme)
+{
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences tempPrefs{clock};
+    ui::ThemeProvider theme{tempPrefs.store()};
+    QWidget root;
+    root.setAutoFillBackground(true);
+    ui::ProviderScope::provide(&root, &theme);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    auto* panel = new CadCamSidePanel(
+        assets(), [](const QString& k) { return k; }, false, {}, &root);
+    panel->setGeometry(0, 0, 260, 200);
+    std::string records = "[";
+    for (int i = 1; i <= 40; ++i)
+        records += "{\"type\":\"line\",\"id\":" + std::to_string(i) + "},";
+    records.back() = ']';
+    panel->setReport(readCadCamReport(Json::parse(records)));
+    SketchToolbarOptions o;
+    o.latheIcons = true;
+    auto* bar = new CadSketchToolbar(
+        assets(), [](const QString& k) { return k; }, o, &root);
+    bar->setGeometry(300, 0, bar->width(), 200);
+    root.resize(400, 220);
+    root.show();
+    auto* list = panel->findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    for (const ui::ThemeMode mode : {ui::ThemeMode::dark, ui::ThemeMode::light, ui::ThemeMode::dark}) {
+        theme.setThemeMode(mode);
+        const bool dark = mode == ui::ThemeMode::dark;
+        // The page's own ground under the strip: #0d1520 dark, #f8fafc light.
+        QPalette pal = root.palette();
+        pal.setColor(QPalette::Window, dark ? QColor(0x0d, 0x15, 0x20) : QColor(0xf8, 0xfa, 0xfc));
+        root.setPalette(pal);
+        QCoreApplication::processEvents();
+        const QImage shot = root.grab().toImage();
+        for (QScrollBar* s : {list->verticalScrollBar(), bar->verticalScrollBar()}) {
+            ASSERT_TRUE(s->isVisible()) << (s == list->verticalScrollBar() ? "rows" : "strip");
+            // The bar as it shows over what lies under it: its most frequent colour.
+            const auto look
+                = dorvilex::testing::inkContrast(shot.copy(QRect(s->mapTo(&root, QPoint(0, 0)), s->size())));
+            const double lum = dorvilex::testing::relativeLuminance(look.background);
+            const char* which = s == list->verticalScrollBar() ? "rows" : "strip";
+            if (dark)
+                EXPECT_LT(lum, 0.1) << which << " " << QColor(look.background).name().toStdString();
+            else
+                EXPECT_GT(lum, 0.6) << which << " " << QColor(look.background).name().toStdString();
+        }
+    }
 }
 
 TEST(SketchToolbar, TheStripAndItsIconsReadOnThePageInBothThemes)
