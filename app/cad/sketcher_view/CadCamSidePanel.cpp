@@ -27,6 +27,12 @@ struct TypeLook {
 };
 
 constexpr QRgb kSlate = 0xFF94A3B8;
+// The active layer's and the operations' amber, and the deeper amber that
+// reads on the light ground (the bright one gives 1.9 : 1 there).
+constexpr QRgb kAmber = 0xFFF5A623;
+constexpr QRgb kAmberOnLight = 0xFF92400E;
+constexpr QRgb kWhiteInk = 0xE6FFFFFF;
+constexpr QRgb kFaintWhite = 0x40FFFFFF;
 constexpr QRgb kLavender = 0xFFA78BFA;
 
 constexpr TypeLook kTypes[] = {
@@ -125,7 +131,7 @@ std::vector<PanelRow> panelRows(const CadCamReport& report, const std::function<
             row.name = l.name;
             row.text = l.count >= 1 ? QStringLiteral("%1  (%2)").arg(l.name).arg(l.count) : l.name;
             row.icon = l.locked ? QStringLiteral("lock") : QStringLiteral("layers");
-            row.colour = l.active ? 0xFFF5A623 : 0xE6FFFFFF;
+            row.colour = l.active ? kAmber : kWhiteInk;
             row.dim = l.hidden;
             row.strong = l.active;
             out.push_back(std::move(row));
@@ -143,7 +149,7 @@ std::vector<PanelRow> panelRows(const CadCamReport& report, const std::function<
                    + QStringLiteral(" mm");
         row.icon = o.type;
         row.depth = o.depth;
-        row.colour = o.suppressed ? 0x40FFFFFF : 0xFFF5A623;
+        row.colour = o.suppressed ? kFaintWhite : kAmber;
         row.dim = o.suppressed;
         out.push_back(std::move(row));
     }
@@ -185,13 +191,32 @@ SketchGround sketchGround(bool dark)
                 : SketchGround{QStringLiteral("#f1f5f9"), QStringLiteral("#1e293b")};
 }
 
+namespace {
+
+// A row's colour as it reads on the theme's ground: the white and the bright
+// amber made for the dark ground become the ink and a deeper amber on the
+// light one, keeping their alpha.
+QRgb themedColour(QRgb colour, bool dark)
+{
+    if (dark)
+        return colour;
+    if ((colour & 0x00FFFFFFu) == (kAmber & 0x00FFFFFFu))
+        return (colour & 0xFF000000u) | (kAmberOnLight & 0x00FFFFFFu);
+    if ((colour & 0x00FFFFFFu) == 0x00FFFFFFu)
+        return (colour & 0xFF000000u) | (QColor(sketchGround(false).ink).rgb() & 0x00FFFFFFu);
+    return colour;
+}
+
+}  // namespace
+
 void CadCamPanelModel::setDark(bool dark)
 {
     if (dark == m_dark)
         return;
     m_dark = dark;
     if (!m_rows.empty())
-        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {Qt::ForegroundRole, Qt::BackgroundRole});
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1),
+                         {Qt::ForegroundRole, Qt::BackgroundRole, Qt::DecorationRole});
 }
 
 int CadCamPanelModel::rowCount(const QModelIndex& parent) const
@@ -201,13 +226,13 @@ int CadCamPanelModel::rowCount(const QModelIndex& parent) const
 
 QPixmap CadCamPanelModel::iconFor(const PanelRow& row) const
 {
-    const QString cacheKey = row.icon + QLatin1Char('|') + QString::number(row.colour, 16);
+    const QRgb colour = themedColour(row.colour, m_dark);
+    const QString cacheKey = row.icon + QLatin1Char('|') + QString::number(colour, 16);
     auto it = m_icons.find(cacheKey);
     if (it == m_icons.end())
-        it = m_icons.insert(cacheKey,
-                            cadCamToolIcon(m_assets, row.icon, QStringLiteral("\u270E"),
-                                           QColor::fromRgba(row.colour),
-                                           row.kind == PanelRow::Kind::entity ? 14 : 16, m_duotone, false));
+        it = m_icons.insert(
+            cacheKey, cadCamToolIcon(m_assets, row.icon, QStringLiteral("\u270E"), QColor::fromRgba(colour),
+                                     row.kind == PanelRow::Kind::entity ? 14 : 16, m_duotone, false));
     return *it;
 }
 
@@ -224,7 +249,7 @@ QVariant CadCamPanelModel::data(const QModelIndex& index, int role) const
         return iconFor(r);
     case Qt::ForegroundRole: {
         const QColor ink(sketchGround(m_dark).ink);
-        QColor c = r.kind == PanelRow::Kind::entity ? ink : QColor::fromRgba(r.colour);
+        QColor c = r.kind == PanelRow::Kind::entity ? ink : QColor::fromRgba(themedColour(r.colour, m_dark));
         if (r.dim)
             c.setAlphaF(0.3);
         return c;
@@ -244,8 +269,11 @@ QVariant CadCamPanelModel::data(const QModelIndex& index, int role) const
             return int(Qt::AlignLeft | Qt::AlignTop);
         return {};
     case Qt::BackgroundRole:
-        if (r.kind == PanelRow::Kind::layer)
-            return QColor(r.strong ? 0x123A66 : 0x0D1526);
+        if (r.kind == PanelRow::Kind::layer) {
+            if (m_dark)
+                return QColor(r.strong ? 0x123A66 : 0x0D1526);
+            return QColor(r.strong ? 0xBFDBFE : 0xE2E8F0);
+        }
         if (!r.strong)
             return QVariant();
         return m_dark ? QColor(0x1E, 0x3A, 0x5F) : QColor(0xBF, 0xDB, 0xFE);
@@ -266,11 +294,12 @@ CadCamSidePanel::CadCamSidePanel(viewer::AssetBundle assets, std::function<QStri
     const auto ground = [this] {
         const bool dark = ui::isDarkView(this);
         const SketchGround g = sketchGround(dark);
-        setStyleSheet(
-            QStringLiteral("QWidget#cadCamSidePanel { background: %1; }"
-                           "QListView { background: %1; border: none; color: %2; }"
-                           "QLabel { color: %2; } QCheckBox { color: %3; }")
-                .arg(g.ground, g.ink, dark ? QStringLiteral("#cbd5e1") : QStringLiteral("#334155")));
+        // The theme's thin scroll bar: the native one stood light on the dark ground.
+        setStyleSheet(QStringLiteral("QWidget#cadCamSidePanel { background: %1; }"
+                                     "QListView { background: %1; border: none; color: %2; }"
+                                     "QLabel { color: %2; } QCheckBox { color: %3; }")
+                          .arg(g.ground, g.ink, dark ? QStringLiteral("#cbd5e1") : QStringLiteral("#334155"))
+                      + ui::thinScrollBarStyle());
         if (m_model)
             m_model->setDark(dark);
     };
@@ -361,9 +390,11 @@ void CadCamSidePanel::setReport(const CadCamReport& report)
     m_title->setVisible(!report.documentName.isEmpty());
     m_layerCount = int(report.layers.size());
     if (m_plate)
+        // The figure and its unit in a left-to-right isolate: in Arabic "10 mm"
+        // read "mm 10" after the words.
         m_plate->setText(report.plateThickness
-                             ? m_tr(QStringLiteral("lathe.cadt_plate")) + QLatin1Char(' ')
-                                   + depthText(*report.plateThickness) + QStringLiteral(" mm")
+                             ? m_tr(QStringLiteral("lathe.cadt_plate")) + QLatin1Char(' ') + QChar(0x2066)
+                                   + depthText(*report.plateThickness) + QStringLiteral(" mm") + QChar(0x2069)
                              : m_tr(QStringLiteral("lathe.cadt_plate")));
     m_model->setRows(panelRows(report, m_tr));
     placeDepthFields();

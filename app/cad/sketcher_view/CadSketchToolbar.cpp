@@ -283,13 +283,15 @@ CadSketchToolbar::CadSketchToolbar(viewer::AssetBundle assets, std::function<QSt
 
 void CadSketchToolbar::applyTheme()
 {
-    setStyleSheet(ui::isDarkView(this)
-                      ? QStringLiteral("QScrollArea#cadSketchToolbar { background: rgba(13,21,32,204);"
-                                       " border: 1px solid #1e293b; border-radius: 10px; }"
-                                       "QWidget#cadSketchStrip { background: transparent; }")
-                      : QStringLiteral("QScrollArea#cadSketchToolbar { background: rgba(255,255,255,217);"
-                                       " border: 1px solid #cbd5e1; border-radius: 10px; }"
-                                       "QWidget#cadSketchStrip { background: transparent; }"));
+    // The thin scroll bar of the theme: the native one stood light on the dark strip.
+    setStyleSheet(ui::thinScrollBarStyle()
+                  + (ui::isDarkView(this)
+                         ? QStringLiteral("QScrollArea#cadSketchToolbar { background: rgba(13,21,32,204);"
+                                          " border: 1px solid #1e293b; border-radius: 10px; }"
+                                          "QWidget#cadSketchStrip { background: transparent; }")
+                         : QStringLiteral("QScrollArea#cadSketchToolbar { background: rgba(255,255,255,217);"
+                                          " border: 1px solid #cbd5e1; border-radius: 10px; }"
+                                          "QWidget#cadSketchStrip { background: transparent; }")));
 }
 
 void CadSketchToolbar::setSelectedTool(std::optional<QString> key)

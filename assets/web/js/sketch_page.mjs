@@ -109,15 +109,19 @@ function changed() {
 }
 
 // ---------------------------------------------------------------- view
+// The sheet's size in CSS pixels, read when it changes: a read in every
+// frame would make the browser lay the page out again after each move.
+let sheetSize = null;
 function resize() {
   const r = canvas.getBoundingClientRect();
   const dpr = window.devicePixelRatio || 1;
   canvas.width = Math.max(1, Math.round(r.width * dpr));
   canvas.height = Math.max(1, Math.round(r.height * dpr));
+  sheetSize = {w: canvas.clientWidth || 800, h: canvas.clientHeight || 600};
   draw();
 }
 
-const cssSize = () => ({w: canvas.clientWidth || 800, h: canvas.clientHeight || 600});
+const cssSize = () => sheetSize || {w: canvas.clientWidth || 800, h: canvas.clientHeight || 600};
 function toScreen(p) {
   const {w, h} = cssSize();
   return {x: w / 2 + (p.x - state.view.cx) * state.view.scale, y: h / 2 - (p.z - state.view.cz) * state.view.scale};
@@ -155,10 +159,20 @@ const palette = {
           path: '#dc2626', mirror: '#6b7280', snap: '#000000', pending: '#000000'},
 };
 
-function strokePrimitive(c, q, map, tol = 0.02) {
+// Strokes a primitive; `box`, when given, grows to hold its points on the sheet.
+function strokePrimitive(c, q, map, tol = 0.02, box = null) {
   c.beginPath();
   const pts = G.samplePrimitive(q, tol);
-  pts.forEach((p, i) => { const s = map(p); if (i) c.lineTo(s.x, s.y); else c.moveTo(s.x, s.y); });
+  pts.forEach((p, i) => {
+    const s = map(p);
+    if (i) c.lineTo(s.x, s.y); else c.moveTo(s.x, s.y);
+    if (box) {
+      if (p.x < box.x0) box.x0 = p.x;
+      if (p.x > box.x1) box.x1 = p.x;
+      if (p.z < box.z0) box.z0 = p.z;
+      if (p.z > box.z1) box.z1 = p.z;
+    }
+  });
   c.stroke();
 }
 
@@ -190,6 +204,8 @@ function drawAnnotation(c, e, map, colours, pxPerMm, onScreen) {
   if (!p.length) return;
   c.save();
   c.strokeStyle = c.fillStyle = e.sel ? colours.sel : colours.dim;
+  // Thin lines, as dimensions are drawn; set here, not left from the record before.
+  c.lineWidth = 1;
   // On the sheet the text has its height in mm; on screen it stays readable at any zoom.
   const font = onScreen ? Math.min(22, Math.max(11, state.settings.dimFontMm * pxPerMm))
                         : Math.max(9, state.settings.dimFontMm * pxPerMm);
@@ -220,7 +236,10 @@ function drawAnnotation(c, e, map, colours, pxPerMm, onScreen) {
   c.restore();
 }
 
-function paint(c, w, h, view, colours, {grid = true, path = true} = {}) {
+// Paints the sheet. `records`, when given, are the only records drawn (all
+// visible ones otherwise); `boxes`, when given, receives each drawn record
+// with the box of its strokes on the sheet (an endless one for texts).
+function paint(c, w, h, view, colours, {grid = true, path = true, records = null, boxes = null} = {}) {
   // A drawing reads left to right in every language: "Ø20" stays Ø20 in Arabic.
   c.direction = 'ltr';
   const map = (p) => ({x: w / 2 + (p.x - view.cx) * view.scale, y: h / 2 - (p.z - view.cz) * view.scale});
@@ -232,34 +251,53 @@ function paint(c, w, h, view, colours, {grid = true, path = true} = {}) {
     const step = state.grid * (view.scale * state.grid < 12 ? 10 : 1);
     const x0 = view.cx - w / 2 / view.scale, z1 = view.cz + h / 2 / view.scale;
     c.beginPath();
-    for (let x = Math.ceil(x0 / step) * step; x < x0 + w / view.scale; x += step) { const s = map(G.pt(x, 0)); c.moveTo(s.x, 0); c.lineTo(s.x, h); }
-    for (let z = Math.floor(z1 / step) * step; z > z1 - h / view.scale; z -= step) { const s = map(G.pt(0, z)); c.moveTo(0, s.y); c.lineTo(w, s.y); }
+    // One line more past each edge, whose soft edge may reach the sheet's
+    // last pixel, so that a sheet moved by the hand shows it too.
+    for (let x = (Math.ceil(x0 / step) - 1) * step; x < x0 + w / view.scale + step; x += step) { const s = map(G.pt(x, 0)); c.moveTo(s.x, 0); c.lineTo(s.x, h); }
+    for (let z = (Math.floor(z1 / step) + 1) * step; z > z1 - h / view.scale - step; z -= step) { const s = map(G.pt(0, z)); c.moveTo(0, s.y); c.lineTo(w, s.y); }
     c.stroke();
   }
   // the axis of a turned part, or the plate's origin
   c.strokeStyle = colours.axis;
-  c.setLineDash(state.mode === 'lathe' ? [12, 4, 2, 4] : []);
-  c.beginPath();
+  c.lineWidth = 1;
   const o = map(G.pt(0, 0));
+  c.setLineDash(state.mode === 'lathe' ? [12, 4, 2, 4] : []);
+  // The dashes keep their place on the part as the sheet moves.
+  c.lineDashOffset = -o.x;
+  c.beginPath();
   c.moveTo(0, o.y); c.lineTo(w, o.y);
   if (state.mode === 'mill') { c.moveTo(o.x, 0); c.lineTo(o.x, h); }
   c.stroke();
   c.setLineDash([]);
-  for (const e of state.entities) {
-    if (!visible(e)) continue;
+  c.lineDashOffset = 0;
+  for (const e of records || state.entities) {
+    if (!records && !visible(e)) continue;
     const prims = G.primitives(e);
-    if (!prims.length) { drawAnnotation(c, e, map, colours, view.scale, colours !== palette.print); continue; }
+    if (!prims.length) {
+      drawAnnotation(c, e, map, colours, view.scale, colours !== palette.print);
+      if (boxes) boxes.push({e, x0: -Infinity, z0: -Infinity, x1: Infinity, z1: Infinity});
+      continue;
+    }
+    const box = boxes ? {e, x0: Infinity, z0: Infinity, x1: -Infinity, z1: -Infinity} : null;
     c.lineWidth = e.sel ? 2.5 : 1.6;
     c.strokeStyle = e.sel ? colours.sel : colours.ink;
     // Arcs in chords of half a pixel at this scale.
     const tol = Math.max(1e-3, 0.5 / view.scale);
-    for (const q of prims) strokePrimitive(c, q, map, tol);
+    for (const q of prims) {
+      strokePrimitive(c, q, map, tol, box);
+      // An arc's or a circle's whole circle, which holds its centre, a point to snap to.
+      if (box && q.kind !== 'seg') {
+        box.x0 = Math.min(box.x0, q.c.x - q.r); box.x1 = Math.max(box.x1, q.c.x + q.r);
+        box.z0 = Math.min(box.z0, q.c.z - q.r); box.z1 = Math.max(box.z1, q.c.z + q.r);
+      }
+    }
     if (state.mode === 'lathe' && (e.type === 'line' || e.type === 'arc')) {
       // the lower half: the same profile mirrored about the axis
       c.strokeStyle = colours.mirror;
       c.lineWidth = 1;
-      for (const q of G.primitives(G.mirrorAboutAxis(e))) strokePrimitive(c, q, map, tol);
+      for (const q of G.primitives(G.mirrorAboutAxis(e))) strokePrimitive(c, q, map, tol, box);
     }
+    if (box) boxes.push(box);
   }
   if (path && state.showToolpath && state.mode === 'mill') {
     c.strokeStyle = colours.path;
@@ -304,15 +342,100 @@ function toolpathRuns() {
   return runs;
 }
 
-function draw() {
+// Frames painted and the time spent on them (snapping included), for the
+// frame-rate checks.
+const frameStats = {frames: 0, paintMs: 0};
+
+// The sheet without what follows the pointer (ground, grid, axis, records,
+// tool paths), kept in a canvas of its own: a frame while the pointer moves
+// copies it and adds the preview and the snap mark, a pan shifts it by whole
+// pixels and paints only the strips it uncovers. Any other change paints it
+// afresh.
+const still = {front: document.createElement('canvas'), back: document.createElement('canvas'),
+               key: '', view: null, boxes: []};
+// Drawn by the processor too, as the sheet itself.
+const contextOf = (c) => c.getContext('2d', {willReadFrequently: true});
+contextOf(still.front);
+contextOf(still.back);
+let stillStale = true;
+
+// From this many records a frame copies the kept sheet: an empty one is
+// painted in about 1 ms, a copy of it takes 3 in the web view.
+const kShiftFrom = 100;
+
+function paintStill(w, h, dpr, colours) {
+  const c = contextOf(still.front);
+  if (still.front.width !== canvas.width || still.front.height !== canvas.height) {
+    still.front.width = still.back.width = canvas.width;
+    still.front.height = still.back.height = canvas.height;
+  }
+  c.setTransform(dpr, 0, 0, dpr, 0, 0);
+  still.boxes = [];
+  paint(c, w, h, state.view, colours, {boxes: still.boxes});
+  still.view = {...state.view};
+}
+
+// Moves the kept sheet to the view after a pan; false when it cannot.
+function shiftStill(w, h, dpr, colours) {
+  const v = state.view, was = still.view;
+  if (!was || was.scale !== v.scale) return false;
+  const dx = (was.cx - v.cx) * v.scale * dpr, dz = (v.cz - was.cz) * v.scale * dpr;
+  const rx = Math.round(dx), rz = Math.round(dz);
+  if (Math.abs(dx - rx) > 1e-3 || Math.abs(dz - rz) > 1e-3) return false;
+  if (Math.abs(rx) >= canvas.width / 2 || Math.abs(rz) >= canvas.height / 2) return false;
+  if (rx === 0 && rz === 0) { still.view = {...v}; return true; }
+  const b = contextOf(still.back);
+  b.setTransform(1, 0, 0, 1, 0, 0);
+  b.drawImage(still.front, rx, rz);
+  const sx = rx / dpr, sz = rz / dpr;
+  const strips = [];
+  if (sx > 0) strips.push([0, 0, sx, h]); else if (sx < 0) strips.push([w + sx, 0, -sx, h]);
+  if (sz > 0) strips.push([0, 0, w, sz]); else if (sz < 0) strips.push([0, h + sz, w, -sz]);
+  b.setTransform(dpr, 0, 0, dpr, 0, 0);
+  // A few pixels more than the strip, for the width of the strokes.
+  const pad = 4 / v.scale;
+  for (const [x, y, sw, sh] of strips) {
+    const a = toSheet(x, y + sh), z = toSheet(x + sw, y);
+    const records = [];
+    for (const r of still.boxes)
+      if (r.x1 >= a.x - pad && r.x0 <= z.x + pad && r.z1 >= a.z - pad && r.z0 <= z.z + pad) records.push(r.e);
+    b.save();
+    b.beginPath();
+    b.rect(x, y, sw, sh);
+    b.clip();
+    paint(b, w, h, v, colours, {records});
+    b.restore();
+  }
+  [still.front, still.back] = [still.back, still.front];
+  still.view = {...v};
+  return true;
+}
+
+function paintFrame(began = performance.now()) {
+  ++frameStats.frames;
   const {w, h} = cssSize();
   const dpr = canvas.width / w || 1;
-  ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
   const colours = palette[state.theme];
-  paint(ctx, w, h, state.view, colours);
+  if (state.entities.length < kShiftFrom) {
+    // A sheet of few records is painted afresh sooner than copied.
+    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+    paint(ctx, w, h, state.view, colours);
+    stillStale = true;
+  } else {
+    const key = `${canvas.width}x${canvas.height} ${w}x${h} ${state.theme}`;
+    if (stillStale || still.key !== key || !shiftStill(w, h, dpr, colours)) {
+      paintStill(w, h, dpr, colours);
+      still.key = key;
+      stillStale = false;
+    }
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.drawImage(still.front, 0, 0);
+    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+  }
   const map = toScreen;
   if (state.pending.length && state.cursor) {
     ctx.strokeStyle = colours.pending;
+    ctx.lineWidth = 1.6;
     ctx.setLineDash([4, 3]);
     for (const e of preview()) for (const q of G.primitives(e)) strokePrimitive(ctx, q, map);
     ctx.setLineDash([]);
@@ -323,6 +446,32 @@ function draw() {
     ctx.lineWidth = 1.5;
     ctx.strokeRect(s.x - 5, s.y - 5, 10, 10);
   }
+  frameStats.paintMs += performance.now() - began;
+}
+
+// Paints now, the whole sheet afresh.
+function draw() {
+  stillStale = true;
+  paintFrame();
+}
+
+// What the pointer changed, painted once in the next frame however many
+// moves come before it.
+let framePending = false;
+function drawSoon() {
+  if (framePending) return;
+  framePending = true;
+  requestAnimationFrame(() => {
+    framePending = false;
+    const began = performance.now();
+    if (state.cursor) {
+      state.snap = snapAt(state.cursor);
+      const p = state.snap.pt;
+      coordBox.textContent = state.mode === 'lathe' ? `Z ${G.fmt(p.x)}  X \u2300${G.fmt(2 * Math.abs(p.z))}`
+                                                    : `X ${G.fmt(p.x)}  Y ${G.fmt(p.z)}`;
+    }
+    paintFrame(began);
+  });
 }
 
 // ---------------------------------------------------------------- tools
@@ -492,7 +641,18 @@ async function ask(label, value) { return parseFloat((await askText(label, value
 
 function snapAt(p) {
   const tol = 8 / state.view.scale;
-  return G.snapPoint(p, state.entities.filter(visible), {tol, grid: state.grid});
+  return G.snapPoint(p, recordsNear(p, tol), {tol, grid: state.grid});
+}
+
+// The visible records whose box reaches within tol of a point, in the
+// drawing's order: the boxes of the sheet last painted, which hold every
+// point a record can snap to; all visible records when none is kept.
+function recordsNear(p, tol) {
+  if (stillStale || !still.view) return state.entities.filter(visible);
+  const near = [];
+  for (const r of still.boxes)
+    if (p.x >= r.x0 - tol && p.x <= r.x1 + tol && p.z >= r.z0 - tol && p.z <= r.z1 + tol) near.push(r.e);
+  return near;
 }
 
 canvas.addEventListener('pointermove', (ev) => {
@@ -502,11 +662,7 @@ canvas.addEventListener('pointermove', (ev) => {
     state.view.cz = drag.cz + (ev.offsetY - drag.y) / state.view.scale;
   }
   state.cursor = p;
-  state.snap = snapAt(p);
-  const s = state.snap.pt;
-  coordBox.textContent = state.mode === 'lathe' ? `Z ${G.fmt(s.x)}  X \u2300${G.fmt(2 * Math.abs(s.z))}`
-                                                : `X ${G.fmt(s.x)}  Y ${G.fmt(s.z)}`;
-  draw();
+  drawSoon();
 });
 let drag = null;
 canvas.addEventListener('pointerdown', (ev) => {
@@ -546,7 +702,7 @@ canvas.addEventListener('wheel', (ev) => {
   const after = toSheet(ev.offsetX, ev.offsetY);
   state.view.cx += before.x - after.x;
   state.view.cz += before.z - after.z;
-  draw();
+  drawSoon();
 }, {passive: false});
 window.addEventListener('keydown', (ev) => {
   if (ev.target && ev.target.tagName === 'INPUT') return;
@@ -953,7 +1109,7 @@ function profileEntities(list) {
 }
 
 // Tests read the view's mapping to click where a user would.
-window.__sketchProbe = {toScreen, state: () => state};
+window.__sketchProbe = {toScreen, state: () => state, stats: () => ({...frameStats})};
 
 resize();
 fitBox(defaultBox());

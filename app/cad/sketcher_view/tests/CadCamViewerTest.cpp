@@ -17,10 +17,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
+#include <cstdio>
 
 using namespace dorvilex;
 using namespace dorvilex::cad;
@@ -597,4 +600,89 @@ TEST_F(ViewerFixture, EveryToolDrawsAndTheDrawingSavedAsJsonAndDxfOpensBack)
             EXPECT_EQ(lines(true), plateUnordered);
         }
     });
+}
+
+namespace {
+
+// A drawing of 2,000 records over the sheet, lines and arcs in turn.
+constexpr const char* kTwoThousandRecords = R"JS((function(){
+  const list = [];
+  for (let i = 0; i < 2000; ++i) {
+    const x = (i % 50) * 6, z = Math.floor(i / 50) * 6;
+    list.push(i % 2 ? {type: 'line', pts: [{x, z}, {x: x + 5, z: z + 3}]}
+                    : {type: 'arc', pts: [{x, z}, {x: x + 2, z: z + 2}, {x: x + 4, z}]});
+  }
+  window.importEntities(list);
+})())JS";
+
+}  // namespace
+
+// The frames the page really paints while a user drags over the sheet: the
+// mouse goes to the web view's own surface, as the window system sends it,
+// and the page counts the frames it paints. On a loaded machine the figures
+// are printed only; DORVILEX_FRAME_TARGETS=1 asks for 30 a second.
+TEST_F(ViewerFixture, DraggingOverADrawingOfTwoThousandRecordsKeepsThirtyFramesASecond)
+{
+    open();
+    view->resize(1400, 860);
+    QWidget* surface = view->webView()->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    view->callPage("setSketchMode", Json::array({"mill"}));
+    const auto frames = [&] { return ask(QStringLiteral("window.__sketchProbe.stats().frames")); };
+    ASSERT_TRUE(frames().is_number());
+    const auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, surface->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &e);
+    };
+    const auto drag = [&](const char* tool, const char* what) {
+        view->setTool(QString::fromLatin1(tool));
+        waitUntil([] { return false; }, 800);
+        const QPointF start(400, 400);
+        mouse(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        const Json viewBefore = ask(QStringLiteral("window.__sketchProbe.state().view.cx"));
+        const int before = frames().get<int>();
+        const Json paintBefore = ask(QStringLiteral("window.__sketchProbe.stats().paintMs"));
+        QElapsedTimer t;
+        t.start();
+        int k = 0;
+        // A hand moves the mouse on every 8 ms, 3 px a step, to and fro, as
+        // the window system delivers it while the page paints.
+        QTimer hand;
+        hand.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&hand, &QTimer::timeout, [&] {
+            ++k;
+            const int phase = int(t.elapsed() / 8) % 200;
+            const QPointF at = start + QPointF(3.0 * (phase < 100 ? phase : 200 - phase), (k % 13) * 2.0);
+            mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        });
+        hand.start(8);
+        waitUntil([&] { return t.elapsed() >= 4000; }, 5000);
+        hand.stop();
+        const int after = frames().get<int>();
+        const double fps = (after - before) * 1000.0 / double(t.elapsed());
+        // The mouse really reached the page: the sheet moved, or a line was begun.
+        if (QByteArray(tool) == "hand")
+            EXPECT_NE(ask(QStringLiteral("window.__sketchProbe.state().view.cx")), viewBefore) << what;
+        else
+            EXPECT_EQ(ask(QStringLiteral("window.__sketchProbe.state().pending.length")), 1) << what;
+        mouse(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+        page(QStringLiteral("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))"));
+        const Json paint = ask(QStringLiteral("window.__sketchProbe.stats().paintMs"));
+        std::printf(
+            "[frame] sketcher page, %s: %.1f fps (%d moves, %.1f ms painting a frame)\n", what, fps, k,
+            after > before ? (paint.get<double>() - paintBefore.get<double>()) / (after - before) : 0.0);
+        return fps;
+    };
+    const Json size = ask(QStringLiteral("[window.innerWidth, window.innerHeight, window.devicePixelRatio]"));
+    std::printf("[frame] sketcher page of %s css px\n", size.dump().c_str());
+    const double empty = drag("hand", "empty sheet, panning");
+    page(QString::fromLatin1(kTwoThousandRecords));
+    ASSERT_EQ(ask(QStringLiteral("window.__sketchProbe.state().entities.length")), 2000);
+    const double panning = drag("hand", "2,000 records, panning");
+    const double drawing = drag("line", "2,000 records, drawing a line");
+    if (qEnvironmentVariableIntValue("DORVILEX_FRAME_TARGETS") != 1)
+        GTEST_SKIP() << "figures only: " << empty << " / " << panning << " / " << drawing << " fps";
+    EXPECT_GE(panning, 30.0);
+    EXPECT_GE(drawing, 30.0);
 }

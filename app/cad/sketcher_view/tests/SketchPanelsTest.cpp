@@ -17,8 +17,11 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 
 using namespace dorvilex;
@@ -311,6 +314,155 @@ TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
     theme.setThemeMode(ui::ThemeMode::dark);
     EXPECT_EQ(ground(), QColor(0x0b, 0x12, 0x20));
     EXPECT_EQ(ink(), QColor(0xe2, 0xe8, 0xf0));
+}
+
+// The layer and operation rows take the theme with the rest of the panel, at
+// once both ways: their ground is the theme's (no navy band left on the
+// light panel) and their names and icons read on it.
+TEST(SketchPanel, LayerAndOperationRowsReadOnTheThemesGroundInBothThemes)
+{
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences tempPrefs{clock};
+    ui::ThemeProvider theme{tempPrefs.store()};
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    auto* panel = new CadCamSidePanel(
+        assets(), [](const QString& k) { return k; }, false, {}, &root);
+    panel->resize(300, 400);
+    root.resize(300, 400);
+    root.show();
+    // An active layer, a plain one, a hidden one, a live and a suppressed operation.
+    panel->setReport(readCadCamReport(Json::parse(R"([{"type":"line","id":1,"layer":"A"},
+        {"ops":[{"id":"op1","type":"pocket","label":"Tasca","depth":2,"layer":"A"},
+                {"id":"op2","type":"drill","label":"Foratura","depth":4,"layer":"B","suppressed":true}]},
+        {"layers":[{"name":"A","count":1,"active":true},{"name":"B","count":0},
+                   {"name":"C","count":0,"hidden":true}]}])")));
+    auto* list = panel->findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    // Rows: layer A, its line, layer B, layer C, then the two operations.
+    ASSERT_EQ(list->model()->rowCount(), 6);
+    struct Row {
+        int row;
+        const char* what;
+        double text;  // the least contrast of the name against the row's ground
+    } rows[] = {{0, "active layer", 4.5},
+                {2, "layer", 4.5},
+                {4, "operation", 4.5},
+                {3, "hidden layer", 1.5},
+                {5, "suppressed operation", 1.5}};
+    for (const ui::ThemeMode mode : {ui::ThemeMode::light, ui::ThemeMode::dark, ui::ThemeMode::light}) {
+        theme.setThemeMode(mode);
+        QCoreApplication::processEvents();
+        const bool dark = mode == ui::ThemeMode::dark;
+        const QImage shot = list->viewport()->grab().toImage();
+        for (const Row& r : rows) {
+            const QRect cell = list->visualRect(list->model()->index(r.row, 0));
+            ASSERT_TRUE(cell.isValid()) << r.what;
+            const char* themeName = dark ? "dark" : "light";
+            // The row's ground, at its far end past the text.
+            const QColor ground = shot.pixelColor(cell.right() - 3, cell.center().y());
+            const double lum = dorvilex::testing::relativeLuminance(ground.rgb());
+            if (dark)
+                EXPECT_LT(lum, 0.1) << r.what << " " << ground.name().toStdString();
+            else
+                EXPECT_GT(lum, 0.6) << r.what << " " << ground.name().toStdString();
+            // The icon at the row's start, then the name after it.
+            const int iconEnd = cell.left() + cell.height() + 4;
+            const auto icon = dorvilex::testing::inkContrast(
+                shot.copy(QRect(cell.left(), cell.top(), iconEnd - cell.left(), cell.height())));
+            const auto name = dorvilex::testing::inkContrast(
+                shot.copy(QRect(iconEnd, cell.top(), cell.width() - (iconEnd - cell.left()), cell.height())));
+            EXPECT_EQ(QColor(name.background), ground) << r.what << " " << themeName;
+            EXPECT_GE(name.contrast, r.text) << r.what << " " << themeName;
+            EXPECT_GE(icon.contrast, r.text == 4.5 ? 3.0 : 1.3) << r.what << " icon " << themeName;
+        }
+    }
+}
+
+// The plate's thickness reads "10 mm" from left to right in a right-to-left
+// panel too: laid out as the Arabic panel lays it, the figure stands left of
+// its unit (it stood right of it, "mm 10").
+TEST(SketchPanel, ThePlatesThicknessReadsLeftToRightInArabic)
+{
+    SidePanelActions a;
+    a.onAskPlateThickness = [] {};
+    CadCamSidePanel panel(
+        assets(),
+        [](const QString&) {
+            return QStringLiteral("\u0633\u0645\u0627\u0643\u0629 \u0627\u0644\u0644\u0648\u062d");
+        },
+        false, a);
+    panel.setReport(readCadCamReport(Json::parse(R"([{"plate":{"thickness":10,"fromDrawing":false}}])")));
+    const auto* plate = panel.findChild<QPushButton*>(QStringLiteral("cadCamPlate"));
+    ASSERT_NE(plate, nullptr);
+    const QString text = plate->text();
+    QTextLayout layout(text, plate->font());
+    QTextOption rtl;
+    rtl.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(rtl);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    const int one = int(text.indexOf(QLatin1Char('1')));
+    const int unit = int(text.indexOf(QStringLiteral("mm")));
+    ASSERT_GE(one, 0);
+    ASSERT_GT(unit, one);
+    // Inside the figure and inside the unit, where a cursor has one place.
+    EXPECT_LT(line.cursorToX(one + 1), line.cursorToX(unit + 1)) << text.toStdString();
+}
+
+// The scroll bars of the palette's strip and of the side panel's rows take
+// the theme's ground: the native ones stood light on the dark theme.
+TEST(SketchPanel, TheScrollBarsOfTheStripAndTheRowsTakeTheTheme)
+{
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences tempPrefs{clock};
+    ui::ThemeProvider theme{tempPrefs.store()};
+    QWidget root;
+    root.setAutoFillBackground(true);
+    ui::ProviderScope::provide(&root, &theme);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    auto* panel = new CadCamSidePanel(
+        assets(), [](const QString& k) { return k; }, false, {}, &root);
+    panel->setGeometry(0, 0, 260, 200);
+    std::string records = "[";
+    for (int i = 1; i <= 40; ++i)
+        records += "{\"type\":\"line\",\"id\":" + std::to_string(i) + "},";
+    records.back() = ']';
+    panel->setReport(readCadCamReport(Json::parse(records)));
+    SketchToolbarOptions o;
+    o.latheIcons = true;
+    auto* bar = new CadSketchToolbar(
+        assets(), [](const QString& k) { return k; }, o, &root);
+    bar->setGeometry(300, 0, bar->width(), 200);
+    root.resize(400, 220);
+    root.show();
+    auto* list = panel->findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    for (const ui::ThemeMode mode : {ui::ThemeMode::dark, ui::ThemeMode::light, ui::ThemeMode::dark}) {
+        theme.setThemeMode(mode);
+        const bool dark = mode == ui::ThemeMode::dark;
+        // The page's own ground under the strip: #0d1520 dark, #f8fafc light.
+        QPalette pal = root.palette();
+        pal.setColor(QPalette::Window, dark ? QColor(0x0d, 0x15, 0x20) : QColor(0xf8, 0xfa, 0xfc));
+        root.setPalette(pal);
+        QCoreApplication::processEvents();
+        const QImage shot = root.grab().toImage();
+        for (QScrollBar* s : {list->verticalScrollBar(), bar->verticalScrollBar()}) {
+            ASSERT_TRUE(s->isVisible()) << (s == list->verticalScrollBar() ? "rows" : "strip");
+            // The bar as it shows over what lies under it: its most frequent colour.
+            const auto look
+                = dorvilex::testing::inkContrast(shot.copy(QRect(s->mapTo(&root, QPoint(0, 0)), s->size())));
+            const double lum = dorvilex::testing::relativeLuminance(look.background);
+            const char* which = s == list->verticalScrollBar() ? "rows" : "strip";
+            if (dark)
+                EXPECT_LT(lum, 0.1) << which << " " << QColor(look.background).name().toStdString();
+            else
+                EXPECT_GT(lum, 0.6) << which << " " << QColor(look.background).name().toStdString();
+        }
+    }
 }
 
 TEST(SketchToolbar, TheStripAndItsIconsReadOnThePageInBothThemes)

@@ -395,13 +395,25 @@ test('dragging over a drawing of 2,000 entities keeps 30 frames a second', async
     const canvas = document.getElementById('sheet');
     const r = canvas.getBoundingClientRect();
     const at = (k) => ({clientX: r.left + 200 + k * 7, clientY: r.top + 300 + (k % 13) * 5, bubbles: true});
-    canvas.dispatchEvent(new PointerEvent('pointerdown', {...at(0), button: 0}));
-    const t0 = performance.now();
-    const n = 60;
-    for (let k = 1; k <= n; ++k) canvas.dispatchEvent(new PointerEvent('pointermove', at(k)));
-    return (performance.now() - t0) / n;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    // The work of a frame, each move painted before the next: drawing a line,
+    // then panning (the page's own count of the time it paints).
+    const perFrame = async (tool) => {
+      setTool(tool);
+      canvas.dispatchEvent(new PointerEvent('pointerdown', {...at(0), button: 0}));
+      await frame();
+      const before = window.__sketchProbe.stats();
+      const n = 60;
+      for (let k = 1; k <= n; ++k) { canvas.dispatchEvent(new PointerEvent('pointermove', at(k))); await frame(); }
+      const after = window.__sketchProbe.stats();
+      window.dispatchEvent(new PointerEvent('pointerup', at(n)));
+      window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));
+      if (after.frames - before.frames < n) return Infinity;
+      return (after.paintMs - before.paintMs) / (after.frames - before.frames);
+    };
+    return Math.max(await perFrame('line'), await perFrame('hand'));
   });
-  console.log(`# one drag step over 2,000 entities: ${perMove.toFixed(1)} ms`);
+  console.log(`# one drag step over 2,000 entities: ${perMove.toFixed(1)} ms painting`);
   assert.ok(perMove < 1000 / 30, `${perMove} ms a step`);
 
   // The frames really shown: one move a frame for 2 s, panning and drawing a
@@ -434,6 +446,75 @@ test('dragging over a drawing of 2,000 entities keeps 30 frames a second', async
               `${full.line.toFixed(1)}; the empty sheet ${empty.toFixed(1)}`);
   for (const [how, fps] of Object.entries(full))
     assert.ok(fps >= Math.min(30, 0.5 * empty), `${how}: ${fps.toFixed(1)} fps, the empty sheet ${empty.toFixed(1)}`);
+});
+
+// The sheet painted while the hand drags it, shifted and patched frame by
+// frame, is the sheet painted afresh at the same place: a lathe profile with
+// its dashed axis and mirrored half, and a plate with a pocket's tool path,
+// a text and a dimension, among 150 short lines (a sheet of few records is
+// painted afresh instead), dragged to and fro in both directions. The short
+// lines lie level: the rasteriser shades a slanted stroke that the sheet's
+// right edge cuts a little differently (up to 34 levels) from the same
+// stroke inside, whether shifted or painted afresh.
+test('a sheet dragged with the hand is the same picture as the sheet painted afresh', async () => {
+  const drawing = [
+    {type: 'line', pts: [{x: -40, z: 0}, {x: -40, z: 12}]},
+    {type: 'line', pts: [{x: -40, z: 12}, {x: -10, z: 12}]},
+    {type: 'arc', pts: [{x: -10, z: 12}, {x: -5, z: 17}, {x: 0, z: 12}]},
+    {type: 'circle', pts: [{x: 20, z: 20}, {x: 26, z: 20}]},
+    {type: 'line', pts: [{x: 10, z: 5}, {x: 30, z: 5}]},
+    {type: 'line', pts: [{x: 30, z: 5}, {x: 30, z: 30}]},
+    {type: 'line', pts: [{x: 30, z: 30}, {x: 10, z: 30}]},
+    {type: 'line', pts: [{x: 10, z: 30}, {x: 10, z: 5}]},
+    {type: 'text', pts: [{x: -30, z: 25}], text: 'Ø20 h7'},
+    {type: 'dim_linear', pts: [{x: -40, z: 0}, {x: -10, z: 0}, {x: -25, z: -8}]},
+  ];
+  for (let i = 0; i < 150; ++i)
+    drawing.push({type: 'line', pts: [{x: -60 + (i % 15) * 8, z: 40 + Math.floor(i / 15) * 3},
+                                      {x: -55 + (i % 15) * 8, z: 40 + Math.floor(i / 15) * 3}]});
+  for (const mode of ['lathe', 'mill']) {
+    await freshPage(mode);
+    const r = await page.evaluate(async (drawing) => {
+      window.importEntities(drawing);
+      if (window.__sketchProbe.state().mode === 'mill') { setTool('pocket'); }
+      setTool('hand');
+      const canvas = document.getElementById('sheet');
+      const c = canvas.getContext('2d');
+      const pixels = () => c.getImageData(0, 0, canvas.width, canvas.height).data;
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      const b = canvas.getBoundingClientRect();
+      const at = (x, y) => ({clientX: b.left + x, clientY: b.top + y, bubbles: true, button: 0});
+      const start = pixels();
+      canvas.dispatchEvent(new PointerEvent('pointerdown', at(300, 300)));
+      // Right and down, then back left and up past the start.
+      const path = [];
+      for (let k = 1; k <= 20; ++k) path.push([300 + 7 * k, 300 + 3 * k]);
+      for (let k = 1; k <= 30; ++k) path.push([440 - 9 * k, 360 - 5 * k]);
+      for (const [x, y] of path) { canvas.dispatchEvent(new PointerEvent('pointermove', at(x, y))); await frame(); }
+      window.dispatchEvent(new PointerEvent('pointerup', at(...path[path.length - 1])));
+      await frame();
+      const dragged = pixels();
+      window.setTheme(window.__sketchProbe.state().theme);
+      const afresh = pixels();
+      let off = 0, moved = 0, worst = 0;
+      const total = afresh.length / 4;
+      for (let i = 0; i < afresh.length; i += 4) {
+        const d = (a) => Math.max(Math.abs(a[i] - afresh[i]), Math.abs(a[i + 1] - afresh[i + 1]),
+                                  Math.abs(a[i + 2] - afresh[i + 2]));
+        if (d(dragged) > 2) ++off;
+        worst = Math.max(worst, d(dragged));
+        if (d(start) > 2) ++moved;
+      }
+      return {off, moved, worst, total};
+    }, drawing);
+    console.log(`# ${mode}, dragged against afresh: ${r.off} pixels differ, by up to ${r.worst}`);
+    assert.ok(r.moved > 2000, `${mode}: the drag moved the sheet (${r.moved} pixels changed)`);
+    // The same picture but for a stray shade (81 pixels by up to 4 levels on
+    // the plate's curves): a record left out of a strip changes hundreds of
+    // pixels by 80 levels and more, a stroke of another width hundreds.
+    assert.ok(r.off <= 200 && r.worst <= 16,
+              `${mode}: ${r.off} of ${r.total} pixels differ from the sheet painted afresh, by up to ${r.worst}`);
+  }
 });
 
 // LinuxCNC's interpreter reads the page's programs without an error and
