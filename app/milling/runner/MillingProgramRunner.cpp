@@ -422,6 +422,7 @@ void MillingProgramRunner::applyResult(MillingInterpreterResult result)
         if (m_modal.toolChangeRequest) {
             m_awaitingToolChange = true;
             m_toolChangeStarted = false;
+            m_toolChangeFromPage = false;
         }
     }
 }
@@ -559,6 +560,7 @@ void MillingProgramRunner::beginToolChange()
 {
     if (!m_modal.toolChangeRequest) {
         m_awaitingToolChange = false;
+        m_toolChangeFromPage = false;
         return;
     }
     m_toolChangeStarted = true;
@@ -604,6 +606,7 @@ void MillingProgramRunner::requestToolFromPage(int n)
     m_modal.toolChangeRequest = MillingToolChangeRequest{spindleTool, n};
     m_awaitingToolChange = true;
     m_toolChangeStarted = false;
+    m_toolChangeFromPage = true;
     if (!m_animator) {
         flushMotion();
         beginToolChange();
@@ -649,6 +652,7 @@ void MillingProgramRunner::finishToolChange()
     m_modal.toolChangeRequest.reset();
     m_awaitingToolChange = false;
     m_toolChangeStarted = false;
+    m_toolChangeFromPage = false;
     notifyListeners();
 }
 
@@ -661,6 +665,7 @@ void MillingProgramRunner::cancelToolChange()
     m_toolChangePocket = 0;
     m_awaitingToolChange = false;
     m_toolChangeStarted = false;
+    m_toolChangeFromPage = false;
     m_modal.toolChangeRequest.reset();
 }
 

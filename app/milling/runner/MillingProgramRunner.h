@@ -128,6 +128,8 @@ public:
     double removedVolume() const { return m_removedVolume; }
     bool awaitingToolChange() const { return m_awaitingToolChange; }
     bool toolChangeStarted() const { return m_toolChangeStarted; }
+    // The change under way is the operator's pick on the page, not a program's or an MDI block's M6.
+    bool toolChangeFromPage() const { return m_toolChangeFromPage; }
     bool hasRunTimer() const { return m_runTimer != 0; }
     bool hasMotionTicker() const { return m_motionTicker != 0; }
     std::int64_t executedBlocks() const { return m_executedBlocks; }
@@ -189,6 +191,7 @@ private:
     int m_toolChangePocket = 0;
     bool m_awaitingToolChange = false;
     bool m_toolChangeStarted = false;
+    bool m_toolChangeFromPage = false;
     std::optional<std::int64_t> m_dwellUntil;
 
     // Motion: the queue is the modal state's, consumed from m_head.

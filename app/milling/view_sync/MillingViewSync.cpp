@@ -651,8 +651,10 @@ void MillingViewSync::onToolChangeRequested(int /*fromTool*/, int /*toTool*/, in
 {
     if (canSend()) {
         m_script.clear();
-        const bool duringRun = m_runner && m_runner->state() == cnc::ExecutionState::running;
-        send(Call(m_script, Form::shortCircuit, "startToolChange").integer(pocket).boolean(duringRun).end());
+        // A program's or an MDI block's M6 is the machine's own change; only a
+        // pick on the page itself is the operator's.
+        const bool machineOwn = m_runner && !m_runner->toolChangeFromPage();
+        send(Call(m_script, Form::shortCircuit, "startToolChange").integer(pocket).boolean(machineOwn).end());
         return;
     }
     // No page to play the change: it completes at once, but after the runner

@@ -8,12 +8,14 @@
 
 #include "app/milling/page_host/MillingPageRig.h"
 #include "app/milling/view_sync/testsupport/MillingPageTable.h"
+#include "app/viewer/bridge/PageScripts.h"
 #include "app/viewer/lifecycle/ShowcaseViewer.h"
 #include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -308,4 +310,69 @@ TEST_F(MillingPageFixture, TheStatusBarLeavesTheProgramMonitorClearInANarrowView
             EXPECT_NEAR((s[0].toDouble() + s[2].toDouble()) / 2, c.width / 2.0, 1.0);
         }
     }
+}
+
+// The mill's texts in Arabic: the keys' labels and the monitor's message read
+// from the right like every Arabic text; the program's lines stay left to
+// right. In Italian everything reads from the left.
+TEST_F(MillingPageFixture, ArabicLabelsAndMessagesReadFromTheRightAndProgramLinesFromTheLeft)
+{
+    open();
+    struct Case {
+        const char* language;
+        const char* message;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {"ar", "\u0627\u0644\u0645\u0642\u0637\u0639 \u0645\u0646\u062a\u0647\u064d", true},
+        {"it", "Blocco eseguito", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        QFile arb(dorvilex::testing::sourceAssets() + "/translations/fresa_" + c.language + ".arb");
+        ASSERT_TRUE(arb.open(QIODevice::ReadOnly));
+        const QJsonObject words = QJsonDocument::fromJson(arb.readAll()).object();
+        const viewer::TextTable texts = viewer::millingViewerTexts([&](const QString& key) {
+            return words.value(QString(key).remove(QStringLiteral("fresa."))).toString(key);
+        });
+        rig.ask(viewer::setI18nScript(texts));
+        rig.ask(QStringLiteral("window.setHudCompact && window.setHudCompact(false)"));
+        rig.ask(
+            QStringLiteral("window.setMonitor(%1)")
+                .arg(QString::fromUtf8(QJsonDocument(QJsonObject{{"prog", "O0042"},
+                                                                 {"mode", "MDI"},
+                                                                 {"lines", QJsonArray{"G0 X10.", "T3 M6"}},
+                                                                 {"from", 0},
+                                                                 {"cur", 1},
+                                                                 {"msg", QString::fromUtf8(c.message)}})
+                                           .toJson(QJsonDocument::Compact))));
+        rig.drawn();
+        // For each element: its left gap and right gap to the text it holds.
+        const QJsonObject gaps
+            = QJsonDocument::fromJson(
+                  rig
+                      .askText(QStringLiteral(
+                          "(() => { const g = (e) => { const r = document.createRange();"
+                          " r.selectNodeContents(e); const t = r.getBoundingClientRect(),"
+                          " o = e.getBoundingClientRect(); return [t.left - o.left, o.right - t.right]; };"
+                          " const m = document.querySelector('#monitor > div:last-child');"
+                          " return JSON.stringify({key: g(document.querySelector('#keys button')),"
+                          " msg: g(m), msgText: m.textContent,"
+                          " ln: g(document.querySelector('#monitor .ln'))}); })()"))
+                      .toUtf8())
+                  .object();
+        ASSERT_EQ(gaps.value(QStringLiteral("msgText")).toString(), QString::fromUtf8(c.message));
+        for (const char* name : {"key", "msg", "ln"}) {
+            SCOPED_TRACE(name);
+            const QJsonArray gap = gaps.value(QLatin1String(name)).toArray();
+            ASSERT_EQ(gap.size(), 2);
+            const bool fromRight = c.rightToLeft && std::string(name) != "ln";
+            // The text hugs one side (within the padding) and leaves the room on the other.
+            const double near = fromRight ? gap[1].toDouble() : gap[0].toDouble();
+            const double far = fromRight ? gap[0].toDouble() : gap[1].toDouble();
+            EXPECT_LT(near, 12.0) << gap[0].toDouble() << " / " << gap[1].toDouble();
+            EXPECT_GT(far, near + 20.0) << gap[0].toDouble() << " / " << gap[1].toDouble();
+        }
+    }
+    EXPECT_EQ(errors(), QStringLiteral("[]"));
 }

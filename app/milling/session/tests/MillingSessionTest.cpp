@@ -208,6 +208,38 @@ TEST_F(Session, ThePanelsMemAndCycleStartCutTheEditorsProgramThroughTheSession)
     EXPECT_EQ(screen.toasts.back(), "fresa.mm_mdiDone");
 }
 
+// T3 M6 typed on the MDI page and CYCLE START: the machine changes the tool
+// itself, as in a program, and asks the operator for no pick.
+TEST_F(Session, AnMdiToolChangeFromThePanelIsMadeByTheMachine)
+{
+    session.start();
+    clock.advance(core::Milliseconds(1000));  // past the demo offer
+    for (const int number : {1, 3}) {
+        MillingTool t;
+        t.number = number;
+        t.type = MillingToolType::endMill;
+        t.diameter = 8;
+        t.length = 70;
+        t.fluteLength = 20;
+        session.state().toolManager().upsertTool(t);
+    }
+    session.state().toolManager().restoreActive(1);
+    panel::MillingPanelController& keys = session.panel();
+    if (keys.state().memMode)
+        keys.memKey();
+    session.selectPanelPage(panel::mdiPage);
+    screen.mdi = "T3 M6";
+    keys.cycleStart();
+    EXPECT_TRUE(session.runner().awaitingToolChange());
+    EXPECT_TRUE(session.runner().toolChangeStarted()) << "the change begins without a click";
+    EXPECT_FALSE(session.runner().toolChangeFromPage()) << "it is no pick of the operator's";
+    for (int t = 0; t < 1000 && session.runner().awaitingToolChange(); ++t)
+        clock.advance(core::Milliseconds(16));
+    EXPECT_FALSE(session.runner().awaitingToolChange());
+    EXPECT_EQ(session.state().toolManager().activeToolNumber(), 3);
+    EXPECT_TRUE(session.state().machineStatus().alarms().empty());
+}
+
 TEST_F(Session, ThePagesResetAndEmergencyStopAreThePanelsKeys)
 {
     session.start();

@@ -427,6 +427,40 @@ TEST_F(ViewSyncFixture, AToolChangeIsPlayedByThePageOrCompletedAtOnceWithoutOne)
     EXPECT_EQ(state.toolManager().activeToolNumber(), 1);
 }
 
+// An MDI block's M6 is the machine's own change as a program's is; only a
+// pick on the page is the operator's, whatever came before it.
+TEST_F(ViewSyncFixture, AnMdiToolChangeIsTheMachinesOwnAndInvitesNoPick)
+{
+    loadPage();
+    struct Case {
+        const char* what;
+        int tool;  // 0: a page pick of tool 1
+        const char* ending;
+    };
+    const Case cases[] = {
+        {"MDI T2 M6", 2, ", true)"},
+        {"page pick", 0, ", false)"},
+        {"MDI T2 M6 after a pick", 2, ", true)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        viewer.take();
+        if (c.tool > 0)
+            runner.runMdi("T" + std::to_string(c.tool) + " M6");
+        else
+            runner.requestToolFromPage(1);
+        for (int t = 0; t < 400 && viewer.callsOf("startToolChange").empty(); ++t)
+            clock.advance(core::Milliseconds(16));
+        ASSERT_EQ(viewer.callsOf("startToolChange").size(), 1u);
+        EXPECT_TRUE(viewer.callsOf("startToolChange")[0].ends_with(c.ending))
+            << viewer.callsOf("startToolChange")[0];
+        runner.onToolChangeDone();
+        clock.advance(core::Milliseconds(100));
+        EXPECT_EQ(state.toolManager().activeToolNumber(), c.tool > 0 ? c.tool : 1);
+        EXPECT_FALSE(runner.awaitingToolChange());
+    }
+}
+
 TEST_F(ViewSyncFixture, NoTimerOutlivesTheSync)
 {
     loadPage();
