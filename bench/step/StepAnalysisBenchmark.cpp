@@ -20,9 +20,9 @@
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <STEPControl_Reader.hxx>
-#include <ShapeFix_Shape.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,7 +54,10 @@ struct Bench {
 
 Bench* bench = nullptr;
 
-// OpenCASCADE alone: read, heal, measure.
+// OpenCASCADE alone: read, heal, measure. The reader heals each root as it
+// transfers it (its STEP healing sequence), as the worker relies on; a
+// second ShapeFix_Shape pass here would double the yardstick on a plate
+// with thousands of holes and mend nothing more.
 void occtAlone(benchmark::State& state, const std::string& path)
 {
     for (auto _ : state) {
@@ -66,12 +69,11 @@ void occtAlone(benchmark::State& state, const std::string& path)
             return;
         }
         reader.TransferRoots();
-        ShapeFix_Shape fix(reader.OneShape());
-        fix.Perform();
+        const TopoDS_Shape shape = reader.OneShape();
         GProp_GProps props;
-        BRepGProp::VolumeProperties(fix.Shape(), props);
+        BRepGProp::VolumeProperties(shape, props);
         TopTools_IndexedMapOfShape faces;
-        TopExp::MapShapes(fix.Shape(), TopAbs_FACE, faces);
+        TopExp::MapShapes(shape, TopAbs_FACE, faces);
         benchmark::DoNotOptimize(props.Mass() + faces.Extent());
         const double s = t.nsecsElapsed() / 1e9;
         state.SetIterationTime(s);

@@ -9,12 +9,20 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_ReShape.hxx>
 #include <BRep_Builder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Writer.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Trsf.hxx>
@@ -106,6 +114,28 @@ TopoDS_Shape plateWithHoles()
         for (const double y : {-20.0, 20.0})
             plate = BRepAlgoAPI_Cut(plate, hole(x, y, 8.0, 10.0)).Shape();
     return plate;
+}
+
+TopoDS_Shape withHolesWoundWrong(const TopoDS_Shape& solid)
+{
+    BRepTools_ReShape reshape;
+    BRep_Builder builder;
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(solid, TopAbs_FACE, faces);
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        const TopoDS_Face face = TopoDS::Face(faces(i).Oriented(TopAbs_FORWARD));
+        const TopoDS_Wire outer = BRepTools::OuterWire(face);
+        TopoDS_Face wrong = TopoDS::Face(face.EmptyCopied());
+        bool holes = false;
+        for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+            const bool hole = !it.Value().IsSame(outer);
+            builder.Add(wrong, hole ? it.Value().Reversed() : it.Value());
+            holes = holes || hole;
+        }
+        if (holes)
+            reshape.Replace(face, wrong);
+    }
+    return reshape.Apply(solid);
 }
 
 TopoDS_Shape perforatedPlate(int columns, int rows)

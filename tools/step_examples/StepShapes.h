@@ -25,6 +25,10 @@ TopoDS_Shape hexagonPin();
 // A 100 × 60 × 10 plate with a Ø20 hole in its centre and four Ø8 holes at
 // (±40, ±20).
 TopoDS_Shape plateWithHoles();
+// `solid` with the holes of every face wound the same way as the face's
+// outer bound, as a careless exporter writes them: unhealed, each hole of a
+// face counts as material instead of as a hole.
+TopoDS_Shape withHolesWoundWrong(const TopoDS_Shape& solid);
 // A plate 10 thick with `columns` × `rows` Ø3 holes on a 5 mm grid: 6
 // faces and one per hole, for timing the analysis of large models.
 TopoDS_Shape perforatedPlate(int columns, int rows);

@@ -5,7 +5,8 @@
 //
 // Run once and committed (assets/examples/step); the analysis tests build
 // the same solids in memory. --solid writes one of the test solids (plain,
-// flat, plate, two, prism5000), for timing the analysis by hand.
+// flat, plate, two, prism5000, and the perforated plates plate806 and
+// plate3206 of the benchmark), for timing the analysis by hand.
 
 #include "tools/step_examples/StepShapes.h"
 
@@ -33,6 +34,10 @@ int main(int argc, char** argv)
             shape = twoBodies();
         else if (name == "prism5000")
             shape = polygonPrism(5'000, 60.0, 20.0);
+        else if (name == "plate806")
+            shape = perforatedPlate(40, 20);
+        else if (name == "plate3206")
+            shape = perforatedPlate(80, 40);
         if (shape.IsNull() || !writeStep(shape, argv[3])) {
             std::fprintf(stderr, "step-examples: no solid %s written\n", name.c_str());
             return 1;

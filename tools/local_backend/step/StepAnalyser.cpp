@@ -13,7 +13,6 @@
 #include <GProp_GProps.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPControl_Reader.hxx>
-#include <ShapeFix_Shape.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_SequenceOfAsciiString.hxx>
 #include <TopAbs_State.hxx>
@@ -118,11 +117,18 @@ const char* surfaceName(GeomAbs_SurfaceType type)
     }
 }
 
-double faceArea(const TopoDS_Face& face)
+// Area and centre of one face, integrated once: the vote, the turned share
+// and the reserve faces all read them.
+struct FaceMeasure {
+    double area = 0.0;
+    gp_Pnt centre;
+};
+
+FaceMeasure measureFace(const TopoDS_Face& face)
 {
     GProp_GProps props;
     BRepGProp::SurfaceProperties(face, props);
-    return props.Mass();
+    return {props.Mass(), props.CentreOfMass()};
 }
 
 // A face that a lathe makes by itself when it turns about `axis`.
@@ -203,7 +209,8 @@ Extent extentAbout(const TopoDS_Shape& solid, const gp_Ax1& axis)
 }
 
 // The axis of most area among the faces' own axes of revolution.
-std::optional<gp_Ax1> votedAxis(const std::vector<TopoDS_Face>& faces, const std::vector<double>& areas)
+std::optional<gp_Ax1> votedAxis(const std::vector<TopoDS_Face>& faces,
+                                const std::vector<FaceMeasure>& measures)
 {
     std::vector<std::pair<gp_Ax1, double>> votes;
     for (size_t i = 0; i < faces.size(); ++i) {
@@ -213,9 +220,9 @@ std::optional<gp_Ax1> votedAxis(const std::vector<TopoDS_Face>& faces, const std
         const auto same
             = std::find_if(votes.begin(), votes.end(), [&](const auto& v) { return coaxial(v.first, *own); });
         if (same == votes.end())
-            votes.emplace_back(*own, areas[i]);
+            votes.emplace_back(*own, measures[i].area);
         else
-            same->second += areas[i];
+            same->second += measures[i].area;
     }
     if (votes.empty())
         return std::nullopt;
@@ -470,10 +477,9 @@ double volumeOf(const TopoDS_Shape& solid)
     return props.Mass();
 }
 
-Json bodyJson(const TopoDS_Shape& solid, int index)
+Json bodyJson(const TopoDS_Shape& solid, int index, double volume)
 {
-    Json out{
-        {"indice", index}, {"nome", ""}, {"volumeMm3", round3(volumeOf(solid))}, {"facce", faceCount(solid)}};
+    Json out{{"indice", index}, {"nome", ""}, {"volumeMm3", round3(volume)}, {"facce", faceCount(solid)}};
     // The exact box of the geometry, not of the vertices (a turned solid has
     // its vertices on the axis and the seam only).
     Bnd_Box box;
@@ -489,21 +495,20 @@ Json bodyJson(const TopoDS_Shape& solid, int index)
     return out;
 }
 
-StepAnalysisAnswer analyseSolid(const TopoDS_Shape& solid, const std::optional<Json>& chosen)
+StepAnalysisAnswer analyseSolid(const TopoDS_Shape& solid, double volume, const std::optional<Json>& chosen)
 {
     std::vector<TopoDS_Face> faces;
-    std::vector<double> areas;
+    std::vector<FaceMeasure> measures;
     TopTools_IndexedMapOfShape faceMap;
     TopExp::MapShapes(solid, TopAbs_FACE, faceMap);
     double total = 0.0;
     for (int i = 1; i <= faceMap.Extent(); ++i) {
         faces.push_back(TopoDS::Face(faceMap(i)));
-        areas.push_back(faceArea(faces.back()));
-        total += areas.back();
+        measures.push_back(measureFace(faces.back()));
+        total += measures.back().area;
     }
     const int count = static_cast<int>(faces.size());
-    const double volume = volumeOf(solid);
-    const auto axis = votedAxis(faces, areas);
+    const auto axis = votedAxis(faces, measures);
     Json metrics{{"facce", count}};
     if (!axis) {
         StepAnalysisAnswer a
@@ -524,18 +529,15 @@ StepAnalysisAnswer analyseSolid(const TopoDS_Shape& solid, const std::optional<J
     for (size_t i = 0; i < faces.size(); ++i) {
         if (isTurnedFace(faces[i], *axis)) {
             turned.Add(faces[i]);
-            turnedArea += areas[i];
+            turnedArea += measures[i].area;
             continue;
         }
-        GProp_GProps props;
-        BRepGProp::SurfaceProperties(faces[i], props);
-        const gp_Pnt c = props.CentreOfMass();
-        const gp_Vec v(axis->Location(), c);
+        const gp_Vec v(axis->Location(), measures[i].centre);
         const double t = v.Dot(gp_Vec(axis->Direction()));
         const gp_Vec radial = v - gp_Vec(axis->Direction()) * t;
         reserve.push_back(
             {{"tipo", surfaceName(BRepAdaptor_Surface(faces[i], false).GetType())},
-             {"areaMm2", round3(areas[i])},
+             {"areaMm2", round3(measures[i].area)},
              {"z", t},
              {"raggio", round3(radial.Magnitude())},
              {"angolo",
@@ -649,11 +651,11 @@ StepAnalysisAnswer analyseStepFile(const StepAnalysisRequest& request)
         a.body["unita"] = units;
         return a;
     }
-    if (!shape.IsNull()) {
-        ShapeFix_Shape fix(shape);
-        fix.Perform();
-        shape = fix.Shape();
-    }
+    // The reader has healed the shape already: each root goes through
+    // OpenCASCADE's STEP healing sequence as it is transferred (wire
+    // orientation, self-intersections, tolerances). A second pass finds
+    // nothing more to mend and, on a face with thousands of holes, costs as
+    // much again as the first.
     std::vector<TopoDS_Shape> solids;
     if (!shape.IsNull()) {
         for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
@@ -668,9 +670,14 @@ StepAnalysisAnswer analyseStepFile(const StepAnalysisRequest& request)
         return a;
     }
     const int total = static_cast<int>(solids.size());
+    // Each body's volume is integrated once: the list and the chosen body's
+    // analysis both report it.
+    std::vector<double> volumes;
     Json bodies = Json::array();
-    for (int i = 0; i < total; ++i)
-        bodies.push_back(bodyJson(solids[static_cast<size_t>(i)], i + 1));
+    for (int i = 0; i < total; ++i) {
+        volumes.push_back(volumeOf(solids[static_cast<size_t>(i)]));
+        bodies.push_back(bodyJson(solids[static_cast<size_t>(i)], i + 1, volumes.back()));
+    }
 
     StepAnalysisAnswer answer;
     if (total > 1 && !request.body) {
@@ -694,9 +701,9 @@ StepAnalysisAnswer analyseStepFile(const StepAnalysisRequest& request)
                                  {{"corpi", total}});
         } else {
             const TopoDS_Shape& solid = solids[static_cast<size_t>(index - 1)];
-            answer
-                = analyseSolid(solid, total > 1 ? std::optional<Json>(bodies[static_cast<size_t>(index - 1)])
-                                                : std::nullopt);
+            answer = analyseSolid(solid, volumes[static_cast<size_t>(index - 1)],
+                                  total > 1 ? std::optional<Json>(bodies[static_cast<size_t>(index - 1)])
+                                            : std::nullopt);
         }
     }
     answer.body["corpi"] = bodies;

@@ -11,13 +11,18 @@
 #include "tools/local_backend/LocalBackend.h"
 #include "tools/step_examples/StepShapes.h"
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GProp_GProps.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Pnt.hxx>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -231,6 +236,38 @@ TEST_F(StepAnalysisTest, GeneratedSolidsAreClassifiedAndMeasuredAsOpenCascadeMea
         const double volume = a.body["solido"]["volumeMm3"].get<double>();
         EXPECT_NEAR(volume, volumeOf(c.shape), volumeOf(c.shape) * 1e-3);
         EXPECT_NEAR(volume, c.handVolume, c.handVolume * 1e-3);
+    }
+}
+
+TEST_F(StepAnalysisTest, FileWithHolesWoundWrongIsHealedBeforeItIsMeasured)
+{
+    // 100 × 60 × 10 less a Ø20 hole, by hand; the same plate and the one
+    // with five holes, their holes' bounds written the wrong way round.
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        int faces;
+        double handVolume;
+    } cases[] = {
+        {"wound1.step",
+         BRepAlgoAPI_Cut(
+             BRepPrimAPI_MakeBox(gp_Pnt(-50.0, -30.0, 0.0), gp_Pnt(50.0, 30.0, 10.0)).Shape(),
+             BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.0, 0.0, -1.0), gp::DZ()), 10.0, 12.0).Shape())
+             .Shape(),
+         7, 60'000.0 - M_PI * 100.0 * 10.0},
+        {"wound5.step", plateWithHoles(), 11, 60'000.0 - M_PI * 100.0 * 10.0 - 4.0 * M_PI * 16.0 * 10.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TopoDS_Shape wrong = withHolesWoundWrong(c.shape);
+        // The fixture really is broken: measured as it stands, the holes add up wrong.
+        ASSERT_GT(std::abs(volumeOf(wrong) - c.handVolume), c.handVolume * 1e-2);
+        const Answer a = analyse(c.name, stepOf(wrong, c.name));
+        ASSERT_EQ(a.status, 422) << a.body.dump();
+        EXPECT_EQ(a.body["verdetto"]["esito"], "nonTornito");
+        EXPECT_EQ(a.body["solido"]["facce"], c.faces);
+        EXPECT_NEAR(a.body["solido"]["volumeMm3"].get<double>(), c.handVolume, c.handVolume * 1e-3);
+        EXPECT_NEAR(a.body["corpi"][0]["volumeMm3"].get<double>(), c.handVolume, c.handVolume * 1e-3);
     }
 }
 
