@@ -130,7 +130,9 @@ void applySetupStyle(QWidget* page, bool dark)
               " padding: 8px 16px; font-weight: 600; }"
               " QPushButton[raised=\"true\"]:disabled { background: %4; }")
               .arg(page->objectName(), c.pageBackground.name(), c.cardBackground.name(), c.cardBorder.name(),
-                   c.onSurface.name(), secondary, field, c.primary.name());
+                   c.onSurface.name(), secondary, field, c.primary.name())
+          // Nor the platform's light scroll bar beside the cards.
+          + ui::thinScrollBarStyle();
     page->setAttribute(Qt::WA_StyledBackground);
     // Setting an equal sheet again would restyle every child for nothing.
     if (page->styleSheet() != style)
