@@ -1,0 +1,241 @@
+// "Cambia tema" on the mill, played inside the real application: this library
+// is the application library itself with this driver added. With
+// DORVILEX_E2E_REPORT set it accepts the first start's consents, picks the
+// dark theme on the home, opens the mill from the home's header (registering
+// an account at the sign-in gate), puts off the guided demo, then switches
+// the theme light, dark and light again; after each switch it reads the
+// rendered top bar, model label, jog caption and a knob's caption of the
+// operator panel, and a check box of the settings page opened from the menu
+// bar: the ground's lightness and the contrast of the text on it. Then it
+// writes what it saw and quits. DORVILEX_THEME_SHOTS names a folder for a
+// picture of the window after each switch.
+#include "app/account/screens/LoginPage.h"
+#include "app/cnc/panel_screens/OverrideDial.h"
+#include "app/milling/panel/screens/MillingControlPanel.h"
+#include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/shell/home/HomeScreen.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/CncAppBar.h"
+
+#include "tests/support/EndToEndDriver.h"
+#include "tests/support/InkContrast.h"
+#include "tests/support/StepDriver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <string>
+
+using namespace dorvilex;
+
+namespace {
+
+constexpr int kPollMs = 100;
+constexpr int kStepTimeoutMs = 300'000;
+// Long enough for a switch to be drawn everywhere.
+constexpr int kSettleMs = 600;
+
+using testing::findVisible;
+
+// `what` as it is drawn now, inside the window that shows it.
+QImage rendered(QWidget* what)
+{
+    QWidget* window = what->window();
+    return window->grab(QRect(what->mapTo(window, QPoint(0, 0)), what->size())).toImage();
+}
+
+nlohmann::ordered_json reading(const QImage& picture)
+{
+    const testing::InkContrast ink = testing::inkContrast(picture);
+    return {{"background", QColor(ink.background).name().toStdString()},
+            {"darkGround", qGray(ink.background) < 128},
+            {"contrast", ink.contrast}};
+}
+
+class ThemeDriver : public testing::StepDriver {
+public:
+    explicit ThemeDriver(QString reportPath)
+        : StepDriver(std::move(reportPath), {.pollMs = kPollMs, .stepTimeoutMs = kStepTimeoutMs})
+    {
+        m_shots = qEnvironmentVariable("DORVILEX_THEME_SHOTS");
+        run({
+            {"home", [this] { return home(); }},
+            {"mill_requested", [this] { return requestMill(); }},
+            {"registration_sent", [this] { return registerAccount(); }},
+            {"mill_started", [this] { return millStarted(); }},
+            {"swept", [this] { return sweep(); }},
+        });
+    }
+
+private:
+    void everyPoll() override
+    {
+        if (!currentStep())
+            return;
+        // The one-time notice the home opens on a weak machine, and the
+        // mill's offer of its guided demo: answered as a user answers them.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QDialog*>(top);
+            if (d && d->isVisible() && qobject_cast<shell::HomeScreen*>(d->parentWidget()))
+                d->accept();
+        }
+        if (auto* offer = findVisible<QDialog>("demoOfferDialog"))
+            if (auto* later = offer->findChild<QPushButton*>(QStringLiteral("demoLater")))
+                later->click();
+    }
+
+    ui::ThemeProvider* theme(QWidget* under) const { return ui::findProvider<ui::ThemeProvider>(under); }
+
+    bool home()
+    {
+        auto* homeScreen = homeAfterFirstStart();
+        if (!homeScreen)
+            return false;
+        if (!m_wait.isValid()) {
+            if (ui::ThemeProvider* t = theme(homeScreen))
+                t->setThemeMode(ui::ThemeMode::dark);
+            m_wait.start();
+            return false;
+        }
+        return m_wait.elapsed() > 1500;
+    }
+
+    bool requestMill()
+    {
+        auto* homeScreen = findVisible<shell::HomeScreen>();
+        auto* bar = homeScreen ? homeScreen->findChild<ui::CncAppBar*>() : nullptr;
+        if (!bar)
+            return false;
+        bar->activate(QStringLiteral("fresa"));
+        return true;
+    }
+
+    bool registerAccount()
+    {
+        if (findVisible<milling::DesktopMillingScreen>())
+            return true;
+        auto* login = findVisible<account::LoginPage>();
+        if (!login)
+            return false;
+        testing::registerOn(*login,
+                            {QStringLiteral("Sara"), QStringLiteral("Tema"),
+                             QStringLiteral("sara.tema@example.org"), QStringLiteral("fresa-chiara-2026")});
+        m_login = login;
+        return true;
+    }
+
+    bool millStarted()
+    {
+        if (registrationFailed(m_login))
+            return false;
+        m_mill = findVisible<milling::DesktopMillingScreen>();
+        if (!m_mill || !m_mill->started() || findVisible<QDialog>("demoOfferDialog"))
+            return false;
+        m_wait.restart();
+        return m_wait.isValid();
+    }
+
+    // Each look: the switch, then the screen read once it is drawn, then the
+    // settings page read and closed.
+    bool sweep()
+    {
+        static constexpr std::array<ui::ThemeMode, 3> kLooks{ui::ThemeMode::light, ui::ThemeMode::dark,
+                                                             ui::ThemeMode::light};
+        if (!m_mill)
+            return false;
+        if (m_look >= kLooks.size())
+            return true;
+        const bool dark = kLooks[m_look] == ui::ThemeMode::dark;
+        if (m_phase == 0) {
+            if (ui::ThemeProvider* t = theme(m_mill))
+                t->setThemeMode(kLooks[m_look]);
+            m_phase = 1;
+            m_wait.restart();
+            return false;
+        }
+        if (m_wait.elapsed() < kSettleMs)
+            return false;
+        if (m_phase == 1) {
+            m_current = {{"dark", dark}};
+            readScreen();
+            saveShot(m_shots, m_mill->window(),
+                     QStringLiteral("mill_%1_%2")
+                         .arg(m_look)
+                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            if (QToolButton* entry = m_mill->menuButton(QStringLiteral("settings")))
+                entry->click();
+            m_phase = 2;
+            m_wait.restart();
+            return false;
+        }
+        readSettings();
+        saveShot(m_shots, m_mill->window(),
+                 QStringLiteral("settings_%1_%2")
+                     .arg(m_look)
+                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        if (QToolButton* entry = m_mill->menuButton(QStringLiteral("home_fresa")))
+            entry->click();
+        m_looks.push_back(m_current);
+        ++m_look;
+        m_phase = 0;
+        return false;
+    }
+
+    void readScreen()
+    {
+        if (auto* bar = m_mill->findChild<QWidget*>(QStringLiteral("millingMenuBar")))
+            m_current["menuBar"] = reading(rendered(bar));
+        if (auto* model = m_mill->findChild<QLabel*>(QStringLiteral("millingModelLabel")))
+            m_current["modelLabel"] = reading(rendered(model));
+        milling::panel_screens::MillingControlPanel* panel = m_mill->controlPanel();
+        if (!panel)
+            return;
+        if (auto* caption = panel->findChild<QLabel*>(QStringLiteral("millJogCaption")))
+            m_current["jogCaption"] = reading(rendered(caption));
+        cnc::OverrideDial* dial = panel->dial(1);
+        m_current["knobCaption"] = reading(rendered(dial).copy(0, 0, dial->width(), 16));
+    }
+
+    void readSettings()
+    {
+        auto* box = findVisible<QCheckBox>("axisA");
+        if (!box)
+            return;
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QImage drawn = rendered(box);
+        nlohmann::ordered_json r = reading(drawn);
+        r["checked"] = box->isChecked();
+        r["indicatorLightness"] = drawn.pixelColor(indicator.center()).lightness();
+        m_current["settingsCheckBox"] = r;
+    }
+
+    void completeReport(nlohmann::ordered_json& report) override { report["looks"] = m_looks; }
+
+    QString m_shots;
+    QElapsedTimer m_wait;
+    std::size_t m_look = 0;
+    int m_phase = 0;
+    nlohmann::ordered_json m_current;
+    nlohmann::ordered_json m_looks = nlohmann::ordered_json::array();
+    QPointer<account::LoginPage> m_login;
+    QPointer<milling::DesktopMillingScreen> m_mill;
+};
+
+[[maybe_unused]] const bool kArmed
+    = testing::armDriver([](const QString& report) { new ThemeDriver(report); });
+
+}  // namespace

@@ -1,0 +1,53 @@
+// The real runner with the application's own composition under Xvfb, against
+// the local backend: a first start in the dark theme, the mill opened from the
+// home's header behind its sign-in gate, and the theme switched light, dark
+// and light again while the mill is on screen (ThemeDriver.cpp plays the
+// user and reads the rendered screen after each switch).
+#include "tests/support/EndToEndApp.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace {
+
+using dorvilex::testing::AppRun;
+
+constexpr int kAppTimeoutMs = 600'000;
+
+struct EndToEnd : dorvilex::testing::EndToEndFixture {
+    EndToEnd() : EndToEndFixture(QStringLiteral(E2E_APP_LIBRARY), kAppTimeoutMs) {}
+};
+
+}  // namespace
+
+// Each switch reaches the mill at once, both ways: the top bar, its model
+// label and the captions written on the operator panel's plate stand on the
+// theme's ground with a text that reads (WCAG 4.5:1), and the settings page
+// keeps its dark cards with a dark check box rather than the platform's white one.
+TEST_F(EndToEnd, EverySwitchOfTheThemeReachesTheMillsTopBarPanelAndSettingsAtOnce)
+{
+    const AppRun app = run();
+    ASSERT_TRUE(app.finished) << app.tail();
+    ASSERT_FALSE(app.crashed) << app.crashReport();
+    const nlohmann::json& r = app.report;
+    ASSERT_TRUE(r.is_object()) << app.tail();
+    ASSERT_EQ(r.value("ok", false), true) << r.dump(2) << "\n" << app.tail();
+    ASSERT_EQ(r["looks"].size(), 3u) << r.dump(2);
+    for (const auto& look : r["looks"]) {
+        const bool dark = look["dark"];
+        SCOPED_TRACE(dark ? "dark" : "light");
+        for (const char* item : {"menuBar", "modelLabel", "jogCaption", "knobCaption"}) {
+            ASSERT_TRUE(look.contains(item)) << item << "\n" << look.dump(2);
+            EXPECT_EQ(look[item]["darkGround"], dark) << item << " on " << look[item]["background"];
+            EXPECT_GE(look[item]["contrast"].get<double>(), 4.5) << item;
+        }
+        ASSERT_TRUE(look.contains("settingsCheckBox")) << look.dump(2);
+        const auto& box = look["settingsCheckBox"];
+        EXPECT_EQ(box["checked"], false) << "a three-axis mill";
+        EXPECT_EQ(box["darkGround"], true);
+        EXPECT_LT(box["indicatorLightness"].get<int>(), 80);
+        EXPECT_GE(box["contrast"].get<double>(), 4.5);
+    }
+}
