@@ -7,12 +7,18 @@
 // rendered top bar, model label, jog caption and a knob's caption of the
 // operator panel, and a check box of the settings page opened from the menu
 // bar: the ground's lightness and the contrast of the text on it. Then it
-// writes what it saw and quits. DORVILEX_THEME_SHOTS names a folder for a
+// opens the tolerance and the thread calculators from the menu bar's
+// calculator menu over the mill and reads their combo boxes in both themes.
+// Then it writes what it saw and quits. DORVILEX_THEME_SHOTS names a folder for a
 // picture of the window after each switch.
 #include "app/account/screens/LoginPage.h"
+#include "app/calculators/screens/ThreadCalculatorPage.h"
+#include "app/calculators/screens/ToleranceCalculatorScreen.h"
 #include "app/cnc/panel_screens/OverrideDial.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/panel/screens/MillingControlPanel.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
@@ -24,6 +30,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -56,6 +63,17 @@ QImage rendered(QWidget* what)
     return window->grab(QRect(what->mapTo(window, QPoint(0, 0)), what->size())).toImage();
 }
 
+// A visible page of a class without its own meta-object.
+template <typename T>
+QWidget* visiblePage()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QWidget* w : top->findChildren<QWidget*>())
+            if (dynamic_cast<T*>(w) && w->isVisible())
+                return w;
+    return nullptr;
+}
+
 nlohmann::ordered_json reading(const QImage& picture)
 {
     const testing::InkContrast ink = testing::inkContrast(picture);
@@ -76,6 +94,8 @@ public:
             {"registration_sent", [this] { return registerAccount(); }},
             {"mill_started", [this] { return millStarted(); }},
             {"swept", [this] { return sweep(); }},
+            {"tolerances_read", [this] { return readCalculator("tolerances.menuTolerances", "tolerances"); }},
+            {"threads_read", [this] { return readCalculator("threading.menuThreads", "threads"); }},
         });
     }
 
@@ -223,7 +243,71 @@ private:
         m_current["settingsCheckBox"] = r;
     }
 
-    void completeReport(nlohmann::ordered_json& report) override { report["looks"] = m_looks; }
+    // The calculator menu's item `labelKey` over the mill; its page's combo
+    // boxes read in the light theme and then the dark, and the page closed.
+    bool readCalculator(const char* labelKey, const char* name)
+    {
+        auto* bar = findVisible<shell::DesktopMenuBar>();
+        if (!bar)
+            return false;
+        QWidget* page = std::string(name) == "threads"
+                            ? visiblePage<calculators::screens::ThreadCalculatorPage>()
+                            : visiblePage<calculators::screens::ToleranceCalculatorScreen>();
+        if (m_phase == 0) {
+            for (const shell::DesktopMenu& menu : bar->menus())
+                if (menu.objectName == QLatin1String("menuCalculator"))
+                    for (const shell::DesktopMenuItem& item : menu.items)
+                        if (item.label == core::tr(QString::fromLatin1(labelKey)) && item.action)
+                            item.action();
+            m_phase = 1;
+            m_wait.restart();
+            return false;
+        }
+        if (!page)
+            return false;
+        if (m_phase == 1 || m_phase == 3) {
+            if (ui::ThemeProvider* t = theme(page))
+                t->setThemeMode(m_phase == 1 ? ui::ThemeMode::light : ui::ThemeMode::dark);
+            ++m_phase;
+            m_wait.restart();
+            return false;
+        }
+        if (m_wait.elapsed() < kSettleMs)
+            return false;
+        const bool dark = m_phase == 4;
+        nlohmann::ordered_json boxes = nlohmann::ordered_json::array();
+        for (QComboBox* box : page->findChildren<QComboBox*>()) {
+            if (!box->isVisible())
+                continue;
+            const QImage drawn = rendered(box);
+            // Left of the arrow: the box's ground and its text.
+            nlohmann::ordered_json r = reading(drawn.copy(0, 0, drawn.width() - 24, drawn.height()));
+            r["name"] = box->objectName().toStdString();
+            r["text"] = box->currentText().toStdString();
+            r["groundLightness"] = drawn.pixelColor(drawn.width() / 2, 3).lightness();
+            boxes.push_back(r);
+        }
+        m_calculators[name][dark ? "dark" : "light"] = boxes;
+        saveShot(m_shots, page->window(),
+                 QStringLiteral("%1_%2").arg(QLatin1String(name),
+                                             dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        if (!dark) {
+            m_phase = 3;
+            return false;
+        }
+        if (ui::Navigator* nav = shell::rootNavigator())
+            nav->pop();
+        m_phase = 0;
+        return true;
+    }
+
+    void reached(const Step&) override { m_phase = 0; }
+
+    void completeReport(nlohmann::ordered_json& report) override
+    {
+        report["looks"] = m_looks;
+        report["calculators"] = m_calculators;
+    }
 
     QString m_shots;
     QElapsedTimer m_wait;
@@ -231,6 +315,7 @@ private:
     int m_phase = 0;
     nlohmann::ordered_json m_current;
     nlohmann::ordered_json m_looks = nlohmann::ordered_json::array();
+    nlohmann::ordered_json m_calculators = nlohmann::ordered_json::object();
     QPointer<account::LoginPage> m_login;
     QPointer<milling::DesktopMillingScreen> m_mill;
 };

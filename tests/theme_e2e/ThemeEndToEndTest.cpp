@@ -1,8 +1,9 @@
 // The real runner with the application's own composition under Xvfb, against
 // the local backend: a first start in the dark theme, the mill opened from the
 // home's header behind its sign-in gate, and the theme switched light, dark
-// and light again while the mill is on screen (ThemeDriver.cpp plays the
-// user and reads the rendered screen after each switch).
+// and light again while the mill is on screen, then the tolerance and thread
+// calculators opened over it from the menu bar in both themes
+// (ThemeDriver.cpp plays the user and reads the rendered screen after each switch).
 #include "tests/support/EndToEndApp.h"
 
 #include <gtest/gtest.h>
@@ -50,4 +51,35 @@ TEST_F(EndToEnd, EverySwitchOfTheThemeReachesTheMillsTopBarPanelAndSettingsAtOnc
         EXPECT_LT(box["indicatorLightness"].get<int>(), 80);
         EXPECT_GE(box["contrast"].get<double>(), 4.5);
     }
+}
+
+// The plain combo boxes of the tolerance and thread calculators, opened from
+// the menu bar: on the theme's surface with a text that reads, in both
+// themes (they were the platform's white boxes on the dark page).
+TEST_F(EndToEnd, TheCalculatorsComboBoxesReadOnTheThemesSurfaceInBothThemes)
+{
+    const AppRun app = run();
+    ASSERT_TRUE(app.finished) << app.tail();
+    ASSERT_FALSE(app.crashed) << app.crashReport();
+    const nlohmann::json& r = app.report;
+    ASSERT_EQ(r.value("ok", false), true) << r.dump(2) << "\n" << app.tail();
+    for (const char* page : {"tolerances", "threads"})
+        for (const char* look : {"light", "dark"}) {
+            SCOPED_TRACE(std::string(page) + " " + look);
+            const bool dark = std::string(look) == "dark";
+            const auto& boxes = r["calculators"][page][look];
+            // Standard, letter and grade; standard and size.
+            ASSERT_GE(boxes.size(), std::string(page) == "tolerances" ? 3u : 2u) << r["calculators"].dump(2);
+            for (const auto& box : boxes) {
+                SCOPED_TRACE(box["name"].get<std::string>());
+                // The theme's surface: #0D2137 dark (lightness 35), #FFFFFF light.
+                if (dark)
+                    EXPECT_LT(box["groundLightness"].get<int>(), 60);
+                else
+                    EXPECT_GT(box["groundLightness"].get<int>(), 230);
+                if (!box["text"].get<std::string>().empty()) {
+                    EXPECT_GE(box["contrast"].get<double>(), 4.5);
+                }
+            }
+        }
 }
