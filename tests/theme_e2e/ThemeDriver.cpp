@@ -8,9 +8,13 @@
 // operator panel, and a check box of the settings page opened from the menu
 // bar: the ground's lightness and the contrast of the text on it. Then it
 // opens the tolerance and the thread calculators from the menu bar's
-// calculator menu over the mill and reads their combo boxes in both themes.
-// Then it writes what it saw and quits. DORVILEX_THEME_SHOTS names a folder for a
+// calculator menu over the mill and reads their combo boxes in both themes;
+// back on the home, it opens the account page from the header, asks for a
+// restore on its backup card and reads the question in the dark theme and
+// after a switch to the light one, then cancels it. Then it writes what it
+// saw and quits. DORVILEX_THEME_SHOTS names a folder for a
 // picture of the window after each switch.
+#include "app/account/screens/AccountPage.h"
 #include "app/account/screens/LoginPage.h"
 #include "app/calculators/screens/ThreadCalculatorPage.h"
 #include "app/calculators/screens/ToleranceCalculatorScreen.h"
@@ -18,6 +22,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/panel/screens/MillingControlPanel.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
+#include "app/projects/backup_screens/BackupCard.h"
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/ui/framework/Providers.h"
@@ -34,10 +39,12 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <nlohmann/json.hpp>
@@ -96,6 +103,7 @@ public:
             {"swept", [this] { return sweep(); }},
             {"tolerances_read", [this] { return readCalculator("tolerances.menuTolerances", "tolerances"); }},
             {"threads_read", [this] { return readCalculator("threading.menuThreads", "threads"); }},
+            {"restore_question_read", [this] { return readRestoreQuestion(); }},
         });
     }
 
@@ -301,12 +309,78 @@ private:
         return true;
     }
 
+    // From the home's header to the account page, its backup card's restore.
+    bool readRestoreQuestion()
+    {
+        if (m_phase == 0) {
+            if (ui::Navigator* nav = shell::rootNavigator())
+                nav->popToFirst();
+            m_phase = 1;
+            return false;
+        }
+        if (m_phase == 1) {
+            auto* homeScreen = findVisible<shell::HomeScreen>();
+            auto* entry = homeScreen ? homeScreen->findChild<QWidget*>(QStringLiteral("headerEntry_premium"))
+                                     : nullptr;
+            auto* button = qobject_cast<QAbstractButton*>(entry);
+            if (!button)
+                return false;
+            button->click();
+            m_phase = 2;
+            return false;
+        }
+        if (m_phase == 2) {
+            auto* page = findVisible<account::AccountPage>();
+            auto* card = page && !page->isLoading() ? page->findChild<projects::BackupCard*>() : nullptr;
+            if (!card || !card->isVisible() || !card->restoreButton())
+                return false;
+            if (ui::ThemeProvider* t = theme(card))
+                t->setThemeMode(ui::ThemeMode::dark);
+            m_phase = 3;
+            QPointer<projects::BackupCard> guard = card;
+            // The question runs its own loop: it is read from inside it, then cancelled.
+            QTimer::singleShot(kSettleMs, this, [this, guard] {
+                QMessageBox* box = nullptr;
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible())
+                        box = b;
+                if (!box || !guard)
+                    return;
+                for (const ui::ThemeMode mode : {ui::ThemeMode::dark, ui::ThemeMode::light}) {
+                    const bool dark = mode == ui::ThemeMode::dark;
+                    if (ui::ThemeProvider* t = theme(guard))
+                        t->setThemeMode(mode);
+                    QApplication::processEvents();
+                    nlohmann::ordered_json r;
+                    if (auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+                        r["text"] = reading(rendered(text));
+                    nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
+                    for (QAbstractButton* b : box->buttons())
+                        buttons.push_back(reading(rendered(b)));
+                    r["buttons"] = buttons;
+                    m_question[dark ? "dark" : "light"] = r;
+                    saveShot(m_shots, box,
+                             dark ? QStringLiteral("restore_question_dark")
+                                  : QStringLiteral("restore_question_light"));
+                }
+                for (QAbstractButton* b : box->buttons())
+                    if (box->buttonRole(b) == QMessageBox::RejectRole)
+                        b->click();
+            });
+            card->restoreButton()->click();
+            m_phase = 4;
+            return false;
+        }
+        return m_phase == 4;
+    }
+
     void reached(const Step&) override { m_phase = 0; }
 
     void completeReport(nlohmann::ordered_json& report) override
     {
         report["looks"] = m_looks;
         report["calculators"] = m_calculators;
+        report["restoreQuestion"] = m_question;
     }
 
     QString m_shots;
@@ -316,6 +390,7 @@ private:
     nlohmann::ordered_json m_current;
     nlohmann::ordered_json m_looks = nlohmann::ordered_json::array();
     nlohmann::ordered_json m_calculators = nlohmann::ordered_json::object();
+    nlohmann::ordered_json m_question = nlohmann::ordered_json::object();
     QPointer<account::LoginPage> m_login;
     QPointer<milling::DesktopMillingScreen> m_mill;
 };

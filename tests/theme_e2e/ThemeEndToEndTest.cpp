@@ -2,8 +2,9 @@
 // the local backend: a first start in the dark theme, the mill opened from the
 // home's header behind its sign-in gate, and the theme switched light, dark
 // and light again while the mill is on screen, then the tolerance and thread
-// calculators opened over it from the menu bar in both themes
-// (ThemeDriver.cpp plays the user and reads the rendered screen after each switch).
+// calculators opened over it from the menu bar in both themes, and the
+// account page's backup card asked for a restore (ThemeDriver.cpp plays the user and reads the rendered
+// screen after each switch).
 #include "tests/support/EndToEndApp.h"
 
 #include <gtest/gtest.h>
@@ -82,4 +83,29 @@ TEST_F(EndToEnd, TheCalculatorsComboBoxesReadOnTheThemesSurfaceInBothThemes)
                 }
             }
         }
+}
+
+// The question before a restore, asked from the account page reached by the
+// home's header, is a window of its own: it takes the application's theme and
+// follows a switch while open, its text and buttons reading on its ground.
+TEST_F(EndToEnd, TheBackupCardsRestoreQuestionTakesTheThemeAndFollowsASwitch)
+{
+    const AppRun app = run();
+    ASSERT_TRUE(app.finished) << app.tail();
+    ASSERT_FALSE(app.crashed) << app.crashReport();
+    const nlohmann::json& r = app.report;
+    ASSERT_EQ(r.value("ok", false), true) << r.dump(2) << "\n" << app.tail();
+    for (const char* look : {"dark", "light"}) {
+        SCOPED_TRACE(look);
+        const bool dark = std::string(look) == "dark";
+        const auto& q = r["restoreQuestion"][look];
+        ASSERT_TRUE(q.contains("text")) << r["restoreQuestion"].dump(2);
+        EXPECT_EQ(q["text"]["darkGround"], dark) << q["text"]["background"];
+        EXPECT_GE(q["text"]["contrast"].get<double>(), 4.5);
+        ASSERT_EQ(q["buttons"].size(), 2u);
+        for (const auto& b : q["buttons"]) {
+            EXPECT_EQ(b["darkGround"], dark) << b["background"];
+            EXPECT_GE(b["contrast"].get<double>(), 4.5);
+        }
+    }
 }
