@@ -79,6 +79,19 @@ void PageSurface::followTheme()
     if (m_builtDark == dark)
         return;
     m_builtDark = dark;
+    // The plain fields and combo boxes, their lists among them, and the scroll
+    // bars on the theme's surface: the platform's own are white on the dark page.
+    const ui::ThemeColors& c = ui::themeColors(dark);
+    setStyleSheet(
+        QStringLiteral("QLineEdit, QComboBox { background: %1; color: %2; border: 1px solid %3;"
+                       " border-radius: 6px; padding: 5px 6px; }"
+                       "QComboBox { combobox-popup: 0; } QComboBox QFrame { background: %1; }"
+                       "QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %3;"
+                       " selection-background-color: %4; selection-color: %5; }"
+                       "QLineEdit:disabled, QComboBox:disabled { color: %6; }")
+            .arg(c.surface.name(), c.onSurface.name(), c.cardBorder.name(), c.primary.name(),
+                 c.onPrimary.name(), ui::qcolor(ui::paletteOf(this).textMuted()).name())
+        + ui::thinScrollBarStyle());
     restyle();
     update();
 }

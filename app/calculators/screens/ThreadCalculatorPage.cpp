@@ -212,6 +212,9 @@ void ThreadCalculatorPage::rebuild()
             f.setPixelSize(11);
             item->setFont(f);
             item->setFlags(Qt::NoItemFlags);
+            // Drawn in the page's secondary ink rather than the disabled grey,
+            // which does not read on the list's ground.
+            item->setForeground(ui::qcolor(ui::paletteOf(this).textSecondary()));
             item->setData(QStringLiteral("_header_") + threadingText(e.key), Qt::UserRole);
         } else {
             QPixmap dot(10, 10);

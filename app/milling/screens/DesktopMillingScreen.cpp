@@ -236,8 +236,6 @@ QWidget* DesktopMillingScreen::buildMenuBar()
     m_menuBar = new QWidget(this);
     m_menuBar->setObjectName(QStringLiteral("millingMenuBar"));
     m_menuBar->setAttribute(Qt::WA_StyledBackground);
-    m_menuBar->setStyleSheet(QStringLiteral("#millingMenuBar { background: #0A1628; }"
-                                            "#millingMenuBar QLabel { color: white; }"));
     auto* row = new QHBoxLayout(m_menuBar);
     row->setContentsMargins(8, 4, 8, 4);
     auto* logo = new QLabel(QStringLiteral("DORVILEX"), m_menuBar);
@@ -263,21 +261,7 @@ QWidget* DesktopMillingScreen::buildMenuBar()
         b->setCursor(Qt::PointingHandCursor);
         b->setToolTip(m_services.tr(QString::fromLatin1(e.label)));
         b->setIconSize(QSize(22, 22));
-        QIcon icon;
-        icon.addPixmap(
-            ui::renderSvg(QString::fromLatin1(e.icon), QColor(0xB0, 0xC4, 0xD8), 22, devicePixelRatioF()),
-            QIcon::Normal, QIcon::Off);
-        icon.addPixmap(ui::renderSvg(QString::fromLatin1(e.icon), Qt::white, 22, devicePixelRatioF()),
-                       QIcon::Normal, QIcon::On);
-        icon.addPixmap(ui::renderSvg(QString::fromLatin1(e.icon), Qt::white, 22, devicePixelRatioF()),
-                       QIcon::Active, QIcon::Off);
-        b->setIcon(icon);
-        b->setStyleSheet(
-            QStringLiteral("QToolButton { background: transparent; border-radius: 6px; padding: 5px;"
-                           " border: 1px solid transparent; }"
-                           "QToolButton:hover { background: #1E2D45; }"
-                           "QToolButton:checked { background: #1E3A5F;"
-                           " border: 1px solid rgba(59,130,246,0.5); }"));
+        b->setProperty("menuIcon", QString::fromLatin1(e.icon));
         connect(b, &QToolButton::clicked, this, [this, id = std::string(e.id)] {
             if (m_session)
                 m_session->workspace().onMenuEntry(id);
@@ -296,11 +280,7 @@ QWidget* DesktopMillingScreen::buildMenuBar()
     sketch->setToolTip(cad::sketchEntryLabel(m_services));
     sketch->setAccessibleName(sketch->toolTip());
     sketch->setIconSize(QSize(22, 22));
-    sketch->setIcon(QIcon(ui::renderSvg(QStringLiteral("icons/cadcam/duotone/pocket.svg"),
-                                        QColor(0xB0, 0xC4, 0xD8), 22, devicePixelRatioF())));
-    sketch->setStyleSheet(
-        QStringLiteral("QToolButton { background: transparent; border-radius: 6px; padding: 5px; }"
-                       "QToolButton:hover { background: #1E2D45; }"));
+    sketch->setProperty("menuIcon", QStringLiteral("icons/cadcam/duotone/pocket.svg"));
     connect(sketch, &QToolButton::clicked, this,
             [this] { cad::openCadCamSketch(this, cad::SketchHost::milling, m_services, m_viewerContext); });
     row->addWidget(sketch);
@@ -312,9 +292,7 @@ QWidget* DesktopMillingScreen::buildMenuBar()
     drawing->setToolTip(milling_cad::millingCadEntryLabel(m_services));
     drawing->setAccessibleName(drawing->toolTip());
     drawing->setIconSize(QSize(22, 22));
-    drawing->setIcon(QIcon(ui::renderSvg(QStringLiteral("icons/cadcam/04_linea.svg"),
-                                         QColor(0xB0, 0xC4, 0xD8), 22, devicePixelRatioF())));
-    drawing->setStyleSheet(sketch->styleSheet());
+    drawing->setProperty("menuIcon", QStringLiteral("icons/cadcam/04_linea.svg"));
     connect(drawing, &QToolButton::clicked, this, [this] {
         double w = 100.0, h = 100.0, d = 20.0;
         if (m_session) {
@@ -326,7 +304,49 @@ QWidget* DesktopMillingScreen::buildMenuBar()
         milling_cad::openMillingCadEditor(this, m_services, w, h, d);
     });
     row->addWidget(drawing);
+    applyMenuBarTheme();
+    new ui::ThemeFollower(m_menuBar, [this] { applyMenuBarTheme(); });
     return m_menuBar;
+}
+
+void DesktopMillingScreen::applyMenuBarTheme()
+{
+    const bool dark = ui::isDarkView(this);
+    if (m_menuBarDark && *m_menuBarDark == dark)
+        return;
+    m_menuBarDark = dark;
+    // Dark: the machine's navy bar. Light: the theme's surface with its ink,
+    // the selected entry on the primary's pale container.
+    const ui::ThemeColors& c = ui::themeColors(false);
+    const QColor ground = dark ? QColor(0x0A, 0x16, 0x28) : c.surface;
+    const QColor text = dark ? QColor(Qt::white) : c.onSurface;
+    const QColor idle = dark ? QColor(0xB0, 0xC4, 0xD8) : c.secondary;
+    const QColor lit = dark ? QColor(Qt::white) : c.primary;
+    const QString hover = dark ? QStringLiteral("#1E2D45") : QStringLiteral("rgba(25,118,210,0.10)");
+    const QString selected = dark ? QStringLiteral("#1E3A5F") : c.primaryContainer.name();
+    m_menuBar->setStyleSheet(
+        QStringLiteral(
+            "#millingMenuBar { background: %1; }"
+            "#millingMenuBar QLabel { color: %2; }"
+            "#millingMenuBar QToolButton { background: transparent; border-radius: 6px; padding: 5px;"
+            " border: 1px solid transparent; }"
+            "#millingMenuBar QToolButton:hover { background: %3; }"
+            "#millingMenuBar QToolButton:checked { background: %4;"
+            " border: 1px solid rgba(59,130,246,0.5); }")
+            .arg(ground.name(), text.name(), hover, selected));
+    const qreal ratio = devicePixelRatioF();
+    for (auto* b : m_menuBar->findChildren<QToolButton*>()) {
+        const QString asset = b->property("menuIcon").toString();
+        if (asset.isEmpty())
+            continue;
+        QIcon icon;
+        icon.addPixmap(ui::renderSvg(asset, idle, 22, ratio), QIcon::Normal, QIcon::Off);
+        if (b->isCheckable()) {
+            icon.addPixmap(ui::renderSvg(asset, lit, 22, ratio), QIcon::Normal, QIcon::On);
+            icon.addPixmap(ui::renderSvg(asset, lit, 22, ratio), QIcon::Active, QIcon::Off);
+        }
+        b->setIcon(icon);
+    }
 }
 
 void DesktopMillingScreen::buildControlSide()
@@ -915,6 +935,8 @@ void DesktopMillingScreen::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_session)
         m_session->onApplicationInactive();
+    if (event->type() == QEvent::PaletteChange && m_menuBar)
+        applyMenuBarTheme();
 }
 
 // --- the guided demo's questions ------------------------------------------------------

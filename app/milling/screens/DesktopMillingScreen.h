@@ -127,6 +127,8 @@ private:
     MillingSessionHooks sessionHooks();
     void refresh();
     void refreshMenu();
+    // The top bar's ground, texts and icons for the theme in force.
+    void applyMenuBarTheme();
     void refreshHeader();
     void refreshSetupPage();
     void placeOverlays();
@@ -158,6 +160,7 @@ private:
     double m_rightWidth = 0.0;
 
     QWidget* m_menuBar = nullptr;
+    std::optional<bool> m_menuBarDark;
     QLabel* m_modelLabel = nullptr;
     std::map<QString, QToolButton*> m_menuButtons;
     QWidget* m_viewArea = nullptr;

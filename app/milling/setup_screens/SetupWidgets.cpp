@@ -108,6 +108,12 @@ void applySetupStyle(QWidget* page, bool dark)
               " QWidget#setupInner { background: transparent; }"
               " #setupCard { background: %3; border: 1px solid %4; border-radius: 10px; }"
               " QLabel, QCheckBox, QRadioButton { color: %5; }"
+              // The indicator of its own: the platform's would be drawn from the
+              // application's palette, white on the dark page in the light theme.
+              " QCheckBox { spacing: 8px; }"
+              " QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %6; border-radius: 3px;"
+              " background: %7; }"
+              " QCheckBox::indicator:checked { background: %8; border-color: %8; }"
               " QLabel#setupCaption, QLabel#setupNote { color: %6; font-size: 11px; }"
               " QLabel#setupCardTitle { font-weight: 700; font-size: 14px; }"
               " QLineEdit, QComboBox { background: %7; color: %5; border: 1px solid %4; border-radius: 6px;"
@@ -124,7 +130,9 @@ void applySetupStyle(QWidget* page, bool dark)
               " padding: 8px 16px; font-weight: 600; }"
               " QPushButton[raised=\"true\"]:disabled { background: %4; }")
               .arg(page->objectName(), c.pageBackground.name(), c.cardBackground.name(), c.cardBorder.name(),
-                   c.onSurface.name(), secondary, field, c.primary.name());
+                   c.onSurface.name(), secondary, field, c.primary.name())
+          // Nor the platform's light scroll bar beside the cards.
+          + ui::thinScrollBarStyle();
     page->setAttribute(Qt::WA_StyledBackground);
     // Setting an equal sheet again would restyle every child for nothing.
     if (page->styleSheet() != style)

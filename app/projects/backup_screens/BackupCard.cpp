@@ -7,6 +7,7 @@
 #include "app/projects/file_picking/FilePicking.h"
 #include "app/ui/framework/StillShown.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/SettingsSectionCard.h"
@@ -46,6 +47,9 @@ bool defaultConfirmRestore(QWidget* card)
     box.setInformativeText(t("appheader.ripristinoAggiungeraDatiBackup"));
     box.addButton(t("appheader.annulla"), QMessageBox::RejectRole);
     QPushButton* go = box.addButton(t("appheader.procedi"), QMessageBox::AcceptRole);
+    // A window of its own: it takes the theme of the page it opens over.
+    box.setObjectName(QStringLiteral("backupRestoreQuestion"));
+    ui::followTheme(&box);
     box.exec();
     return box.clickedButton() == go;
 }
@@ -89,6 +93,8 @@ void showCreatedDialog(QWidget* card, const BackupResult& result, const std::fun
     auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(t("appheader.annulla"), QDialogButtonBox::RejectRole);
     QPushButton* shareButton = buttons->addButton(t("appheader.condividi"), QDialogButtonBox::AcceptRole);
+    dialog.setObjectName(QStringLiteral("backupCreatedDialog"));
+    ui::followTheme(&dialog);
     shareButton->setIcon(QIcon(
         ui::assetIconPixmap(icon("share"), ui::settingsCardStyle().accent, 18, dialog.devicePixelRatioF())));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

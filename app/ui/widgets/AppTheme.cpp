@@ -113,7 +113,11 @@ void followTheme(QWidget* window, std::function<QString(bool dark)> extraSheet)
                 && b->styleSheet().isEmpty())
                 b->setProperty("outlined", true);
         const bool dark = isDarkView(window);
-        applyTheme(window, dark, extraSheet ? extraSheet(dark) : QString());
+        // A message box gives its texts a palette of their own (black), which
+        // the window's palette does not reach: they take the theme's ink here.
+        const QString messageTexts
+            = QStringLiteral("QMessageBox QLabel { color: %1; }").arg(themeColors(dark).onSurface.name());
+        applyTheme(window, dark, messageTexts + (extraSheet ? extraSheet(dark) : QString()));
     };
     apply();
     new ThemeFollower(window, apply);

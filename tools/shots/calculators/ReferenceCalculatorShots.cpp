@@ -1,5 +1,6 @@
 // Renders the tolerance tabs, the thread page (M10×1.5 bolt and nut) and the
-// triangle solver to PNG files, for a look by eye:
+// triangle solver to PNG files, for a look by eye, with the standards' and
+// sizes' lists open:
 // reference_calculator_shots <out-dir> <lang> <light|dark>
 #include "app/calculators/screens/ThreadCalculatorPage.h"
 #include "app/calculators/screens/ToleranceCalculatorScreen.h"
@@ -10,7 +11,10 @@
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 
 using namespace dorvilex;
 using namespace dorvilex::calculators::screens;
@@ -34,11 +38,22 @@ int main(int argc, char** argv)
         tools::settle(300);
         root.grab().save(prefix + name + ".png");
     };
+    // A combo box's list opens as a window of its own: the screen holds both.
+    auto shootOpen = [&](QWidget* page, const char* combo, const char* name) {
+        auto* box = page->findChild<QComboBox*>(QString::fromLatin1(combo));
+        if (!box)
+            return;
+        box->showPopup();
+        tools::settle(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(prefix + name + ".png");
+        box->hidePopup();
+    };
 
     auto* tolerances = new ToleranceCalculatorScreen;
     nav->replace(tolerances);
     tools::waitFor([&] { return tolerances->isInitialized(); }, 5000);
     shoot("iso286");
+    shootOpen(tolerances, "tol_standard", "iso286_standards_open");
     for (const char* standard : {"iso_2768", "jis_b0401", "ansi_b41"}) {
         tolerances->selectStandard(QString::fromLatin1(standard));
         shoot(standard);
@@ -53,6 +68,8 @@ int main(int argc, char** argv)
     nav->replace(threads);
     threads->selectSize(10);
     shoot("thread_m10_bolt");
+    shootOpen(threads, "thr_standard", "thread_standards_open");
+    shootOpen(threads, "thr_size", "thread_sizes_open");
     threads->selectType(false);
     shoot("thread_m10_nut");
 

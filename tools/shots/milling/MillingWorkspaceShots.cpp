@@ -3,8 +3,10 @@
 // the finished part with the panel folded, and a pending setup page; with
 // "programs", a control's saved programs instead: the panel's save dialog,
 // the projects page and the question before a save replaces a program. A
-// developer's tool. With "info", the machine information page from the menu bar.
-// milling_workspace_shots <out-dir> <lang> <light|dark> [width height] [programs|info]
+// developer's tool. With "info", the machine information page from the menu bar;
+// with "settings", the workspace with its top bar and operator panel, then the
+// settings page from the menu bar.
+// milling_workspace_shots <out-dir> <lang> <light|dark> [width height] [programs|info|settings]
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/machine/MillingState.h"
@@ -40,8 +42,10 @@ int main(int argc, char** argv)
         return 2;
     const bool programs = args->more.contains(QStringLiteral("programs"));
     const bool info = args->more.contains(QStringLiteral("info"));
+    const bool settings = args->more.contains(QStringLiteral("settings"));
     const QSize size = args->more.size() >= 2 && args->more[0] != QLatin1String("programs")
                                && args->more[0] != QLatin1String("info")
+                               && args->more[0] != QLatin1String("settings")
                            ? args->size({1280, 720})
                            : QSize(1280, 720);
     tools::ShotHome home(*args, {.quietLog = true});
@@ -85,6 +89,16 @@ int main(int argc, char** argv)
         if (QToolButton* entry = screen->menuButton(QStringLiteral("info")))
             entry->click();
         shoot("09_machine_info");
+        delete screen;
+        return 0;
+    }
+    if (settings) {
+        if (QAbstractButton* later = tools::visibleButton("demoLater"))
+            later->click();
+        shoot("10_panel");
+        if (QToolButton* entry = screen->menuButton(QStringLiteral("settings")))
+            entry->click();
+        shoot("11_settings");
         delete screen;
         return 0;
     }

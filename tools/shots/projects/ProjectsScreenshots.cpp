@@ -1,5 +1,5 @@
-// Renders the backup card and the lathe's projects panel to PNG files, for a
-// look by eye:
+// Renders the backup card, its question before a restore, and the lathe's
+// projects panel to PNG files, for a look by eye:
 //   projects_screenshots <out-dir> <lang> <light|dark>
 #include "app/codes/database/CodesDatabase.h"
 #include "app/core/base/Folders.h"
@@ -26,8 +26,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace dorvilex;
@@ -105,6 +109,19 @@ int main(int argc, char** argv)
     root.resize(600, 900);
     root.show();
     shoot(root, out + QStringLiteral("/backup_card_") + suffix + QStringLiteral(".png"));
+    // The question is a window of its own over the card: the screen shows both.
+    if (auto* card = page->findChild<projects::BackupCard*>(); card && card->restoreButton()) {
+        QTimer::singleShot(600, &root, [&root, out, suffix] {
+            const QRect area = root.frameGeometry();
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                .save(out + QStringLiteral("/backup_restore_question_") + suffix + QStringLiteral(".png"));
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                    box->reject();
+        });
+        card->restoreButton()->click();
+    }
 
     // The lathe's projects panel over a library with projects of two controls.
     auto store = std::make_shared<lathe::project::LatheProjectManager>(ts.services(), home.path());

@@ -1,11 +1,15 @@
 // The triangle solver and the thread page driven through their controls.
 
 #include "app/calculators/screens/ThreadCalculatorPage.h"
+#include "app/calculators/screens/ToleranceCalculatorScreen.h"
 #include "app/calculators/screens/TriangleCalculatorPage.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/widgets/tests/ThemeLooks.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,7 +18,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +147,83 @@ TEST(ThreadPage, M10BoltAndNut)
     page.selectSize(6.35);
     pump();
     EXPECT_EQ(page.rows().front()[2], QStringLiteral("1/4-20 UNC"));
+}
+
+}  // namespace
+
+namespace {
+
+// The plain combo boxes of the thread page and of the tolerance screen, and
+// the lists they open, read on the theme's surface in both themes and follow
+// a switch at once: they were the platform's white boxes on the dark page,
+// and the thread list's section headers were the disabled grey on white.
+TEST(CalculatorCombos, TheBoxesAndTheirListsTakeTheThemeAndFollowASwitch)
+{
+    using namespace ui::testing;
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    l10n.waitUntilReady(10000);
+    QTemporaryDir dir;
+    core::PreferencesStore prefs(dir.filePath(QStringLiteral("prefs.json")), core::defaultScheduler());
+    ThemeHost theme(prefs, ui::ThemeMode::dark);
+    QWidget window;
+    theme.attach(&window);
+    auto* layout = new QHBoxLayout(&window);
+    auto* threads = new ThreadCalculatorPage(&window);
+    auto* tolerances = new ToleranceCalculatorScreen(&window, dorvilex::testing::sourceAssets());
+    layout->addWidget(threads);
+    layout->addWidget(tolerances);
+    window.resize(1000, 900);
+    window.show();
+    QElapsedTimer t;
+    t.start();
+    while (!tolerances->isInitialized() && t.elapsed() < 5000)
+        pump(10);
+    pump();
+    for (const auto& [first, then] : {std::pair{kDarkLook, kLightLook}, std::pair{kLightLook, kDarkLook}})
+        for (const ThemeLook& look : {first, then}) {
+            SCOPED_TRACE(std::string(first.name) + " then " + look.name);
+            theme.switchTo(look.mode);
+            pump();
+            QList<QComboBox*> boxes = threads->findChildren<QComboBox*>();
+            for (QComboBox* b : tolerances->findChildren<QComboBox*>())
+                boxes.push_back(b);
+            // Standards and size on the thread page; standard, position and grade on the tolerances'.
+            ASSERT_GE(boxes.size(), 5);
+            for (QComboBox* box : boxes) {
+                SCOPED_TRACE(box->objectName().toStdString() + " " + box->currentText().toStdString());
+                const QImage drawn = rendered(box);
+                EXPECT_LE(colorDistance(drawn.pixelColor(drawn.width() / 2, 3), look.surface), 6)
+                    << drawn.pixelColor(drawn.width() / 2, 3).name().toStdString();
+                if (!box->currentText().isEmpty()) {
+                    EXPECT_GE(
+                        dorvilex::testing::inkContrast(drawn.copy(0, 0, drawn.width() - 24, drawn.height()))
+                            .contrast,
+                        4.5);
+                }
+            }
+            // The thread standards' list, a section header among its rows.
+            auto* standards = threads->findChild<QComboBox*>(QStringLiteral("thr_standard"));
+            ASSERT_NE(standards, nullptr);
+            standards->showPopup();
+            pump(100);
+            QAbstractItemView* list = standards->view();
+            ASSERT_TRUE(list->isVisible());
+            const QImage rows = list->viewport()->grab().toImage();
+            const QModelIndex header = standards->model()->index(0, 0);
+            ASSERT_FALSE(standards->model()->flags(header) & Qt::ItemIsEnabled) << "a section header";
+            const QRect headerRect = list->visualRect(header);
+            const QImage headerRow = rows.copy(headerRect);
+            EXPECT_LE(colorDistance(headerRow.pixelColor(headerRow.width() - 3, headerRow.height() / 2),
+                                    look.surface),
+                      6)
+                << headerRow.pixelColor(headerRow.width() - 3, headerRow.height() / 2).name().toStdString();
+            // WCAG's floor for large text: the header is small, bold and in the secondary ink.
+            EXPECT_GE(dorvilex::testing::inkContrast(headerRow).contrast, 3.0);
+            const QImage row = rows.copy(list->visualRect(standards->model()->index(4, 0)));
+            EXPECT_GE(dorvilex::testing::inkContrast(row).contrast, 4.5) << "a standard's row";
+            standards->hidePopup();
+            pump();
+        }
 }
 
 }  // namespace

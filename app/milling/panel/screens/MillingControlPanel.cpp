@@ -8,6 +8,7 @@
 #include "app/milling/panel/controller/MillingPanelPages.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/widgets/AppTheme.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -129,7 +130,6 @@ MillingControlPanel::MillingControlPanel(std::unique_ptr<panel::MillingPanelCont
 
     for (int i = 0; i < 3; ++i) {
         m_dials[i] = new cnc::OverrideDial(millScale(i), this);
-        m_dials[i]->setColours(kPlainText, false);
         m_dials[i]->onChanged = [this, i](double v) {
             MillingSpindleState& sp = m_controller->machine().spindle();
             if (i == 0)
@@ -152,8 +152,8 @@ MillingControlPanel::MillingControlPanel(std::unique_ptr<panel::MillingPanelCont
     m_wheel->onJog = [this](const std::string& axis, double d) { m_controller->onHandwheel(axis, d); };
 
     m_jogCaption = new QLabel(QStringLiteral("Jog"), this);
+    m_jogCaption->setObjectName(QStringLiteral("millJogCaption"));
     m_jogCaption->setAlignment(Qt::AlignCenter);
-    m_jogCaption->setStyleSheet(QStringLiteral("color: #CCDDEE; font-weight: 700; font-size: 11px;"));
     for (MillingJogKey which : {MillingJogKey::minus, MillingJogKey::plus}) {
         auto* k = new cnc::PanelKey(
             Kind::plain, which == MillingJogKey::plus ? QStringLiteral("+") : QStringLiteral("-"), this);
@@ -178,6 +178,8 @@ MillingControlPanel::MillingControlPanel(std::unique_ptr<panel::MillingPanelCont
     }
 
     buildKeys();
+    applyTheme();
+    new ui::ThemeFollower(this, [this] { applyTheme(); });
     m_subs.emplace_back(*m_controller, [this] { rebuild(); });
     m_subs.emplace_back(state, [this] { rebuild(); });
     m_subs.emplace_back(runner, [this] { rebuild(); });
@@ -501,13 +503,29 @@ void MillingControlPanel::resizeEvent(QResizeEvent* event)
     layoutChildren();
 }
 
+void MillingControlPanel::applyTheme()
+{
+    // The keys keep the machine's own dark colours; the plate they stand on,
+    // and the captions written on it, follow the theme.
+    const bool dark = ui::isDarkView(this);
+    if (m_dark && *m_dark == dark)
+        return;
+    m_dark = dark;
+    const QColor ink = dark ? kPlainText : ui::themeColors(false).onSurface;
+    for (cnc::OverrideDial* d : m_dials)
+        d->setColours(ink, !dark);
+    m_jogCaption->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 700; font-size: 11px;").arg(ink.name()));
+    update();
+}
+
 void MillingControlPanel::paintEvent(QPaintEvent*)
 {
-    // A machine's panel is dark in either theme.
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(QStringLiteral("#0D1728")));
-    g.setColorAt(1, QColor(QStringLiteral("#070D18")));
+    const bool dark = m_dark.value_or(true);
+    g.setColorAt(0, QColor(dark ? QStringLiteral("#0D1728") : QStringLiteral("#E4EAF1")));
+    g.setColorAt(1, QColor(dark ? QStringLiteral("#070D18") : QStringLiteral("#CFD8E3")));
     p.fillRect(rect(), g);
 }
 
@@ -516,6 +534,8 @@ void MillingControlPanel::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         rebuild();
+    if (event->type() == QEvent::PaletteChange)
+        applyTheme();
 }
 
 }  // namespace dorvilex::milling::panel_screens

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ private:
     void layoutChildren();
     void applyKey(int index);
     void saveProgram();
+    // The plate's ground and captions for the theme in force.
+    void applyTheme();
 
     MillingControlPanel(std::unique_ptr<panel::MillingPanelController> owned,
                         panel::MillingPanelController* controller, QWidget* parent);
@@ -94,6 +97,7 @@ private:
     cnc::PanelKey* m_minus = nullptr;
     cnc::PanelKey* m_plus = nullptr;
     QLabel* m_jogCaption = nullptr;
+    std::optional<bool> m_dark;
     core::Scheduler::TimerId m_longPress = 0;
     NameQuestion m_askName;
     std::vector<core::Subscription> m_subs;

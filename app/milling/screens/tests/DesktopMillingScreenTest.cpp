@@ -7,6 +7,7 @@
 #include "app/account/session/AuthService.h"
 #include "app/cad/sketcher_view/CadCamSketchScreen.h"
 #include "app/cad/sketcher_view/CadSketchToolbar.h"
+#include "app/cnc/panel_screens/OverrideDial.h"
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/crash/CrashReporting.h"
@@ -41,6 +42,7 @@
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -48,6 +50,7 @@
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
@@ -55,6 +58,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -471,6 +476,106 @@ TEST_F(MillScreen, TheDemoOfferTakesTheApplicationsThemeAndFollowsASwitch)
         screen = nullptr;
         QTest::qWait(10);
     }
+}
+
+// "Cambia tema" reaches the mill at once, both ways: the top bar, the plate of
+// the operator panel and what is written on it, and the settings page's
+// check boxes read on their grounds. The panel's keys keep the machine's own
+// colours (plain keys #112040 with #CCDDEE labels) in either theme.
+TEST_F(MillScreen, TheTopBarThePanelAndTheSettingsFollowASwitchOfTheThemeBothWays)
+{
+    using namespace ui::testing;
+    using dorvilex::testing::inkContrast;
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    registerMillingSetupPages();
+    const auto lightness = [](QRgb c) { return qGray(c); };
+    for (const auto& [first, then] : {std::pair{kDarkLook, kLightLook}, std::pair{kLightLook, kDarkLook}}) {
+        SCOPED_TRACE(std::string(first.name) + " then " + then.name);
+        MillingSimulatorEnv env;
+        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+        route = installMillingSimulator(services, env);
+        ThemeHost theme(store, first.mode);
+        {
+            QWidget window;
+            theme.attach(&window);
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            QWidget* p = route->wrapInModelScope(route->createPage(std::nullopt));
+            layout->addWidget(p);
+            screen = static_cast<MillingSimulatorPage*>(p)->screen();
+            window.resize(1280, 720);
+            window.show();
+            QTest::qWait(20);
+            ASSERT_TRUE(screen->started());
+            clock.advance(core::Milliseconds(900));
+            QTest::qWait(10);
+            click("demoLater");
+            panel_screens::MillingControlPanel* panel = screen->controlPanel();
+            ASSERT_NE(panel, nullptr);
+            for (const ThemeLook& look : {first, then, first}) {
+                SCOPED_TRACE(look.name);
+                const bool dark = look.mode == ui::ThemeMode::dark;
+                theme.switchTo(look.mode);
+                // The bar, its title and model label: the theme's ground, a text that reads.
+                auto* bar = visible<QWidget>("millingMenuBar");
+                ASSERT_NE(bar, nullptr);
+                for (QWidget* w : {static_cast<QWidget*>(bar),
+                                   static_cast<QWidget*>(visible<QLabel>("millingModelLabel"))}) {
+                    ASSERT_NE(w, nullptr);
+                    const auto ink = inkContrast(rendered(w));
+                    EXPECT_EQ(lightness(ink.background) < 128, dark)
+                        << w->objectName().toStdString() << " on "
+                        << QColor(ink.background).name().toStdString();
+                    EXPECT_GE(ink.contrast, 4.5) << w->objectName().toStdString();
+                }
+                // The plate under the keys, beside the knobs, and the jog caption on it.
+                const QImage plate = rendered(static_cast<QWidget*>(panel));
+                const QColor ground = plate.pixelColor(plate.width() - 4, plate.height() - 2);
+                EXPECT_EQ(ground.lightness() < 128, dark) << "plate " << ground.name().toStdString();
+                auto* caption = panel->findChild<QLabel*>(QStringLiteral("millJogCaption"));
+                ASSERT_NE(caption, nullptr);
+                const auto jog = inkContrast(rendered(caption));
+                EXPECT_EQ(lightness(jog.background) < 128, dark);
+                EXPECT_GE(jog.contrast, 4.5) << "jog caption";
+                // A knob's caption over the plate.
+                cnc::OverrideDial* dial = panel->dial(1);
+                const auto knob = inkContrast(rendered(dial).copy(0, 0, dial->width(), 16));
+                EXPECT_EQ(lightness(knob.background) < 128, dark);
+                EXPECT_GE(knob.contrast, 4.5) << "knob caption";
+                // A plain key of the grid ("X1") keeps the machine's colours.
+                cnc::PanelKey* key = panel->key(3, 2);
+                const QImage face = rendered(key);
+                EXPECT_LE(colorDistance(face.pixelColor(face.width() / 2, 3), QColor(0x11, 0x20, 0x40)), 40)
+                    << face.pixelColor(face.width() / 2, 3).name().toStdString();
+                EXPECT_LE(
+                    colorDistance(farthestFrom(face, QColor(0x11, 0x20, 0x40)), QColor(0xCC, 0xDD, 0xEE)),
+                    90);
+
+                // The settings page keeps the workspace's dark cards; its check
+                // boxes draw their own dark box there, not the platform's white one.
+                click("millMenu_settings");
+                auto* axisA = visible<QCheckBox>("axisA");
+                ASSERT_NE(axisA, nullptr);
+                ASSERT_FALSE(axisA->isChecked()) << "a three-axis machine";
+                QStyleOptionButton option;
+                option.initFrom(axisA);
+                const QRect box
+                    = axisA->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, axisA);
+                const QImage drawn = rendered(axisA);
+                const QColor inside = drawn.pixelColor(box.center());
+                EXPECT_LT(inside.lightness(), 80) << "indicator " << inside.name().toStdString();
+                const auto words = inkContrast(drawn);
+                EXPECT_LT(lightness(words.background), 128);
+                EXPECT_GE(words.contrast, 4.5) << "check box text";
+                click("millMenu_home_fresa");
+            }
+        }
+        route.reset();
+        screen = nullptr;
+        QTest::qWait(10);
+    }
+    for (const char* key : {"tools", "vises", "axis_config", "work_offset", "settings"})
+        registerMillingSetupPage(key, {});
 }
 
 TEST_F(MillScreen, MdiModeRunsTheMdiBlockAndMemLoadsTheEditedProgram)

@@ -16,6 +16,7 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/SettingsSectionCard.h"
+#include "app/ui/widgets/tests/ThemeLooks.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
@@ -24,8 +25,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +188,57 @@ TEST_F(BackupCardTest, CancellingTheWarningStartsNothing)
     EXPECT_EQ(picks, 0);
     EXPECT_FALSE(card->isBusy());
     EXPECT_TRUE(card->restoreButton());
+}
+
+// The question before a restore is a window of its own over the account
+// page: it takes the application's theme, follows a switch while it is open,
+// and its text and buttons read on its ground; cancelling it starts nothing.
+TEST_F(BackupCardTest, TheRestoreQuestionTakesTheApplicationsThemeAndFollowsASwitch)
+{
+    using namespace ui::testing;
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    backupCardDialogs().confirmRestore = saved.confirmRestore;
+    ThemeHost theme(prefs, ui::ThemeMode::dark);
+    theme.attach(nav);
+    for (const auto& [first, then] : {std::pair{kDarkLook, kLightLook}, std::pair{kLightLook, kDarkLook}}) {
+        SCOPED_TRACE(std::string(first.name) + " then " + then.name);
+        theme.switchTo(first.mode);
+        BackupCard* card = ownCard();
+        bool seen = false;
+        QTimer::singleShot(100, nav, [&] {
+            QMessageBox* box = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == QLatin1String("backupRestoreQuestion"))
+                    box = qobject_cast<QMessageBox*>(top);
+            if (!box) {
+                ADD_FAILURE() << "no restore question";
+                return;
+            }
+            seen = true;
+            for (const ThemeLook& look : {first, then}) {
+                SCOPED_TRACE(look.name);
+                theme.switchTo(look.mode);
+                const auto text = dorvilex::testing::inkContrast(
+                    rendered(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))));
+                EXPECT_LE(colorDistance(QColor(text.background), look.page), 6)
+                    << QColor(text.background).name().toStdString();
+                EXPECT_GE(text.contrast, 4.5);
+                for (QAbstractButton* b : box->buttons()) {
+                    expectReads(b, look.surface, look.ink, QPoint(4, b->height() / 2));
+                    expectTextFits(b);
+                }
+            }
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::RejectRole)
+                    b->click();
+        });
+        card->restoreButton()->click();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(picks, 0) << "cancelled";
+        EXPECT_FALSE(card->isBusy());
+        nav->pop();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(BackupCardTest, ARestoreShowsItsProgressThenItsOutcome)
