@@ -138,9 +138,9 @@ AuthPage::AuthPage(QWidget* parent)
     names->addWidget(m_firstName, 1);
     names->addWidget(m_lastName, 1);
     column->addWidget(m_nameRow);
-    m_email = new AccountField(QStringLiteral("Email"), iconPath("mail"), body);
+    m_email = new AccountField(core::tr(QStringLiteral("auth.site_email")), iconPath("mail"), body);
     column->addWidget(m_email);
-    m_password = new AccountField(QStringLiteral("Password"), iconPath("lock"), body);
+    m_password = new AccountField(core::tr(QStringLiteral("auth.site_password")), iconPath("lock"), body);
     m_password->addRevealButton([this] {
         m_obscured = !m_obscured;
         m_password->setRevealed(!m_obscured);

@@ -130,9 +130,9 @@ LoginPage::LoginPage(QWidget* parent) : AccountModal(parent), m_auth(AuthService
     names->addWidget(m_lastName, 1);
     form->addWidget(m_nameRow);
 
-    m_email = new AccountField(QStringLiteral("Email"), iconPath("mail"), m_card);
+    m_email = new AccountField(core::tr(QStringLiteral("auth.site_email")), iconPath("mail"), m_card);
     form->addWidget(m_email);
-    m_password = new AccountField(QStringLiteral("Password"), iconPath("lock"), m_card);
+    m_password = new AccountField(core::tr(QStringLiteral("auth.site_password")), iconPath("lock"), m_card);
     m_password->edit()->setPlaceholderText(QStringLiteral("••••••••"));
     m_password->addRevealButton([this] {
         m_obscured = !m_obscured;

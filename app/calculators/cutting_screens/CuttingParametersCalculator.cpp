@@ -273,7 +273,7 @@ QWidget* CuttingParametersCalculator::buildTab(int tabIndex)
     go->setMinimumHeight(42);
     go->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                       " font-weight: 700; font-size: 15px; }")
+                       " font-weight: 700; font-size: 15px; text-align: center; padding: 0 10px; }")
             .arg(colors.primary.name()));
     connect(go, &QPushButton::clicked, this, [this] { calculate(); });
     column->addWidget(go);

@@ -230,30 +230,52 @@ void ThemeOptionTile::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(m_accent);
     p.drawEllipse(swatch.center(), 6, 6);
-    QRectF textBox(56, 6, width() - 56 - 36, height() - 12);
-    if (rtl)
-        textBox.moveLeft(36);
-    QFont tf = font();
-    tf.setPixelSize(13);
-    tf.setBold(true);
+    const int tw = textWidth(width());
+    const QFont tf = nameFont();
+    const QFont sf = subtitleFont();
+    const int nameHeight = QFontMetrics(tf).height();
+    const int subtitleHeight
+        = QFontMetrics(sf).boundingRect(QRect(0, 0, tw, 10000), Qt::TextWordWrap, m_subtitle).height();
+    const qreal left = rtl ? 36 : 56;
+    const qreal top = (height() - nameHeight - 1 - subtitleHeight) / 2.0;
     p.setFont(tf);
     p.setPen(m_nameInk.isValid() ? m_nameInk : qcolor(palette.textPrimary()));
     // Absolute: the painter of a right-to-left widget would flip the side again.
     const Qt::Alignment side = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
-    p.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), textBox.height() / 2),
-               side | Qt::AlignBottom, m_name);
-    QFont sf = font();
-    sf.setPixelSize(11);
+    p.drawText(QRectF(left, top, tw, nameHeight), side | Qt::AlignBottom, m_name);
     p.setFont(sf);
     p.setPen(m_subtitleInk.isValid() ? m_subtitleInk : qcolor(palette.textMuted()));
-    p.drawText(QRectF(textBox.left(), textBox.center().y() + 1, textBox.width(), textBox.height() / 2),
-               side | Qt::AlignTop,
-               QFontMetricsF(sf).elidedText(m_subtitle, Qt::ElideRight, textBox.width()));
+    p.drawText(QRectF(left, top + nameHeight + 1, tw, subtitleHeight), side | Qt::AlignTop | Qt::TextWordWrap,
+               m_subtitle);
     if (m_selected) {
         const QPixmap check = renderSvg(QStringLiteral("assets/icons/common/check.svg"),
                                         qcolor(palette.accentBlue()), 18, devicePixelRatioF());
         p.drawPixmap(QPointF(rtl ? 10 : width() - 28, (height() - 18) / 2.0), check);
     }
+}
+
+QFont ThemeOptionTile::nameFont() const
+{
+    QFont f = font();
+    f.setPixelSize(13);
+    f.setBold(true);
+    return f;
+}
+
+QFont ThemeOptionTile::subtitleFont() const
+{
+    QFont f = font();
+    f.setPixelSize(11);
+    return f;
+}
+
+int ThemeOptionTile::heightForWidth(int width) const
+{
+    const int tw = textWidth(width);
+    const int subtitle = QFontMetrics(subtitleFont())
+                             .boundingRect(QRect(0, 0, tw, 10000), Qt::TextWordWrap, m_subtitle)
+                             .height();
+    return std::max(52, 12 + QFontMetrics(nameFont()).height() + 1 + subtitle);
 }
 
 void ThemeOptionTile::setInk(QColor name, QColor subtitle)

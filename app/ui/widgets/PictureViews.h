@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -97,7 +98,10 @@ public:
     bool isSelected() const { return m_selected; }
     const QString& name() const { return m_name; }
     const QString& subtitle() const { return m_subtitle; }
-    QSize sizeHint() const override { return QSize(260, 52); }
+    QSize sizeHint() const override { return QSize(260, heightForWidth(260)); }
+    // A long subtitle wraps onto more lines instead of being cut.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     // The name's and subtitle's colours of the card the tile stands on; the
     // theme's text colours when none are given.
     void setInk(QColor name, QColor subtitle);
@@ -109,6 +113,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QFont nameFont() const;
+    QFont subtitleFont() const;
+    // The room the name and subtitle have beside the swatch and the check.
+    static int textWidth(int width) { return std::max(1, width - 56 - 36); }
+
     QString m_name, m_subtitle;
     QColor m_accent, m_background;
     QColor m_nameInk, m_subtitleInk;

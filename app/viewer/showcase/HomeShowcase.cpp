@@ -195,11 +195,17 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
     column->setSpacing(0);
     column->addSpacing(62);  // the title captions sit above, in their own layer
     column->addSpacing(10);
-    auto* dots = new QHBoxLayout;
+    // The machines slide in from the right and the arrows stay where they are
+    // in every language, so the dots keep the same left-to-right order.
+    auto* dotRow = new QWidget(m_bottom);
+    dotRow->setObjectName(QStringLiteral("showcaseDots"));
+    dotRow->setLayoutDirection(Qt::LeftToRight);
+    auto* dots = new QHBoxLayout(dotRow);
+    dots->setContentsMargins(0, 0, 0, 0);
     dots->setSpacing(0);
     dots->addStretch(1);
     for (int i = 0; i < 3; ++i) {
-        auto* d = new QWidget(m_bottom);
+        auto* d = new QWidget(dotRow);
         d->setObjectName(QStringLiteral("showcaseDot%1").arg(i));
         d->setAttribute(Qt::WA_StyledBackground);
         d->setFixedHeight(6);
@@ -209,7 +215,7 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
         m_dots[std::size_t(i)] = d;
     }
     dots->addStretch(1);
-    column->addLayout(dots);
+    column->addWidget(dotRow);
     column->addSpacing(12);
     m_startButton
         = new QPushButton(QStringLiteral("▶  ") + core::tr(QStringLiteral("ui.hs_start")), m_bottom);

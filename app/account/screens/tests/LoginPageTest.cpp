@@ -3,6 +3,8 @@
 #include "app/account/screens/AccountDialogs.h"
 #include "app/account/screens/tests/ScreensTestSupport.h"
 #include "app/account/session/DesktopBrowserLogin.h"
+#include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/SourcePaths.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QTcpSocket>
@@ -217,6 +219,41 @@ TEST_F(LoginPageTest, PasswordDialogTakesThePasswordAsTyped)
     const auto body = standIn.requestsTo("/api/v1/auth/set-password").front().json();
     EXPECT_EQ((*body)["password"], " 1234567 ") << "the same rule as every other password field";
     EXPECT_EQ((*body)["password_confirmation"], " 1234567 ");
+}
+
+// The e-mail and password fields are labelled in the user's language (they
+// read "Email" and "Password" in Arabic and Russian too).
+TEST(LoginPageLabels, TheEmailAndPasswordLabelsAreInTheUsersLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* email;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"ar", "البريد الإلكتروني", "كلمة المرور"},
+        {"ru", "Электронная почта", "Пароль"},
+        {"it", "Email", "Password"},
+    };
+    testing::ScreensFixture screens;
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(20000));
+    for (const Case& c : cases) {
+        l10n.load(QString::fromLatin1(c.language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(20000));
+        showLoginDialog(screens.home, [](bool) {});
+        auto* page = qobject_cast<LoginPage*>(screens.nav->topPage());
+        ASSERT_NE(page, nullptr);
+        QStringList labels;
+        for (AccountField* field : page->findChildren<AccountField*>())
+            for (QLabel* label : field->findChildren<QLabel*>())
+                labels << label->text();
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(c.email)))
+            << c.language << ": " << labels.join(" | ").toStdString();
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(c.password))) << c.language;
+        screens.nav->pop();
+        QCoreApplication::processEvents();
+    }
 }
 
 }  // namespace

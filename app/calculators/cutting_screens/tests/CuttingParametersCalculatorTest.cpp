@@ -4,6 +4,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QApplication>
@@ -151,4 +152,25 @@ TEST(CuttingParametersScreen, TeethThatAreNoWholeNumberCountAsTwo)
     f.calculate();
     EXPECT_TRUE(f.shown("depthPasses").isEmpty());
     EXPECT_EQ(f.shown("vc"), "11 m/min");
+}
+
+// Right to left the calculate button keeps its icon and label together in its
+// middle (the label was pushed against the button's left end).
+TEST(CuttingParametersScreen, RightToLeftTheCalculateButtonKeepsItsInkInTheMiddle)
+{
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    struct Restore {
+        ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    Fixture f;
+    QPushButton* go = nullptr;
+    for (QPushButton* b : f.page->findChildren<QPushButton*>(QStringLiteral("calculate")))
+        if (b->isVisible())
+            go = b;
+    ASSERT_NE(go, nullptr);
+    const QImage image = go->grab().toImage();
+    const auto [left, right] = dorvilex::testing::buttonInkColumns(image);
+    ASSERT_LT(left, right);
+    EXPECT_LE(std::abs(left - (image.width() - 1 - right)), 12)
+        << "ink from " << left << " to " << right << " of " << image.width();
 }

@@ -2,9 +2,11 @@
 
 #include "app/ui/widgets/PictureViews.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -101,5 +103,55 @@ TEST(PictureViews, ThemeTileStartsWithItsSwatchOnTheReadingSide)
             EXPECT_GT(left, 240) << "at the right end";
         else
             EXPECT_LT(right, 60) << "at the left end";
+    }
+}
+
+// A subtitle longer than the tile's room wraps onto more lines, in full, inside
+// the tile; it was cut short with an ellipsis ("… come il refrige…").
+TEST(PictureViews, ThemeTileWrapsALongSubtitleInsteadOfCuttingIt)
+{
+    struct Case {
+        Qt::LayoutDirection direction;
+        const char* subtitle;
+    };
+    const Case cases[] = {
+        {Qt::LeftToRight, "Dunkelgrün und Türkis, wie der Kühlschmierstoff"},
+        {Qt::LeftToRight, "Blu notte e giallo, come un disegno tecnico"},
+        {Qt::RightToLeft, "أخضر داكن وفيروزي، مثل سائل التبريد"},
+    };
+    for (const Case& c : cases) {
+        QWidget host;
+        host.setLayoutDirection(c.direction);
+        host.setStyleSheet(QStringLiteral("background: white;"));
+        auto* column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* tile = new ThemeOptionTile(QStringLiteral("Coolant"), QString::fromUtf8(c.subtitle),
+                                         QColor(0x00C896), QColor(0x112218), false, [] {});
+        // The subtitle in pure red, the name in black: the red rows are the subtitle's lines.
+        tile->setInk(Qt::black, QColor(0xFF0000));
+        column->addWidget(tile);
+        column->addStretch(1);
+        // The room the account page gives the card: about 140 pixels of text.
+        host.resize(232, 200);
+        host.show();
+        QCoreApplication::processEvents();
+        const QImage image = tile->grab().toImage();
+        int lines = 0;
+        bool inLine = false;
+        int lowest = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            bool red = false;
+            for (int x = 0; x < image.width() && !red; ++x) {
+                const QColor p = image.pixelColor(x, y);
+                red = p.red() - p.green() > 80 && p.red() - p.blue() > 80;
+            }
+            if (red && !inLine)
+                ++lines;
+            if (red)
+                lowest = y;
+            inLine = red;
+        }
+        EXPECT_GE(lines, 2) << c.subtitle;
+        EXPECT_LT(lowest, image.height() - 2) << c.subtitle << ": the last line is inside the tile";
     }
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -114,4 +115,30 @@ TEST(HomeShowcase, ThreeViewersRunTheSpaceMouseMovesTheCameraAndTheArrowsSlideTh
     EXPECT_TRUE(lathe.contains(QStringLiteral("[\"setViewerPaused\",[true]]")));
     showcase.startShowcaseMachine();
     EXPECT_EQ(started, HomeMachineKind::milling);
+}
+
+// In a right-to-left language the first machine's dot sits by the back arrow,
+// as the machines still slide in from the right.
+TEST(HomeShowcase, TheDotsRunWithTheArrowsInRightToLeft)
+{
+    viewer::testing::LiveViewerContext live;
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    struct Restore {
+        ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    HomeShowcase showcase(live.context, [](HomeMachineKind) {});
+    showcase.resize(1000, 560);
+    showcase.show();
+    QCoreApplication::processEvents();
+
+    const auto x = [&](const char* name) {
+        auto* w = showcase.findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w ? w->mapTo(&showcase, w->rect().center()).x() : 0;
+    };
+    const int back = x("showcaseLeft");
+    const int forward = x("showcaseRight");
+    ASSERT_LT(back, forward);
+    EXPECT_LT(x("showcaseDot0"), x("showcaseDot1"));
+    EXPECT_LT(x("showcaseDot1"), x("showcaseDot2"));
 }
