@@ -435,6 +435,38 @@ ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)
     return LineResult::continue_;
 }
 
+namespace {
+
+// "N<label>" opening the block (after blanks and a block-delete slash): an
+// N inside a comment or a word like "CAN2" is no sequence number.
+bool opensWithLabel(std::string_view line, int label)
+{
+    std::size_t i = 0;
+    const auto skipBlanks = [&] {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+    };
+    skipBlanks();
+    if (i < line.size() && line[i] == '/') {
+        ++i;
+        skipBlanks();
+    }
+    if (i >= line.size() || (line[i] != 'N' && line[i] != 'n'))
+        return false;
+    ++i;
+    skipBlanks();
+    long long value = 0;
+    std::size_t digits = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 10) {
+        value = value * 10 + (line[i++] - '0');
+        ++digits;
+    }
+    const bool ends = i >= line.size() || !(line[i] >= '0' && line[i] <= '9');
+    return digits > 0 && ends && value == label;
+}
+
+}  // namespace
+
 void ProgramRunner::handleCallRequests(ChannelRun& r)
 {
     LatheChannelState& cs = r.state;
@@ -474,7 +506,13 @@ void ProgramRunner::handleCallRequests(ChannelRun& r)
         const int label = *cs.skipAfterLabel;
         cs.skipAfterLabel.reset();
         if (cur) {
-            if (const auto found = dialects::ProgramFlow::skipToLabel(r.program.index(), label, *cur)) {
+            // The first block the label opens: "N1200" in the cycle line's own
+            // comment would send the run back through the profile's blocks.
+            const auto& index = r.program.index();
+            auto found = dialects::ProgramFlow::skipToLabel(index, label, *cur);
+            while (found && !opensWithLabel(index.line(static_cast<std::size_t>(*found)), label))
+                found = dialects::ProgramFlow::skipToLabel(index, label, *found + 1);
+            if (found) {
                 cur = *found;
                 debugLog("⏩ Skip profilo: cursore su N" + std::to_string(label) + " (riga "
                          + std::to_string(*found) + "), il tick avanza alla successiva");
@@ -504,38 +542,6 @@ void ProgramRunner::releaseWaitingChannels()
 }
 
 // --- profile blocks --------------------------------------------------------
-
-namespace {
-
-// "N<label>" opening the block (after blanks and a block-delete slash): an
-// N inside a comment or a word like "CAN2" is no sequence number.
-bool opensWithLabel(std::string_view line, int label)
-{
-    std::size_t i = 0;
-    const auto skipBlanks = [&] {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-    };
-    skipBlanks();
-    if (i < line.size() && line[i] == '/') {
-        ++i;
-        skipBlanks();
-    }
-    if (i >= line.size() || (line[i] != 'N' && line[i] != 'n'))
-        return false;
-    ++i;
-    skipBlanks();
-    long long value = 0;
-    std::size_t digits = 0;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 10) {
-        value = value * 10 + (line[i++] - '0');
-        ++digits;
-    }
-    const bool ends = i >= line.size() || !(line[i] >= '0' && line[i] <= '9');
-    return digits > 0 && ends && value == label;
-}
-
-}  // namespace
 
 bool ProgramRunner::hasSequenceLabel(int label, int channel) const
 {

@@ -4,6 +4,7 @@
 #include "app/core/services/Services.h"
 #include "app/lathe_cad/canvas/LatheCadCanvasPainter.h"
 #include "app/lathe_cad/canvas/QPainterCanvas.h"
+#include "app/lathe_cad/drawing/PostProfile.h"
 #include "app/lathe_cad/screens/LatheCadCanvasWidget.h"
 #include "app/lathe_cad/screens/LatheCadDialogHost.h"
 #include "app/lathe_cad/screens/LatheCadDialogs.h"
@@ -1261,8 +1262,15 @@ void LatheCadEditor::generateProgram()
         toast(text("lathe.cad_arcAcrossAxis", {{QStringLiteral("name"), name}}), 0xFFF44336, 5000);
         return;
     }
+    // The post takes the outer half-profile from the front face, in lathe
+    // coordinates; the bore's segments and the threads move with it.
+    const PostProfile post = postProfileFromContour(contour.segments);
+    std::vector<ContourSegment> wholeContour;
+    wholeContour.reserve(contour.segments.size());
+    for (const ContourSegment& s : contour.segments)
+        wholeContour.push_back(shiftedZ(s, post.zShift));
     LatheCamRequest request;
-    request.outerProfile = std::move(contour.segments);
+    request.outerProfile = post.segments;
     request.rawDiameter = d.rawDiameter;
     request.rawLength = d.rawLength;
     request.boreDiameter = d.boreDiameter;
@@ -1272,13 +1280,17 @@ void LatheCadEditor::generateProgram()
     for (const CadElement& e : d.elements)
         if (isThreadElement(e))
             request.threads.push_back(threadFeatureFromElement(e));
+    for (ThreadFeature& t : request.threads) {
+        t.zStart += post.zShift;
+        t.zEnd += post.zShift;
+    }
     QPointer<LatheCadEditor> self = this;
     askGenerate(this, m_services, request, d.boreDiameter.has_value(), m_args.postProcessor != nullptr,
-                [self](LatheCamRequest filled) {
+                [self, wholeContour](LatheCamRequest filled) {
                     if (!self || !self->m_args.postProcessor)
                         return;
                     if (filled.internalTurning && filled.boreDiameter)
-                        for (const auto& s : filled.outerProfile)
+                        for (const auto& s : wholeContour)
                             if (withinBoreLimit(s, *filled.boreDiameter))
                                 filled.internalProfile.push_back(s);
                     const LatheCamPort::Outcome outcome = self->m_args.postProcessor->generate(filled);

@@ -96,6 +96,42 @@ TEST_F(LatheRunTest, ErrorsAndWarningsAreListedApart)
     EXPECT_DOUBLE_EQ(report.channels[0].final.x, 0.5);
 }
 
+TEST_F(LatheRunTest, ACycleLineWhoseCommentNamesTheProfileEndStillSkipsTheProfile)
+{
+    // After G71 the run goes on after the Q block, found as the block that
+    // N1200 opens, not as the "N1200" of the cycle line's own comment: the
+    // profile's blocks, among them a rapid onto the axis (SW0020 as a plain
+    // block), are not run a second time as moves of their own.
+    const std::string head = "G54\nM85\nT0101\nG96 S200 M04\nG50 S3000\nG00 X34.000 Z2.000\n"
+                             "G71 U2.000 R1.0\n";
+    const std::string profile = "N1100 G00 X0.000 Z58.000\nG01 X0.000 Z0.000 F0.100\n"
+                                "G01 X20.000 Z42.000 F0.100\nN1200 G01 X28.000 Z20.000 F0.100\n"
+                                "G00 X34.000 Z2.000\nM30\n";
+    std::string error;
+    const auto setup = latheRunSetupFromJson(nlohmann::ordered_json::parse(R"({
+        "workFrame": true, "stock": {"diameter": 30, "length": 58},
+        "tools": [{"toolNumber": 1, "name": "ROUGH", "type": 0, "insertShape": "C", "tip": 3,
+                   "noseRadius": 0.05}]})"),
+                                             error);
+    ASSERT_TRUE(setup) << error;
+    for (const char* comment : {"", " (PROFILE N1100-N1200, ALLOWANCES)", " (N1200)"}) {
+        for (const bool animate : {false, true}) {
+            SCOPED_TRACE(std::string(comment) + (animate ? " animated" : " at once"));
+            LatheRunOptions options;
+            options.setup = *setup;
+            options.dialect = EngineDialect::fanuc;
+            options.animate = animate;
+            options.channel1Text = head + "G71 P1100 Q1200 U0.600 W0.300 F0.250" + comment + "\n" + profile;
+            const LatheRunReport report = runLatheProgram(options);
+            EXPECT_EQ(report.status, "completed");
+            EXPECT_TRUE(report.alarms.empty());
+            EXPECT_TRUE(report.warnings.empty());
+            // Six blocks of the head, the two G71 blocks, the rapid and M30.
+            EXPECT_EQ(report.blocks, 10);
+        }
+    }
+}
+
 // A lathe without tools, as a new user's is: the first tool call stops the
 // run on its line with the station named, before the spindle turns the part.
 TEST_F(LatheRunTest, AToolCallOnAnEmptyTurretStopsAtItsLine)

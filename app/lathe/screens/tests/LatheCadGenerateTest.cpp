@@ -115,7 +115,8 @@ struct LatheCadGenerateFixture : viewer::testing::ViewerFixture {
     {
         std::string error;
         // The tools the generate dialog starts with: rough T1, finish T2,
-        // thread T3, and the post's groove tool T5.
+        // thread T3, and the post's groove tool T5 (a 3 mm blade that
+        // reaches 8 mm deep, as the sample's 4 mm deep groove needs).
         auto setup = lathe::latheRunSetupFromJson(nlohmann::ordered_json::parse(R"({
             "workFrame": true,
             "tools": [
@@ -124,7 +125,7 @@ struct LatheCadGenerateFixture : viewer::testing::ViewerFixture {
               {"toolNumber": 3, "name": "THREAD 60", "type": 5, "insertShape": "T", "noseRadius": 0.05,
                "threadPitch": 1.5, "threadAngle": 60},
               {"toolNumber": 5, "name": "GROOVE 3", "type": 4, "insertShape": "S", "noseRadius": 0.05,
-               "inscribedDiameter": 3, "cuttingLength": 3}]})"),
+               "inscribedDiameter": 3, "cuttingLength": 8}]})"),
                                                   error);
         EXPECT_TRUE(setup) << error;
         lathe::LatheRunOptions options;
@@ -137,6 +138,34 @@ struct LatheCadGenerateFixture : viewer::testing::ViewerFixture {
         core::ScopedLogSink quiet([](std::string_view) {});
         return lathe::runLatheProgram(options);
     }
+
+    // The stock after the run against the sample's drawing, program Z0 on
+    // the M20 end face: Ø20 (Z0 to -14, threaded), the Ø12 groove to Z-18,
+    // Ø20 to Z-36 and Ø28 to Z-56. Half a millimetre either side of a step
+    // is left out (the sample may fall on either side of it).
+    static void expectTheSampleShaft(const lathe::LatheRunStock& stock)
+    {
+        const struct {
+            double zFrom, zTo, radius;
+        } drawn[] = {{-14.0, 0.0, 10.0}, {-18.0, -14.0, 6.0}, {-36.0, -18.0, 10.0}, {-56.0, -36.0, 14.0}};
+        int compared = 0;
+        for (const lathe::LatheRunStockSample& s : stock.samples) {
+            for (const auto& d : drawn) {
+                if (s.z <= d.zFrom + 0.5 || s.z >= d.zTo - 0.5)
+                    continue;
+                ++compared;
+                if (d.zTo == 0.0) {
+                    // The M20x1.5 thread: crests on the drawn Ø20, the flanks
+                    // no deeper than the ISO minor diameter (d - 1.22687 P, Ø18.160).
+                    EXPECT_LE(s.outer, 10.0 + 0.05) << "Z " << s.z;
+                    EXPECT_GE(s.outer, 9.080 - 0.05) << "Z " << s.z;
+                } else {
+                    EXPECT_NEAR(s.outer, d.radius, 0.05) << "Z " << s.z;
+                }
+            }
+        }
+        EXPECT_GE(compared, 100);
+    }
 };
 
 TEST_F(LatheCadGenerateFixture, TheSampleShaftGeneratesAProgramThatTheControlsLatheRuns)
@@ -148,6 +177,7 @@ TEST_F(LatheCadGenerateFixture, TheSampleShaftGeneratesAProgramThatTheControlsLa
     } controls[] = {
         {"SIEMENS", "828D", lathe::EngineDialect::siemens},
         {"HEIDENHAIN", "CNC PILOT 640", lathe::EngineDialect::heidenhain},
+        {"FANUC", "0i-TF", lathe::EngineDialect::fanuc},
     };
     std::vector<QString> programs;
     for (const auto& c : controls) {
@@ -161,10 +191,42 @@ TEST_F(LatheCadGenerateFixture, TheSampleShaftGeneratesAProgramThatTheControlsLa
         EXPECT_EQ(report.status, "completed") << program->toStdString();
         for (const auto& alarm : report.alarms)
             ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+        // A warning (a rapid to the axis with the spindle turning) is a fault
+        // of the posted program as much as an alarm is.
+        for (const auto& warning : report.warnings)
+            ADD_FAILURE() << warning.code << " line " << warning.line.value_or(0) << ": " << warning.text;
+        expectTheSampleShaft(report.stock);
         programs.push_back(*program);
     }
     // Each control gets its own dialect's program.
     EXPECT_NE(programs[0], programs[1]);
+    EXPECT_NE(programs[0], programs[2]);
+}
+
+TEST_F(LatheCadGenerateFixture, TheSampleShaftsRoughingProfileRunsFromTheFrontFaceAlongTheDrawing)
+{
+    openEditor(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
+    ASSERT_TRUE(editor);
+    const std::optional<QString> program = generate();
+    ASSERT_TRUE(program);
+    // The sample from its M20 end face (Z0): Ø20 to Z-14, the groove to Z-18
+    // closed over (the grooving tool cuts it), Ø20 on to Z-36, the shoulder
+    // up to Ø28 and Ø28 to the chuck end at Z-56. No centre line, no end
+    // face down to the axis, no point twice.
+    // The comments are in the application's language, Italian here.
+    const QString profile
+        = QStringLiteral("G71 P1100 Q1200 U0.600 W0.300 F0.250 (PROFILO N1100-N1200, SOVRAMETALLI)\n"
+                         "N1100 G00 X20.000\n"
+                         "G01 Z0.000 F0.100\n"
+                         "G01 X20.000 Z-14.000 F0.100\n"
+                         "G01 X20.000 Z-18.000 F0.100\n"
+                         "G01 X20.000 Z-36.000 F0.100\n"
+                         "G01 X28.000 Z-36.000 F0.100\n"
+                         "N1200 G01 X28.000 Z-56.000 F0.100\n");
+    EXPECT_TRUE(program->contains(profile)) << program->toStdString();
+    EXPECT_TRUE(program->contains(QStringLiteral("(GOLA Ø12.00 larga 4.00 Z-14.00/-18.00)")))
+        << program->toStdString();
+    EXPECT_TRUE(program->contains(QStringLiteral("G76 X18.052 Z-14.000 "))) << program->toStdString();
 }
 
 TEST_F(LatheCadGenerateFixture, LoadIntoTheActiveProgramPutsThePostedProgramOnTheLathe)
