@@ -100,12 +100,12 @@ TEST_F(LatheRunTest, ACycleLineWhoseCommentNamesTheProfileEndStillSkipsTheProfil
 {
     // After G71 the run goes on after the Q block, found as the block that
     // N1200 opens, not as the "N1200" of the cycle line's own comment: the
-    // profile's blocks, among them a rapid onto the axis (SW0020 as a plain
-    // block), are not run a second time as moves of their own.
+    // profile's blocks, among them a rapid through the stock (SW0020 as a
+    // plain block), are not run a second time as moves of their own.
     const std::string head = "G54\nM85\nT0101\nG96 S200 M04\nG50 S3000\nG00 X34.000 Z2.000\n"
                              "G71 U2.000 R1.0\n";
-    const std::string profile = "N1100 G00 X0.000 Z58.000\nG01 X0.000 Z0.000 F0.100\n"
-                                "G01 X20.000 Z42.000 F0.100\nN1200 G01 X28.000 Z20.000 F0.100\n"
+    const std::string profile = "N1100 G00 X10.000 Z2.000\nG01 X10.000 Z0.000 F0.100\n"
+                                "G00 X20.000 Z-10.000\nN1200 G01 X28.000 Z-20.000 F0.100\n"
                                 "G00 X34.000 Z2.000\nM30\n";
     std::string error;
     const auto setup = latheRunSetupFromJson(nlohmann::ordered_json::parse(R"({
@@ -129,6 +129,50 @@ TEST_F(LatheRunTest, ACycleLineWhoseCommentNamesTheProfileEndStillSkipsTheProfil
             // Six blocks of the head, the two G71 blocks, the rapid and M30.
             EXPECT_EQ(report.blocks, 10);
         }
+    }
+}
+
+// A G71 profile the control cannot rough (Z turning back toward the start,
+// or X turning back in a type I profile) stops the run on the cycle's line
+// instead of cutting nothing and reporting the run completed.
+TEST_F(LatheRunTest, G71RefusesAProfileThatTurnsBackOnTheCycleLine)
+{
+    struct Case {
+        const char* name;
+        const char* profile;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"type I", "N10 G00 X20.\nG01 Z-20.\nX28. Z-25.\nN20 Z-40.\n", true},
+        {"toward +Z", "N10 G00 X0.\nG01 Z-40.\nX20. Z-10.\nN20 X28. Z10.\n", false},
+        {"type I X back", "N10 G00 X20.\nG01 Z-10.\nX28.\nX24. Z-20.\nN20 Z-40.\n", false},
+        {"type II pocket", "N10 G00 X20. Z2.\nG01 Z-10.\nX28.\nX24. Z-20.\nN20 Z-40.\n", true},
+    };
+    std::string error;
+    const auto setup = latheRunSetupFromJson(nlohmann::ordered_json::parse(R"({
+        "workFrame": true, "stock": {"diameter": 30, "length": 60},
+        "tools": [{"toolNumber": 1, "name": "ROUGH", "type": 0, "insertShape": "C", "tip": 3,
+                   "noseRadius": 0.4}]})"),
+                                             error);
+    ASSERT_TRUE(setup) << error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LatheRunOptions options;
+        options.setup = *setup;
+        options.dialect = EngineDialect::fanuc;
+        options.channel1Text = std::string("G54\nT0101\nG96 S200 M04\nG50 S3000\nG00 X32. Z2.\n"
+                                           "G71 U2. R0.5\nG71 P10 Q20 U0.4 W0.1 F0.25\n")
+                               + c.profile + "G00 X40. Z50.\nM30\n";
+        const LatheRunReport report = runLatheProgram(options);
+        if (c.runs) {
+            EXPECT_EQ(report.status, "completed");
+            EXPECT_TRUE(report.alarms.empty());
+            continue;
+        }
+        EXPECT_NE(report.status, "completed");
+        ASSERT_EQ(report.alarms.size(), 1u);
+        EXPECT_EQ(report.alarms[0].code, "invalidParameter");
+        EXPECT_EQ(report.alarms[0].line, 7);
     }
 }
 

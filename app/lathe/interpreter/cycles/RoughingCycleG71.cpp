@@ -63,6 +63,33 @@ EnginePoint machinePoint(CycleOps& ops, double programZ, double xRadius)
             offset.z + programZ * ops.configZSign() + ops.slide()};
 }
 
+// The control roughs only a profile that moves away from the start in Z
+// the whole way, and, when its first block sets X alone (type I), in X
+// too: outward on a shaft, inward in a bore. A type II profile (Z in its
+// first block) may dip in X. Answers the first block that breaks the
+// rule, or null.
+const GCodeCommand* firstNonMonotonicBlock(const std::vector<GCodeCommand>& blocks, bool internal)
+{
+    constexpr double eps = 1e-6;
+    if (blocks.empty())
+        return nullptr;
+    const bool typeOne = !blocks.front().z.has_value();
+    double x0 = blocks.front().x.value_or(0.0);
+    double z0 = blocks.front().z.value_or(0.0);
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+        const GCodeCommand& b = blocks[i];
+        const double x1 = b.x.value_or(x0);
+        const double z1 = b.z.value_or(z0);
+        if (z1 > z0 + eps)
+            return &b;
+        if (typeOne && (internal ? x1 > x0 + eps : x1 < x0 - eps))
+            return &b;
+        x0 = x1;
+        z0 = z1;
+    }
+    return nullptr;
+}
+
 void planRoughingPasses(CycleOps& ops)
 {
     auto& g = ops.cycles().g71;
@@ -70,6 +97,12 @@ void planRoughingPasses(CycleOps& ops)
     g.running = true;
     if (g.profileBlocks.empty()) {
         EngineLog(ops.log) << "⚠️ G71: Nessun profilo estratto, impossibile calcolare passate";
+        return;
+    }
+    const bool inward = g.allowanceX.value_or(0.0) < 0.0;
+    if (const GCodeCommand* bad = firstNonMonotonicBlock(g.profileBlocks, inward)) {
+        // Roughing it would leave the stock uncut while the run reports done.
+        ops.raiseCycleError("G71", "profilo non monotono al blocco \"" + bad->raw + "\"");
         return;
     }
     if (!g.hasGeometry || g.geometry.segments.empty()) {

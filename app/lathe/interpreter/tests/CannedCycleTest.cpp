@@ -153,6 +153,51 @@ TEST_F(CannedCycles, G71InsideABoreOpensItOutToTheProfile)
     EXPECT_EQ(machine.moves.back().target, (EnginePoint{10.0, 0.0, 2.0}));
 }
 
+TEST_F(CannedCycles, G71RoughsOnlyAProfileThatMovesAwayFromTheStart)
+{
+    struct Case {
+        const char* name;
+        const char* cycle;
+        const char* profile;
+        const char* refused;  // the block the alarm names, null when it runs
+    };
+    const Case cases[] = {
+        {"type I shaft", "G71 P10 Q20", "N10 G0 X20\nG1 Z-20\nX40 Z-25\nN20 Z-40\n", nullptr},
+        {"toward +Z", "G71 P10 Q20", "N10 G0 X20\nG1 Z-20\nX40\nN20 Z10\n", "N20 Z10"},
+        {"type I dips in X", "G71 P10 Q20", "N10 G0 X20\nG1 Z-10\nX40\nX30 Z-20\nN20 Z-40\n", "X30 Z-20"},
+        {"type II pocket", "G71 P10 Q20", "N10 G0 X20 Z2\nG1 Z-10\nX40\nX30 Z-20\nN20 Z-40\n", nullptr},
+        {"type II back in Z", "G71 P10 Q20", "N10 G0 X20 Z2\nG1 Z-20\nX40 Z-10\nN20 Z-40\n", "X40 Z-10"},
+        {"bore closes inward", "G71 P10 Q20 U-0.5", "N10 G0 X40\nG1 Z-20\nX30\nN20 Z-30\n", nullptr},
+        {"bore opens outward", "G71 P10 Q20 U-0.5", "N10 G0 X30\nG1 Z-20\nX40\nN20 Z-30\n", "X40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine.alarms.clear();
+        state1.skipAfterLabel = {};
+        machine.moves.clear();
+        machine.rawStockRadius = 25.0;
+        const bool bore = std::string_view(c.cycle).find("U-") != std::string_view::npos;
+        machine.carrier = {bore ? 10.0 : 26.0, 0.0, 2.0};
+        step("G71 U2 R0.5");
+        runWith(c.cycle, c.profile);
+        if (!c.refused) {
+            EXPECT_TRUE(machine.alarms.empty());
+            EXPECT_FALSE(movesOf(ToolPathType::feed).empty());
+            continue;
+        }
+        ASSERT_EQ(machine.alarms.size(), 1u);
+        EXPECT_EQ(machine.alarms[0].severity, EngineAlarmSeverity::error);
+        EXPECT_EQ(machine.alarms[0].messageKey, "lathe.al_cycleLimit");
+        const auto& args = machine.alarms[0].arguments;
+        ASSERT_EQ(args.size(), 2u);
+        EXPECT_NE(args[1].second.find(std::string("\"") + c.refused + "\""), std::string::npos)
+            << args[1].second;
+        // Nothing is cut, and the blocks of the profile are not run as a program.
+        EXPECT_TRUE(movesOf(ToolPathType::feed).empty());
+        EXPECT_EQ(state1.skipAfterLabel, 20);
+    }
+}
+
 TEST_F(CannedCycles, G71RefusesWhatItCannotPlanWithoutMoving)
 {
     machine.carrier = {26.0, 0.0, 2.0};
