@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace dorvilex::lathe {
@@ -75,7 +76,9 @@ const GCodeCommand* firstNonMonotonicBlock(const std::vector<GCodeCommand>& bloc
         return nullptr;
     const bool typeOne = !blocks.front().z.has_value();
     double x0 = blocks.front().x.value_or(0.0);
-    double z0 = blocks.front().z.value_or(0.0);
+    // Without Z in the first block the profile starts at the cycle's own Z,
+    // in front of it: its first Z is no turn back.
+    double z0 = blocks.front().z.value_or(std::numeric_limits<double>::infinity());
     for (std::size_t i = 1; i < blocks.size(); ++i) {
         const GCodeCommand& b = blocks[i];
         const double x1 = b.x.value_or(x0);

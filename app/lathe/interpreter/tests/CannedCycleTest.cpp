@@ -163,6 +163,7 @@ TEST_F(CannedCycles, G71RoughsOnlyAProfileThatMovesAwayFromTheStart)
     };
     const Case cases[] = {
         {"type I shaft", "G71 P10 Q20", "N10 G0 X20\nG1 Z-20\nX40 Z-25\nN20 Z-40\n", nullptr},
+        {"type I from the start Z", "G71 P10 Q20", "N10 G0 X20\nG1 Z1\nZ-20\nN20 X40 Z-25\n", nullptr},
         {"toward +Z", "G71 P10 Q20", "N10 G0 X20\nG1 Z-20\nX40\nN20 Z10\n", "N20 Z10"},
         {"type I dips in X", "G71 P10 Q20", "N10 G0 X20\nG1 Z-10\nX40\nX30 Z-20\nN20 Z-40\n", "X30 Z-20"},
         {"type II pocket", "G71 P10 Q20", "N10 G0 X20 Z2\nG1 Z-10\nX40\nX30 Z-20\nN20 Z-40\n", nullptr},
