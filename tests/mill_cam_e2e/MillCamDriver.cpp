@@ -32,7 +32,6 @@
 #include "app/shell/root/RootApp.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/CncAppBar.h"
 
 #include "tests/support/EndToEndDriver.h"
 #include "tests/support/StepDriver.h"
@@ -149,11 +148,7 @@ private:
 
     bool home()
     {
-        auto* homeScreen = homeAfterFirstStart();
-        if (!homeScreen)
-            return false;
-        if (m_phase == 0) {
-            m_phase = 1;
+        return settledHome([](shell::HomeScreen* homeScreen) {
             const QStringList control
                 = qEnvironmentVariable("DORVILEX_MFLOW_CONTROL").split(QLatin1Char('|'));
             if (auto* root = findVisible<shell::RootApp>(); root && control.size() == 2) {
@@ -169,43 +164,19 @@ private:
             const QString theme = qEnvironmentVariable("DORVILEX_MFLOW_THEME");
             if (auto* t = ui::findProvider<ui::ThemeProvider>(homeScreen); t && !theme.isEmpty())
                 t->setThemeMode(theme == QLatin1String("dark") ? ui::ThemeMode::dark : ui::ThemeMode::light);
-            m_wait.start();
-            return false;
-        }
-        return m_wait.elapsed() > 1500;
+        });
     }
 
-    bool requestMill()
-    {
-        auto* homeScreen = findVisible<shell::HomeScreen>();
-        auto* bar = homeScreen ? homeScreen->findChild<ui::CncAppBar*>() : nullptr;
-        if (!bar)
-            return false;
-        bar->activate(QStringLiteral("fresa"));
-        return true;
-    }
+    bool requestMill() { return testing::openFromHomeHeader(QStringLiteral("fresa")); }
 
     bool registerAccount()
     {
-        if (findVisible<milling::DesktopMillingScreen>())
-            return true;
-        auto* login = findVisible<account::LoginPage>();
-        if (!login)
-            return false;
-        testing::registerOn(*login,
-                            {QStringLiteral("Luca"), QStringLiteral("Fresatore"),
-                             QStringLiteral("luca.mflow@example.org"), QStringLiteral("candela-2026")});
-        m_login = login;
-        return true;
+        return testing::passSignInGate<milling::DesktopMillingScreen>(
+            m_login, {QStringLiteral("Luca"), QStringLiteral("Fresatore"),
+                      QStringLiteral("luca.mflow@example.org"), QStringLiteral("candela-2026")});
     }
 
-    bool millStarted()
-    {
-        if (registrationFailed(m_login))
-            return false;
-        m_mill = findVisible<milling::DesktopMillingScreen>();
-        return m_mill && m_mill->started();
-    }
+    bool millStarted() { return startedAfterSignIn(m_login, m_mill); }
 
     cad::CadCamViewer* sketchViewer() const
     {

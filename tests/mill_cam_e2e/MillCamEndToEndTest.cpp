@@ -11,26 +11,14 @@
 
 #include <string>
 
-namespace {
-
 using dorvilex::testing::AppRun;
-
-constexpr int kAppTimeoutMs = 1'500'000;
-
-struct EndToEnd : dorvilex::testing::EndToEndFixture {
-    EndToEnd() : EndToEndFixture(QStringLiteral(E2E_APP_LIBRARY), kAppTimeoutMs) {}
-};
-
-}  // namespace
+using EndToEnd = dorvilex::testing::DrivenWalk<1'500'000>;
 
 TEST_F(EndToEnd, ADrawingFromTheCadCamModeIsConfirmedHandedToTheMillAndCut)
 {
     const AppRun app = run();
-    ASSERT_TRUE(app.finished) << app.tail();
-    ASSERT_FALSE(app.crashed) << app.crashReport();
+    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
     const nlohmann::json& r = app.report;
-    ASSERT_TRUE(r.is_object()) << app.tail();
-    ASSERT_EQ(r.value("ok", false), true) << r.dump(2) << "\n" << app.tail();
     EXPECT_EQ(app.exitCode, 0);
 
     // The palette made one contour on L1 and one pocket on L2.
@@ -91,10 +79,8 @@ TEST_F(EndToEnd, ForAHeidenhainControlTheDrawingReachesTheMillInKlartextAndIsCut
     QProcessEnvironment env;
     env.insert(QStringLiteral("DORVILEX_MFLOW_CONTROL"), QStringLiteral("HEIDENHAIN|TNC 640"));
     const AppRun app = run(env);
-    ASSERT_TRUE(app.finished) << app.tail();
-    ASSERT_FALSE(app.crashed) << app.crashReport();
+    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
     const nlohmann::json& r = app.report;
-    ASSERT_EQ(r.value("ok", false), true) << r.dump(2) << "\n" << app.tail();
     const std::string program = r["program"];
     EXPECT_EQ(program.rfind("0 BEGIN PGM", 0), 0u) << program;
     EXPECT_NE(program.find("TOOL CALL"), std::string::npos) << program;

@@ -40,7 +40,6 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/CncAppBar.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/web/ViewerViews.h"
 
@@ -128,11 +127,8 @@ public:
 private:
     bool home()
     {
-        auto* homeScreen = homeAfterFirstStart();
-        if (!homeScreen)
-            return false;
-        if (!m_choicesMade) {
-            m_choicesMade = true;
+        // Then the texts and colours of the choice are in place.
+        return settledHome([](shell::HomeScreen* homeScreen) {
             const QString lang = qEnvironmentVariable("DORVILEX_PRINTER_LANG");
             if (auto* l10n = ui::findProvider<core::LocalizationProvider>(homeScreen);
                 l10n && !lang.isEmpty())
@@ -140,41 +136,22 @@ private:
             const QString theme = qEnvironmentVariable("DORVILEX_PRINTER_THEME");
             if (auto* t = ui::findProvider<ui::ThemeProvider>(homeScreen); t && !theme.isEmpty())
                 t->setThemeMode(theme == QLatin1String("dark") ? ui::ThemeMode::dark : ui::ThemeMode::light);
-            m_settleHome.start();
-        }
-        // The texts and colours of the choice are in place.
-        return m_settleHome.elapsed() > 1500;
+        });
     }
 
-    bool requestPrinter()
-    {
-        auto* homeScreen = findVisible<shell::HomeScreen>();
-        auto* bar = homeScreen ? homeScreen->findChild<ui::CncAppBar*>() : nullptr;
-        if (!bar)
-            return false;
-        bar->activate(QStringLiteral("stampante"));
-        return true;
-    }
+    bool requestPrinter() { return testing::openFromHomeHeader(QStringLiteral("stampante")); }
 
     bool registerAccount()
     {
-        auto* login = findVisible<account::LoginPage>();
-        if (!login)
+        if (!testing::registerOnScreen(m_login, {QStringLiteral("Paola"), QStringLiteral("Stampante"),
+                                                 QStringLiteral("paola.e2e@example.org"),
+                                                 QStringLiteral("ugello-2026")}))
             return false;
-        testing::registerOn(*login, {QStringLiteral("Paola"), QStringLiteral("Stampante"),
-                                     QStringLiteral("paola.e2e@example.org"), QStringLiteral("ugello-2026")});
-        m_login = login;
         m_signedIn = true;
         return true;
     }
 
-    bool printerStarted()
-    {
-        if (registrationFailed(m_login))
-            return false;
-        m_ws = findVisible<printer::PrinterWorkspace>();
-        return m_ws && m_ws->started();
-    }
+    bool printerStarted() { return startedAfterSignIn(m_login, m_ws); }
 
     bool printerShown()
     {
@@ -800,7 +777,6 @@ private:
     bool m_settingsShotDone = false, m_printingShotDone = false;
     bool m_asking = false;
     int m_askGeneration = 0;
-    bool m_choicesMade = false;
     RouteVisit m_manualVisit, m_tutorialsVisit;
     bool m_mdiSent = false, m_mdiShotAsked = false, m_mdiShot = false, m_positionShotAsked = false,
          m_positionShot = false;
@@ -813,7 +789,6 @@ private:
     int m_slicedLines = 0;
     bool m_saveAsked = false, m_savedListed = false, m_cloudListed = false;
     bool m_cloudShotAsked = false, m_cloudShot = false;
-    QElapsedTimer m_settleHome;
     bool m_infoAsked = false, m_infoShot = false, m_plateSet = false;
     bool m_dxfAsked = false, m_drawingAsked = false, m_drawingShot = false;
     QString m_dxfDir;

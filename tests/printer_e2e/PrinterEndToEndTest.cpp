@@ -16,26 +16,14 @@
 #include <iostream>
 #include <vector>
 
-namespace {
-
 using dorvilex::testing::AppRun;
-
-constexpr int kAppTimeoutMs = 600'000;
-
-struct EndToEnd : dorvilex::testing::EndToEndFixture {
-    EndToEnd() : EndToEndFixture(QStringLiteral(E2E_APP_LIBRARY), kAppTimeoutMs) {}
-};
-
-}  // namespace
+using EndToEnd = dorvilex::testing::DrivenWalk<>;
 
 TEST_F(EndToEnd, FromHomeThroughSignInToAGrowingPrint)
 {
     const AppRun app = run();
-    ASSERT_TRUE(app.finished) << app.tail();
-    ASSERT_FALSE(app.crashed) << app.crashReport();
+    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
     const nlohmann::json& report = app.report;
-    ASSERT_TRUE(report.is_object()) << app.tail();
-    EXPECT_EQ(report.value("ok", false), true) << report.dump(2) << "\n" << app.tail();
     EXPECT_EQ(app.exitCode, 0);
     EXPECT_EQ(report.value("signedIn", false), true) << "the printer is behind the sign-in gate";
     const auto& samples = report["samples"];

@@ -250,14 +250,9 @@ private:
 
     bool registerAccount()
     {
-        auto* login = findVisible<account::LoginPage>();
-        if (!login)
-            return false;
-        testing::registerOn(*login,
-                            {QStringLiteral("Marco"), QStringLiteral("Fresatore"),
-                             QStringLiteral("marco.reach@example.org"), QStringLiteral("fresa-2026-reach")});
-        m_login = login;
-        return true;
+        return testing::registerOnScreen(m_login, {QStringLiteral("Marco"), QStringLiteral("Fresatore"),
+                                                   QStringLiteral("marco.reach@example.org"),
+                                                   QStringLiteral("fresa-2026-reach")});
     }
 
     bool manualAfterSignIn(const char* route)

@@ -9,27 +9,14 @@
 #include <iostream>
 #include <string>
 
-namespace {
-
 using dorvilex::testing::AppRun;
-
-constexpr int kAppTimeoutMs = 600'000;
-
-// A machine and its backend, ready for runs of the application.
-struct EndToEnd : dorvilex::testing::EndToEndFixture {
-    EndToEnd() : EndToEndFixture(QStringLiteral(E2E_APP_LIBRARY), kAppTimeoutMs) {}
-};
-
-}  // namespace
+using EndToEnd = dorvilex::testing::DrivenWalk<>;
 
 TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsent)
 {
     const AppRun app = run();
-    ASSERT_TRUE(app.finished) << app.tail();
-    ASSERT_FALSE(app.crashed) << app.crashReport();
+    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
     const nlohmann::json& report = app.report;
-    ASSERT_TRUE(report.is_object()) << app.tail();
-    EXPECT_EQ(report.value("ok", false), true) << report.dump(2) << "\n" << app.tail();
     EXPECT_EQ(app.exitCode, 0);
 
     // While the disclaimer is on screen the menu bar opens nothing.

@@ -186,4 +186,29 @@ private:
     int m_timeoutMs;
 };
 
+// A run ended on its own, without a crash, with its driver's report saying
+// every step was reached; otherwise why not, with the report and the output's
+// end.
+inline ::testing::AssertionResult walkedToTheEnd(const AppRun& app)
+{
+    if (!app.finished)
+        return ::testing::AssertionFailure() << "the application did not end in time\n" << app.tail();
+    if (app.crashed)
+        return ::testing::AssertionFailure() << app.crashReport();
+    if (!app.report.is_object())
+        return ::testing::AssertionFailure() << "no report from the driver\n" << app.tail();
+    if (app.report.value("ok", false) != true)
+        return ::testing::AssertionFailure() << app.report.dump(2) << "\n" << app.tail();
+    return ::testing::AssertionSuccess();
+}
+
+#ifdef E2E_APP_LIBRARY
+// The fixture of a walk: the driving library its test target was built with,
+// each run allowed `TimeoutMs`.
+template <int TimeoutMs = 600'000>
+struct DrivenWalk : EndToEndFixture {
+    DrivenWalk() : EndToEndFixture(QStringLiteral(E2E_APP_LIBRARY), TimeoutMs) {}
+};
+#endif
+
 }  // namespace dorvilex::testing

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -83,6 +84,27 @@ inline void registerOn(account::LoginPage& login, const NewAccount& who)
     login.passwordField()->edit()->setText(who.password);
     login.confirmationField()->edit()->setText(who.password);
     login.mainButton()->click();
+}
+
+// Registers `who` on the sign-in page on screen and keeps the page in
+// `login`, where the walk watches for the registration's error. False until
+// the page shows.
+inline bool registerOnScreen(QPointer<account::LoginPage>& login, const NewAccount& who)
+{
+    auto* page = findVisible<account::LoginPage>();
+    if (!page)
+        return false;
+    registerOn(*page, who);
+    login = page;
+    return true;
+}
+
+// The sign-in gate in front of the machine screen `Screen`: passed once the
+// screen shows (a session kept from before) or `who` is registered there.
+template <typename Screen>
+bool passSignInGate(QPointer<account::LoginPage>& login, const NewAccount& who)
+{
+    return findVisible<Screen>() || registerOnScreen(login, who);
 }
 
 }  // namespace dorvilex::testing

@@ -10,6 +10,7 @@
 #include "app/shell/root/RootApp.h"
 #include "app/shell/root/SplashScreen.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/CncAppBar.h"
 
 #include "tests/support/EndToEndDriver.h"
 #include "tests/support/FatalSignals.h"
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -38,6 +40,18 @@ inline QString topRoute()
 {
     ui::Navigator* nav = shell::rootNavigator();
     return nav && nav->depth() > 0 ? nav->routeNames().last() : QString();
+}
+
+// Clicks the entry `id` of the home's header, as a user opens a machine
+// there. False until the home shows.
+inline bool openFromHomeHeader(const QString& id)
+{
+    auto* home = findVisible<shell::HomeScreen>();
+    auto* bar = home ? home->findChild<ui::CncAppBar*>() : nullptr;
+    if (!bar)
+        return false;
+    bar->activate(id);
+    return true;
 }
 
 class StepDriver : public QObject {
@@ -148,6 +162,23 @@ protected:
         return findVisible<shell::HomeScreen>();
     }
 
+    // The home after the first start, given time to settle: `prepare` runs
+    // once as it first shows, then its texts and colours get 1.5 s to take
+    // their place. True once they had it.
+    bool settledHome(const std::function<void(shell::HomeScreen*)>& prepare = {})
+    {
+        auto* home = homeAfterFirstStart();
+        if (!home)
+            return false;
+        if (!m_homeSettle.isValid()) {
+            if (prepare)
+                prepare(home);
+            m_homeSettle.start();
+            return false;
+        }
+        return m_homeSettle.elapsed() > 1500;
+    }
+
     // True, and the walk ended, once the sign-in page a registration was sent
     // from shows its error.
     bool registrationFailed(const account::LoginPage* login)
@@ -156,6 +187,18 @@ protected:
             return false;
         finish(false, "the registration failed: " + login->errorText()->toStdString());
         return true;
+    }
+
+    // True once the machine screen `Screen` on screen, kept in `screen`, has
+    // started behind the sign-in page `login`; the walk ends when the
+    // registration sent there failed.
+    template <typename Screen>
+    bool startedAfterSignIn(const account::LoginPage* login, QPointer<Screen>& screen)
+    {
+        if (registrationFailed(login))
+            return false;
+        screen = findVisible<Screen>();
+        return screen && screen->started();
     }
 
     // Keys the driver gathers on its way; the report starts from them.
@@ -196,6 +239,7 @@ private:
     QTimer m_poll;
     QElapsedTimer m_total;
     QElapsedTimer m_inStep;
+    QElapsedTimer m_homeSettle;
     bool m_finished = false;
     nlohmann::ordered_json m_reached = nlohmann::ordered_json::array();
 };

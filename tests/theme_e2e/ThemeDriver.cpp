@@ -27,7 +27,6 @@
 #include "app/shell/home/HomeScreen.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/CncAppBar.h"
 
 #include "tests/support/EndToEndDriver.h"
 #include "tests/support/InkContrast.h"
@@ -128,48 +127,24 @@ private:
 
     bool home()
     {
-        auto* homeScreen = homeAfterFirstStart();
-        if (!homeScreen)
-            return false;
-        if (!m_wait.isValid()) {
+        return settledHome([this](shell::HomeScreen* homeScreen) {
             if (ui::ThemeProvider* t = theme(homeScreen))
                 t->setThemeMode(ui::ThemeMode::dark);
-            m_wait.start();
-            return false;
-        }
-        return m_wait.elapsed() > 1500;
+        });
     }
 
-    bool requestMill()
-    {
-        auto* homeScreen = findVisible<shell::HomeScreen>();
-        auto* bar = homeScreen ? homeScreen->findChild<ui::CncAppBar*>() : nullptr;
-        if (!bar)
-            return false;
-        bar->activate(QStringLiteral("fresa"));
-        return true;
-    }
+    bool requestMill() { return testing::openFromHomeHeader(QStringLiteral("fresa")); }
 
     bool registerAccount()
     {
-        if (findVisible<milling::DesktopMillingScreen>())
-            return true;
-        auto* login = findVisible<account::LoginPage>();
-        if (!login)
-            return false;
-        testing::registerOn(*login,
-                            {QStringLiteral("Sara"), QStringLiteral("Tema"),
-                             QStringLiteral("sara.tema@example.org"), QStringLiteral("fresa-chiara-2026")});
-        m_login = login;
-        return true;
+        return testing::passSignInGate<milling::DesktopMillingScreen>(
+            m_login, {QStringLiteral("Sara"), QStringLiteral("Tema"), QStringLiteral("sara.tema@example.org"),
+                      QStringLiteral("fresa-chiara-2026")});
     }
 
     bool millStarted()
     {
-        if (registrationFailed(m_login))
-            return false;
-        m_mill = findVisible<milling::DesktopMillingScreen>();
-        if (!m_mill || !m_mill->started() || findVisible<QDialog>("demoOfferDialog"))
+        if (!startedAfterSignIn(m_login, m_mill) || findVisible<QDialog>("demoOfferDialog"))
             return false;
         m_wait.restart();
         return m_wait.isValid();

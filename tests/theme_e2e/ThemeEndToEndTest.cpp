@@ -12,17 +12,8 @@
 
 #include <string>
 
-namespace {
-
 using dorvilex::testing::AppRun;
-
-constexpr int kAppTimeoutMs = 600'000;
-
-struct EndToEnd : dorvilex::testing::EndToEndFixture {
-    EndToEnd() : EndToEndFixture(QStringLiteral(E2E_APP_LIBRARY), kAppTimeoutMs) {}
-};
-
-}  // namespace
+using EndToEnd = dorvilex::testing::DrivenWalk<>;
 
 // Each switch reaches the mill at once, both ways: the top bar, its model
 // label and the captions written on the operator panel's plate stand on the
@@ -31,11 +22,8 @@ struct EndToEnd : dorvilex::testing::EndToEndFixture {
 TEST_F(EndToEnd, EverySwitchOfTheThemeReachesTheMillsTopBarPanelAndSettingsAtOnce)
 {
     const AppRun app = run();
-    ASSERT_TRUE(app.finished) << app.tail();
-    ASSERT_FALSE(app.crashed) << app.crashReport();
+    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
     const nlohmann::json& r = app.report;
-    ASSERT_TRUE(r.is_object()) << app.tail();
-    ASSERT_EQ(r.value("ok", false), true) << r.dump(2) << "\n" << app.tail();
     ASSERT_EQ(r["looks"].size(), 3u) << r.dump(2);
     for (const auto& look : r["looks"]) {
         const bool dark = look["dark"];
@@ -60,10 +48,8 @@ TEST_F(EndToEnd, EverySwitchOfTheThemeReachesTheMillsTopBarPanelAndSettingsAtOnc
 TEST_F(EndToEnd, TheCalculatorsComboBoxesReadOnTheThemesSurfaceInBothThemes)
 {
     const AppRun app = run();
-    ASSERT_TRUE(app.finished) << app.tail();
-    ASSERT_FALSE(app.crashed) << app.crashReport();
+    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
     const nlohmann::json& r = app.report;
-    ASSERT_EQ(r.value("ok", false), true) << r.dump(2) << "\n" << app.tail();
     for (const char* page : {"tolerances", "threads"})
         for (const char* look : {"light", "dark"}) {
             SCOPED_TRACE(std::string(page) + " " + look);
@@ -91,10 +77,8 @@ TEST_F(EndToEnd, TheCalculatorsComboBoxesReadOnTheThemesSurfaceInBothThemes)
 TEST_F(EndToEnd, TheBackupCardsRestoreQuestionTakesTheThemeAndFollowsASwitch)
 {
     const AppRun app = run();
-    ASSERT_TRUE(app.finished) << app.tail();
-    ASSERT_FALSE(app.crashed) << app.crashReport();
+    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
     const nlohmann::json& r = app.report;
-    ASSERT_EQ(r.value("ok", false), true) << r.dump(2) << "\n" << app.tail();
     for (const char* look : {"dark", "light"}) {
         SCOPED_TRACE(look);
         const bool dark = std::string(look) == "dark";
