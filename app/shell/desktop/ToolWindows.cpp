@@ -531,11 +531,30 @@ void FloatingToolWindow::place()
     if (m_model.minimised)
         setGeometry(QRect(at, QSize(kMinimisedWidth, kTitleHeight + 2)));
     else
-        setGeometry(QRect(at, QSize(m_model.size.width() + 2, m_model.size.height() + kTitleHeight + 2)));
+        setGeometry(QRect(at, shownContentSize(host->size()) + QSize(2, kTitleHeight + 2)));
     if (!m_model.minimised) {
         m_grip->move(width() - m_grip->width() - 2, height() - m_grip->height() - 2);
         m_grip->raise();
     }
+}
+
+QSize FloatingToolWindow::shownContentSize(QSize hostSize) const
+{
+    // A window taller or wider than the room below and beside its corner is
+    // shown smaller, down to the smallest size a drag allows, its proportions
+    // kept where it has them, so its last row stays inside the window; the
+    // size the user chose comes back when the room does.
+    const QPoint at = clampToolWindowPosition(m_model.position, hostSize);
+    const double roomH = std::max(180, hostSize.height() - at.y() - 44);
+    const double roomW = std::max(260, hostSize.width() - at.x() - 8);
+    const QSize wanted = m_model.size;
+    if (!m_model.fixedAspect || wanted.width() <= 0)
+        return {std::min(wanted.width(), int(roomW)), std::min(wanted.height(), int(roomH))};
+    const double aspect = double(wanted.height()) / wanted.width();
+    const double smallest = std::min(double(wanted.width()), std::max(260.0, 180.0 / aspect));
+    const double width = std::max(smallest, std::min({double(wanted.width()), roomW, roomH / aspect}));
+    const int shownWidth = int(width);
+    return {shownWidth, int(shownWidth * aspect)};
 }
 
 void FloatingToolWindow::moveBy(QPoint delta)
@@ -577,6 +596,9 @@ bool FloatingToolWindow::eventFilter(QObject* watched, QEvent* event)
             break;
         raise();
         m_dragFrom = mouse->globalPosition().toPoint();
+        // A drag starts from the size shown, which a short host may have made smaller.
+        if (watched == m_grip && parentWidget())
+            m_model.size = shownContentSize(parentWidget()->size());
         m_resizeFrom = m_model.size;
         m_dragging = watched == m_title;
         m_resizing = watched == m_grip;

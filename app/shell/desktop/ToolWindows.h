@@ -127,6 +127,9 @@ public:
     void place();
     void moveBy(QPoint delta);
     void resizeTo(QSize wanted);
+    // The content's size on a host of `hostSize`: the model's, smaller where
+    // the room below and beside the corner is short.
+    QSize shownContentSize(QSize hostSize) const;
     // The content shown now (the first page of the window's own stack).
     QWidget* content() const;
     void replaceContent(QWidget* content);

@@ -151,7 +151,15 @@ void applyTheme(QWidget* root, bool dark, const QString& extraSheet)
             " min-width: 24px; }"
             "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
             "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }")
-        + outlinedStyle(c, hover) + extraSheet);
+        + outlinedStyle(c, hover)
+        // A tab strip's scroll arrows: native, they stood as white boxes on the dark ground.
+        + QStringLiteral("QTabBar QToolButton { background: %1; color: %2; border: 1px solid %3;"
+                         " border-radius: 4px; }"
+                         "QTabBar QToolButton:hover { background: %4; }"
+                         "QTabBar QToolButton:disabled { color: %5; }")
+              .arg(c.surface.name(), c.onSurface.name(), c.cardBorder.name(), c.primaryContainer.name(),
+                   c.cardBorder.name())
+        + extraSheet);
     // After the style sheet: a new sheet puts back the palette the old one found.
     QPalette pal = root->palette();
     pal.setColor(QPalette::Window, c.pageBackground);

@@ -4,6 +4,9 @@
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 
@@ -11,8 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -173,4 +178,60 @@ TEST(CuttingParametersScreen, RightToLeftTheCalculateButtonKeepsItsInkInTheMiddl
     ASSERT_LT(left, right);
     EXPECT_LE(std::abs(left - (image.width() - 1 - right)), 12)
         << "ink from " << left << " to " << right << " of " << image.width();
+}
+
+// The tab strip's scroll arrows, on the page the header opens, take the
+// theme's ground: native, they were white boxes on the dark page.
+TEST(CuttingParametersScreen, TheTabStripsScrollArrowsFollowTheTheme)
+{
+    QTemporaryDir dir;
+    core::ManualScheduler clock;
+    core::PreferencesStore prefs{dir.filePath(QStringLiteral("p.json")), clock};
+    core::ScopedPreferences scoped{prefs};
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    l10n.waitUntilReady();
+    ui::ThemeProvider theme(prefs);
+    ui::Navigator nav{QStringLiteral("test")};
+    ui::ProviderScope::provide(&nav, &theme);
+    auto* page = new CuttingParametersCalculator(false, {&clock, nullptr});
+    nav.push(page);
+    nav.resize(360, 700);  // narrower than the seven tabs: the arrows show
+    nav.show();
+    QApplication::processEvents();
+    auto* tabs = page->findChild<QTabBar*>(QStringLiteral("cuttingTabs"));
+    ASSERT_NE(tabs, nullptr);
+
+    // Dark ground under 80 grey, light over 200 (the theme's #0D2137 and white).
+    for (const bool dark : {true, false, true}) {
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        ui::applyTheme(&nav, dark);
+        QApplication::processEvents();
+        int arrows = 0;
+        int enabled = 0;
+        for (QToolButton* arrow : tabs->findChildren<QToolButton*>()) {
+            if (!arrow->isVisible())
+                continue;
+            ++arrows;
+            const QImage shot = arrow->grab().toImage();
+            ASSERT_GT(shot.width(), 6);
+            // Inside the frame, beside the arrow drawn in the middle.
+            const int gray = qGray(shot.pixel(3, shot.height() / 2));
+            if (dark)
+                EXPECT_LT(gray, 80) << "dark arrow ground " << gray;
+            else
+                EXPECT_GT(gray, 200) << "light arrow ground " << gray;
+            // And an arrow that scrolls still reads on that ground.
+            if (!arrow->isEnabled())
+                continue;
+            ++enabled;
+            int ink = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (std::abs(qGray(shot.pixel(x, y)) - gray) > 90)
+                        ++ink;
+            EXPECT_GT(ink, 4) << (dark ? "dark" : "light") << " arrow drawn";
+        }
+        EXPECT_EQ(arrows, 2) << (dark ? "dark" : "light");
+        EXPECT_GE(enabled, 1) << "the strip scrolls one way at least";
+    }
 }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <vector>
@@ -372,4 +373,55 @@ TEST_F(Tools, AHalfSizeWindowScalesItsContentInsteadOfCuttingItAndTheContentStil
     EXPECT_NEAR(view->transform().m11(), 1.0, 0.01);
     tools.closeToolWindow(ui::ToolWindowKind::cuttingCalculator);
     pump();
+}
+
+// The calculator's window is taller than a short main window: it opens
+// smaller, its proportions kept, and its last row of keys lies inside.
+TEST(ToolWindowGeometry, TheCalculatorsLastRowLiesInsideShortWindows)
+{
+    struct Case {
+        QSize host;
+        QSize content;  // by hand: 110 + 36 + 2 frame, 44 px kept free at the bottom
+    };
+    for (const Case& c : {Case{{1280, 720}, {320, 564}}, Case{{1600, 900}, {340, 600}}}) {
+        ui::Navigator nav{QStringLiteral("root")};
+        nav.resize(c.host);
+        auto* home = new QWidget;
+        nav.push(home, "/home");
+        nav.show();
+        ToolWindows tools;
+        QPointer<QPushButton> equals;
+        tools.setContent(ui::ToolWindowKind::calculator, [&] {
+            // The keypad's last row at the very bottom of the content.
+            auto* pad = new QWidget;
+            auto* column = new QVBoxLayout(pad);
+            column->setContentsMargins(8, 8, 8, 8);
+            column->addStretch(1);
+            auto* key = new QPushButton(QStringLiteral("="));
+            key->setFixedHeight(46);
+            column->addWidget(key);
+            equals = key;
+            return pad;
+        });
+        tools.menuAction(ui::ToolWindowKind::calculator, home);
+        pump();
+        ToolWindow& model = tools.window(ui::ToolWindowKind::calculator);
+        auto* frame = qobject_cast<FloatingToolWindow*>(model.entry.data());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(equals);
+        const QString at = QStringLiteral("%1×%2").arg(c.host.width()).arg(c.host.height());
+        EXPECT_EQ(frame->size(), c.content + QSize(2, FloatingToolWindow::kTitleHeight + 2))
+            << at.toStdString();
+        EXPECT_EQ(model.size, QSize(340, 600)) << "the chosen size is kept for a larger window";
+        EXPECT_TRUE(nav.rect().contains(frame->geometry())) << at.toStdString();
+        // The key as drawn through the scaled view, in the main window's coordinates.
+        auto* view = frame->findChild<QGraphicsView*>(QStringLiteral("toolWindowScaledView"));
+        ASSERT_NE(view, nullptr);
+        const QRect inContent(equals->mapTo(equals->window(), QPoint(0, 0)), equals->size());
+        const QRect onView = view->mapFromScene(QRectF(inContent)).boundingRect();
+        const QRect onHost(view->viewport()->mapTo(&nav, onView.topLeft()), onView.size());
+        EXPECT_TRUE(view->viewport()->rect().contains(onView)) << at.toStdString();
+        EXPECT_TRUE(nav.rect().contains(onHost)) << at.toStdString();
+        EXPECT_LE(onHost.bottom(), frame->geometry().bottom()) << at.toStdString();
+    }
 }
