@@ -138,14 +138,14 @@ TEST_F(ProjectFlows, ReplacingAStoredProgramAsksFirst)
     confirm->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
     pump();
     EXPECT_EQ(top<SaveProgramDialog>(), dialog);
-    EXPECT_EQ(store.loadProgramChannels(QStringLiteral("Albero"))->channel1.find("O2000"), std::string::npos);
+    EXPECT_EQ(store.loadProgramChannels(QStringLiteral("Albero"))->code(1).find("O2000"), std::string::npos);
 
     dialog->confirm();
     pump();
     top<ReplaceConfirmDialog>()->findChild<QPushButton*>(QStringLiteral("replaceButton"))->click();
     pump();
     EXPECT_FALSE(top<SaveProgramDialog>());
-    EXPECT_NE(store.loadProgramChannels(QStringLiteral("Albero"))->channel1.find("O2000"), std::string::npos);
+    EXPECT_NE(store.loadProgramChannels(QStringLiteral("Albero"))->code(1).find("O2000"), std::string::npos);
 }
 
 TEST_F(ProjectFlows, AProjectSavedListsLoadsBackAndDeletesAfterTheConfirmation)
