@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <optional>
 
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
@@ -35,12 +34,11 @@ void LatheState::moveTool(ChannelRig& rig, const Point3& C, const Point3& T, Too
 
     WorkpieceGeometry& stock = rig.workpiece();
     const double r = stock.firstOuterRadius(25.0);
-    // Channel 1 checks against the machine's own limits: no copy of them, and
-    // no record built, per move.
-    std::optional<MachineGeometry> channel2Geometry;
+    // Channel 1 checks against the machine's own limits: no copy of them per move.
+    MachineGeometry channel2Geometry;
     if (rig.channel() == 2)
         channel2Geometry = rig.machineGeometry();
-    const MachineGeometry& geo = channel2Geometry ? *channel2Geometry : machineGeometry();
+    const MachineGeometry& geo = rig.channel() == 2 ? channel2Geometry : machineGeometry();
 
     if (!geo.containsTravel({C.x, C.y, T.z})) {
         // The tool stays where it is and the run stops on the alarm: a move
