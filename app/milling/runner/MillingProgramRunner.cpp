@@ -902,11 +902,12 @@ bool MillingProgramRunner::completeLevelRun(std::size_t count)
     if (!m_stock->cutLevelRun(m_runPieces.data(), count, removed))
         return false;
     MillingState& m = *m_machine;
+    // The clock stands still while a run is completed: once is as every piece.
+    m.machineStatus().accumulateWorkingTime();
+    m.setLastMoveRapid(false);
     for (std::size_t k = 0; k < count; ++k) {
         const MillingMotionSegment seg = m_modal.pendingMotions[m_head++];
-        m.setLastMoveRapid(false);
         m.placeTool(seg.x, seg.y, seg.z);
-        m.machineStatus().accumulateWorkingTime();
         if (onSegment)
             onSegment(seg);
     }

@@ -32,8 +32,8 @@ private:
     static bool hitsVise(const std::vector<Box3>& boxes, const Point3& e, const MillingTool& tool);
     // With a pending sweep, the checks against the grid as that sweep will
     // leave it; `unsure` is set when that cannot be told exactly.
-    std::optional<MillingAlarm> materialCollision(const StockPiece& piece, const Point3& e,
-                                                  const MillingTool& tool,
+    std::optional<MillingAlarm> materialCollision(const HeightMap& map, const StockPiece& piece,
+                                                  const Point3& e, const MillingTool& tool,
                                                   const HeightMap::LevelSweep* pending = nullptr,
                                                   bool* unsure = nullptr);
     void trace(const StockPiece& piece);
