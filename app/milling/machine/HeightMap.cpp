@@ -320,7 +320,26 @@ std::optional<double> HeightMap::heightAfter(const LevelSweep& sweep, MillingToo
         const double along = (cx - sweep.x0) * dx + (cy - sweep.y0) * dy;
         q = along < 0.0 ? 0.0 : along >= len2 ? 1.0 : along / len2;
     }
-    const double d = std::hypot(cx - (sweep.x0 + q * dx), cy - (sweep.y0 + q * dy));
+    const double ex = cx - (sweep.x0 + q * dx), ey = cy - (sweep.y0 + q * dy);
+    // Under a flat bottom the depth does not hang on the distance: a centre
+    // clearly inside or outside the rim is told by the square, with no hypot.
+    const bool flat = !(type == MillingToolType::ballEndMill || type == MillingToolType::chamferMill
+                        || type == MillingToolType::drillBit || type == MillingToolType::parabolicMill
+                        || (type == MillingToolType::endMill && cornerRadius > 0.0));
+    const double margin = 1e-6 * (1.0 + radius);
+    if (flat && radius > margin) {
+        const double d2 = ex * ex + ey * ey;
+        if (d2 >= (radius + margin) * (radius + margin))
+            return stored;
+        if (d2 <= (radius - margin) * (radius - margin)) {
+            if (sweep.z >= m_topZ)
+                return stored;
+            // As the profile adds it: 0 (the same bits, a -0 top included).
+            const double z = std::max(sweep.z + 0.0, m_bottomZ);
+            return z < stored ? static_cast<double>(asFloat(z)) : static_cast<double>(stored);
+        }
+    }
+    const double d = std::hypot(ex, ey);
     if (std::abs(d - radius) <= 1e-9 * (1.0 + radius))
         return std::nullopt;
     if (d > radius || sweep.z >= m_topZ)

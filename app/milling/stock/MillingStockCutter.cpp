@@ -155,6 +155,37 @@ bool MillingStockCutter::cutLevelRun(const StockPiece* pieces, std::size_t count
     return true;
 }
 
+bool MillingStockCutter::passAirRun(const StockPiece* pieces, std::size_t count)
+{
+    MillingState& m = m_machine;
+    const MillingTool* tool = m.toolManager().activeTool();
+    // Without a tool a piece is neither checked nor drawn.
+    if (!tool)
+        return true;
+    // A tilted tool and a T-slot cutter keep their own ways with the path.
+    if (count < 2 || m.isTilted() || tool->type == MillingToolType::tSlotCutter)
+        return false;
+    const Point3 o = m.workOffsets().active().vector;
+    const bool turned = m.fourthAxisAngle() != 0.0 || m.fifthAxisAngle() != 0.0;
+    const std::vector<Box3>& vise = viseBoxes();
+    // The vise is the only check a piece out of the material meets: any
+    // piece it refuses sends the run piece by piece, which raises the alarm there.
+    for (std::size_t k = 0; k < count; ++k) {
+        const StockPiece& piece = pieces[k];
+        if (piece.cutting)
+            return false;
+        const Point3 e = turned ? m.toWorkpieceCoordinates(piece.end.x, piece.end.y, piece.end.z)
+                                : Point3{piece.end.x - o.x, piece.end.y - o.y, piece.end.z - o.z};
+        if (hitsVise(vise, e, *tool))
+            return false;
+    }
+    // Out of the material the marks start again and the path is drawn.
+    m_cutMarkDistance = 0.0;
+    for (std::size_t k = 0; k < count; ++k)
+        trace(pieces[k]);
+    return true;
+}
+
 StockCutResult MillingStockCutter::cutTilted(const StockPiece& piece, const Point3& s, const Point3& e,
                                              const MillingTool& tool)
 {

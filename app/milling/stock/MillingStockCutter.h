@@ -20,6 +20,7 @@ public:
     StockCutResult cutPiece(const StockPiece& piece) override;
     void restartCutMarks() override { m_cutMarkDistance = 0.0; }
     bool cutLevelRun(const StockPiece* pieces, std::size_t count, double& removedVolume) override;
+    bool passAirRun(const StockPiece* pieces, std::size_t count) override;
 
 private:
     StockCutResult cutTilted(const StockPiece& piece, const Point3& s, const Point3& e,
