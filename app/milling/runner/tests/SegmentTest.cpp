@@ -123,6 +123,31 @@ TEST_F(Segment, ViseJawsStopTheTool)
     EXPECT_EQ(alarms[0], "SV0414");
 }
 
+// Moves run at once pass pieces out of the material together; a rapid down
+// beside the stock onto the front jaw (its top 5 mm under the stock's) is
+// refused at the first piece below the jaw's top, as piece by piece: 20
+// pieces of 0.5 mm down from Z5 drawn, the tool at the end of the 21st
+// (a piece is placed before its checks) and nothing after it.
+TEST_F(Segment, APassOutOfTheMaterialStopsAtTheJawAsPieceByPiece)
+{
+    state.toolManager().prepareTool(1);
+    state.toolManager().loadPendingTool();
+    state.spindle().startCW();
+    state.workpiece().clearCuts();
+    const std::size_t traces = state.toolTraces().size();
+    for (int k = 0; k < 30; ++k) {
+        MillingMotionSegment p
+            = piece(MillingToolPathType::rapid, 0, -48, 5 - 0.5 * k, 0, -48, 4.5 - 0.5 * k);
+        p.cutting = false;
+        runner.modal().pendingMotions.push_back(p);
+    }
+    runner.flushMotion();
+    EXPECT_EQ(alarms, std::vector<std::string>{"SV0414"});
+    EXPECT_NEAR(work().z, -5.5, 1e-9);
+    EXPECT_EQ(state.toolTraces().size(), traces + 20);
+    EXPECT_EQ(runner.pendingSegmentCount(), 0u) << "the queue goes with the alarm";
+}
+
 }  // namespace
 }  // namespace dorvilex::milling
 
