@@ -16,10 +16,12 @@
 #include "app/milling/programs/DialectSniffer.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -75,5 +77,52 @@ void BM_RunSpiralProgram(benchmark::State& bench, const char* depth)
 }
 BENCHMARK_CAPTURE(BM_RunSpiralProgram, cutting_1mm_deep, "-1.")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunSpiralProgram, in_the_air, "2.")->Unit(benchmark::kMillisecond);
+
+// The pieces of the spiral above the stock alone, queued as the engine
+// leaves them (0.25 mm feeds out of the material, 408,774 of them) and
+// completed by the runner at once: each checked against the vise, placed,
+// reported and drawn. Passed together rather than one by one; target:
+// under 40 ms, a tenth of a microsecond a piece.
+void BM_FlushPiecesOutOfTheMaterial(benchmark::State& bench)
+{
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    core::ManualScheduler clock;
+    MillingState state(clock);
+    state.setKeepToolTraces(false);
+    state.placement().resetSetup("");
+    state.clearCuts();
+    MillingProgramRunner runner(clock);
+    runner.attach(state);
+    runner.runMdi("T2 M6");
+    const Point3 o = state.workOffsets().active().vector;
+    std::vector<MillingMotionSegment> pieces;
+    double x = 1.0, y = 0.0;
+    for (int k = 0; k < 100000; ++k) {
+        const double r = 1.0 + 34.0 * k / 100000, nx = r * std::cos(0.05 * k), ny = r * std::sin(0.05 * k);
+        const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(nx - x, ny - y) / 0.25 - 1e-9)));
+        for (int i = 1; i <= n; ++i) {
+            const double f0 = static_cast<double>(i - 1) / n, f1 = static_cast<double>(i) / n;
+            pieces.push_back({false, o.x + x + (nx - x) * f0, o.y + y + (ny - y) * f0, o.z + 2.0,
+                              MillingToolPathType::feed, o.x + x + (nx - x) * f1, o.y + y + (ny - y) * f1,
+                              o.z + 2.0});
+        }
+        x = nx, y = ny;
+    }
+    std::size_t reported = 0;
+    runner.onSegment = [&reported](const MillingMotionSegment&) { ++reported; };
+    for (auto _ : bench) {
+        for (std::size_t start = 0; start < pieces.size(); start += MillingProgramRunner::kFlushLimit) {
+            const std::size_t end = std::min(pieces.size(), start + MillingProgramRunner::kFlushLimit);
+            runner.modal().pendingMotions.assign(pieces.begin() + static_cast<std::ptrdiff_t>(start),
+                                                 pieces.begin() + static_cast<std::ptrdiff_t>(end));
+            runner.flushMotion();
+        }
+    }
+    if (state.machineStatus().hasErrorAlarm())
+        bench.SkipWithError("a piece was refused");
+    bench.counters["pieces"] = static_cast<double>(pieces.size());
+    bench.counters["reported"] = static_cast<double>(reported);
+}
+BENCHMARK(BM_FlushPiecesOutOfTheMaterial)->Unit(benchmark::kMillisecond);
 
 }  // namespace
