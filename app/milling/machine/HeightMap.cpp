@@ -235,7 +235,9 @@ std::string HeightMap::windowBytes(bool full) const
 
 double HeightMap::heightAt(double x, double y) const
 {
-    const double ci = std::floor((x - m_ox) / m_step), cj = std::floor((y - m_oy) / m_step);
+    // The floor lies in [0, n) exactly when the quotient does, and on it the
+    // conversion is the floor: no library call for every piece's check.
+    const double ci = (x - m_ox) / m_step, cj = (y - m_oy) / m_step;
     if (!(ci >= 0.0 && ci < m_nx && cj >= 0.0 && cj < m_ny))
         return m_topZ;
     return m_heights[index(static_cast<int>(ci), static_cast<int>(cj))];
@@ -305,7 +307,8 @@ std::optional<double> HeightMap::heightAfter(const LevelSweep& sweep, MillingToo
                                              double cornerRadius, double radius, double tipAngle, double x,
                                              double y) const
 {
-    const double ci = std::floor((x - m_ox) / m_step), cj = std::floor((y - m_oy) / m_step);
+    // As heightAt: in the grid the conversion is the floor.
+    const double ci = (x - m_ox) / m_step, cj = (y - m_oy) / m_step;
     if (!(ci >= 0.0 && ci < m_nx && cj >= 0.0 && cj < m_ny))
         return m_topZ;
     const int i = static_cast<int>(ci), j = static_cast<int>(cj);
