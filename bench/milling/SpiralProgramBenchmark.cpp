@@ -44,20 +44,31 @@ std::string spiralProgram(int lines, const char* depth)
     return text + "G0 Z50.\nM5\nM30\n";
 }
 
+// The mill as mill-run sets it up: the default set-up, no drawn path, no log.
+struct HeadlessMill {
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    core::ManualScheduler clock;
+    MillingState state{clock};
+    MillingProgramRunner runner{clock};
+    HeadlessMill()
+    {
+        state.setKeepToolTraces(false);
+        state.placement().resetSetup("");
+        state.clearCuts();
+        runner.attach(state);
+    }
+};
+
 void BM_RunSpiralProgram(benchmark::State& bench, const char* depth)
 {
     const std::string program = spiralProgram(100000, depth);
     double removed = 0.0;
     long long blocks = 0;
     for (auto _ : bench) {
-        core::ScopedLogSink quiet{[](std::string_view) {}};
-        core::ManualScheduler clock;
-        MillingState state(clock);
-        state.setKeepToolTraces(false);
-        state.placement().resetSetup("");
-        state.clearCuts();
-        MillingProgramRunner runner(clock);
-        runner.attach(state);
+        HeadlessMill mill;
+        MillingState& state = mill.state;
+        MillingProgramRunner& runner = mill.runner;
+        core::ManualScheduler& clock = mill.clock;
         if (wrongDialectKey(cnc::EngineDialect::fanuc, std::string_view(program))) {
             bench.SkipWithError("the spiral reads as another control's program");
             return;
@@ -85,14 +96,9 @@ BENCHMARK_CAPTURE(BM_RunSpiralProgram, in_the_air, "2.")->Unit(benchmark::kMilli
 // under 40 ms, a tenth of a microsecond a piece.
 void BM_FlushPiecesOutOfTheMaterial(benchmark::State& bench)
 {
-    core::ScopedLogSink quiet{[](std::string_view) {}};
-    core::ManualScheduler clock;
-    MillingState state(clock);
-    state.setKeepToolTraces(false);
-    state.placement().resetSetup("");
-    state.clearCuts();
-    MillingProgramRunner runner(clock);
-    runner.attach(state);
+    HeadlessMill mill;
+    MillingState& state = mill.state;
+    MillingProgramRunner& runner = mill.runner;
     runner.runMdi("T2 M6");
     const Point3 o = state.workOffsets().active().vector;
     std::vector<MillingMotionSegment> pieces;
