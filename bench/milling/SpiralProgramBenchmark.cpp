@@ -92,8 +92,10 @@ BENCHMARK_CAPTURE(BM_RunSpiralProgram, in_the_air, "2.")->Unit(benchmark::kMilli
 // The pieces of the spiral above the stock alone, queued as the engine
 // leaves them (0.25 mm feeds out of the material, 408,774 of them) and
 // completed by the runner at once: each checked against the vise, placed,
-// reported and drawn. Passed together rather than one by one; target:
-// under 40 ms, a tenth of a microsecond a piece.
+// reported and drawn. Passed together rather than one by one: 69 M
+// instructions in flushMotion instead of 218 M, CPU medians 21 ms instead
+// of 30 ms at a load of about 110 on 15 cores. Target: under 20 ms, 50 ns
+// a piece.
 void BM_FlushPiecesOutOfTheMaterial(benchmark::State& bench)
 {
     HeadlessMill mill;
