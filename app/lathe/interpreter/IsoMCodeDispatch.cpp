@@ -265,6 +265,15 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         machine.perform(A::openDoors);
     if (has(85))
         machine.perform(A::closeDoors);
+    // The codes that only log a line and tell the machine.
+    const auto announce = [&](const auto& codes, MachineAction action) {
+        for (const auto& [m, text] : codes) {
+            if (has(m)) {
+                EngineLog(m_log) << text;
+                machine.perform(action);
+            }
+        }
+    };
     static constexpr std::pair<int, const char*> kCoolantLogs[] = {
         {86, "💧 Refrigerante interno testa ON (M86)"},
         {87, "💧 Refrigerante interno testa OFF (M87)"},
@@ -273,12 +282,7 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         {108, "💧 Refrigerante contromandrino ON (M108)"},
         {109, "💧 Refrigerante contromandrino OFF (M109)"},
     };
-    for (const auto& [m, text] : kCoolantLogs) {
-        if (has(m)) {
-            EngineLog(m_log) << text;
-            machine.perform(A::notifyCoolant);
-        }
-    }
+    announce(kCoolantLogs, A::notifyCoolant);
     if (has(50)) {
         machine.perform(A::mainCAxisOn);
         EngineLog(m_log) << "🔄 Asse C mandrino principale ON (M50)";
@@ -315,12 +319,7 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         {166, "🌡️ Sensore termico testa OFF (M166)"},
         {901, "🔄 Reset 5 assi (M901)"},
     };
-    for (const auto& [m, text] : kNotifyLogs) {
-        if (has(m)) {
-            EngineLog(m_log) << text;
-            machine.perform(A::notifyOrDefer);
-        }
-    }
+    announce(kNotifyLogs, A::notifyOrDefer);
     if (has(68) || has(69)) {
         if (!ch2) {
             const int m = has(68) ? 68 : 69;

@@ -10,14 +10,6 @@ using dialects::GCodeCommand;
 
 namespace {
 
-void logValue(EngineLog& log, const std::optional<double>& v)
-{
-    if (v)
-        log.real(*v);
-    else
-        log << "null";
-}
-
 void buildFacePeckPoints(CycleOps& ops)
 {
     auto& g = ops.cycles().g74;
@@ -112,38 +104,49 @@ void buildGroovePoints(CycleOps& ops)
     EngineLog(ops.log) << "🔧 G75: " << static_cast<int>(g.points.size()) << " punti sequenza generati";
 }
 
+// Block 1 (R alone): the retract every peck withdraws by.
+void readPeckRetract(std::string_view cycle, const GCodeCommand& block, PeckGroup& g, CycleOps& ops)
+{
+    g.retract = std::abs(*block.r);
+    EngineLog log(ops.log);
+    log << "🔧 " << cycle << " Block1: R";
+    log.real(*block.r) << " (ritiro=";
+    log.real(*g.retract) << "mm)";
+}
+
+// Block 2: target, peck P and Q (implicit decimals), feed.
+void readPeckTarget(std::string_view cycle, const GCodeCommand& block, PeckGroup& g, CycleOps& ops,
+                    const std::pair<std::optional<double>, std::optional<double>>& target, double p, double q,
+                    std::string_view zLabel)
+{
+    g.xTarget = target.first;
+    g.zTarget = target.second;
+    g.p = block.p ? readImplicitDecimal('P', block.raw, *block.p) : p;
+    g.q = block.q ? readImplicitDecimal('Q', block.raw, *block.q) : q;
+    // The channel's own feed: the sub-spindle's on channel 2.
+    g.feed = block.f ? *block.f : ops.feedRate();
+    EngineLog log(ops.log);
+    log << "🔧 " << cycle << ": X";
+    log.real(g.xTarget) << zLabel;
+    log.real(g.zTarget) << " P";
+    log.real(*g.p) << "mm Q";
+    log.real(*g.q) << "mm F";
+    log.real(*g.feed);
+}
+
 }  // namespace
 
 bool startFacePeckG74(const GCodeCommand& block, CycleOps& ops)
 {
     auto& g = ops.cycles().g74;
     if (block.r && !block.z && !block.w && !block.p && !block.q) {
-        g.retract = std::abs(*block.r);
-        EngineLog log(ops.log);
-        log << "🔧 G74 Block1: R";
-        log.real(*block.r) << " (ritiro=";
-        log.real(*g.retract) << "mm)";
+        readPeckRetract("G74", block, g, ops);
         return false;
     }
-    const auto [x, z] = resolveCycleTarget(block, ops);
-    if (!z)
+    const auto target = resolveCycleTarget(block, ops);
+    if (!target.second)
         return false;
-    g.xTarget = x;
-    g.zTarget = z;
-    g.p = block.p ? readImplicitDecimal('P', block.raw, *block.p) : 0.0;
-    g.q = block.q ? readImplicitDecimal('Q', block.raw, *block.q) : 5.0;
-    g.feed = block.f ? *block.f : ops.feedRate();
-    {
-        EngineLog log(ops.log);
-        log << "🔧 G74: X";
-        logValue(log, g.xTarget);
-        log << " Z";
-        logValue(log, g.zTarget);
-        log << " P";
-        log.real(*g.p) << "mm Q";
-        log.real(*g.q) << "mm F";
-        log.real(*g.feed);
-    }
+    readPeckTarget("G74", block, g, ops, target, 0.0, 5.0, " Z");
     if (!(*g.q > 0.0)) {
         ops.raiseCycleError("G74", "profondità di beccata non positiva (Q)");
         return true;
@@ -155,12 +158,8 @@ bool startFacePeckG74(const GCodeCommand& block, CycleOps& ops)
 bool continueFacePeck(CycleOps& ops)
 {
     auto& g = ops.cycles().g74;
-    if (g.points.empty() || !g.active) {
-        g.points.clear();
-        g.index = 0;
-        g.active = false;
+    if (!g.walking())
         return false;
-    }
     const auto i = static_cast<std::size_t>(g.index);
     bool infeed = i == 0;
     if (!infeed) {
@@ -182,33 +181,13 @@ bool startGroovingG75(const GCodeCommand& block, CycleOps& ops)
 {
     auto& g = ops.cycles().g75;
     if (block.r && !block.x && !block.u && !block.z && !block.w && !block.p) {
-        g.retract = std::abs(*block.r);
-        EngineLog log(ops.log);
-        log << "🔧 G75 Block1: R";
-        log.real(*block.r) << " (ritiro=";
-        log.real(*g.retract) << "mm)";
+        readPeckRetract("G75", block, g, ops);
         return false;
     }
-    const auto [x, z] = resolveCycleTarget(block, ops);
-    if (!x)
+    const auto target = resolveCycleTarget(block, ops);
+    if (!target.first)
         return false;
-    g.xTarget = x;
-    g.zTarget = z;
-    g.p = block.p ? readImplicitDecimal('P', block.raw, *block.p) : 2.0;
-    g.q = block.q ? readImplicitDecimal('Q', block.raw, *block.q) : 0.0;
-    // The channel's own feed: the sub-spindle's on channel 2.
-    g.feed = block.f ? *block.f : ops.feedRate();
-    {
-        EngineLog log(ops.log);
-        log << "🔧 G75: X";
-        logValue(log, g.xTarget);
-        log << "Ø Z";
-        logValue(log, g.zTarget);
-        log << " P";
-        log.real(*g.p) << "mm Q";
-        log.real(*g.q) << "mm F";
-        log.real(*g.feed);
-    }
+    readPeckTarget("G75", block, g, ops, target, 2.0, 0.0, "Ø Z");
     buildGroovePoints(ops);
     return true;
 }
@@ -216,12 +195,8 @@ bool startGroovingG75(const GCodeCommand& block, CycleOps& ops)
 bool continueGrooving(CycleOps& ops)
 {
     auto& g = ops.cycles().g75;
-    if (g.points.empty() || !g.active) {
-        g.points.clear();
-        g.index = 0;
-        g.active = false;
+    if (!g.walking())
         return false;
-    }
     const auto i = static_cast<std::size_t>(g.index);
     const bool infeed = i == 0 || g.points[i].x < g.points[i - 1].x - 0.001;
     if (infeed)
