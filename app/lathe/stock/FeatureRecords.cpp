@@ -9,6 +9,7 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 #include "app/lathe/stock/StockFeatures.h"
+#include "app/lathe/stock/StockLogText.h"
 
 namespace dorvilex::lathe::stock {
 
@@ -16,18 +17,6 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-std::string fixed(double v, int decimals) { return core::formatFixed(v, decimals); }
-
-std::string plain(double v)
-{
-    std::string s = core::formatFixed(v, 3);
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.')
-        s.pop_back();
-    return s;
-}
 
 void raiseRadialHoles(WorkpieceGeometry& g)
 {
@@ -87,6 +76,44 @@ void extendFaceRecord(std::vector<FaceSlot>& list, int& listVersion, WorkpieceGe
     ++g.version;
 }
 
+// What the first cut of a radial or face hole leaves.
+template <class Hole>
+void firstCut(Hole& h, double diameter, double depth, double tipAngle, double pitch, bool centreDrill)
+{
+    h.diameter = diameter;
+    h.depth = depth;
+    h.tipAngle = tipAngle;
+    h.pitch = pitch;
+    h.threadDepth = pitch > 0.0 ? depth : 0.0;
+    if (centreDrill) {
+        h.centreDiameter = diameter;
+        h.centreDepth = depth;
+    }
+}
+
+// Only a centre drill deepens the centre cone (any other tool on the hole
+// would draw a phantom one); a hole grown to two and a half times the
+// cone's width and as deep swallows it. True when it changed.
+template <class Hole>
+bool recordCentreCone(Hole& r, double diameter, double depth, bool centreDrill)
+{
+    bool changed = false;
+    if (centreDrill) {
+        r.centreDiameter = std::max(r.centreDiameter, diameter);
+        if (depth > r.centreDepth + 0.01) {
+            r.centreDepth = depth;
+            changed = true;
+        }
+    }
+    if (r.centreDiameter > 0.0 && r.diameter >= 2.5 * r.centreDiameter - 0.01
+        && r.depth >= r.centreDepth - 0.01) {
+        r.centreDiameter = 0.0;
+        r.centreDepth = 0.0;
+        changed = true;
+    }
+    return changed;
+}
+
 }  // namespace
 
 double normalisedAngle(double a) { return std::fmod(std::fmod(a, 360.0) + 360.0, 360.0); }
@@ -137,16 +164,8 @@ void addRadialHole(WorkpieceGeometry& g, double angle, double depth, double diam
         RadialHole h;
         h.z = z;
         h.angle = a;
-        h.diameter = diameter;
-        h.depth = depth;
         h.surfaceRadius = surfaceRadius;
-        h.tipAngle = tipAngle;
-        h.pitch = pitch;
-        h.threadDepth = pitch > 0.0 ? depth : 0.0;
-        if (centreDrill) {
-            h.centreDiameter = diameter;
-            h.centreDepth = depth;
-        }
+        firstCut(h, diameter, depth, tipAngle, pitch, centreDrill);
         g.radialHoles.push_back(h);
         raiseRadialHoles(g);
         return;
@@ -207,21 +226,8 @@ void addRadialHole(WorkpieceGeometry& g, double angle, double depth, double diam
             changed = true;
         }
     }
-    // Only a centre drill leaves a centre cone; any other tool on the hole
-    // would otherwise draw a phantom one.
-    if (centreDrill) {
-        r.centreDiameter = std::max(r.centreDiameter, diameter);
-        if (depth > r.centreDepth + 0.01) {
-            r.centreDepth = depth;
-            changed = true;
-        }
-    }
-    if (r.centreDiameter > 0.0 && r.diameter >= 2.5 * r.centreDiameter - 0.01
-        && r.depth >= r.centreDepth - 0.01) {
-        r.centreDiameter = 0.0;
-        r.centreDepth = 0.0;
+    if (recordCentreCone(r, diameter, depth, centreDrill))
         changed = true;
-    }
     if (changed)
         raiseRadialHoles(g);
 }
@@ -247,17 +253,9 @@ void addFaceHole(WorkpieceGeometry& g, double angle, double depth, double diamet
         FaceHole h;
         h.radius = radius;
         h.angle = a;
-        h.diameter = diameter;
-        h.depth = depth;
-        h.tipAngle = tipAngle;
-        h.pitch = pitch;
-        h.threadDepth = pitch > 0.0 ? depth : 0.0;
         h.insertAngle = insertAngle;
         h.noseRadius = noseRadius;
-        if (centreDrill) {
-            h.centreDiameter = diameter;
-            h.centreDepth = depth;
-        }
+        firstCut(h, diameter, depth, tipAngle, pitch, centreDrill);
         g.faceHoles.push_back(h);
         raiseFaceHoles(g);
         return;
@@ -290,19 +288,8 @@ void addFaceHole(WorkpieceGeometry& g, double angle, double depth, double diamet
         r.depth = depth;
         changed = true;
     }
-    if (centreDrill) {
-        r.centreDiameter = std::max(r.centreDiameter, diameter);
-        if (depth > r.centreDepth + 0.01) {
-            r.centreDepth = depth;
-            changed = true;
-        }
-    }
-    if (r.centreDiameter > 0.0 && r.diameter >= 2.5 * r.centreDiameter - 0.01
-        && r.depth >= r.centreDepth - 0.01) {
-        r.centreDiameter = 0.0;
-        r.centreDepth = 0.0;
+    if (recordCentreCone(r, diameter, depth, centreDrill))
         changed = true;
-    }
     if (pitch > 0.0) {
         if (std::abs(r.pitch - pitch) > 0.001) {
             r.pitch = pitch;
