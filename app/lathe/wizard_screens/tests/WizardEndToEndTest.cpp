@@ -14,6 +14,7 @@
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheSimulator.h"
 #include "app/lathe/wizard_screens/SetupWizardPage.h"
+#include "app/lathe/wizard_screens/tests/WizardSteps.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 #include "app/reference/screens/ControlCodesScreen.h"
 #include "app/ui/framework/Navigator.h"
@@ -68,45 +69,12 @@ std::optional<double> drawnRadius(double z)
     return 20.0;
 }
 
-struct WizardEndToEnd : viewer::testing::ViewerFixture {
+struct WizardEndToEnd : viewer::testing::ViewerFixture, lathe_wizard::test_support::WizardSteps {
     dorvilex::testing::TempHome home;
     core::CrashReporting reporter{clock};
     core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
 
-    void pump()
-    {
-        clock.advance(std::chrono::milliseconds(100));
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-
-    // A job's worker runs in real time; the clock polls it. Ten seconds at most.
-    void waitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 10000) {
-            pump();
-            QThread::msleep(5);
-        }
-    }
-
-    template <class W = QAbstractButton>
-    W* find(QWidget* in, const char* name)
-    {
-        for (W* w : in->findChildren<W*>(QString::fromLatin1(name)))
-            if (w->isVisible())
-                return w;
-        return nullptr;
-    }
-
-    void click(QWidget* in, const char* name)
-    {
-        auto* b = find(in, name);
-        ASSERT_TRUE(b) << name;
-        b->click();
-        pump();
-    }
+    WizardEndToEnd() : WizardSteps(clock) {}
 };
 
 TEST_F(WizardEndToEnd, EightStepsWithADxfProfileOpenTheLatheThatCutsIt)
