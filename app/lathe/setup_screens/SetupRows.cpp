@@ -88,6 +88,8 @@ QIcon materialSwatch(WorkpieceMaterialType m)
     return QIcon(pixmap);
 }
 
+const char* materialKey(WorkpieceMaterialType m) { return panel::materialAppearance(m).labelKey; }
+
 // --- stepper row -------------------------------------------------------------
 
 ValueStepperRow::ValueStepperRow(core::Scheduler& scheduler, const QString& label, double value,

@@ -648,12 +648,16 @@ void ToolTableScreen::storeOffsets(const LatheTool& tool, const LatheToolChanges
     m_state.saving.scheduleSave();
 }
 
-void ToolTableScreen::measureX()
+const LatheTool* ToolTableScreen::presetTool() const
 {
     if (!m_view.presetPosition)
-        return;
-    const LatheTool* tool
-        = m_state.toolTable.turret(m_view.shownChannel).toolByNumber(*m_view.presetPosition);
+        return nullptr;
+    return m_state.toolTable.turret(m_view.shownChannel).toolByNumber(*m_view.presetPosition);
+}
+
+void ToolTableScreen::measureX()
+{
+    const LatheTool* tool = presetTool();
     if (!tool)
         return;
     const bool reference = m_state.rig(1).workZeroFrame;
@@ -675,10 +679,7 @@ void ToolTableScreen::measureX()
 
 void ToolTableScreen::measureZ()
 {
-    if (!m_view.presetPosition)
-        return;
-    const LatheTool* tool
-        = m_state.toolTable.turret(m_view.shownChannel).toolByNumber(*m_view.presetPosition);
+    const LatheTool* tool = presetTool();
     if (!tool)
         return;
     const auto z = tooling::parseTouchOffInput(m_view.zInput.toStdString());
@@ -699,10 +700,7 @@ void ToolTableScreen::measureZ()
 
 void ToolTableScreen::measureY()
 {
-    if (!m_view.presetPosition)
-        return;
-    const LatheTool* tool
-        = m_state.toolTable.turret(m_view.shownChannel).toolByNumber(*m_view.presetPosition);
+    const LatheTool* tool = presetTool();
     if (!tool)
         return;
     const auto y = tooling::parseTouchOffInput(m_view.yInput.toStdString());
@@ -731,11 +729,8 @@ void ToolTableScreen::undoFirstTouchY()
 
 void ToolTableScreen::secondTouchY()
 {
-    if (!m_view.firstYTouch || !m_view.presetPosition)
-        return;
-    const LatheTool* tool
-        = m_state.toolTable.turret(m_view.shownChannel).toolByNumber(*m_view.presetPosition);
-    if (!tool)
+    const LatheTool* tool = presetTool();
+    if (!m_view.firstYTouch || !tool)
         return;
     const double offset
         = tooling::twoTouchY(*m_view.firstYTouch, m_state.toolPosition(m_view.shownChannel).y);
