@@ -580,7 +580,7 @@ TEST_F(CannedCycles, AnUnsetRLevelIsLoggedAsNull)
 {
     machine.carrier = {40.0, 0.0, -5.0};
     ASSERT_GT(run("G89 X30 F0.1"), 0);
-    EXPECT_TRUE(logged("🔧 G89 RADIALE: X=30 R=null (feed in entrata e in uscita)"));
+    EXPECT_TRUE(logged("🔧 G89 RADIALE: X=30.0 R=null (feed in entrata e in uscita)"));
     EXPECT_EQ(movesOf(ToolPathType::feed), (std::vector<std::pair<double, double>>{{15, -5}, {40, -5}}));
 }
 
