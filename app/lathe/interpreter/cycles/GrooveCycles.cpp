@@ -134,6 +134,22 @@ void readPeckTarget(std::string_view cycle, const GCodeCommand& block, PeckGroup
     log.real(*g.feed);
 }
 
+// The walk's next point, at the cycle's feed going in and rapid otherwise;
+// false, with `done` logged, after the last.
+bool movePeck(PeckGroup& g, CycleOps& ops, bool infeed, const char* done)
+{
+    if (infeed)
+        ops.setCycleFeed(g.feed ? *g.feed : ops.feedRate());
+    ops.moveTo(g.points[static_cast<std::size_t>(g.index)],
+               infeed ? ToolPathType::feed : ToolPathType::rapid);
+    ++g.index;
+    if (g.index < static_cast<int>(g.points.size()))
+        return true;
+    g.active = false;
+    EngineLog(ops.log) << done;
+    return false;
+}
+
 }  // namespace
 
 bool startFacePeckG74(const GCodeCommand& block, CycleOps& ops)
@@ -166,15 +182,7 @@ bool continueFacePeck(CycleOps& ops)
         const double dz = g.points[i].z - g.points[i - 1].z;
         infeed = std::abs(dz) > 0.001 && (dz > 0.0) == (g.zTarget.value_or(0.0) > 0.0);
     }
-    if (infeed)
-        ops.setCycleFeed(g.feed ? *g.feed : ops.feedRate());
-    ops.moveTo(g.points[i], infeed ? ToolPathType::feed : ToolPathType::rapid);
-    ++g.index;
-    if (g.index < static_cast<int>(g.points.size()))
-        return true;
-    g.active = false;
-    EngineLog(ops.log) << "✅ G74: Ciclo peck completato";
-    return false;
+    return movePeck(g, ops, infeed, "✅ G74: Ciclo peck completato");
 }
 
 bool startGroovingG75(const GCodeCommand& block, CycleOps& ops)
@@ -199,15 +207,7 @@ bool continueGrooving(CycleOps& ops)
         return false;
     const auto i = static_cast<std::size_t>(g.index);
     const bool infeed = i == 0 || g.points[i].x < g.points[i - 1].x - 0.001;
-    if (infeed)
-        ops.setCycleFeed(g.feed ? *g.feed : ops.feedRate());
-    ops.moveTo(g.points[i], infeed ? ToolPathType::feed : ToolPathType::rapid);
-    ++g.index;
-    if (g.index < static_cast<int>(g.points.size()))
-        return true;
-    g.active = false;
-    EngineLog(ops.log) << "✅ G75: Ciclo gole completato";
-    return false;
+    return movePeck(g, ops, infeed, "✅ G75: Ciclo gole completato");
 }
 
 }  // namespace dorvilex::lathe

@@ -33,20 +33,44 @@ double radialLevel(const CycleOps& ops, double diameter)
     return ops.workOffset().x + diameter * ops.axisSign('X') / 2.0;
 }
 
-// In from the R level to the bottom and back out along Z, or along X for
-// the radial cycles; no approach move when the tool already stands at the
-// R level. Returns the index of the way out.
-int buildInAndOut(std::vector<EnginePoint>& points, const EnginePoint& tip, double y, double level,
-                  double bottom, bool radial)
+// In from the R level (where the tool stands without one) to the bottom and
+// back out, along Z, or along X from diameters for the radial cycles; no
+// approach move when the tool already stands at the R level.
+struct InAndOut {
+    double level;
+    int wayOut;  // the index of the first point out
+};
+
+InAndOut walkInAndOut(std::vector<EnginePoint>& points, CycleOps& ops, const std::optional<double>& rPlane,
+                      double bottom, bool radial)
 {
+    const EnginePoint tip = ops.tip();
+    const double y = ops.machine.carrierPosition().y;
+    const double from = radial ? tip.x : tip.z;
+    const auto levelOf = [&](double v) { return radial ? radialLevel(ops, v) : axialLevel(ops, v); };
     const auto at = [&](double v) { return radial ? EnginePoint{v, y, tip.z} : EnginePoint{tip.x, y, v}; };
+    const double level = rPlane ? levelOf(*rPlane) : from;
     points.clear();
-    if (std::abs(level - (radial ? tip.x : tip.z)) > 0.001)
+    if (std::abs(level - from) > 0.001)
         points.push_back(at(level));
-    points.push_back(at(bottom));
-    const int out = static_cast<int>(points.size());
+    points.push_back(at(levelOf(bottom)));
+    const int wayOut = static_cast<int>(points.size());
     points.push_back(at(level));
-    return out;
+    return {level, wayOut};
+}
+
+// Block 2 of G85 or G89: its R plane and feed, then the walk to `bottom`.
+void armBore(const GCodeCommand& block, CycleOps& ops, double bottom, bool radial)
+{
+    auto& g = ops.cycles().bore;
+    if (block.r)
+        g.rPlane = block.r;
+    if (block.f)
+        ops.setCycleFeed(*block.f);
+    walkInAndOut(g.points, ops, g.rPlane, bottom, radial);
+    g.index = 0;
+    g.active = true;
+    ops.state.cycleChannel = ops.channel();
 }
 
 }  // namespace
@@ -197,11 +221,9 @@ bool startTapG84(const GCodeCommand& block, CycleOps& ops)
     g.pitch = block.f;
     if (block.r)
         g.rPlane = block.r;
-    const EnginePoint tip = ops.tip();
-    const double u = g.rPlane ? axialLevel(ops, *g.rPlane) : tip.z;
-    g.startZ = u;
-    const double y = ops.machine.carrierPosition().y;
-    g.reversalIndex = buildInAndOut(g.points, tip, y, u, axialLevel(ops, *z), false);
+    const InAndOut walk = walkInAndOut(g.points, ops, g.rPlane, *z, false);
+    g.startZ = walk.level;
+    g.reversalIndex = walk.wayOut;
     g.radial = false;
     armTap(ops, block.f);
     EngineLog log(ops.log);
@@ -227,10 +249,7 @@ bool startRadialTapG88(const GCodeCommand& block, CycleOps& ops)
     g.pitch = block.f;
     if (block.r)
         g.rPlane = block.r;
-    const EnginePoint tip = ops.tip();
-    const double u = g.rPlane ? radialLevel(ops, *g.rPlane) : tip.x;
-    const double y = ops.machine.carrierPosition().y;
-    g.reversalIndex = buildInAndOut(g.points, tip, y, u, radialLevel(ops, *x), true);
+    g.reversalIndex = walkInAndOut(g.points, ops, g.rPlane, *x, true).wayOut;
     g.radial = true;
     armTap(ops, block.f);
     EngineLog log(ops.log);
@@ -316,17 +335,7 @@ bool startBoreG85(const GCodeCommand& block, CycleOps& ops)
     (void)x;
     if (!z)
         return false;
-    if (block.r)
-        g.rPlane = block.r;
-    if (block.f)
-        ops.setCycleFeed(*block.f);
-    const EnginePoint tip = ops.tip();
-    const double u = g.rPlane ? axialLevel(ops, *g.rPlane) : tip.z;
-    const double y = ops.machine.carrierPosition().y;
-    buildInAndOut(g.points, tip, y, u, axialLevel(ops, *z), false);
-    g.index = 0;
-    g.active = true;
-    ops.state.cycleChannel = ops.channel();
+    armBore(block, ops, *z, false);
     (EngineLog(ops.log) << "🔧 G85: alesatura Z=").real(*z) << " (feed in entrata e in uscita)";
     return true;
 }
@@ -347,17 +356,7 @@ bool startRadialBoreG89(const GCodeCommand& block, CycleOps& ops)
     (void)z;
     if (!x)
         return false;
-    if (block.r)
-        g.rPlane = block.r;
-    if (block.f)
-        ops.setCycleFeed(*block.f);
-    const EnginePoint tip = ops.tip();
-    const double u = g.rPlane ? radialLevel(ops, *g.rPlane) : tip.x;
-    const double y = ops.machine.carrierPosition().y;
-    buildInAndOut(g.points, tip, y, u, radialLevel(ops, *x), true);
-    g.index = 0;
-    g.active = true;
-    ops.state.cycleChannel = ops.channel();
+    armBore(block, ops, *x, true);
     EngineLog log(ops.log);
     log << "🔧 G89 RADIALE: X=";
     log.real(block.x);
