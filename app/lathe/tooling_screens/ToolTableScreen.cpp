@@ -10,6 +10,7 @@
 #include "app/lathe/tooling_screens/ToolingPictures.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/PlainScrollArea.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -116,12 +117,7 @@ ToolTableScreen::ToolTableScreen(LatheState& state, QWidget* parent) : QWidget(p
     connect(print, &QToolButton::clicked, this, &ToolTableScreen::printList);
     top->addWidget(print);
     v->addLayout(top);
-    auto* scroll = new QScrollArea(m_listPage);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The page's own background shows through, light or dark.
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* scroll = ui::plainScrollArea(m_listPage);
     auto* rows = new QWidget(scroll);
     m_rows = new QVBoxLayout(rows);
     m_rows->setContentsMargins(0, 0, 0, 0);
