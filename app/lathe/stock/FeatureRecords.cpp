@@ -91,6 +91,28 @@ void firstCut(Hole& h, double diameter, double depth, double tipAngle, double pi
     }
 }
 
+// A reamer or boring bar over a smaller hole: its pass grows until it is as
+// deep as the hole, which then takes its diameter and tip and loses any
+// thread. True when it did; `changed` is set on any change.
+template <class Hole>
+bool retake(Hole& r, double diameter, double depth, double tipAngle, bool& changed)
+{
+    r.retakeDiameter = std::max(r.retakeDiameter, diameter);
+    if (depth > r.retakeDepth + 0.005) {
+        r.retakeDepth = depth;
+        changed = true;
+    }
+    if (!(r.retakeDepth >= r.depth - 0.01))
+        return false;
+    r.diameter = r.retakeDiameter;
+    r.tipAngle = tipAngle;
+    r.pitch = 0.0;
+    r.retakeDiameter = 0.0;
+    r.retakeDepth = 0.0;
+    changed = true;
+    return true;
+}
+
 // Only a centre drill deepens the centre cone (any other tool on the hole
 // would draw a phantom one); a hole grown to two and a half times the
 // cone's width and as deep swallows it. True when it changed.
@@ -185,20 +207,9 @@ void addRadialHole(WorkpieceGeometry& g, double angle, double depth, double diam
             core::debugLog("[RadialHole] RIPRESA alesatore Ø" + plain(diameter) + " su foro Ø" + fixed(d0, 1)
                            + " z=" + fixed(r.z, 1) + "/θ=" + fixed(r.angle, 1) + ": Δz=" + fixed(z - r.z, 2)
                            + "mm Δθ=" + fixed(dist, 2) + "°");
-        r.retakeDiameter = std::max(r.retakeDiameter, diameter);
-        if (depth > r.retakeDepth + 0.005) {
-            r.retakeDepth = depth;
-            changed = true;
-        }
-        if (r.retakeDepth >= r.depth - 0.01) {
-            r.diameter = r.retakeDiameter;
-            r.tipAngle = tipAngle;
-            r.pitch = 0.0;
+        if (retake(r, diameter, depth, tipAngle, changed)) {
             r.threadDepth = 0.0;
             clearChamferIfBored(r, r.diameter);
-            r.retakeDiameter = 0.0;
-            r.retakeDepth = 0.0;
-            changed = true;
         }
     } else if (diameter > d0 + 0.01) {
         r.diameter = diameter;
@@ -264,19 +275,7 @@ void addFaceHole(WorkpieceGeometry& g, double angle, double depth, double diamet
     const double d0 = r.diameter;
     bool changed = false;
     if (needsPilot && !(pitch > 0.0) && diameter > d0 + 0.01) {
-        r.retakeDiameter = std::max(r.retakeDiameter, diameter);
-        if (depth > r.retakeDepth + 0.005) {
-            r.retakeDepth = depth;
-            changed = true;
-        }
-        if (r.retakeDepth >= r.depth - 0.01) {
-            r.diameter = r.retakeDiameter;
-            r.tipAngle = tipAngle;
-            r.pitch = 0.0;
-            r.retakeDiameter = 0.0;
-            r.retakeDepth = 0.0;
-            changed = true;
-        }
+        retake(r, diameter, depth, tipAngle, changed);
     } else if (diameter > d0 + 0.01) {
         r.diameter = diameter;
         r.tipAngle = tipAngle;
