@@ -13,6 +13,7 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheSimulator.h"
+#include "app/lathe/screens/tests/RoughAndFinishRun.h"
 #include "app/lathe/wizard_screens/SetupWizardPage.h"
 #include "app/lathe/wizard_screens/tests/WizardSteps.h"
 #include "app/lathe/workspace/TornioLauncher.h"
@@ -221,26 +222,8 @@ TEST_F(WizardEndToEnd, EightStepsWithADxfProfileOpenTheLatheThatCutsIt)
     EXPECT_DOUBLE_EQ(state->rig(1).stock.length, 100.0);
 
     // The program runs on the control's lathe to the end and leaves the drawn part.
-    std::string error;
-    auto setup = lathe::latheRunSetupFromJson(nlohmann::ordered_json::parse(R"({
-        "workFrame": true,
-        "tools": [
-          {"toolNumber": 1, "name": "ROUGH", "type": 0, "insertShape": "C", "tip": 3, "noseRadius": 0.05},
-          {"toolNumber": 2, "name": "FINISH", "type": 1, "insertShape": "D", "tip": 3, "noseRadius": 0.05}]})"),
-                                              error);
-    ASSERT_TRUE(setup) << error;
-    lathe::LatheRunOptions options;
-    options.setup = *setup;
-    options.setup.stockDiameter = 50.0;
-    options.setup.stockLength = 100.0;
-    options.channel1Text = state->programText(1);
-    options.dialect = lathe::EngineDialect::fanuc;
-    options.maxSteps = 3'000'000;
-    core::ScopedLogSink quiet([](std::string_view) {});
-    const lathe::LatheRunReport report = lathe::runLatheProgram(options);
-    EXPECT_EQ(report.status, "completed") << options.channel1Text;
-    for (const auto& alarm : report.alarms)
-        ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+    const lathe::LatheRunReport report
+        = lathe::test_support::runWithRoughAndFinish(state->programText(1), 50.0, 100.0);
     int checked = 0;
     for (const lathe::LatheRunStockSample& s : report.stock.samples) {
         const std::optional<double> r = drawnRadius(s.z);
