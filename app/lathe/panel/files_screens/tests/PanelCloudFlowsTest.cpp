@@ -9,17 +9,14 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/ProjectListDialogs.h"
 #include "app/lathe/panel/files_screens/SaveDialogs.h"
+#include "app/lathe/panel/files_screens/tests/PanelWindow.h"
 #include "app/projects/cloud/CloudProjectService.h"
-#include "app/ui/framework/Navigator.h"
-#include "app/ui/framework/RootOverlay.h"
-#include "app/ui/framework/TopToast.h"
 #include "tests/support/TestServices.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -52,15 +49,8 @@ protected:
         EXPECT_TRUE(standIn.start());
         env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
 
-        auto* layout = new QVBoxLayout(&root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new ui::Navigator(QStringLiteral("test"), &root);
-        layout->addWidget(nav);
         panel = new QWidget;
-        nav->replace(panel);
-        new ui::RootOverlay(&root, core::defaultScheduler());
-        root.resize(1000, 760);
-        root.show();
+        nav = test_support::hostPanel(root, panel, QSize(1000, 760));
 
         context.view = panel;
         context.state = &lathe;
@@ -92,11 +82,7 @@ protected:
         waitUntil([this] { return top<T>() != nullptr; });
         return top<T>();
     }
-    QString toast() const
-    {
-        auto* entry = ui::TopToastEntry::current();
-        return entry ? entry->message() : QString();
-    }
+    QString toast() const { return test_support::shownToast(); }
     // No toast left from an earlier step, so the next one is the next step's.
     void clearToast()
     {

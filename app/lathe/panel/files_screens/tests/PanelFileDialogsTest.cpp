@@ -8,35 +8,23 @@
 #include "app/lathe/panel/files_screens/SaveDialogs.h"
 #include "app/lathe/panel/files_screens/SavedProjectListView.h"
 #include "app/lathe/panel/files_screens/TouchDialogs.h"
-#include "app/ui/framework/Navigator.h"
-#include "app/ui/framework/RootOverlay.h"
-#include "app/ui/framework/TopToast.h"
+#include "app/lathe/panel/files_screens/tests/PanelWindow.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 namespace dorvilex::lathe::panel {
 namespace {
 
-void pump(int ms = 30)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+using test_support::pump;
 
 // A window as the application has it: a navigator with the panel on its
 // first route and the root overlay for the toasts.
@@ -44,15 +32,8 @@ class DialogHost : public ::testing::Test {
 protected:
     DialogHost()
     {
-        auto* layout = new QVBoxLayout(&root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new ui::Navigator(QStringLiteral("test"), &root);
-        layout->addWidget(nav);
         panel = new QWidget;
-        nav->replace(panel);
-        new ui::RootOverlay(&root, core::defaultScheduler());
-        root.resize(1100, 800);
-        root.show();
+        nav = test_support::hostPanel(root, panel, QSize(1100, 800));
         pump();
     }
 
@@ -62,11 +43,7 @@ protected:
         return qobject_cast<T*>(nav->topPage());
     }
 
-    QString toast() const
-    {
-        auto* entry = ui::TopToastEntry::current();
-        return entry ? entry->message() : QString();
-    }
+    QString toast() const { return test_support::shownToast(); }
 
     ui::AppPalette palette{false, ui::DesktopColorTheme::none};
     QWidget root;

@@ -6,50 +6,31 @@
 #include "app/lathe/panel/files_screens/ProjectListDialogs.h"
 #include "app/lathe/panel/files_screens/SaveDialogs.h"
 #include "app/lathe/panel/files_screens/SavedProjectListView.h"
+#include "app/lathe/panel/files_screens/tests/PanelWindow.h"
 #include "app/lathe/project/LatheProjectManager.h"
-#include "app/ui/framework/Navigator.h"
-#include "app/ui/framework/RootOverlay.h"
-#include "app/ui/framework/TopToast.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 namespace dorvilex::lathe::panel {
 namespace {
 
-void pump(int ms = 30)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+using test_support::pump;
 
 class ProjectFlows : public ::testing::Test {
 protected:
     ProjectFlows()
     {
-        auto* layout = new QVBoxLayout(&root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new ui::Navigator(QStringLiteral("test"), &root);
-        layout->addWidget(nav);
         panel = new QWidget;
-        nav->replace(panel);
-        new ui::RootOverlay(&root, core::defaultScheduler());
-        root.resize(1000, 760);
-        root.show();
+        nav = test_support::hostPanel(root, panel, QSize(1000, 760));
         context.view = panel;
         context.state = &lathe;
         context.editors = {[this] { return text1; }, [this] { return text2; },
@@ -64,11 +45,7 @@ protected:
     {
         return qobject_cast<T*>(nav->topPage());
     }
-    QString toast() const
-    {
-        auto* entry = ui::TopToastEntry::current();
-        return entry ? entry->message() : QString();
-    }
+    QString toast() const { return test_support::shownToast(); }
     QStringList filesUnder(const QString& folder) const
     {
         QStringList out;
