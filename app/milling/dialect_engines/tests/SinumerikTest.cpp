@@ -147,6 +147,54 @@ TEST(SinumerikTranslation, RefusalsAreAlarmsWithTheirLine)
     EXPECT_EQ(noTool.errorText(), "SINUMERIK: POCKET3: nessun utensile montato (riga 1)");
 }
 
+// A subprogram of the same program, headed by its PROC line or its
+// archive header, runs where it is called by name and returns at M17 or
+// RET; an Rn= argument sets the R parameter it reads.
+TEST(SinumerikFlow, SubprogramsOfTheProgramRunWhereCalledAndReturn)
+{
+    const Case cases[] = {
+        {"G0 X1\nL1001\nG0 Y2\nM30\nPROC L1001\nG0 X5\nM17", "G00 X1.0 | G00 X5.0 | G00 Y2.0 | M30"},
+        {"CONTOUR_A\nM30\n%_N_CONTOUR_A_SPF\nG0 X7\nRET", "G00 X7.0 | M30"},
+        {"L1001(R1=5.0)\nM30\nPROC L1001\nG0 X=R1\nM17", "G00 X5.0 | M30"},
+        {"SUB(R2=4)\nM30\nPROC SUB(REAL A) SAVE\nG0 Y=R2\nRET", "G00 Y4.0 | M30"},
+        {"G91\nL7 P3\nG90\nM30\nPROC L7\nG0 X2\nM17", "G91 | G00 X2.0 | G00 X2.0 | G00 X2.0 | G90 | M30"},
+        {"L1\nM30\nPROC L1\nL2\nG0 Y1\nM17\nPROC L2\nG0 X3\nM17", "G00 X3.0 | G00 Y1.0 | M30"},
+        // L10 is not L1: a name is matched whole.
+        {"L1\nM30\nPROC L10\nG0 X9\nM17\nPROC L1\nG0 X1\nM17", "G00 X1.0 | M30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        DialectRun run(EngineDialect::siemens);
+        run.machine.speed = 0;
+        run.run(c.program);
+        EXPECT_EQ(run.errorText(), "");
+        EXPECT_EQ(joined(run.iso), c.iso);
+    }
+
+    const ErrorCase refused[] = {
+        {"G0 X1\nL55\nM30", "sottoprogramma L55 non trovato", 2},
+        {"L1(A=10.0)\nM30\nPROC L1\nM17", "argomento A=10.0 di L1 non supportato sul simulatore", 1},
+        {"L1(7)\nM30\nPROC L1\nM17", "argomento 7 di L1 non supportato sul simulatore", 1},
+        {"L1 P0\nM30\nPROC L1\nM17", "P0: ripetizioni non valide", 1},
+    };
+    for (const ErrorCase& c : refused) {
+        SCOPED_TRACE(c.program);
+        DialectRun run(EngineDialect::siemens);
+        run.run(c.program);
+        EXPECT_EQ(run.errorText(),
+                  std::string("SINUMERIK: ") + c.message + " (riga " + std::to_string(c.line) + ")");
+    }
+
+    // Nine open calls are one too many.
+    std::string deep = "L1\nM30\n";
+    for (int n = 1; n <= 9; ++n)
+        deep += "PROC L" + std::to_string(n) + "\nL" + std::to_string(n + 1) + "\nM17\n";
+    deep += "PROC L10\nM17\n";
+    DialectRun tooDeep(EngineDialect::siemens);
+    tooDeep.run(deep);
+    EXPECT_EQ(tooDeep.errorText(), "SINUMERIK: L9: troppi livelli di sottoprogramma annidati (riga 25)");
+}
+
 TEST(SinumerikFlow, JumpsByLabelAndBlockNumber)
 {
     DialectRun forward(EngineDialect::siemens);
