@@ -99,6 +99,28 @@ std::vector<EngineAlarm> checkG89Block(const dialects::GCodeCommand& block, int 
 // Tests both labels, raising the missing-label alarm for each absent one.
 void reportMissingProfileLabel(std::string_view cycle, int p, int q, const ProfileBlockSource& source,
                                CycleOps& ops);
+// The motion code (0 to 3) a block sets, none when it sets none.
+std::optional<int> motionCodeOf(const dialects::GCodeCommand& block);
+
+// The axis signs the channel's arcs are solved with, as the engine's own.
+struct ProfileArcFrame {
+    int xSign = 1;
+    int zSign = 1;
+    int arcZSign = 1;
+};
+ProfileArcFrame profileArcFrame(const CycleOps& ops);
+
+// Whether a profile arc from (x0, z0) to (x1, z1) (X as a diameter) goes
+// past its end points in X or in Z on its way, solved as the engine solves
+// it. An arc the engine cannot solve goes past nothing: its own alarm
+// names it.
+struct ArcBulge {
+    bool x = false;
+    bool z = false;
+};
+ArcBulge profileArcBulge(const dialects::GCodeCommand& block, bool clockwise, double x0, double z0, double x1,
+                         double z1, const ProfileArcFrame& frame);
+
 // One point per block with X or Z, the modal motion code starting at G01.
 LatheCycleProfile profilePointsFromBlocks(const std::vector<dialects::GCodeCommand>& blocks, double startX,
                                           double startZ);
