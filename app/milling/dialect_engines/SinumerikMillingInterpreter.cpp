@@ -66,6 +66,12 @@ std::optional<std::string> bareCallName(const SinumerikBlock& block)
     return name;
 }
 
+bool isLNumber(std::string_view name)
+{
+    return name.size() > 1 && name[0] == 'L'
+           && name.find_first_not_of("0123456789", 1) == std::string_view::npos;
+}
+
 // The line of the subprogram's header: "PROC NAME", with or without its
 // parameter list, or the archive's "%_N_NAME_SPF".
 std::optional<int> subprogramHeader(std::span<const std::string_view> lines, const std::string& name)
@@ -140,9 +146,12 @@ std::optional<MillingInterpreterResult> SinumerikMillingInterpreter::precheck(co
             repeats = static_cast<int>(roundedInt(value(p->value)));
         if (repeats < 1)
             failTranslation("P" + block.param("P")->value + ": ripetizioni non valide");
-        if (!callSubprogram(*name, {}, repeats, context))
+        if (callSubprogram(*name, {}, repeats, context))
+            return MillingInterpreterResult::handled;
+        // L and digits can only be a call; any other lone word stays a word
+        // the engine does not know.
+        if (isLNumber(*name))
             failTranslation("sottoprogramma " + *name + " non trovato");
-        return MillingInterpreterResult::handled;
     }
     if (!block.unknownWords.empty()) {
         std::string words;
@@ -379,7 +388,7 @@ void SinumerikMillingInterpreter::translateBlock(const Block& block, const Conte
         if (m_calls.empty())
             mWords += " M30";
         else
-            returnFromCall(context);
+            endSubprogramRun(m_calls, context.modal);
     }
     if (home) {
         lines.assign(1, "G28");
@@ -664,8 +673,6 @@ bool SinumerikMillingInterpreter::callSubprogram(const std::string& name,
     const std::optional<int> header = subprogramHeader(context.lines, name);
     if (!header)
         return false;
-    if (m_calls.size() >= kMaxCallDepth)
-        failTranslation(name + ": troppi livelli di sottoprogramma annidati");
     // The R parameters are the program's own: an argument Rn=value sets one
     // for the subprogram. Nothing else carries a value into it here.
     std::vector<std::pair<int, double>> given;
@@ -678,30 +685,18 @@ bool SinumerikMillingInterpreter::callSubprogram(const std::string& name,
         while (digits < text.size() && dialects::scan::isDigit(text[digits]))
             ++digits;
         const std::size_t equals = dialects::scan::skipBlanks(text, digits);
-        if (at >= text.size() || text[at] != 'R' || digits == at + 1 || equals >= text.size()
-            || text[equals] != '=')
+        if (at >= text.size() || text[at] != 'R' || digits == at + 1 || digits - at > 7
+            || equals >= text.size() || text[equals] != '=')
             failTranslation("argomento " + *argument + " di " + name + " non supportato sul simulatore");
         given.emplace_back(std::stoi(text.substr(at + 1, digits - at - 1)),
                            value(std::string_view(text).substr(equals + 1)));
     }
+    openSubprogramCall(m_calls, {context.lineIndex + 1, *header + 1, repeats}, kMaxCallDepth,
+                       name + ": troppi livelli di sottoprogramma annidati", context.modal);
     for (const auto& [number, v] : given)
         m_r[number] = v;
-    m_calls.push_back({context.lineIndex + 1, *header + 1, repeats});
-    context.modal.gotoLine = *header + 1;
     core::debugLog("📂 SINUMERIK: chiamata " + name);
     return true;
-}
-
-void SinumerikMillingInterpreter::returnFromCall(const Context& context)
-{
-    CallFrame& frame = m_calls.back();
-    if (frame.repeatsLeft > 1) {
-        --frame.repeatsLeft;
-        context.modal.gotoLine = frame.bodyLine;
-        return;
-    }
-    context.modal.gotoLine = frame.returnLine;
-    m_calls.pop_back();
 }
 
 const dialects::MillingGCodeCommand*

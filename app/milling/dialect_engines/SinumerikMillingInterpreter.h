@@ -83,7 +83,6 @@ private:
     // header; false when the program holds none of that name.
     bool callSubprogram(const std::string& name, const std::vector<std::optional<std::string>>& arguments,
                         int repeats, const Context& context);
-    void returnFromCall(const Context& context);
 
     // --- cycles (SinumerikCycles.cpp)
     void translateCall(const Block& block, const Context& context, std::vector<std::string>& lines);
@@ -98,14 +97,8 @@ private:
     dialects::VariableMap m_r;
     dialects::DialectVariables m_variables{m_r};
     SinumerikFrameState m_frame;
-    // Open calls, the innermost last: where each returns, where its body
-    // starts and how many runs are left (the current one included).
-    struct CallFrame {
-        int returnLine = 0;
-        int bodyLine = 0;
-        int repeatsLeft = 1;
-    };
-    std::vector<CallFrame> m_calls;
+    // Open calls, the innermost last.
+    std::vector<SubprogramCallFrame> m_calls;
     // Labels ("LOOP") and block numbers ("N20") to their lines, per load.
     struct JumpIndex {
         dialects::NameIndex labels;

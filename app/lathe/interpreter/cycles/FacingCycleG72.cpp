@@ -60,8 +60,6 @@ const GCodeCommand* firstTurnBack(const std::vector<GCodeCommand>& blocks, const
     if (blocks.empty())
         return nullptr;
     const bool typeOne = !blocks.front().x.has_value();
-    double x0 = blocks.front().x.value_or(std::numeric_limits<double>::infinity());
-    double z0 = blocks.front().z.value_or(0.0);
     int towardX = typeOne ? -1 : 0;
     int towardZ = 0;
     // True when the move turns against the way the axis went so far.
@@ -73,23 +71,17 @@ const GCodeCommand* firstTurnBack(const std::vector<GCodeCommand>& blocks, const
             toward = way;
         return way != toward;
     };
-    int motion = motionCodeOf(blocks.front()).value_or(1);
-    for (std::size_t i = 1; i < blocks.size(); ++i) {
-        const GCodeCommand& b = blocks[i];
-        motion = motionCodeOf(b).value_or(motion);
-        const double x1 = b.x.value_or(x0);
-        const double z1 = b.z.value_or(z0);
-        if ((motion == 2 || motion == 3) && std::isfinite(x0)) {
-            const ArcBulge bulge = profileArcBulge(b, motion == 2, x0, z0, x1, z1, frame);
-            if (bulge.x || bulge.z)
-                return &b;
-        }
-        if (turns(x1 - x0, towardX) || turns(z1 - z0, towardZ) || (towardX != 0 && towardX == towardZ))
-            return &b;
-        x0 = x1;
-        z0 = z1;
-    }
-    return nullptr;
+    return firstProfileBlockWhere(
+        blocks, blocks.front().x.value_or(std::numeric_limits<double>::infinity()),
+        blocks.front().z.value_or(0.0),
+        [&](const GCodeCommand& b, int motion, double x0, double z0, double x1, double z1) {
+            if ((motion == 2 || motion == 3) && std::isfinite(x0)) {
+                const ArcBulge bulge = profileArcBulge(b, motion == 2, x0, z0, x1, z1, frame);
+                if (bulge.x || bulge.z)
+                    return true;
+            }
+            return turns(x1 - x0, towardX) || turns(z1 - z0, towardZ) || (towardX != 0 && towardX == towardZ);
+        });
 }
 
 void planFacingPasses(CycleOps& ops)

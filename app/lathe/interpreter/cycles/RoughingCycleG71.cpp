@@ -76,29 +76,19 @@ const GCodeCommand* firstNonMonotonicBlock(const std::vector<GCodeCommand>& bloc
     if (blocks.empty())
         return nullptr;
     const bool typeOne = !blocks.front().z.has_value();
-    double x0 = blocks.front().x.value_or(0.0);
     // Without Z in the first block the profile starts at the cycle's own Z,
     // in front of it: its first Z is no turn back.
-    double z0 = blocks.front().z.value_or(std::numeric_limits<double>::infinity());
-    int motion = motionCodeOf(blocks.front()).value_or(1);
-    for (std::size_t i = 1; i < blocks.size(); ++i) {
-        const GCodeCommand& b = blocks[i];
-        motion = motionCodeOf(b).value_or(motion);
-        const double x1 = b.x.value_or(x0);
-        const double z1 = b.z.value_or(z0);
-        if (z1 > z0 + eps)
-            return &b;
-        if (typeOne && (internal ? x1 > x0 + eps : x1 < x0 - eps))
-            return &b;
-        if ((motion == 2 || motion == 3) && std::isfinite(z0)) {
+    return firstProfileBlockWhere(
+        blocks, blocks.front().x.value_or(0.0),
+        blocks.front().z.value_or(std::numeric_limits<double>::infinity()),
+        [&](const GCodeCommand& b, int motion, double x0, double z0, double x1, double z1) {
+            if (z1 > z0 + eps || (typeOne && (internal ? x1 > x0 + eps : x1 < x0 - eps)))
+                return true;
+            if ((motion != 2 && motion != 3) || !std::isfinite(z0))
+                return false;
             const ArcBulge bulge = profileArcBulge(b, motion == 2, x0, z0, x1, z1, frame);
-            if (bulge.z || (typeOne && bulge.x))
-                return &b;
-        }
-        x0 = x1;
-        z0 = z1;
-    }
-    return nullptr;
+            return bulge.z || (typeOne && bulge.x);
+        });
 }
 
 void planRoughingPasses(CycleOps& ops)

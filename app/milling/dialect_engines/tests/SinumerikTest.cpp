@@ -17,10 +17,24 @@ struct Case {
     const char* iso;
 };
 
+// Each program runs from the tool at rest without an alarm and becomes
+// its ISO lines.
+void expectIsoLines(std::initializer_list<Case> cases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        DialectRun run(EngineDialect::siemens);
+        run.machine.speed = 0;
+        run.run(c.program);
+        EXPECT_EQ(run.errorText(), "");
+        EXPECT_EQ(joined(run.iso), c.iso);
+    }
+}
+
 // The tool stands at program (0, 0, 50); the cases that need another start move there first.
 TEST(SinumerikTranslation, BlocksBecomeTheseIsoLines)
 {
-    const Case cases[] = {
+    expectIsoLines({
         {"G1 X10 Y20 F200", "G01 X10.0 Y20.0 F200.0"},
         {"X=IC(10) Y=IC(5)", "G91 | X10.0 Y5.0 | G90"},
         {"G0 X3 Y0\nX=IC(10) Y20", "G00 X3.0 Y0.0 | X13.0 Y20.0"},
@@ -50,15 +64,7 @@ TEST(SinumerikTranslation, BlocksBecomeTheseIsoLines)
         {"G1 X=R7 F100", "G01 X0.0 F100.0"},
         {"G17 G90 G94 G71", "G17 G90 G94 G21"},
         {"WORKPIECE(,\"\",,\"RECTANGLE\",0,0,-30,-80,100,80)", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
-        DialectRun run(EngineDialect::siemens);
-        run.machine.speed = 0;
-        run.run(c.program);
-        EXPECT_EQ(run.errorText(), "");
-        EXPECT_EQ(joined(run.iso), c.iso);
-    }
+    });
 }
 
 TEST(SinumerikCycles, CallsBecomeTheseIsoLines)
@@ -152,7 +158,7 @@ TEST(SinumerikTranslation, RefusalsAreAlarmsWithTheirLine)
 // RET; an Rn= argument sets the R parameter it reads.
 TEST(SinumerikFlow, SubprogramsOfTheProgramRunWhereCalledAndReturn)
 {
-    const Case cases[] = {
+    expectIsoLines({
         {"G0 X1\nL1001\nG0 Y2\nM30\nPROC L1001\nG0 X5\nM17", "G00 X1.0 | G00 X5.0 | G00 Y2.0 | M30"},
         {"CONTOUR_A\nM30\n%_N_CONTOUR_A_SPF\nG0 X7\nRET", "G00 X7.0 | M30"},
         {"L1001(R1=5.0)\nM30\nPROC L1001\nG0 X=R1\nM17", "G00 X5.0 | M30"},
@@ -161,18 +167,11 @@ TEST(SinumerikFlow, SubprogramsOfTheProgramRunWhereCalledAndReturn)
         {"L1\nM30\nPROC L1\nL2\nG0 Y1\nM17\nPROC L2\nG0 X3\nM17", "G00 X3.0 | G00 Y1.0 | M30"},
         // L10 is not L1: a name is matched whole.
         {"L1\nM30\nPROC L10\nG0 X9\nM17\nPROC L1\nG0 X1\nM17", "G00 X1.0 | M30"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
-        DialectRun run(EngineDialect::siemens);
-        run.machine.speed = 0;
-        run.run(c.program);
-        EXPECT_EQ(run.errorText(), "");
-        EXPECT_EQ(joined(run.iso), c.iso);
-    }
+    });
 
     const ErrorCase refused[] = {
         {"G0 X1\nL55\nM30", "sottoprogramma L55 non trovato", 2},
+        {"G0 X1\nENDWHILE\nM30", "parola non capita \"ENDWHILE\"", 2},
         {"L1(A=10.0)\nM30\nPROC L1\nM17", "argomento A=10.0 di L1 non supportato sul simulatore", 1},
         {"L1(7)\nM30\nPROC L1\nM17", "argomento 7 di L1 non supportato sul simulatore", 1},
         {"L1 P0\nM30\nPROC L1\nM17", "P0: ripetizioni non valide", 1},
