@@ -12,6 +12,7 @@
 
 #include "app/core/base/NumberText.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace dorvilex::controllers {
@@ -253,6 +254,24 @@ bool isProgramNumber(const std::string& program)
            && program.find_first_not_of("0123456789", 1) == std::string::npos;
 }
 
+// An OSP subprogram's name is O, a letter, then letters or digits: a
+// program number is called by its name with an S after the O, and the line
+// says so, since the user gave the number. A name keeps its own O.
+std::string ospCall(const std::string& program, const std::string& words)
+{
+    const bool number = isProgramNumber(program);
+    const bool named = program.size() > 1 && (program[0] == 'O' || program[0] == 'o')
+                       && std::isalpha(static_cast<unsigned char>(program[1]));
+    const std::string name
+        = number ? "OS" + program.substr(1) : (named ? upper(program) : "O" + upper(program));
+    std::string line = "CALL " + name;
+    if (!words.empty())
+        line += " " + words;
+    if (number)
+        line += " (" + upper(program) + " NAMED " + name + ")";
+    return line;
+}
+
 // The makers' SINUMERIK-based models write its cycles.
 bool writesSinumerikCycles(const ControllerModel& forms)
 {
@@ -334,12 +353,12 @@ std::string ControlCodes::generateSubprogramCall(const std::string& name, const 
         return "M98 P" + number;
     case SubprogramForm::okumaCallWithValues:
         if (!hasArguments)
-            return "CALL O" + number;
-        return "CALL O" + number + " " + joinedWords([](const std::string& name, const Json& value) {
-                   return name + plainText(value);
-               });
+            return ospCall(program, {});
+        return ospCall(program, joinedWords([](const std::string& name, const Json& value) {
+                           return name + plainText(value);
+                       }));
     case SubprogramForm::okumaCall:
-        return "CALL O" + number;
+        return ospCall(program, {});
     // A SINUMERIK name starts with two letters or is L and digits: an ISO
     // program number is called by its L name.
     case SubprogramForm::sinumerikArguments:

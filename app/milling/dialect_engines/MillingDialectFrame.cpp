@@ -20,6 +20,27 @@ std::span<const std::string_view> programLinesOf(const BlockLookAhead* lookAhead
     return lookAhead ? lookAhead->programLines() : std::span<const std::string_view>();
 }
 
+void openSubprogramCall(std::vector<SubprogramCallFrame>& calls, const SubprogramCallFrame& frame,
+                        std::size_t maxDepth, const std::string& tooDeep, MillingModalState& modal)
+{
+    if (calls.size() >= maxDepth)
+        failTranslation(tooDeep);
+    calls.push_back(frame);
+    modal.gotoLine = frame.bodyLine;
+}
+
+void endSubprogramRun(std::vector<SubprogramCallFrame>& calls, MillingModalState& modal)
+{
+    SubprogramCallFrame& frame = calls.back();
+    if (frame.repeatsLeft > 1) {
+        --frame.repeatsLeft;
+        modal.gotoLine = frame.bodyLine;
+        return;
+    }
+    modal.gotoLine = frame.returnLine;
+    calls.pop_back();
+}
+
 cnc::PlanePoint currentProgramPosition(const MillingMachinePort& machine, const MillingModalState& modal)
 {
     const MillingAxisPosition axes = machine.axes();

@@ -35,6 +35,21 @@ struct MillingDialectLine : dialects::MillingGCodeCommand {
 // The program lines behind the outer look-ahead; none without one.
 std::span<const std::string_view> programLinesOf(const BlockLookAhead* lookAhead);
 
+// An open call of a subprogram of the program: the line after the call,
+// the subprogram's first line and the runs left, this one included.
+struct SubprogramCallFrame {
+    int returnLine = 0;
+    int bodyLine = 0;
+    int repeatsLeft = 1;
+};
+// Opens the call, the run going on at its body; with `maxDepth` calls open
+// already it fails with `tooDeep` instead.
+void openSubprogramCall(std::vector<SubprogramCallFrame>& calls, const SubprogramCallFrame& frame,
+                        std::size_t maxDepth, const std::string& tooDeep, MillingModalState& modal);
+// The end of a run of the innermost call's body: the body again while runs
+// are left, else back after the call, which closes.
+void endSubprogramRun(std::vector<SubprogramCallFrame>& calls, MillingModalState& modal);
+
 // The position of the tool in program coordinates: the programmed end point
 // under cutter compensation, the machine's X and Y otherwise; less the work
 // offset and the G52 shift, turned back by the G68 rotation.

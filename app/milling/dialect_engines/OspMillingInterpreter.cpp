@@ -325,24 +325,15 @@ void OspMillingInterpreter::call(const dialects::OspCall& call, const Context& c
     const std::optional<int> nameLine = m_index.names.first(call.program);
     if (!nameLine)
         failTranslation("sottoprogramma " + call.program + " non trovato");
-    if (m_calls.size() >= kMaxCallDepth)
-        failTranslation("CALL: troppi livelli annidati");
-    m_calls.push_back({context.lineIndex + 1, *nameLine, call.repeat});
-    context.modal.gotoLine = *nameLine + 1;
+    openSubprogramCall(m_calls, {context.lineIndex + 1, *nameLine + 1, call.repeat}, kMaxCallDepth,
+                       "CALL: troppi livelli annidati", context.modal);
 }
 
 void OspMillingInterpreter::returnFromCall(const Context& context)
 {
     if (m_calls.empty())
         failTranslation("RTS senza CALL");
-    const OspCallFrame frame = m_calls.back();
-    m_calls.pop_back();
-    if (frame.repeatsLeft < 2) {
-        context.modal.gotoLine = frame.returnLine;
-        return;
-    }
-    m_calls.push_back({frame.returnLine, frame.nameLine, frame.repeatsLeft - 1});
-    context.modal.gotoLine = frame.nameLine + 1;
+    endSubprogramRun(m_calls, context.modal);
 }
 
 const dialects::MillingGCodeCommand* OspMillingInterpreter::scanFollowingMotion(const BlockLookAhead* outer,

@@ -10,11 +10,7 @@
 
 namespace dorvilex::milling {
 
-struct OspCallFrame {
-    int returnLine = 0;
-    int nameLine = 0;
-    int repeatsLeft = 1;
-};
+using OspCallFrame = SubprogramCallFrame;
 
 // Okuma OSP milling programs: V variables, GOTO/IF, CALL/RTS and the word
 // table, translated block by block into at most one ISO line.

@@ -240,6 +240,8 @@ void SinumerikMillingInterpreter::translateCall(const Block& block, const Contex
     }
     if (call.name == "WORKPIECE")
         return;
+    if (!mcall && callSubprogram(call.name, call.arguments, 1, context))
+        return;
     failTranslation(call.name + " non supportato sul simulatore");
 }
 

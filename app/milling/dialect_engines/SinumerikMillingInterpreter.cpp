@@ -49,6 +49,56 @@ bool wordChar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// A line that holds only a program name (L1001, CONTOUR_A), with at most a
+// P repeat count, calls that program.
+std::optional<std::string> bareCallName(const SinumerikBlock& block)
+{
+    if (block.unknownWords.size() != 1 || !block.gCodes.empty() || !block.mCodes.empty()
+        || !block.assignments.empty() || block.call || block.jump || !block.keywords.empty()
+        || block.words.size() > (block.param("P") ? 1u : 0u))
+        return std::nullopt;
+    const std::string& name = block.unknownWords.front();
+    if (name.empty() || wordChar(name[0]) == false || (name[0] >= '0' && name[0] <= '9'))
+        return std::nullopt;
+    for (const char c : name)
+        if (!wordChar(c))
+            return std::nullopt;
+    return name;
+}
+
+bool isLNumber(std::string_view name)
+{
+    return name.size() > 1 && name[0] == 'L'
+           && name.find_first_not_of("0123456789", 1) == std::string_view::npos;
+}
+
+// The line of the subprogram's header: "PROC NAME", with or without its
+// parameter list, or the archive's "%_N_NAME_SPF".
+std::optional<int> subprogramHeader(std::span<const std::string_view> lines, const std::string& name)
+{
+    const std::string archive = "%_N_" + name + "_SPF";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = dialects::scan::upperCopy(lines[i]);
+        std::size_t at = dialects::scan::skipBlanks(line, 0);
+        std::size_t end = line.find(';', at);
+        end = end == std::string::npos ? line.size() : end;
+        while (end > at && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == '\r'))
+            --end;
+        const std::string_view text = std::string_view(line).substr(at, end - at);
+        if (text == archive)
+            return static_cast<int>(i);
+        if (!text.starts_with("PROC ") && !text.starts_with("PROC\t"))
+            continue;
+        std::size_t from = dialects::scan::skipBlanks(text, 5);
+        if (text.substr(from, name.size()) != name)
+            continue;
+        from += name.size();
+        if (from == text.size() || !wordChar(text[from]))
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void SinumerikMillingInterpreter::Read::into(std::string_view line, SinumerikBlock& block)
@@ -61,6 +111,7 @@ void SinumerikMillingInterpreter::resetDialect()
     m_reader.clear();
     m_frame = SinumerikFrameState();
     m_r.clear();
+    m_calls.clear();
     m_jumps.built = false;
 }
 
@@ -89,6 +140,19 @@ std::optional<MillingInterpreterResult> SinumerikMillingInterpreter::precheck(co
     const Block& block = m_reader.block();
     if (block.isEmpty())
         return MillingInterpreterResult::handled;
+    if (const auto name = bareCallName(block)) {
+        int repeats = 1;
+        if (const SinumerikWord* p = block.param("P"))
+            repeats = static_cast<int>(roundedInt(value(p->value)));
+        if (repeats < 1)
+            failTranslation("P" + block.param("P")->value + ": ripetizioni non valide");
+        if (callSubprogram(*name, {}, repeats, context))
+            return MillingInterpreterResult::handled;
+        // L and digits can only be a call; any other lone word stays a word
+        // the engine does not know.
+        if (isLNumber(*name))
+            failTranslation("sottoprogramma " + *name + " non trovato");
+    }
     if (!block.unknownWords.empty()) {
         std::string words;
         for (const std::string& w : block.unknownWords)
@@ -319,8 +383,13 @@ void SinumerikMillingInterpreter::translateBlock(const Block& block, const Conte
             m_frame.lengthCompPending = false;
         }
     }
-    if (keywords && (block.keywords.count("RET") || block.keywords.count("M17")))
-        mWords += " M30";
+    // RET and M17 return from a call; in the main program they end it.
+    if (keywords && (block.keywords.count("RET") || block.keywords.count("M17"))) {
+        if (m_calls.empty())
+            mWords += " M30";
+        else
+            endSubprogramRun(m_calls, context.modal);
+    }
     if (home) {
         lines.assign(1, "G28");
         return;
@@ -595,6 +664,39 @@ void SinumerikMillingInterpreter::jumpTo(const dialects::SinumerikJump& jump, co
     if (!line)
         failTranslation("etichetta " + jump.target + " non trovata");
     context.modal.gotoLine = *line;
+}
+
+bool SinumerikMillingInterpreter::callSubprogram(const std::string& name,
+                                                 const std::vector<std::optional<std::string>>& arguments,
+                                                 int repeats, const Context& context)
+{
+    const std::optional<int> header = subprogramHeader(context.lines, name);
+    if (!header)
+        return false;
+    // The R parameters are the program's own: an argument Rn=value sets one
+    // for the subprogram. Nothing else carries a value into it here.
+    std::vector<std::pair<int, double>> given;
+    for (const std::optional<std::string>& argument : arguments) {
+        if (!argument || argument->find_first_not_of(" \t") == std::string::npos)
+            continue;
+        const std::string text = dialects::scan::upperCopy(*argument);
+        const std::size_t at = dialects::scan::skipBlanks(text, 0);
+        std::size_t digits = at + 1;
+        while (digits < text.size() && dialects::scan::isDigit(text[digits]))
+            ++digits;
+        const std::size_t equals = dialects::scan::skipBlanks(text, digits);
+        if (at >= text.size() || text[at] != 'R' || digits == at + 1 || digits - at > 7
+            || equals >= text.size() || text[equals] != '=')
+            failTranslation("argomento " + *argument + " di " + name + " non supportato sul simulatore");
+        given.emplace_back(std::stoi(text.substr(at + 1, digits - at - 1)),
+                           value(std::string_view(text).substr(equals + 1)));
+    }
+    openSubprogramCall(m_calls, {context.lineIndex + 1, *header + 1, repeats}, kMaxCallDepth,
+                       name + ": troppi livelli di sottoprogramma annidati", context.modal);
+    for (const auto& [number, v] : given)
+        m_r[number] = v;
+    core::debugLog("📂 SINUMERIK: chiamata " + name);
+    return true;
 }
 
 const dialects::MillingGCodeCommand*

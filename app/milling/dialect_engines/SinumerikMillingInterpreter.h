@@ -37,6 +37,8 @@ public:
     static constexpr int kMaxHoles = 10000;
     // Passes of one CYCLE71 across the face at most.
     static constexpr int kMaxFacePasses = 10000;
+    // Open subprogram calls at most.
+    static constexpr std::size_t kMaxCallDepth = 8;
 
     cnc::EngineDialect dialect() const override { return cnc::EngineDialect::siemens; }
     const dialects::MillingGCodeCommand* scanFollowingMotion(const BlockLookAhead* lookAhead, int lineIndex,
@@ -77,6 +79,10 @@ private:
     std::vector<std::string> wrapInAbsolute(std::vector<std::string> lines) const;
     std::vector<std::string> modalCyclePositionLines(double x, double y);
     void jumpTo(const dialects::SinumerikJump& jump, const Context& context);
+    // A subprogram of the same program, by its PROC line or its "%_N_NAME_SPF"
+    // header; false when the program holds none of that name.
+    bool callSubprogram(const std::string& name, const std::vector<std::optional<std::string>>& arguments,
+                        int repeats, const Context& context);
 
     // --- cycles (SinumerikCycles.cpp)
     void translateCall(const Block& block, const Context& context, std::vector<std::string>& lines);
@@ -91,6 +97,8 @@ private:
     dialects::VariableMap m_r;
     dialects::DialectVariables m_variables{m_r};
     SinumerikFrameState m_frame;
+    // Open calls, the innermost last.
+    std::vector<SubprogramCallFrame> m_calls;
     // Labels ("LOOP") and block numbers ("N20") to their lines, per load.
     struct JumpIndex {
         dialects::NameIndex labels;

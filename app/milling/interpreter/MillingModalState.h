@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/milling/interpreter/MacroCall.h"
+
 #include <optional>
 #include <vector>
 
@@ -66,6 +68,8 @@ struct MillingModalState {
     std::optional<int> subprogramCall;
     std::optional<int> subprogramRepeats;
     bool subprogramReturn = false;
+    // G65: the called level's local variables, set with `subprogramCall`.
+    std::optional<MacroLocals> macroArguments;
     // Index of the line being stepped, -1 in MDI.
     int lineIndex = 0;
     std::optional<double> cycleRetractZ;

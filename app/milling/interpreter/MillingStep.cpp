@@ -1,3 +1,4 @@
+#include "app/milling/interpreter/MacroCall.h"
 #include "app/milling/interpreter/MillingLog.h"
 #include "app/milling/interpreter/MillingVexmorInterpreter.h"
 
@@ -16,13 +17,13 @@ using Args = std::vector<std::pair<std::string, std::string>>;
 bool near(double a, double b) { return std::abs(a - b) < 1e-6; }
 
 // G codes that change what later coordinates mean (data setting, polar
-// coordinates, scaling, mirroring, macro calls, polar and cylindrical
+// coordinates, scaling, mirroring, modal macro calls, polar and cylindrical
 // interpolation). Without their rule every later move would go elsewhere,
 // so the block stops with the format alarm. Their cancel codes (G11, G15,
 // G50, G50.1, G67, G13.1) change nothing here and pass.
 bool changesCoordinateMeaning(double g)
 {
-    static constexpr double kCodes[] = {7.1, 10.0, 12.1, 16.0, 51.0, 51.1, 65.0, 66.0, 66.1};
+    static constexpr double kCodes[] = {7.1, 10.0, 12.1, 16.0, 51.0, 51.1, 66.0, 66.1};
     return std::any_of(std::begin(kCodes), std::end(kCodes), [g](double code) { return near(g, code); });
 }
 
@@ -102,6 +103,9 @@ MillingInterpreterResult MillingVexmorInterpreter::step(const Block& block, Mill
 
     if (refuseBlock(block, modal))
         return MillingInterpreterResult::shouldStop;
+    // Every other word of a G65 block is an argument, never a move or a mode.
+    if (block.hasG(65.0))
+        return macroCall(block, modal);
     if (!compensationPass(block, modal))
         return MillingInterpreterResult::shouldStop;
     if (block.f)
@@ -296,6 +300,32 @@ MillingInterpreterResult MillingVexmorInterpreter::mCode(int m, const Block& blo
         MillingLog(m_log) << "⚠️  M" << m << " non gestito da MillingVexmorInterpreter";
         return MillingInterpreterResult::continue_;
     }
+}
+
+MillingInterpreterResult MillingVexmorInterpreter::macroCall(const Block& block, MillingModalState& modal)
+{
+    const std::string line = modal.lineIndex >= 0 ? std::to_string(modal.lineIndex + 1) : std::string("MDI");
+    MacroLocals locals{};
+    std::string refused = readMacroArguments(block.raw, locals);
+    if (refused.empty() && !block.p)
+        refused = "G65";
+    if (!refused.empty()) {
+        MillingLog(m_log) << "⚠️ G65: parola non eseguibile " << refused << " (riga " << line << ")";
+        raise(modal, "PS0009", MillingAlarmSeverity::error, "fresa.al_format",
+              {{"word", refused}, {"line", line}});
+        return MillingInterpreterResult::shouldStop;
+    }
+    const int repeats = block.l.value_or(1);
+    if (repeats > 9999) {
+        raise(modal, "PS0009", MillingAlarmSeverity::error, "fresa.bi_badRepeatCount",
+              {{"word", "L" + std::to_string(repeats)}});
+        return MillingInterpreterResult::shouldStop;
+    }
+    modal.subprogramCall = core::wordAsInt(*block.p);
+    modal.subprogramRepeats = repeats;
+    modal.macroArguments = locals;
+    MillingLog(m_log) << "📂 G65 P" << *modal.subprogramCall << " L" << repeats;
+    return MillingInterpreterResult::handled;
 }
 
 MillingInterpreterResult MillingVexmorInterpreter::toolChange(MillingModalState& modal)

@@ -41,6 +41,8 @@ private:
     void toolWord(int t, const MillingModalState& modal);
     MillingInterpreterResult mCode(int m, const Block& block, MillingModalState& modal);
     MillingInterpreterResult toolChange(MillingModalState& modal);
+    // G65 P… L…: the subprogram call with its arguments as the new level's locals.
+    MillingInterpreterResult macroCall(const Block& block, MillingModalState& modal);
     void raise(const MillingModalState& modal, const char* code, MillingAlarmSeverity severity,
                const char* key, std::vector<std::pair<std::string, std::string>> arguments = {});
     void warn(const MillingModalState& modal, const char* key,

@@ -378,16 +378,18 @@ void MillingProgramRunner::stepLine()
     m_head = 0;
     m_modal.lineIndex = m_cursor;
     m_lookAheadBase = m_cursor + 1;
-    m_engine->parseInto(m_lines[static_cast<std::size_t>(m_cursor)], *m_block);
+    m_engine->parseInto(lineWithLocals(static_cast<std::size_t>(m_cursor), m_localsLine), *m_block);
     const MillingInterpreterResult result = m_engine->step(*m_block, *m_port, m_modal, this);
     ++m_executedBlocks;
     applyResult(result);
     if (m_modal.subprogramCall) {
         const int number = *m_modal.subprogramCall;
         const int repeats = m_modal.subprogramRepeats.value_or(1);
+        std::optional<MacroLocals> locals = std::move(m_modal.macroArguments);
         m_modal.subprogramCall.reset();
         m_modal.subprogramRepeats.reset();
-        callSubprogram(number, repeats);
+        m_modal.macroArguments.reset();
+        callSubprogram(number, repeats, std::move(locals));
         return;
     }
     if (m_modal.subprogramReturn) {
@@ -448,7 +450,18 @@ void MillingProgramRunner::stopAfterBlock()
         m_machine->machineStatus().clearCycleActive();
 }
 
-void MillingProgramRunner::callSubprogram(int number, int repeats)
+std::string_view MillingProgramRunner::lineWithLocals(std::size_t index, std::string& buffer) const
+{
+    const std::string_view line = m_lines[index];
+    if (m_calls.empty())
+        return line;
+    for (auto frame = m_calls.rbegin(); frame != m_calls.rend(); ++frame)
+        if (frame->locals)
+            return substituteMacroLocals(line, *frame->locals, buffer) ? std::string_view(buffer) : line;
+    return line;
+}
+
+void MillingProgramRunner::callSubprogram(int number, int repeats, std::optional<MacroLocals> locals)
 {
     MillingMachineStatus& status = m_machine->machineStatus();
     if (m_calls.size() >= kMaxCallDepth) {
@@ -472,9 +485,12 @@ void MillingProgramRunner::callSubprogram(int number, int repeats)
             onAlarm(status.alarms().back(), currentTextLine());
         return;
     }
-    m_calls.push_back({repeats, m_cursor + 1});
+    const bool macro = locals.has_value();
+    m_calls.push_back({repeats, m_cursor + 1, std::move(locals)});
     m_cursor = *found;
-    logLine("📂 M98 — chiamata O" + std::to_string(number) + " (rep: " + std::to_string(repeats) + ")");
+    std::string line = macro ? "📂 G65" : "📂 M98";
+    line += " — chiamata O" + std::to_string(number) + " (rep: " + std::to_string(repeats) + ")";
+    logLine(line);
 }
 
 void MillingProgramRunner::returnFromSubprogram()
@@ -519,7 +535,7 @@ const dialects::MillingGCodeCommand* MillingProgramRunner::blockAt(int k)
     const std::size_t index = static_cast<std::size_t>(m_lookAheadBase) + static_cast<std::size_t>(k - 1);
     if (index >= m_lines.size())
         return nullptr;
-    m_engine->parseInto(m_lines[index], *m_lookAheadBlock);
+    m_engine->parseInto(lineWithLocals(index, m_lookAheadLocalsLine), *m_lookAheadBlock);
     return m_lookAheadBlock.get();
 }
 

@@ -24,6 +24,8 @@ namespace dorvilex::milling {
 struct MillingCallFrame {
     int repeatsLeft = 1;
     int returnLine = 0;
+    // A G65 call's own local variables; an M98 call keeps its caller's.
+    std::optional<MacroLocals> locals;
 };
 
 // Runs a milling program held as lines against one MillingState, one line
@@ -148,7 +150,9 @@ private:
     void applyResult(MillingInterpreterResult result);
     // A stop or the program end after the block: timers, cycle flag, state.
     void stopAfterBlock();
-    void callSubprogram(int number, int repeats);
+    void callSubprogram(int number, int repeats, std::optional<MacroLocals> locals);
+    // The line at `index` with the current G65 level's variables given, in `buffer` when it changed.
+    std::string_view lineWithLocals(std::size_t index, std::string& buffer) const;
     void returnFromSubprogram();
     void completeProgram();
     void beginToolChange();
@@ -184,6 +188,7 @@ private:
     // Of the engine's own command kind, made again with every new engine.
     std::unique_ptr<dialects::MillingGCodeCommand> m_block;
     std::unique_ptr<dialects::MillingGCodeCommand> m_lookAheadBlock;
+    std::string m_localsLine, m_lookAheadLocalsLine;
 
     core::Scheduler::TimerId m_runTimer = 0;
     core::Scheduler::TimerId m_motionTicker = 0;

@@ -240,8 +240,20 @@ TEST(GeneratedProgramsRun, EveryIsoSubprogramCallRunsItsSubprogram)
     EXPECT_GE(ran, 40);
 }
 
-// The subprogram (or label) "O1001" in the dialect of the program: it moves
-// to X5 and returns.
+// The name a call line calls: SINUMERIK's up to its argument list, OSP's
+// after CALL.
+std::string calledName(const std::string& call)
+{
+    if (call.starts_with("CALL ")) {
+        const std::size_t end = call.find(' ', 5);
+        return call.substr(5, end == std::string::npos ? std::string::npos : end - 5);
+    }
+    return call.substr(0, call.find('('));
+}
+
+// The subprogram (or label) the call names, in the dialect of the program:
+// it moves to X5 (X#1 after a G65 with A5, X=R1 after a SINUMERIK call
+// with R1=5) and returns; the call stands after the cycles.
 std::string withSubprogram(std::string program, const std::string& call, cnc::EngineDialect dialect)
 {
     switch (dialect) {
@@ -249,40 +261,48 @@ std::string withSubprogram(std::string program, const std::string& call, cnc::En
         program.insert(program.find("M30\n"), call + "\n");
         program.insert(program.find("END PGM"), "LBL 1001\nL X+5 FMAX\nLBL 0\n");
         return program;
+    case cnc::EngineDialect::siemens: {
+        const bool arguments = call.find('(') != std::string::npos;
+        program.insert(program.find("G0 Z50\n"), call + "\n");
+        program += "PROC " + calledName(call) + (arguments ? "\nG0 X=R1\nM17\n" : "\nG0 X5\nM17\n");
+        return program;
+    }
+    case cnc::EngineDialect::okuma:
+        program.insert(program.find("G80\n") + 4, call + "\n");
+        program += calledName(call) + "\nG0 X5.\nRTS\n";
+        return program;
     default:
         program.insert(program.find("G80\n") + 4, call + "\n");
-        program.insert(program.rfind('%'), "O1001\nG0 X5.\nM99\n");
+        program.insert(program.rfind('%'),
+                       call.starts_with("G65 ") ? "O1001\nG0 X#1\nM99\n" : "O1001\nG0 X5.\nM99\n");
         return program;
     }
 }
 
 // Each mill model's call of "O1001", with and without arguments, runs the
-// subprogram: the call stands after the cycles and the run ends at X5, where
-// the subprogram moves. Not yet run: the SINUMERIK calls (our SINUMERIK
-// engine runs no subprograms), OSP's CALL of a numbered program (our OSP
-// engine finds only named ones) and FANUC's G65 with arguments (our ISO
-// engine has no macro call).
+// subprogram: the run ends at X5, where the subprogram moves, and a call
+// that passes values passes the one the subprogram moves by. FANUC's G65
+// passes A as #1, a SINUMERIK call R1 as the R parameter; the other forms
+// pass none.
 TEST(GeneratedProgramsRun, EveryMillModelsSubprogramCallMakesItsCall)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
     std::size_t count = 0;
     const ControllerModel* models = controllerModels(count);
-    int ran = 0;
+    int ran = 0, passed = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const ControllerModel& m = models[i];
-        if (leftOut(m) || dialectOf(m) == cnc::EngineDialect::siemens
-            || dialectOf(m) == cnc::EngineDialect::okuma)
+        if (leftOut(m))
             continue;
         const ControlCodes codes(m.brand, m.model);
-        for (const nlohmann::json& arguments :
-             {nlohmann::json::object(), nlohmann::json{{"A", 10.0}, {"B", 20.0}}}) {
-            if (!arguments.empty()
-                && (m.subprogram == SubprogramForm::fanucMacro
-                    || m.subprogram == SubprogramForm::fanuc31iBMacro))
-                continue;
+        const cnc::EngineDialect dialect = dialectOf(m);
+        const nlohmann::json values = dialect == cnc::EngineDialect::siemens
+                                          ? nlohmann::json{{"R1", 5.0}}
+                                          : nlohmann::json{{"A", 5.0}, {"B", 20.0}};
+        for (const nlohmann::json& arguments : {nlohmann::json::object(), values}) {
             std::string error;
             milling::MillRunOptions options;
-            options.dialect = dialectOf(m);
+            options.dialect = dialect;
             const std::string call = codes.generateSubprogramCall("O1001", arguments);
             options.programText
                 = withSubprogram(millProgram(codes, options.dialect, error), call, options.dialect);
@@ -291,19 +311,27 @@ TEST(GeneratedProgramsRun, EveryMillModelsSubprogramCallMakesItsCall)
             const auto report = milling::runMillProgram(options);
             EXPECT_EQ(report.status, "completed")
                 << m.brand << " " << m.model << ": " << call << ": "
-                << (report.alarms.empty() ? std::string() : report.alarms.front().text);
+                << (report.alarms.empty() ? std::string() : report.alarms.front().text) << "\n"
+                << options.programText;
             EXPECT_NEAR(report.final.x, 5.0, 1e-9) << m.brand << " " << m.model << ": " << call;
+            // The Klartext program ends where its last cycle left the tool.
+            if (dialect != cnc::EngineDialect::heidenhain) {
+                EXPECT_NEAR(report.final.z, 50.0, 1e-9) << m.brand << " " << m.model << ": " << call;
+            }
+            passed += call.find('(') != std::string::npos || call.starts_with("G65 ");
         }
         ++ran;
     }
-    EXPECT_GE(ran, 45);
+    EXPECT_GE(ran, 55);
+    // The FANUC macro models and the SINUMERIK models with an argument list.
+    EXPECT_GE(passed, 20);
 }
 
-// The ISO turning models' call of "O1001" runs it on the lathe: the call
-// stands before the end, the subprogram moves to X40 Z20 and returns, so the
-// run ends there instead of at X100 Z50. (OSP's CALL of a numbered program
-// is not yet run: our OSP engine finds only named ones.)
-TEST(GeneratedProgramsRun, EveryIsoTurningModelsSubprogramCallMakesItsCall)
+// Each turning model's call of "O1001" runs it on the lathe of its dialect:
+// the call stands before the end, the subprogram moves to X40 Z20 and
+// returns, so the run ends there instead of at X100 Z50. OSP calls the
+// program by the name its call line gives.
+TEST(GeneratedProgramsRun, EveryTurningModelsSubprogramCallMakesItsCall)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
     std::size_t count = 0;
@@ -311,17 +339,24 @@ TEST(GeneratedProgramsRun, EveryIsoTurningModelsSubprogramCallMakesItsCall)
     int ran = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const ControllerModel& m = models[i];
-        if (!turningModel(m) || upper(m.brand) == "OKUMA")
+        if (!turningModel(m))
             continue;
         const ControlCodes codes(m.brand, m.model);
+        const cnc::EngineDialect dialect
+            = upper(m.brand) == "OKUMA" ? cnc::EngineDialect::okuma : cnc::EngineDialect::fanuc;
         const std::string call = codes.generateSubprogramCall("O1001");
         std::string error;
-        std::string program = latheProgram(codes, cnc::EngineDialect::fanuc, error);
+        std::string program = latheProgram(codes, dialect, error);
         ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
-        program.insert(program.find("M30\n"), call + "\n");
-        program.insert(program.rfind('%'), "O1001\nG0 X40. Z20.\nM99\n");
+        if (dialect == cnc::EngineDialect::okuma) {
+            program.insert(program.find("M02\n"), call + "\n");
+            program += calledName(call) + "\nG0 X40. Z20.\nRTS\n";
+        } else {
+            program.insert(program.find("M30\n"), call + "\n");
+            program.insert(program.rfind('%'), "O1001\nG0 X40. Z20.\nM99\n");
+        }
         lathe::LatheRunOptions options;
-        options.dialect = cnc::EngineDialect::fanuc;
+        options.dialect = dialect;
         options.channel1Text = program;
         setUpLathe(options);
         const auto report = lathe::runLatheProgram(options);
@@ -333,7 +368,7 @@ TEST(GeneratedProgramsRun, EveryIsoTurningModelsSubprogramCallMakesItsCall)
         EXPECT_NEAR(report.channels[0].final.z, 20.0, 1e-6) << m.brand << " " << m.model << ": " << call;
         ++ran;
     }
-    EXPECT_EQ(ran, 4);
+    EXPECT_EQ(ran, 9);
 }
 
 }  // namespace

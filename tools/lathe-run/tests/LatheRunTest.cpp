@@ -132,22 +132,16 @@ TEST_F(LatheRunTest, ACycleLineWhoseCommentNamesTheProfileEndStillSkipsTheProfil
     }
 }
 
-// A G71 profile the control cannot rough (Z turning back toward the start,
-// or X turning back in a type I profile) stops the run on the cycle's line
-// instead of cutting nothing and reporting the run completed.
-TEST_F(LatheRunTest, G71RefusesAProfileThatTurnsBackOnTheCycleLine)
+struct CycleProfileCase {
+    const char* name;
+    const char* profile;
+    bool runs;
+};
+
+// A stock-removal cycle's two blocks over each profile, on a Ø30 bar from
+// X32 Z2: the run completes, or stops on the cycle's line with its alarm.
+void expectRunsOrStopsOnTheCycleLine(const char* cycleBlocks, std::initializer_list<CycleProfileCase> cases)
 {
-    struct Case {
-        const char* name;
-        const char* profile;
-        bool runs;
-    };
-    const Case cases[] = {
-        {"type I", "N10 G00 X20.\nG01 Z-20.\nX28. Z-25.\nN20 Z-40.\n", true},
-        {"toward +Z", "N10 G00 X0.\nG01 Z-40.\nX20. Z-10.\nN20 X28. Z10.\n", false},
-        {"type I X back", "N10 G00 X20.\nG01 Z-10.\nX28.\nX24. Z-20.\nN20 Z-40.\n", false},
-        {"type II pocket", "N10 G00 X20. Z2.\nG01 Z-10.\nX28.\nX24. Z-20.\nN20 Z-40.\n", true},
-    };
     std::string error;
     const auto setup = latheRunSetupFromJson(nlohmann::ordered_json::parse(R"({
         "workFrame": true, "stock": {"diameter": 30, "length": 60},
@@ -155,14 +149,13 @@ TEST_F(LatheRunTest, G71RefusesAProfileThatTurnsBackOnTheCycleLine)
                    "noseRadius": 0.4}]})"),
                                              error);
     ASSERT_TRUE(setup) << error;
-    for (const Case& c : cases) {
+    for (const CycleProfileCase& c : cases) {
         SCOPED_TRACE(c.name);
         LatheRunOptions options;
         options.setup = *setup;
         options.dialect = EngineDialect::fanuc;
-        options.channel1Text = std::string("G54\nT0101\nG96 S200 M04\nG50 S3000\nG00 X32. Z2.\n"
-                                           "G71 U2. R0.5\nG71 P10 Q20 U0.4 W0.1 F0.25\n")
-                               + c.profile + "G00 X40. Z50.\nM30\n";
+        options.channel1Text = std::string("G54\nT0101\nG96 S200 M04\nG50 S3000\nG00 X32. Z2.\n")
+                               + cycleBlocks + c.profile + "G00 X40. Z50.\nM30\n";
         const LatheRunReport report = runLatheProgram(options);
         if (c.runs) {
             EXPECT_EQ(report.status, "completed");
@@ -174,6 +167,38 @@ TEST_F(LatheRunTest, G71RefusesAProfileThatTurnsBackOnTheCycleLine)
         EXPECT_EQ(report.alarms[0].code, "invalidParameter");
         EXPECT_EQ(report.alarms[0].line, 7);
     }
+}
+
+// A G71 profile the control cannot rough (Z turning back toward the start,
+// or X turning back in a type I profile, also along an arc) stops the run
+// on the cycle's line instead of cutting nothing and reporting the run
+// completed.
+TEST_F(LatheRunTest, G71RefusesAProfileThatTurnsBackOnTheCycleLine)
+{
+    expectRunsOrStopsOnTheCycleLine(
+        "G71 U2. R0.5\nG71 P10 Q20 U0.4 W0.1 F0.25\n",
+        {
+            {"type I", "N10 G00 X20.\nG01 Z-20.\nX28. Z-25.\nN20 Z-40.\n", true},
+            {"toward +Z", "N10 G00 X0.\nG01 Z-40.\nX20. Z-10.\nN20 X28. Z10.\n", false},
+            {"type I X back", "N10 G00 X20.\nG01 Z-10.\nX28.\nX24. Z-20.\nN20 Z-40.\n", false},
+            {"type II pocket", "N10 G00 X20. Z2.\nG01 Z-10.\nX28.\nX24. Z-20.\nN20 Z-40.\n", true},
+            {"type I arc bulging in X", "N10 G00 X20.\nG01 Z-10.\nX24.\nG02 X24. Z-20. R5.\nN20 G01 Z-40.\n",
+             false},
+        });
+}
+
+// Likewise G72: a face profile that turns back in X or Z, or an arc that
+// does on its way, stops the run on the cycle's line.
+TEST_F(LatheRunTest, G72RefusesAProfileThatTurnsBackOnTheCycleLine)
+{
+    expectRunsOrStopsOnTheCycleLine(
+        "G72 W2. R0.5\nG72 P10 Q20 U0.4 W0.1 F0.25\n",
+        {
+            {"type I", "N10 G00 Z-12.\nG01 X26.\nX24. Z-11.\nX12.\nZ-1.\nN20 X10. Z0.\n", true},
+            {"X back", "N10 G00 Z-12.\nG01 X20.\nX26. Z-6.\nN20 X10. Z0.\n", false},
+            {"arc bulging in Z", "N10 G00 Z-12.\nG01 X26. Z-10.\nG03 X26. Z-2. R4.\nN20 G01 X10. Z0.\n",
+             false},
+        });
 }
 
 // A lathe without tools, as a new user's is: the first tool call stops the

@@ -46,9 +46,13 @@ TEST(SubprogramCall, EveryVariantWithAndWithoutArguments)
         {"S6", "HEIDENHAIN", "TNC 640", "CONTOUR", "{}", "CALL LBL \"CONTOUR\""},
         {"S7", "Mazak", "Matrix", "O1001", ab, "M98 P1001"},
         {"S7", "Haas", "NGC", "O1001", "{}", "M98 P1001"},
-        {"S8", "OKUMA", "OSP-P200L", "O1001", "{}", "CALL O1001"},
-        {"S8", "OKUMA", "OSP-P300L", "O1001", ab, "CALL O1001 A10.0 B20.0"},
-        {"S9", "OKUMA", "GENOS", "O1001", ab, "CALL O1001"},
+        // An OSP name has a letter after its O: a program number is called
+        // by its name with an S, and the line says so.
+        {"S8", "OKUMA", "OSP-P200L", "O1001", "{}", "CALL OS1001 (O1001 NAMED OS1001)"},
+        {"S8", "OKUMA", "OSP-P300L", "O1001", ab, "CALL OS1001 A10.0 B20.0 (O1001 NAMED OS1001)"},
+        {"S9", "OKUMA", "GENOS", "O1001", ab, "CALL OS1001 (O1001 NAMED OS1001)"},
+        {"S9", "OKUMA", "GENOS", "OSUB1", "{}", "CALL OSUB1"},
+        {"S9", "OKUMA", "GENOS", "sub1", "{}", "CALL OSUB1"},
         // "O1001" is no SINUMERIK name (two letters first, or L and digits):
         // the program number is called by its L name.
         {"S10", "SIEMENS", "828D", "O1001", "{}", "L1001"},

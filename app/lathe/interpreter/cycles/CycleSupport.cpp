@@ -1,5 +1,7 @@
 #include "app/lathe/interpreter/cycles/CycleSupport.h"
 
+#include "app/cnc/geometry/ArcPoints.h"
+
 #include "app/dialects/iso/WordValue.h"
 #include "app/lathe/interpreter/EngineLog.h"
 #include "app/lathe/interpreter/IsoLatheInterpreter.h"
@@ -345,6 +347,18 @@ void reportMissingProfileLabel(std::string_view cycle, int p, int q, const Profi
 
 namespace {
 
+// True when `angle` lies strictly inside the sweep from `start`.
+bool withinSweep(double angle, double start, double sweep)
+{
+    constexpr double turn = 2.0 * 3.14159265358979323846;
+    double d = std::fmod(sweep >= 0.0 ? angle - start : start - angle, turn);
+    if (d < 0.0)
+        d += turn;
+    return d > 0.0 && d < std::abs(sweep);
+}
+
+}  // namespace
+
 std::optional<int> motionCodeOf(const GCodeCommand& block)
 {
     for (int g = 0; g <= 3; ++g)
@@ -353,7 +367,45 @@ std::optional<int> motionCodeOf(const GCodeCommand& block)
     return std::nullopt;
 }
 
-}  // namespace
+ProfileArcFrame profileArcFrame(const CycleOps& ops)
+{
+    // Channel 2's arcs are solved in the machine's own Z, as the engine does.
+    return {ops.axisSign('X'), ops.axisSign('Z'), ops.channel() == 2 ? 1 : ops.machine.arcZSign()};
+}
+
+ArcBulge profileArcBulge(const GCodeCommand& block, bool clockwise, double x0, double z0, double x1,
+                         double z1, const ProfileArcFrame& frame)
+{
+    // The engine's frame: X as a radius with its sign, Z turned by the arc sign.
+    const double zTurn = frame.zSign * frame.arcZSign;
+    const cnc::PlanePoint from{frame.xSign * x0 / 2.0, zTurn * z0};
+    const cnc::PlanePoint to{frame.xSign * x1 / 2.0, zTurn * z1};
+    const bool positive = cnc::sweepsPositive(cnc::ArcPlane::zx, clockwise);
+    cnc::ArcSolution solved;
+    if (block.r)
+        solved = cnc::solveArcByRadius(from, to, *block.r, positive);
+    else if (block.i || block.k)
+        solved = cnc::solveArcByCentre(
+            from, to, {from.u + block.i.value_or(0.0) * frame.xSign, from.v + block.k.value_or(0.0) * zTurn},
+            positive);
+    if (!solved.ok() || (!block.r && !block.i && !block.k))
+        return {};
+    const cnc::PlaneArc& arc = solved.arc;
+    // Past an end by more than the arcs' own tolerance: a centre given by I
+    // and K may sit 0.01 mm off the end's radius.
+    constexpr double tolerance = 0.01 + 1e-6;
+    constexpr double quarter = 3.14159265358979323846 / 2.0;
+    const auto past = [&](double angle, double value, double a, double b) {
+        return withinSweep(angle, arc.startAngle, arc.sweep)
+               && (value > std::max(a, b) + tolerance || value < std::min(a, b) - tolerance);
+    };
+    ArcBulge bulge;
+    bulge.x = past(0.0, arc.centre.u + arc.radius, from.u, to.u)
+              || past(2.0 * quarter, arc.centre.u - arc.radius, from.u, to.u);
+    bulge.z = past(quarter, arc.centre.v + arc.radius, from.v, to.v)
+              || past(3.0 * quarter, arc.centre.v - arc.radius, from.v, to.v);
+    return bulge;
+}
 
 LatheCycleProfile profilePointsFromBlocks(const std::vector<GCodeCommand>& blocks, double startX,
                                           double startZ)

@@ -99,6 +99,51 @@ std::vector<EngineAlarm> checkG89Block(const dialects::GCodeCommand& block, int 
 // Tests both labels, raising the missing-label alarm for each absent one.
 void reportMissingProfileLabel(std::string_view cycle, int p, int q, const ProfileBlockSource& source,
                                CycleOps& ops);
+// The motion code (0 to 3) a block sets, none when it sets none.
+std::optional<int> motionCodeOf(const dialects::GCodeCommand& block);
+
+// The axis signs the channel's arcs are solved with, as the engine's own.
+struct ProfileArcFrame {
+    int xSign = 1;
+    int zSign = 1;
+    int arcZSign = 1;
+};
+ProfileArcFrame profileArcFrame(const CycleOps& ops);
+
+// Whether a profile arc from (x0, z0) to (x1, z1) (X as a diameter) goes
+// past its end points in X or in Z on its way, solved as the engine solves
+// it. An arc the engine cannot solve goes past nothing: its own alarm
+// names it.
+struct ArcBulge {
+    bool x = false;
+    bool z = false;
+};
+ArcBulge profileArcBulge(const dialects::GCodeCommand& block, bool clockwise, double x0, double z0, double x1,
+                         double z1, const ProfileArcFrame& frame);
+
+// Walks a profile's moves from (x0, z0), the first block's point, with the
+// modal motion code: visit(block, motion, x0, z0, x1, z1) for each block
+// after the first. Answers the first block whose visit answers true, or null.
+template <class Visit>
+const dialects::GCodeCommand* firstProfileBlockWhere(const std::vector<dialects::GCodeCommand>& blocks,
+                                                     double x0, double z0, Visit&& visit)
+{
+    if (blocks.empty())
+        return nullptr;
+    int motion = motionCodeOf(blocks.front()).value_or(1);
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+        const dialects::GCodeCommand& b = blocks[i];
+        motion = motionCodeOf(b).value_or(motion);
+        const double x1 = b.x.value_or(x0);
+        const double z1 = b.z.value_or(z0);
+        if (visit(b, motion, x0, z0, x1, z1))
+            return &b;
+        x0 = x1;
+        z0 = z1;
+    }
+    return nullptr;
+}
+
 // One point per block with X or Z, the modal motion code starting at G01.
 LatheCycleProfile profilePointsFromBlocks(const std::vector<dialects::GCodeCommand>& blocks, double startX,
                                           double startZ);

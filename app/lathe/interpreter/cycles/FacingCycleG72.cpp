@@ -47,6 +47,43 @@ void endCycle(CycleOps& ops, bool returned)
     q ? log << *q : log << "null";
 }
 
+// The facing passes feed in X down to the one diameter the profile has at
+// their Z, so the profile must narrow toward the face the whole way: X and
+// Z each move one way only, X down while Z goes up or X up while Z goes
+// down. Written from its deepest Z as the control reads it (the first block
+// sets Z alone, type I), it starts at the cycle's own X, outside the part,
+// and goes down in X. An arc counts with its whole sweep. Answers the first
+// block that breaks the rule, or null.
+const GCodeCommand* firstTurnBack(const std::vector<GCodeCommand>& blocks, const ProfileArcFrame& frame)
+{
+    constexpr double eps = 1e-6;
+    if (blocks.empty())
+        return nullptr;
+    const bool typeOne = !blocks.front().x.has_value();
+    int towardX = typeOne ? -1 : 0;
+    int towardZ = 0;
+    // True when the move turns against the way the axis went so far.
+    const auto turns = [](double delta, int& toward) {
+        if (std::abs(delta) <= eps)
+            return false;
+        const int way = delta > 0.0 ? 1 : -1;
+        if (toward == 0)
+            toward = way;
+        return way != toward;
+    };
+    return firstProfileBlockWhere(
+        blocks, blocks.front().x.value_or(std::numeric_limits<double>::infinity()),
+        blocks.front().z.value_or(0.0),
+        [&](const GCodeCommand& b, int motion, double x0, double z0, double x1, double z1) {
+            if ((motion == 2 || motion == 3) && std::isfinite(x0)) {
+                const ArcBulge bulge = profileArcBulge(b, motion == 2, x0, z0, x1, z1, frame);
+                if (bulge.x || bulge.z)
+                    return true;
+            }
+            return turns(x1 - x0, towardX) || turns(z1 - z0, towardZ) || (towardX != 0 && towardX == towardZ);
+        });
+}
+
 void planFacingPasses(CycleOps& ops)
 {
     auto& g = ops.cycles().g72;
@@ -55,6 +92,11 @@ void planFacingPasses(CycleOps& ops)
     g.plan.reset();
     if (g.profileBlocks.empty()) {
         EngineLog(ops.log) << "⚠️ G72: Nessun profilo estratto";
+        return;
+    }
+    if (const GCodeCommand* bad = firstTurnBack(g.profileBlocks, profileArcFrame(ops))) {
+        // Facing it would cut into the part or leave stock while the run reports done.
+        ops.raiseCycleError("G72", "profilo non monotono al blocco \"" + bad->raw + "\"");
         return;
     }
     const double stock = 2.0 * ops.machine.workpieceRadius();

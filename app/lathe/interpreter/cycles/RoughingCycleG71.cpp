@@ -67,30 +67,28 @@ EnginePoint machinePoint(CycleOps& ops, double programZ, double xRadius)
 // The control roughs only a profile that moves away from the start in Z
 // the whole way, and, when its first block sets X alone (type I), in X
 // too: outward on a shaft, inward in a bore. A type II profile (Z in its
-// first block) may dip in X. Answers the first block that breaks the
-// rule, or null.
-const GCodeCommand* firstNonMonotonicBlock(const std::vector<GCodeCommand>& blocks, bool internal)
+// first block) may dip in X. An arc counts with its whole sweep, not only
+// its end. Answers the first block that breaks the rule, or null.
+const GCodeCommand* firstNonMonotonicBlock(const std::vector<GCodeCommand>& blocks, bool internal,
+                                           const ProfileArcFrame& frame)
 {
     constexpr double eps = 1e-6;
     if (blocks.empty())
         return nullptr;
     const bool typeOne = !blocks.front().z.has_value();
-    double x0 = blocks.front().x.value_or(0.0);
     // Without Z in the first block the profile starts at the cycle's own Z,
     // in front of it: its first Z is no turn back.
-    double z0 = blocks.front().z.value_or(std::numeric_limits<double>::infinity());
-    for (std::size_t i = 1; i < blocks.size(); ++i) {
-        const GCodeCommand& b = blocks[i];
-        const double x1 = b.x.value_or(x0);
-        const double z1 = b.z.value_or(z0);
-        if (z1 > z0 + eps)
-            return &b;
-        if (typeOne && (internal ? x1 > x0 + eps : x1 < x0 - eps))
-            return &b;
-        x0 = x1;
-        z0 = z1;
-    }
-    return nullptr;
+    return firstProfileBlockWhere(
+        blocks, blocks.front().x.value_or(0.0),
+        blocks.front().z.value_or(std::numeric_limits<double>::infinity()),
+        [&](const GCodeCommand& b, int motion, double x0, double z0, double x1, double z1) {
+            if (z1 > z0 + eps || (typeOne && (internal ? x1 > x0 + eps : x1 < x0 - eps)))
+                return true;
+            if ((motion != 2 && motion != 3) || !std::isfinite(z0))
+                return false;
+            const ArcBulge bulge = profileArcBulge(b, motion == 2, x0, z0, x1, z1, frame);
+            return bulge.z || (typeOne && bulge.x);
+        });
 }
 
 void planRoughingPasses(CycleOps& ops)
@@ -103,7 +101,7 @@ void planRoughingPasses(CycleOps& ops)
         return;
     }
     const bool inward = g.allowanceX.value_or(0.0) < 0.0;
-    if (const GCodeCommand* bad = firstNonMonotonicBlock(g.profileBlocks, inward)) {
+    if (const GCodeCommand* bad = firstNonMonotonicBlock(g.profileBlocks, inward, profileArcFrame(ops))) {
         // Roughing it would leave the stock uncut while the run reports done.
         ops.raiseCycleError("G71", "profilo non monotono al blocco \"" + bad->raw + "\"");
         return;

@@ -28,6 +28,14 @@ private:
     LatheProgram m_program;
 };
 
+// A profile for a stock-removal cycle, and the block its alarm names when
+// the cycle refuses it (null when it roughs).
+struct ProfileCase {
+    const char* name;
+    const char* profile;
+    const char* refused;
+};
+
 class CannedCycles : public EngineFixture {
 protected:
     // Steps one line with a profile source until it stops waiting.
@@ -60,6 +68,45 @@ protected:
     {
         return static_cast<int>(std::count_if(machine.actions.begin(), machine.actions.end(),
                                               [action](const auto& a) { return a.first == action; }));
+    }
+    // A stock-removal cycle's two blocks over the profile, from the tip at
+    // X `fromX` (radius) and Z `fromZ` over a Ø50 bar: it roughs when
+    // `refused` is null, else it refuses with the cycle alarm quoting that
+    // block, cuts nothing and goes on after the Q block.
+    void expectProfileTaken(const char* block1, const char* block2, const char* profile, const char* refused,
+                            double fromX, double fromZ)
+    {
+        machine.alarms.clear();
+        state1.skipAfterLabel = {};
+        machine.moves.clear();
+        machine.rawStockRadius = 25.0;
+        machine.carrier = {fromX, 0.0, fromZ};
+        step(block1);
+        runWith(block2, profile);
+        if (!refused) {
+            EXPECT_TRUE(machine.alarms.empty());
+            EXPECT_FALSE(movesOf(ToolPathType::feed).empty());
+            return;
+        }
+        ASSERT_EQ(machine.alarms.size(), 1u);
+        EXPECT_EQ(machine.alarms[0].severity, EngineAlarmSeverity::error);
+        EXPECT_EQ(machine.alarms[0].messageKey, "lathe.al_cycleLimit");
+        const auto& args = machine.alarms[0].arguments;
+        ASSERT_EQ(args.size(), 2u);
+        EXPECT_EQ(args[0].second, std::string_view(block2).substr(0, 3));
+        EXPECT_NE(args[1].second.find(std::string("\"") + refused + "\""), std::string::npos)
+            << args[1].second;
+        // Nothing is cut, and the blocks of the profile are not run as a program.
+        EXPECT_TRUE(movesOf(ToolPathType::feed).empty());
+        EXPECT_EQ(state1.skipAfterLabel, 20);
+    }
+    void expectProfilesTaken(const char* block1, const char* block2, double fromX, double fromZ,
+                             std::initializer_list<ProfileCase> cases)
+    {
+        for (const ProfileCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            expectProfileTaken(block1, block2, c.profile, c.refused, fromX, fromZ);
+        }
     }
 };
 
@@ -173,30 +220,52 @@ TEST_F(CannedCycles, G71RoughsOnlyAProfileThatMovesAwayFromTheStart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        machine.alarms.clear();
-        state1.skipAfterLabel = {};
-        machine.moves.clear();
-        machine.rawStockRadius = 25.0;
         const bool bore = std::string_view(c.cycle).find("U-") != std::string_view::npos;
-        machine.carrier = {bore ? 10.0 : 26.0, 0.0, 2.0};
-        step("G71 U2 R0.5");
-        runWith(c.cycle, c.profile);
-        if (!c.refused) {
-            EXPECT_TRUE(machine.alarms.empty());
-            EXPECT_FALSE(movesOf(ToolPathType::feed).empty());
-            continue;
-        }
-        ASSERT_EQ(machine.alarms.size(), 1u);
-        EXPECT_EQ(machine.alarms[0].severity, EngineAlarmSeverity::error);
-        EXPECT_EQ(machine.alarms[0].messageKey, "lathe.al_cycleLimit");
-        const auto& args = machine.alarms[0].arguments;
-        ASSERT_EQ(args.size(), 2u);
-        EXPECT_NE(args[1].second.find(std::string("\"") + c.refused + "\""), std::string::npos)
-            << args[1].second;
-        // Nothing is cut, and the blocks of the profile are not run as a program.
-        EXPECT_TRUE(movesOf(ToolPathType::feed).empty());
-        EXPECT_EQ(state1.skipAfterLabel, 20);
+        expectProfileTaken("G71 U2 R0.5", c.cycle, c.profile, c.refused, bore ? 10.0 : 26.0, 2.0);
     }
+}
+
+// Arcs count with their whole sweep: a half circle turns back in the axis
+// across its chord, though its ends do not.
+TEST_F(CannedCycles, G71RefusesAnArcThatTurnsBackOnItsWay)
+{
+    expectProfilesTaken(
+        "G71 U2 R0.5", "G71 P10 Q20", 26.0, 2.0,
+        {
+            {"type I quarter round", "N10 G0 X20\nG1 Z-10\nG2 X30 Z-15 R5\nN20 G1 Z-30\n", nullptr},
+            {"type II half circle across X dips",
+             "N10 G0 X20 Z2\nG1 Z-10\nX30\nG2 X30 Z-20 R5\nN20 G1 Z-30\n", nullptr},
+            {"type I half circle across X", "N10 G0 X20\nG1 Z-10\nX30\nG2 X30 Z-20 R5\nN20 G1 Z-30\n",
+             "G2 X30 Z-20 R5"},
+            {"half circle across Z", "N10 G0 X20 Z2\nG1 Z-10\nG3 X30 Z-10 R2.5\nN20 G1 Z-30\n",
+             "G3 X30 Z-10 R2.5"},
+            {"centre form across Z", "N10 G0 X20 Z2\nG1 Z-10\nG2 X30 Z-10 I2.5 K0\nN20 G1 Z-30\n",
+             "G2 X30 Z-10 I2.5 K0"},
+        });
+}
+
+// G72 faces in passes down to the one diameter the profile has at each Z:
+// the profile narrows toward the face the whole way, X and Z each moving
+// one way. Read from the deepest Z (Z alone in its first block) it goes
+// down in X from the cycle's own X; given its start point, it may be
+// written from either end.
+TEST_F(CannedCycles, G72FacesOnlyAProfileThatNarrowsTowardTheFace)
+{
+    expectProfilesTaken(
+        "G72 W2 R0.5", "G72 P10 Q20 U0.5 W0.1 F0.2", 27.0, 3.0,
+        {
+            {"type I from the deepest Z", "N10 G0 Z-10\nG1 X40\nX30 Z-5\nX20\nN20 Z0\n", nullptr},
+            {"written from the face", "N10 G0 X20 Z0\nG1 Z-5\nX30 Z-8\nN20 X40\n", nullptr},
+            {"quarter round", "N10 G0 Z-10\nG1 X40\nG3 X30 Z-5 R5\nN20 G1 X20 Z0\n", nullptr},
+            {"type I turns back in X", "N10 G0 Z-10\nG1 X30\nX40 Z-5\nN20 X20 Z0\n", "X40 Z-5"},
+            {"type I goes out in X", "N10 G0 Z-10\nG1 X30\nN20 X40\n", "N20 X40"},
+            {"turns back in Z", "N10 G0 X40 Z-10\nG1 X30 Z-5\nX20 Z-8\nN20 Z0\n", "X20 Z-8"},
+            {"widens toward the face", "N10 G0 X20 Z-10\nG1 X30 Z-5\nN20 X40 Z0\n", "G1 X30 Z-5"},
+            {"half circle across Z", "N10 G0 Z-12\nG1 X40 Z-10\nG3 X40 Z-2 R4\nN20 G1 X20 Z0\n",
+             "G3 X40 Z-2 R4"},
+            {"half circle across X", "N10 G0 Z-10\nG1 X40\nG2 X30 Z-10 R2.5\nN20 G1 X20 Z0\n",
+             "G2 X30 Z-10 R2.5"},
+        });
 }
 
 TEST_F(CannedCycles, G71RefusesWhatItCannotPlanWithoutMoving)

@@ -17,10 +17,24 @@ struct Case {
     const char* iso;
 };
 
+// Each program runs from the tool at rest without an alarm and becomes
+// its ISO lines.
+void expectIsoLines(std::initializer_list<Case> cases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        DialectRun run(EngineDialect::siemens);
+        run.machine.speed = 0;
+        run.run(c.program);
+        EXPECT_EQ(run.errorText(), "");
+        EXPECT_EQ(joined(run.iso), c.iso);
+    }
+}
+
 // The tool stands at program (0, 0, 50); the cases that need another start move there first.
 TEST(SinumerikTranslation, BlocksBecomeTheseIsoLines)
 {
-    const Case cases[] = {
+    expectIsoLines({
         {"G1 X10 Y20 F200", "G01 X10.0 Y20.0 F200.0"},
         {"X=IC(10) Y=IC(5)", "G91 | X10.0 Y5.0 | G90"},
         {"G0 X3 Y0\nX=IC(10) Y20", "G00 X3.0 Y0.0 | X13.0 Y20.0"},
@@ -50,15 +64,7 @@ TEST(SinumerikTranslation, BlocksBecomeTheseIsoLines)
         {"G1 X=R7 F100", "G01 X0.0 F100.0"},
         {"G17 G90 G94 G71", "G17 G90 G94 G21"},
         {"WORKPIECE(,\"\",,\"RECTANGLE\",0,0,-30,-80,100,80)", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
-        DialectRun run(EngineDialect::siemens);
-        run.machine.speed = 0;
-        run.run(c.program);
-        EXPECT_EQ(run.errorText(), "");
-        EXPECT_EQ(joined(run.iso), c.iso);
-    }
+    });
 }
 
 TEST(SinumerikCycles, CallsBecomeTheseIsoLines)
@@ -145,6 +151,47 @@ TEST(SinumerikTranslation, RefusalsAreAlarmsWithTheirLine)
     noTool.machine.spindleTool = 0;
     noTool.run("POCKET3(10, 0, 2, -5, 40, 20)");
     EXPECT_EQ(noTool.errorText(), "SINUMERIK: POCKET3: nessun utensile montato (riga 1)");
+}
+
+// A subprogram of the same program, headed by its PROC line or its
+// archive header, runs where it is called by name and returns at M17 or
+// RET; an Rn= argument sets the R parameter it reads.
+TEST(SinumerikFlow, SubprogramsOfTheProgramRunWhereCalledAndReturn)
+{
+    expectIsoLines({
+        {"G0 X1\nL1001\nG0 Y2\nM30\nPROC L1001\nG0 X5\nM17", "G00 X1.0 | G00 X5.0 | G00 Y2.0 | M30"},
+        {"CONTOUR_A\nM30\n%_N_CONTOUR_A_SPF\nG0 X7\nRET", "G00 X7.0 | M30"},
+        {"L1001(R1=5.0)\nM30\nPROC L1001\nG0 X=R1\nM17", "G00 X5.0 | M30"},
+        {"SUB(R2=4)\nM30\nPROC SUB(REAL A) SAVE\nG0 Y=R2\nRET", "G00 Y4.0 | M30"},
+        {"G91\nL7 P3\nG90\nM30\nPROC L7\nG0 X2\nM17", "G91 | G00 X2.0 | G00 X2.0 | G00 X2.0 | G90 | M30"},
+        {"L1\nM30\nPROC L1\nL2\nG0 Y1\nM17\nPROC L2\nG0 X3\nM17", "G00 X3.0 | G00 Y1.0 | M30"},
+        // L10 is not L1: a name is matched whole.
+        {"L1\nM30\nPROC L10\nG0 X9\nM17\nPROC L1\nG0 X1\nM17", "G00 X1.0 | M30"},
+    });
+
+    const ErrorCase refused[] = {
+        {"G0 X1\nL55\nM30", "sottoprogramma L55 non trovato", 2},
+        {"G0 X1\nENDWHILE\nM30", "parola non capita \"ENDWHILE\"", 2},
+        {"L1(A=10.0)\nM30\nPROC L1\nM17", "argomento A=10.0 di L1 non supportato sul simulatore", 1},
+        {"L1(7)\nM30\nPROC L1\nM17", "argomento 7 di L1 non supportato sul simulatore", 1},
+        {"L1 P0\nM30\nPROC L1\nM17", "P0: ripetizioni non valide", 1},
+    };
+    for (const ErrorCase& c : refused) {
+        SCOPED_TRACE(c.program);
+        DialectRun run(EngineDialect::siemens);
+        run.run(c.program);
+        EXPECT_EQ(run.errorText(),
+                  std::string("SINUMERIK: ") + c.message + " (riga " + std::to_string(c.line) + ")");
+    }
+
+    // Nine open calls are one too many.
+    std::string deep = "L1\nM30\n";
+    for (int n = 1; n <= 9; ++n)
+        deep += "PROC L" + std::to_string(n) + "\nL" + std::to_string(n + 1) + "\nM17\n";
+    deep += "PROC L10\nM17\n";
+    DialectRun tooDeep(EngineDialect::siemens);
+    tooDeep.run(deep);
+    EXPECT_EQ(tooDeep.errorText(), "SINUMERIK: L9: troppi livelli di sottoprogramma annidati (riga 25)");
 }
 
 TEST(SinumerikFlow, JumpsByLabelAndBlockNumber)

@@ -115,8 +115,9 @@ TEST(MillingStep, NumbersWithALeadingPointAreRead)
     EXPECT_EQ(run.machine.feed, 0.1);
 }
 
-// G codes whose rule would change what later coordinates mean, and macro
-// statements, stop their block with the format alarm naming word and line.
+// G codes whose rule would change what later coordinates mean, macro
+// statements and a macro call without its program, stop their block with
+// the format alarm naming word and line.
 TEST(MillingStep, CodesThatChangeCoordinateMeaningStopWithTheFormatAlarm)
 {
     struct Case {
@@ -125,10 +126,14 @@ TEST(MillingStep, CodesThatChangeCoordinateMeaningStopWithTheFormatAlarm)
         const char* word;
     };
     const Case cases[] = {
-        {"G10 L2 P1 X0 Y0", "PS0010", "G10"},     {"G16 X50 Y30", "PS0010", "G16"},
-        {"G51 X0 Y0 P2", "PS0010", "G51"},        {"G51.1 X0", "PS0010", "G51.1"},
-        {"G65 P9000 A1", "PS0010", "G65"},        {"G66 P9000", "PS0010", "G66"},
-        {"G1 X[10+20]", "PS0009", "X[10+20]"},    {"#1=5", "PS0009", "#1=5"},
+        {"G10 L2 P1 X0 Y0", "PS0010", "G10"},
+        {"G16 X50 Y30", "PS0010", "G16"},
+        {"G51 X0 Y0 P2", "PS0010", "G51"},
+        {"G51.1 X0", "PS0010", "G51.1"},
+        {"G65 A1", "PS0009", "G65"},
+        {"G66 P9000", "PS0010", "G66"},
+        {"G1 X[10+20]", "PS0009", "X[10+20]"},
+        {"#1=5", "PS0009", "#1=5"},
         {"IF [#1 GT 5] GOTO 10", "PS0009", "IF"},
     };
     for (const Case& c : cases) {

@@ -76,6 +76,9 @@ TEST_F(Runner, ProgramStopPausesAfterItsLineAndStartResumesThere)
     EXPECT_NEAR(work().x, 15, 1e-9);
 }
 
+// M98 and G65 find their subprogram by number. G65 gives it its arguments
+// as the level's locals: an M98 inside keeps them, a G65 inside has its own
+// until it returns, and the main program has none.
 TEST_F(Runner, SubprogramsAreFoundByNumberAndRepeated)
 {
     struct Case {
@@ -83,6 +86,8 @@ TEST_F(Runner, SubprogramsAreFoundByNumberAndRepeated)
         const char* program;
         double endX;
         const char* alarm;
+        double endY = 0.0;
+        int alarmLine = 1;
     };
     const Case cases[] = {
         {"L repeats", "G90 G0 X0 Y0 Z5\nG91\nM98 P100 L3\nG90\nM30\nO0100\nG0 X2\nM99\n", 6, nullptr},
@@ -93,6 +98,19 @@ TEST_F(Runner, SubprogramsAreFoundByNumberAndRepeated)
         {"nested", "G90 G0 X0 Y0 Z5\nG91\nM98 P1\nG90\nM30\nO1\nM98 P2 L2\nM99\nO2\nG0 X1\nM99\n", 2,
          nullptr},
         {"missing", "G90 G0 X0 Y0 Z5\nM98 P77\nG0 X8\nM30\n", 0, "PS0014"},
+        {"G65 arguments", "G90 G0 X0 Y0 Z5\nG65 P1001 X7. Y3.\nM30\nO1001\nG0 X#24 Y#25\nM99\n", 7, nullptr,
+         3},
+        {"G65 vacant drops the word", "G90 G0 X1 Y0 Z5\nG65 P1 Y2.\nM30\nO1\nG0 X#24 Y#25\nM99\n", 1, nullptr,
+         2},
+        {"M98 inside G65 keeps the level",
+         "G90 G0 X0 Y0 Z5\nG65 P1 X4.\nM30\nO1\nM98 P2\nM99\nO2\nG0 X#24\nM99\n", 4, nullptr},
+        {"G65 inside G65 has its own",
+         "G90 G0 X0 Y0 Z5\nG65 P1 X4.\nM30\nO1\nG65 P2 X9.\nG0 Y#24\nM99\nO2\nG0 X#24\nM99\n", 9, nullptr, 4},
+        {"G65 L repeats with the same arguments",
+         "G90 G0 X0 Y0 Z5\nG91\nG65 P1 L3 X2.\nG90\nM30\nO1\nG0 X#24\nM99\n", 6, nullptr},
+        {"the main program has no locals", "G90 G0 X0 Y0 Z5\nG65 P1 X4.\nG0 Y#24\nM30\nO1\nM99\n", 0,
+         "PS0009", 0, 2},
+        {"G65 missing", "G90 G0 X0 Y0 Z5\nG65 P77 X4.\nM30\n", 0, "PS0014"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,11 +120,12 @@ TEST_F(Runner, SubprogramsAreFoundByNumberAndRepeated)
         loadAndStart(c.program);
         runToRest(20000);
         EXPECT_NEAR(work().x, c.endX, 1e-9);
+        EXPECT_NEAR(work().y, c.endY, 1e-9);
         if (c.alarm) {
             ASSERT_FALSE(alarms.empty());
             EXPECT_EQ(alarms.front(), c.alarm);
             EXPECT_EQ(runner.state(), cnc::ExecutionState::paused);
-            EXPECT_EQ(runner.cursor(), 1) << "the cursor stays on the M98 line";
+            EXPECT_EQ(runner.cursor(), c.alarmLine) << "the cursor stays on the refused line";
         } else {
             EXPECT_TRUE(alarms.empty());
             EXPECT_EQ(runner.state(), cnc::ExecutionState::loaded);
