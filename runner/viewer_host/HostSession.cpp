@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQuickWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <unistd.h>
@@ -29,26 +32,59 @@ Message pageEvent(const char* type, int view, QVariantMap fields = {})
 }
 }  // namespace
 
-// One page's window: the application embeds it by its id. Keys the page did
-// not take reach it as the web view's parent and go back to the application.
+// One page's window, never on screen: the application shows the pictures
+// this window sends and hands it the user's input. Keys the page did not take
+// reach it as the web view's parent and go back to the application.
 class HostWindow : public QWidget {
 public:
     HostWindow(HostSession& session, int view) : m_session(session), m_view(view)
     {
-        // Never managed as a window of its own: it lives inside the application's.
+        // Never managed as a window of its own, and out of sight.
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
         setAttribute(Qt::WA_StyledBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
         setStyleSheet(QStringLiteral("background-color: %1;").arg(viewer::kViewerBackground.name()));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        m_pump.setInterval(kFrameMs);
+        connect(&m_pump, &QTimer::timeout, this, [this] { pump(); });
+        m_pump.start();
     }
     viewer::ViewerWebView* view = nullptr;
+
+    void shown() { m_inFlight = std::max(0, m_inFlight - 1); }
+    QWidget* surface() const { return view && view->focusProxy() ? view->focusProxy() : view; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override { giveBack(e); }
     void keyReleaseEvent(QKeyEvent* e) override { giveBack(e); }
 
 private:
+    // Up to thirty pictures a second, taken whether or not the page drew: the
+    // engine does not say when it did while the window is out of sight.
+    static constexpr int kFrameMs = 33;
+    // Pictures sent and not yet shown: enough to hide the way back, few enough to drop stale ones.
+    static constexpr int kInFlight = 2;
+
+    void pump()
+    {
+        // The drawing surface is made again after a render process: follow it.
+        auto* quick = view ? view->findChild<QQuickWidget*>() : nullptr;
+        m_quick = quick;
+        if (!m_quick || !isVisible() || m_inFlight >= kInFlight || m_quick->width() <= 0
+            || m_quick->height() <= 0)
+            return;
+        const QImage picture = m_quick->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        if (picture.isNull())
+            return;
+        ++m_inFlight;
+        m_session.send(pageEvent(to_app::frame, m_view,
+                                 {{"width", picture.width()},
+                                  {"height", picture.height()},
+                                  {"pixels", QByteArray(reinterpret_cast<const char*>(picture.constBits()),
+                                                        picture.sizeInBytes())}}));
+    }
+
     void giveBack(QKeyEvent* e)
     {
         m_session.send(pageEvent(to_app::key, m_view,
@@ -61,6 +97,9 @@ private:
     }
     HostSession& m_session;
     int m_view;
+    QTimer m_pump;
+    QPointer<QQuickWidget> m_quick;
+    int m_inFlight = 0;
 };
 
 HostSession::HostSession(const QString& socketName, QByteArray token) : m_token(std::move(token))
@@ -196,12 +235,9 @@ void HostSession::open(const QVariantMap& f)
             });
     const int width = std::max(1, f.value(QStringLiteral("width")).toInt());
     const int height = std::max(1, f.value(QStringLiteral("height")).toInt());
-    // Out of sight until the application has taken the window in.
     window->setGeometry(-30000, -30000, width, height);
-    const WId id = window->winId();
-    window->show();
+    // Shown when the application's view is (its "visible"), as a web view there would be.
     web->setFocus();
-    send(pageEvent(to_app::opened, view, {{"window", static_cast<qulonglong>(id)}}));
     m_windows[view] = std::move(window);
 }
 
@@ -243,8 +279,41 @@ void HostSession::handle(const Message& m)
                       Qt::KeyboardModifiers(m.fields.value(QStringLiteral("modifiers")).toInt()),
                       m.fields.value(QStringLiteral("text")).toString(),
                       m.fields.value(QStringLiteral("repeat")).toBool());
-        QWidget* surface = web->focusProxy() ? web->focusProxy() : web;
-        QCoreApplication::sendEvent(surface, &key);
+        QCoreApplication::sendEvent(it->second->surface(), &key);
+    } else if (m.type == QLatin1String(to_host::mouse)) {
+        const QPointF at(m.fields.value(QStringLiteral("x")).toDouble(),
+                         m.fields.value(QStringLiteral("y")).toDouble());
+        QWidget* surface = it->second->surface();
+        const auto type = static_cast<QEvent::Type>(m.fields.value(QStringLiteral("type")).toInt());
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
+            && type != QEvent::MouseMove && type != QEvent::MouseButtonDblClick)
+            return;
+        QMouseEvent mouse(type, at, surface->mapToGlobal(at),
+                          static_cast<Qt::MouseButton>(m.fields.value(QStringLiteral("button")).toInt()),
+                          Qt::MouseButtons(m.fields.value(QStringLiteral("buttons")).toInt()),
+                          Qt::KeyboardModifiers(m.fields.value(QStringLiteral("modifiers")).toInt()));
+        QCoreApplication::sendEvent(surface, &mouse);
+    } else if (m.type == QLatin1String(to_host::wheel)) {
+        const QPointF at(m.fields.value(QStringLiteral("x")).toDouble(),
+                         m.fields.value(QStringLiteral("y")).toDouble());
+        QWidget* surface = it->second->surface();
+        QWheelEvent wheel(at, surface->mapToGlobal(at),
+                          QPoint(m.fields.value(QStringLiteral("px")).toInt(),
+                                 m.fields.value(QStringLiteral("py")).toInt()),
+                          QPoint(m.fields.value(QStringLiteral("dx")).toInt(),
+                                 m.fields.value(QStringLiteral("dy")).toInt()),
+                          Qt::MouseButtons(m.fields.value(QStringLiteral("buttons")).toInt()),
+                          Qt::KeyboardModifiers(m.fields.value(QStringLiteral("modifiers")).toInt()),
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(surface, &wheel);
+    } else if (m.type == QLatin1String(to_host::resize)) {
+        const int width = std::max(1, m.fields.value(QStringLiteral("width")).toInt());
+        const int height = std::max(1, m.fields.value(QStringLiteral("height")).toInt());
+        it->second->resize(width, height);
+    } else if (m.type == QLatin1String(to_host::frameShown)) {
+        it->second->shown();
+    } else if (m.type == QLatin1String(to_host::visible)) {
+        it->second->setVisible(m.fields.value(QStringLiteral("shown")).toBool());
     }
 }
 

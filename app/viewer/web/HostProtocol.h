@@ -47,13 +47,20 @@ inline constexpr char load[] = "load";  // view, url
 inline constexpr char resumeTimers[] = "resume";  // view
 inline constexpr char navigationAnswer[] = "nav!";  // view, id, accept
 inline constexpr char key[] = "key";  // view, type, key, modifiers, text, repeat
+inline constexpr char resize[] = "resize";  // view, width, height
+inline constexpr char mouse[] = "mouse";  // view, type, x, y, button, buttons, modifiers
+inline constexpr char wheel[] = "wheel";  // view, x, y, dx, dy, px, py, buttons, modifiers
+inline constexpr char frameShown[] = "shown";  // view
+// Whether the view is on screen: a hidden page is hidden in the host too, as it would be here.
+inline constexpr char visible[] = "visible";  // view, shown
 inline constexpr char quit[] = "quit";
 }  // namespace to_host
 
 // The host's messages to the application.
 namespace to_app {
 inline constexpr char hello[] = "hello";  // token
-inline constexpr char opened[] = "opened";  // view, window
+// A picture of the page; the next one comes only after this one was shown.
+inline constexpr char frame[] = "frame";  // view, width, height, pixels
 inline constexpr char evaluated[] = "evaluated";  // view, id, has, value
 inline constexpr char loadFinished[] = "loaded";  // view
 inline constexpr char loadProgress[] = "progress";  // view, percent

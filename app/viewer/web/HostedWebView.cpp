@@ -9,11 +9,12 @@
 #include <QKeyEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTimer>
-#include <QVBoxLayout>
-#include <QWindow>
+#include <QWheelEvent>
 
 namespace dorvilex::viewer {
 
@@ -339,8 +340,9 @@ HostedWebView::HostedWebView(const WebViewOptions& options, WebViewEvents events
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("background-color: %1;").arg(kViewerBackground.name()));
     setFocusPolicy(Qt::StrongFocus);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Hover effects of the page follow the pointer without a button down.
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     ViewerHostLink& link = ViewerHostLink::instance();
     m_view = link.attach(this);
     m_controller = std::make_unique<HostPageController>(m_view);
@@ -366,19 +368,79 @@ HostedWebView::~HostedWebView()
     m_controller.reset();
 }
 
-void HostedWebView::embed(quintptr window)
+void HostedWebView::paintEvent(QPaintEvent*)
 {
-    if (m_container || m_gone)
+    QPainter painter(this);
+    painter.fillRect(rect(), kViewerBackground);
+    if (!m_frame.isNull())
+        painter.drawImage(QPoint(0, 0), m_frame);
+}
+
+void HostedWebView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_gone)
+        ViewerHostLink::instance().send({QString::fromLatin1(host::to_host::resize),
+                                         {{"view", m_view}, {"width", width()}, {"height", height()}}});
+}
+
+void HostedWebView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_gone)
+        ViewerHostLink::instance().send(
+            {QString::fromLatin1(host::to_host::visible), {{"view", m_view}, {"shown", true}}});
+}
+
+void HostedWebView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!m_gone)
+        ViewerHostLink::instance().send(
+            {QString::fromLatin1(host::to_host::visible), {{"view", m_view}, {"shown", false}}});
+}
+
+void HostedWebView::forwardMouse(QMouseEvent* event)
+{
+    event->accept();
+    if (m_gone)
         return;
-    QWindow* foreign = QWindow::fromWinId(static_cast<WId>(window));
-    if (!foreign)
+    const QPointF at = event->position();
+    ViewerHostLink::instance().send({QString::fromLatin1(host::to_host::mouse),
+                                     {{"view", m_view},
+                                      {"type", static_cast<int>(event->type())},
+                                      {"x", at.x()},
+                                      {"y", at.y()},
+                                      {"button", static_cast<int>(event->button())},
+                                      {"buttons", static_cast<int>(event->buttons())},
+                                      {"modifiers", static_cast<int>(event->modifiers())}}});
+}
+
+void HostedWebView::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    forwardMouse(event);
+}
+void HostedWebView::mouseReleaseEvent(QMouseEvent* event) { forwardMouse(event); }
+void HostedWebView::mouseDoubleClickEvent(QMouseEvent* event) { forwardMouse(event); }
+void HostedWebView::mouseMoveEvent(QMouseEvent* event) { forwardMouse(event); }
+
+void HostedWebView::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    if (m_gone)
         return;
-    m_container = QWidget::createWindowContainer(foreign, this);
-    m_container->setObjectName(QStringLiteral("viewerHostWindow"));
-    // The page takes its keys from this widget, which forwards them.
-    m_container->setFocusPolicy(Qt::NoFocus);
-    layout()->addWidget(m_container);
-    m_container->show();
+    const QPointF at = event->position();
+    ViewerHostLink::instance().send({QString::fromLatin1(host::to_host::wheel),
+                                     {{"view", m_view},
+                                      {"x", at.x()},
+                                      {"y", at.y()},
+                                      {"dx", event->angleDelta().x()},
+                                      {"dy", event->angleDelta().y()},
+                                      {"px", event->pixelDelta().x()},
+                                      {"py", event->pixelDelta().y()},
+                                      {"buttons", static_cast<int>(event->buttons())},
+                                      {"modifiers", static_cast<int>(event->modifiers())}}});
 }
 
 void HostedWebView::receive(const host::Message& m)
@@ -387,8 +449,19 @@ void HostedWebView::receive(const host::Message& m)
     const QString& t = m.type;
     const QVariantMap& f = m.fields;
     auto text = [&f](const char* name) { return f.value(QString::fromLatin1(name)).toString(); };
-    if (t == QLatin1String(opened)) {
-        embed(static_cast<quintptr>(f.value(QStringLiteral("window")).toULongLong()));
+    if (t == QLatin1String(host::to_app::frame)) {
+        const int w = f.value(QStringLiteral("width")).toInt();
+        const int h = f.value(QStringLiteral("height")).toInt();
+        const QByteArray pixels = f.value(QStringLiteral("pixels")).toByteArray();
+        // A picture whose bytes do not match its size is dropped, never read past its end.
+        if (w > 0 && h > 0 && pixels.size() == qsizetype(w) * h * 4) {
+            m_frame = QImage(reinterpret_cast<const uchar*>(pixels.constData()), w, h, w * 4,
+                             QImage::Format_RGB32)
+                          .copy();
+            ++m_frames;
+            update();
+        }
+        ViewerHostLink::instance().send({QString::fromLatin1(host::to_host::frameShown), {{"view", m_view}}});
     } else if (t == QLatin1String(evaluated)) {
         ScriptValue value;
         if (f.value(QStringLiteral("has")).toBool())
@@ -423,8 +496,6 @@ void HostedWebView::receive(const host::Message& m)
             {QString::fromLatin1(host::to_host::navigationAnswer),
              {{"view", m_view}, {"id", f.value(QStringLiteral("id"))}, {"accept", accept}}});
     } else if (t == QLatin1String(userClick)) {
-        // The window system gave the click to the host's window: the keys follow it here.
-        setFocus(Qt::MouseFocusReason);
         if (m_events.userClick)
             m_events.userClick();
     } else if (t == QLatin1String(handlerCall)) {
@@ -453,12 +524,6 @@ void HostedWebView::hostLost(bool crashed)
         return;
     m_gone = true;
     static_cast<HostPageController*>(m_controller.get())->failAll();
-    if (m_container) {
-        // The window it held went with the host.
-        m_container->hide();
-        m_container->deleteLater();
-        m_container = nullptr;
-    }
     if (m_events.renderProcessGone)
         m_events.renderProcessGone(crashed);
 }

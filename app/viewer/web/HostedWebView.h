@@ -5,6 +5,7 @@
 #include "app/viewer/web/HostProtocol.h"
 #include "app/viewer/web/ViewerWebView.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,7 +19,7 @@ class QProcess;
 namespace dorvilex::viewer {
 
 // Where the viewers' pages run. On X11 they run in the viewer host, a program
-// of ours beside the executable, whose window is embedded in ours: a fault of
+// of ours beside the executable: a fault of
 // the graphics driver under a 3D page then ends the host, not the application,
 // and the viewer recreates its page. DORVILEX_VIEWER_IN_PROCESS=1 keeps them in
 // this process (as does a missing or failing host, with a log line);
@@ -66,10 +67,12 @@ private:
     int m_nextView = 0;
 };
 
-// Stands where a ViewerWebView would: the page lives in the host, its window
-// is embedded here, and the viewer reaches it through the same controller and
-// events. Keys go to the page through the host; what the page does not take
-// comes back and goes on from here, so the window's shortcuts keep working.
+// Stands where a ViewerWebView would: the page lives in the host, which sends
+// pictures of it that this widget paints, and takes the user's mouse and keys
+// from here. Being a plain widget, whatever the window lays over the view
+// (captions, arrows, pages, toasts) stays over it. The viewer reaches the page
+// through the same controller and events. Keys the page does not take come
+// back and go on from here, so the window's shortcuts and handlers keep working.
 class HostedWebView : public QWidget, public ViewerPageView {
     Q_OBJECT
 public:
@@ -80,6 +83,9 @@ public:
     const QString& key() const override { return m_key; }
     PageController* controller() const override { return m_controller.get(); }
     int viewId() const { return m_view; }
+    // How many pictures of the page arrived, and the last one.
+    int frames() const { return m_frames; }
+    const QImage& frame() const { return m_frame; }
 
     void receive(const host::Message& message);
     // The host ended: this page is dead.
@@ -88,16 +94,26 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void forwardKey(QKeyEvent* event);
-    void embed(quintptr window);
+    void forwardMouse(QMouseEvent* event);
 
     QString m_key;
     WebViewEvents m_events;
     int m_view = 0;
     std::unique_ptr<PageController> m_controller;
-    QWidget* m_container = nullptr;
+    QImage m_frame;
+    int m_frames = 0;
     bool m_gone = false;
     bool m_keyFromHost = false;
 };

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <csignal>
+#include <cstdio>
 
 using namespace dorvilex;
 using namespace dorvilex::viewer;
@@ -75,10 +76,28 @@ TEST_F(HostedFixture, APageInTheHostTakesScriptsAndSendsActionsBackThroughHandle
     ASSERT_NE(hosted(*view), nullptr);
     EXPECT_EQ(view->webView(), nullptr);
     EXPECT_NE(ViewerHostLink::instance().hostPid(), 0);
-    // The embedded window is the host's, sized as the view.
-    auto* window = view->findChild<QWidget*>(QStringLiteral("viewerHostWindow"));
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->isVisible());
+    HostedWebView* page = hosted(*view);
+
+    // The pictures are the page's, at the view's size, and the user's clicks reach it.
+    ASSERT_TRUE(ask(v, QStringLiteral("(function(){var d=document.createElement('div');d.id='__probe';"
+                                      "d.style.cssText='position:fixed;left:0;top:0;width:100%;height:100%;"
+                                      "z-index:2147483647;background:rgb(255,0,0)';window.__probeClicks=[];"
+                                      "d.addEventListener('click',function(e){window.__probeClicks.push("
+                                      "Math.round(e.clientX)+','+Math.round(e.clientY));});"
+                                      "document.body.appendChild(d);return 'probe';})()"))
+                    .has_value());
+    const QPoint middle(page->width() / 2, page->height() / 2);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage& f = page->frame();
+            return f.size() == page->size() && f.pixelColor(middle) == QColor(255, 0, 0);
+        },
+        20000))
+        << page->frames() << " pictures";
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(120, 80));
+    ASSERT_TRUE(waitUntil(
+        [&] { return ask(v, QStringLiteral("window.__probeClicks.join(';')")) == "120,80"; }, 10000));
+    ask(v, QStringLiteral("document.getElementById('__probe').remove(); 'gone'"));
 
     EXPECT_EQ(ask(v, QStringLiteral(R"((function() {
         var c = document.createElement('canvas');
@@ -173,4 +192,41 @@ TEST_F(HostedFixture, KeysThePageDoesNotTakeGoOnToTheWindowAndItsShortcuts)
     // What the page took stays with it.
     EXPECT_FALSE(screen.keys.contains(Qt::Key_Q));
     EXPECT_EQ(screen.keys.count(Qt::Key_Escape), 1);
+}
+
+// The home's card, created before its window is shown, as the home does it.
+TEST_F(HostedFixture, TheShowcaseInTheHostDrawsTheMachineIntoTheView)
+{
+    ShowcaseViewerHandle handle;
+    // Goes before the handle it holds.
+    auto view = std::make_unique<ShowcaseViewerView>(cnc::MachineKind::lathe, context, handle, false);
+    column->addWidget(view.get());
+    screen.resize(900, 500);
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return handle.runScript != nullptr && hosted(*view); }, 90000));
+    HostedWebView* page = hosted(*view);
+    // Drawn: more than the page's own background in the picture, at the view's size.
+    auto colours = [&] {
+        QSet<QRgb> seen;
+        const QImage& f = page->frame();
+        for (int y = 0; y < f.height(); y += 16)
+            for (int x = 0; x < f.width(); x += 16)
+                seen.insert(f.pixel(x, y));
+        return seen.size();
+    };
+    ASSERT_TRUE(waitUntil([&] { return page->frame().size() == page->size() && colours() > 20; }, 60000))
+        << page->frames() << " pictures, " << colours() << " colours, " << page->frame().width() << "x"
+        << page->frame().height() << " for " << page->width() << "x" << page->height();
+    EXPECT_FALSE(view->cover()->isVisible());
+    const int before = page->frames();
+    waitUntil([] { return false; }, 3000);
+    std::printf("[hosted] %.1f pictures a second at %dx%d\n", (page->frames() - before) / 3.0, page->width(),
+                page->height());
+    EXPECT_GT(page->frames(), before);
+    // A hidden card costs the host no pictures, as a hidden web view draws nothing.
+    view->hide();
+    waitUntil([] { return false; }, 800);
+    const int hidden = page->frames();
+    waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(page->frames(), hidden);
 }
