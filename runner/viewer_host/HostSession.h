@@ -22,7 +22,7 @@ namespace dorvilex::runner {
 class HostWindow;
 
 // The host's side of the socket: opens the pages the application asks for,
-// each in a window of its own that the application embeds, and sends their
+// each in a window of its own kept out of sight, and sends their pictures and
 // events back. Ends the process when the application goes.
 class HostSession : public QObject {
     Q_OBJECT

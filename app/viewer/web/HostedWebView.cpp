@@ -201,6 +201,7 @@ void ViewerHostLink::start()
                                            : QStringLiteral("con codice ") + QString::number(code),
              status == QProcess::CrashExit || code != 0);
     });
+    core::debugLog("🌐 host dei viewer avviato: le pagine 3D girano in un processo a parte");
     m_process->start(viewerHostProgram(),
                      {QStringLiteral("--socket"), m_server->fullServerName(), QStringLiteral("--storage"),
                       core::WebViewEnvironmentService::userDataFolder() + QStringLiteral("/viewer-host")});
