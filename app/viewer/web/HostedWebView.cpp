@@ -197,9 +197,7 @@ void ViewerHostLink::start()
     connect(m_process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
         if (process != m_process)
             return;
-        lost(status == QProcess::CrashExit ? QStringLiteral("per un segnale")
-                                           : QStringLiteral("con codice ") + QString::number(code),
-             status == QProcess::CrashExit || code != 0);
+        lost(QStringLiteral("processo finito"), status == QProcess::CrashExit || code != 0);
     });
     core::debugLog("🌐 host dei viewer avviato: le pagine 3D girano in un processo a parte");
     m_process->start(viewerHostProgram(),
@@ -304,7 +302,9 @@ void ViewerHostLink::lost(const QString& why, bool crashed)
     if (process) {
         process->disconnect(this);
         // A closed socket comes just before the end of the process: its status says why.
-        if (process->state() != QProcess::NotRunning && !process->waitForFinished(1000)) {
+        if (process->error() == QProcess::FailedToStart) {
+            // Nothing ran: no status to tell.
+        } else if (process->state() != QProcess::NotRunning && !process->waitForFinished(1000)) {
             process->kill();
             process->waitForFinished(2000);
         } else if (process->exitStatus() == QProcess::CrashExit) {

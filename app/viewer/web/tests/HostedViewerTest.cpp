@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -229,4 +231,33 @@ TEST_F(HostedFixture, TheShowcaseInTheHostDrawsTheMachineIntoTheView)
     const int hidden = page->frames();
     waitUntil([] { return false; }, 1500);
     EXPECT_EQ(page->frames(), hidden);
+}
+
+// Last of this program: a host that cannot start leaves the pages in this
+// process for the rest of the run.
+TEST_F(HostedFixture, AHostThatCannotStartLeavesThePagesInThisProcess)
+{
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("dorvilex-viewer-host"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a program");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The host of the tests before goes first, so that the next page starts one.
+    if (const qint64 pid = ViewerHostLink::instance().hostPid())
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ASSERT_TRUE(waitUntil([] { return ViewerHostLink::instance().hostPid() == 0; }, 10000));
+    qputenv("DORVILEX_VIEWER_HOST", broken.toLocal8Bit());
+    ASSERT_TRUE(viewerPagesHosted());
+    auto* view = new WorkViewerView(cnc::MachineKind::lathe, context);
+    column->addWidget(view);
+    screen.resize(800, 500);
+    screen.show();
+    WorkViewer& v = view->viewer();
+    ASSERT_TRUE(waitUntil([&] { return v.pageReady() && view->webView() != nullptr; }, 90000))
+        << v.deadMessage().value_or(QStringLiteral("(no dead message)")).toStdString();
+    EXPECT_TRUE(ViewerHostLink::unusable());
+    EXPECT_FALSE(viewerPagesHosted());
+    EXPECT_LE(v.deaths(), 1);
 }
