@@ -87,12 +87,7 @@ private:
 
     void giveBack(QKeyEvent* e)
     {
-        m_session.send(pageEvent(to_app::key, m_view,
-                                 {{"type", static_cast<int>(e->type())},
-                                  {"key", e->key()},
-                                  {"modifiers", static_cast<int>(e->modifiers())},
-                                  {"text", e->text()},
-                                  {"repeat", e->isAutoRepeat()}}));
+        m_session.send(pageEvent(to_app::key, m_view, viewer::host::keyFields(*e)));
         e->accept();
     }
     HostSession& m_session;
@@ -272,13 +267,7 @@ void HostSession::handle(const Message& m)
     } else if (m.type == QLatin1String(to_host::resumeTimers)) {
         web->controller()->resumeTimers();
     } else if (m.type == QLatin1String(to_host::key)) {
-        const auto type = m.fields.value(QStringLiteral("type")).toInt() == QEvent::KeyRelease
-                              ? QEvent::KeyRelease
-                              : QEvent::KeyPress;
-        QKeyEvent key(type, m.fields.value(QStringLiteral("key")).toInt(),
-                      Qt::KeyboardModifiers(m.fields.value(QStringLiteral("modifiers")).toInt()),
-                      m.fields.value(QStringLiteral("text")).toString(),
-                      m.fields.value(QStringLiteral("repeat")).toBool());
+        QKeyEvent key = viewer::host::keyEventOf(m.fields);
         QCoreApplication::sendEvent(it->second->surface(), &key);
     } else if (m.type == QLatin1String(to_host::mouse)) {
         const QPointF at(m.fields.value(QStringLiteral("x")).toDouble(),

@@ -23,6 +23,24 @@ QByteArray encode(const Message& message)
     return frame + body;
 }
 
+QVariantMap keyFields(const QKeyEvent& event)
+{
+    return {{"type", static_cast<int>(event.type())},
+            {"key", event.key()},
+            {"modifiers", static_cast<int>(event.modifiers())},
+            {"text", event.text()},
+            {"repeat", event.isAutoRepeat()}};
+}
+
+QKeyEvent keyEventOf(const QVariantMap& f)
+{
+    const auto type = f.value(QStringLiteral("type")).toInt() == QEvent::KeyRelease ? QEvent::KeyRelease
+                                                                                    : QEvent::KeyPress;
+    return QKeyEvent(type, f.value(QStringLiteral("key")).toInt(),
+                     Qt::KeyboardModifiers(f.value(QStringLiteral("modifiers")).toInt()),
+                     f.value(QStringLiteral("text")).toString(), f.value(QStringLiteral("repeat")).toBool());
+}
+
 void Reader::append(const QByteArray& bytes)
 {
     if (!m_failed)

@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include <QByteArray>
+#include <QKeyEvent>
 #include <QString>
 #include <QVariantMap>
 
@@ -24,6 +25,10 @@ struct Message {
 inline constexpr quint32 kMaxFrameBytes = 32u * 1024u * 1024u;
 
 QByteArray encode(const Message& message);
+
+// A key event as the fields of a key message, and back (a press unless it says release).
+QVariantMap keyFields(const QKeyEvent& event);
+QKeyEvent keyEventOf(const QVariantMap& fields);
 
 // Cuts the byte stream into messages. A frame that is too large or does not
 // decode stops the reader for good: the stream cannot be trusted after it.

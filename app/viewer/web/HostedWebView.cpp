@@ -506,11 +506,7 @@ void HostedWebView::receive(const host::Message& m)
         if (m_events.schemeRequest)
             m_events.schemeRequest(text("url"), text("origin"));
     } else if (t == QLatin1String(host::to_app::key)) {
-        const auto type = f.value(QStringLiteral("type")).toInt() == QEvent::KeyRelease ? QEvent::KeyRelease
-                                                                                        : QEvent::KeyPress;
-        QKeyEvent event(type, f.value(QStringLiteral("key")).toInt(),
-                        Qt::KeyboardModifiers(f.value(QStringLiteral("modifiers")).toInt()), text("text"),
-                        f.value(QStringLiteral("repeat")).toBool());
+        QKeyEvent event = host::keyEventOf(f);
         // Sent, not posted: a key press sent to a widget is offered to the
         // window's shortcuts first, then goes up from here as any key would.
         m_keyFromHost = true;
@@ -538,13 +534,9 @@ void HostedWebView::forwardKey(QKeyEvent* event)
         return;
     }
     event->accept();
-    ViewerHostLink::instance().send({QString::fromLatin1(host::to_host::key),
-                                     {{"view", m_view},
-                                      {"type", static_cast<int>(event->type())},
-                                      {"key", event->key()},
-                                      {"modifiers", static_cast<int>(event->modifiers())},
-                                      {"text", event->text()},
-                                      {"repeat", event->isAutoRepeat()}}});
+    QVariantMap fields = host::keyFields(*event);
+    fields.insert(QStringLiteral("view"), m_view);
+    ViewerHostLink::instance().send({QString::fromLatin1(host::to_host::key), fields});
 }
 
 void HostedWebView::keyPressEvent(QKeyEvent* event) { forwardKey(event); }

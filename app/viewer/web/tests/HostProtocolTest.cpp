@@ -94,3 +94,36 @@ TEST(HostProtocol, AFrameTooLargeOrUnreadableStopsTheReaderForGood)
         }
     }
 }
+
+TEST(HostProtocol, AKeyCrossesAsTheSameKeyPressOrRelease)
+{
+    struct Key {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool repeat;
+    };
+    const std::vector<Key> keys{
+        {QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), false},
+        {QEvent::KeyRelease, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("Q"), false},
+        {QEvent::KeyPress, Qt::Key_Left, Qt::KeypadModifier, QString(), true},
+    };
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.key);
+        Reader reader;
+        reader.append(encode(Message{QStringLiteral("key"),
+                                     keyFields(QKeyEvent(k.type, k.key, k.modifiers, k.text, k.repeat))}));
+        const std::optional<Message> m = reader.next();
+        ASSERT_TRUE(m.has_value());
+        const QKeyEvent back = keyEventOf(m->fields);
+        EXPECT_EQ(back.type(), k.type);
+        EXPECT_EQ(back.key(), k.key);
+        EXPECT_EQ(back.modifiers(), k.modifiers);
+        EXPECT_EQ(back.text(), k.text);
+        EXPECT_EQ(back.isAutoRepeat(), k.repeat);
+    }
+    // Anything but a release is taken as a press.
+    EXPECT_EQ(keyEventOf({{"type", int(QEvent::MouseMove)}, {"key", int(Qt::Key_A)}}).type(),
+              QEvent::KeyPress);
+}

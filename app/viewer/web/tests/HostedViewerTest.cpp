@@ -51,6 +51,19 @@ struct HostedFixture : ::testing::Test, viewer::testing::LiveViewerContext {
         return (*answer)->toString();
     }
 
+    // A work viewer in the screen, shown, once its page is ready in the host.
+    WorkViewerView* showHosted(cnc::MachineKind kind)
+    {
+        auto* view = new WorkViewerView(kind, context);
+        column->addWidget(view);
+        screen.resize(800, 500);
+        screen.show();
+        WorkViewer& v = view->viewer();
+        const bool ready = waitUntil([&] { return v.pageReady() && view->pageView(); }, 90000);
+        EXPECT_TRUE(ready) << v.deadMessage().value_or(QStringLiteral("(no dead message)")).toStdString();
+        return ready ? view : nullptr;
+    }
+
     Screen screen;
     QVBoxLayout* column = new QVBoxLayout(&screen);
 };
@@ -130,13 +143,9 @@ TEST_F(HostedFixture, APageInTheHostTakesScriptsAndSendsActionsBackThroughHandle
 
 TEST_F(HostedFixture, AHostThatDiesIsADeadPageTheViewerRecreatesAndThisProcessLivesOn)
 {
-    auto* view = new WorkViewerView(cnc::MachineKind::mill, context);
-    column->addWidget(view);
-    screen.resize(800, 500);
-    screen.show();
+    WorkViewerView* view = showHosted(cnc::MachineKind::mill);
+    ASSERT_TRUE(view && hosted(*view));
     WorkViewer& v = view->viewer();
-    ASSERT_TRUE(waitUntil([&] { return v.pageReady() && hosted(*view); }, 90000))
-        << v.deadMessage().value_or(QStringLiteral("(no dead message)")).toStdString();
     const QString firstKey = view->pageView()->key();
     for (int signal : {SIGSEGV, SIGKILL}) {
         SCOPED_TRACE(signal);
@@ -161,13 +170,9 @@ TEST_F(HostedFixture, KeysThePageDoesNotTakeGoOnToTheWindowAndItsShortcuts)
     int saved = 0;
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &screen);
     QObject::connect(save, &QShortcut::activated, [&] { ++saved; });
-    auto* view = new WorkViewerView(cnc::MachineKind::lathe, context);
-    column->addWidget(view);
-    screen.resize(800, 500);
-    screen.show();
+    WorkViewerView* view = showHosted(cnc::MachineKind::lathe);
+    ASSERT_TRUE(view && hosted(*view));
     WorkViewer& v = view->viewer();
-    ASSERT_TRUE(waitUntil([&] { return v.pageReady() && hosted(*view); }, 90000))
-        << v.deadMessage().value_or(QStringLiteral("(no dead message)")).toStdString();
     // The page takes Q for itself and notes every key it sees.
     ASSERT_TRUE(ask(v, QStringLiteral("window.__keys = []; document.addEventListener('keydown', function(e) {"
                                       " window.__keys.push(e.key); if (e.key === 'q') e.preventDefault(); });"
