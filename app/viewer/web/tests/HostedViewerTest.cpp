@@ -225,10 +225,20 @@ TEST_F(HostedFixture, TheShowcaseInTheHostDrawsTheMachineIntoTheView)
         << page->frames() << " pictures, " << colours() << " colours, " << page->frame().width() << "x"
         << page->frame().height() << " for " << page->width() << "x" << page->height();
     EXPECT_FALSE(view->cover()->isVisible());
+    // The page's own frame rate beside the pictures' (figures for the log: both depend on the machine).
+    auto run = [&](const QString& script) {
+        std::optional<ScriptValue> answer;
+        handle.runScript(script, [&](ScriptValue a) { answer = a; });
+        waitUntil([&] { return answer.has_value(); }, 20000);
+        return answer && answer->has_value() ? (*answer)->toInt() : -1;
+    };
+    run(QStringLiteral(
+        "window.__drawn = 0; (function f() { window.__drawn++; requestAnimationFrame(f); })(); 0"));
     const int before = page->frames();
     waitUntil([] { return false; }, 3000);
-    std::printf("[hosted] %.1f pictures a second at %dx%d\n", (page->frames() - before) / 3.0, page->width(),
-                page->height());
+    const int pictures = page->frames() - before;
+    std::printf("[hosted] %.1f pictures a second at %dx%d, the page drew %.1f frames a second\n",
+                pictures / 3.0, page->width(), page->height(), run(QStringLiteral("window.__drawn")) / 3.0);
     EXPECT_GT(page->frames(), before);
     // A hidden card costs the host no pictures, as a hidden web view draws nothing.
     view->hide();
