@@ -137,7 +137,10 @@ ViewerPageView* createViewerPage(const WebViewOptions& options, WebViewEvents ev
 
 ViewerHostLink& ViewerHostLink::instance()
 {
-    static auto* link = new ViewerHostLink;
+    // Owned by the application object; a page that outlives it finds a fresh, empty one.
+    static QPointer<ViewerHostLink> link;
+    if (!link)
+        link = new ViewerHostLink;
     return *link;
 }
 
