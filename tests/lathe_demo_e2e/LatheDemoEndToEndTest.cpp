@@ -77,3 +77,25 @@ TEST_F(EndToEnd, WithoutOpenGlTheHomeAndTheLatheOpen)
     EXPECT_EQ(app.exitCode, 0);
     EXPECT_EQ(count(app.output, "OpenGL non disponibile: le WebView disegnano senza GPU"), 1u) << app.tail();
 }
+
+// The same start with the viewer host beside the executable, as the build
+// lays it out: the home's and the lathe's 3D pages run in it, reached from the
+// real root through the home's header.
+TEST_F(EndToEnd, TheHomeAndTheLatheOpenWithTheir3DPagesInTheViewerHost)
+{
+    const QString host = QFileInfo(exe).absolutePath() + QStringLiteral("/dorvilex-viewer-host");
+    ASSERT_TRUE(QFile::copy(dorvilex::testing::binDir() + "/dorvilex-viewer-host", host));
+    ASSERT_TRUE(QFile::setPermissions(
+        host, QFile::permissions(dorvilex::testing::binDir() + "/dorvilex-viewer-host")));
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("DORVILEX_E2E_LAST_STEP"), QStringLiteral("demo_loaded"));
+    const AppRun app = run(extra);
+    ASSERT_TRUE(app.finished) << app.tail();
+    ASSERT_FALSE(app.crashed) << app.crashReport();
+    ASSERT_TRUE(app.report.is_object()) << app.tail();
+    EXPECT_EQ(app.report.value("ok", false), true) << app.report.dump(2) << "\n" << app.tail();
+    EXPECT_EQ(app.exitCode, 0);
+    EXPECT_EQ(count(app.output, "host dei viewer avviato"), 1u) << app.tail();
+    EXPECT_EQ(count(app.output, "host dei viewer finito"), 0u) << app.tail();
+    EXPECT_EQ(count(app.output, "host dei viewer assente"), 0u) << app.tail();
+}

@@ -4,6 +4,7 @@
 #include "app/core/webview/WebViewEnvironmentService.h"
 #include "app/viewer/bridge/PageActions.h"
 #include "app/viewer/bridge/PageScripts.h"
+#include "app/viewer/web/HostedWebView.h"
 #include "app/viewer/web/ViewerWebView.h"
 
 #include <QDesktopServices>
@@ -89,18 +90,19 @@ ViewerFrame::~ViewerFrame() = default;
 void ViewerFrame::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    if (m_webView)
-        m_webView->setGeometry(m_page->rect());
+    if (m_pageWidget)
+        m_pageWidget->setGeometry(m_page->rect());
     m_cover->setGeometry(m_page->rect());
 }
 
 void ViewerFrame::dropWebView()
 {
-    if (m_webView) {
-        webViewGone(m_webView->controller());
-        m_webView->hide();
-        m_webView->deleteLater();
-        m_webView = nullptr;
+    if (m_pageWidget) {
+        webViewGone(m_pageView->controller());
+        m_pageWidget->hide();
+        m_pageWidget->deleteLater();
+        m_pageWidget = nullptr;
+        m_pageView = nullptr;
     }
 }
 
@@ -136,12 +138,13 @@ void ViewerFrame::apply(const ViewerViewState& s)
     m_stack->setCurrentWidget(m_page);
     if (s.retrying) {
         dropWebView();
-    } else if (!m_webView || m_webView->key() != s.webViewKey) {
+    } else if (!m_pageWidget || m_pageView->key() != s.webViewKey) {
         dropWebView();
-        m_webView = createWebView(s);
-        m_webView->setParent(m_page);
-        m_webView->setGeometry(m_page->rect());
-        m_webView->show();
+        m_pageView = createWebView(s);
+        m_pageWidget = m_pageView->widget();
+        m_pageWidget->setParent(m_page);
+        m_pageWidget->setGeometry(m_page->rect());
+        m_pageWidget->show();
         m_cover->raise();
     }
     const bool showCover = !s.pageReady;
@@ -222,7 +225,7 @@ void WorkViewerView::refresh()
     apply(s);
 }
 
-ViewerWebView* WorkViewerView::createWebView(const ViewerViewState& state)
+ViewerPageView* WorkViewerView::createWebView(const ViewerViewState& state)
 {
     WorkViewer* v = m_viewer.get();
     WebViewEvents e = lifecycleEvents(v);
@@ -232,13 +235,12 @@ ViewerWebView* WorkViewerView::createWebView(const ViewerViewState& state)
     e.userClick = [v] { v->onUserClick(); };
     e.handlerCall
         = [v](const QString& n, const QVariantList& a, const QString& p) { v->onHandlerCall(n, a, p); };
+    e.schemeRequest = [v](const QString& url, const QString& origin) { v->onSchemeRequest(url, origin); };
     const WorkViewerProfile& profile = v->profile();
-    WebViewOptions o{state.webViewKey, *state.pageUrl, profile.mediaWithoutGesture, {profile.actionHandler}};
+    WebViewOptions o{state.webViewKey, *state.pageUrl, profile.mediaWithoutGesture, {profile.actionHandler},
+                     v->ownOrigin()};
     // The web view's events may arrive while it is being built.
-    auto* view = new ViewerWebView(o, std::move(e), nullptr);
-    registerSchemeRoute(v->ownOrigin(), view,
-                        [v](const QString& url, const QString& origin) { v->onSchemeRequest(url, origin); });
-    return view;
+    return createViewerPage(o, std::move(e));
 }
 
 ShowcaseViewerView::ShowcaseViewerView(cnc::MachineKind machine, ViewerContext& context,
@@ -260,14 +262,13 @@ ShowcaseViewerView::~ShowcaseViewerView()
 
 void ShowcaseViewerView::refresh() { apply(viewStateOf(*m_viewer, runtimeTooOld())); }
 
-ViewerWebView* ShowcaseViewerView::createWebView(const ViewerViewState& state)
+ViewerPageView* ShowcaseViewerView::createWebView(const ViewerViewState& state)
 {
     ShowcaseViewer* v = m_viewer.get();
     WebViewEvents e = lifecycleEvents(v);
     // Not an action filter: only the card's own page may load in it.
     e.navigationRequest = [v](const QString& u, bool, bool) { return v->onNavigationRequest(u); };
-    return new ViewerWebView(WebViewOptions{state.webViewKey, *state.pageUrl, false, {}}, std::move(e),
-                             nullptr);
+    return createViewerPage(WebViewOptions{state.webViewKey, *state.pageUrl, false, {}, {}}, std::move(e));
 }
 
 }  // namespace dorvilex::viewer

@@ -41,12 +41,15 @@ public:
     explicit ViewerFrame(bool compact, QWidget* parent = nullptr);
     ~ViewerFrame() override;
 
-    ViewerWebView* webView() const { return m_webView; }
+    // The in-process web view, when the page is drawn here (null when the host draws it).
+    ViewerWebView* webView() const { return qobject_cast<ViewerWebView*>(m_pageWidget.data()); }
+    // The page's view, in this process or in the host.
+    ViewerPageView* pageView() const { return m_pageWidget ? m_pageView : nullptr; }
     QWidget* cover() const { return m_cover; }
 
 protected:
     void apply(const ViewerViewState& state);
-    virtual ViewerWebView* createWebView(const ViewerViewState& state) = 0;
+    virtual ViewerPageView* createWebView(const ViewerViewState& state) = 0;
     // The web view is about to go (a dead text, a notice or a retry took its
     // place): the viewer must stop using its controller now.
     virtual void webViewGone(PageController* controller) = 0;
@@ -66,7 +69,8 @@ private:
     QLabel* m_noticeText;
     QPushButton* m_noticeButton;
     QWidget* m_page;
-    QPointer<ViewerWebView> m_webView;
+    QPointer<QWidget> m_pageWidget;
+    ViewerPageView* m_pageView = nullptr;
     QWidget* m_cover;
     QVariantAnimation* m_fade;
     bool m_coverShown = true;
@@ -82,7 +86,7 @@ public:
     WorkViewer& viewer() { return *m_viewer; }
 
 protected:
-    ViewerWebView* createWebView(const ViewerViewState& state) override;
+    ViewerPageView* createWebView(const ViewerViewState& state) override;
     void webViewGone(PageController* controller) override { m_viewer->onWebViewGone(controller); }
     void onDeadRetry() override { m_viewer->retryAfterError(); }
     void onCreationRetry() override { m_viewer->retryWebViewCreation(); }
@@ -103,7 +107,7 @@ public:
     void setPaused(bool paused) { m_viewer->setPaused(paused); }
 
 protected:
-    ViewerWebView* createWebView(const ViewerViewState& state) override;
+    ViewerPageView* createWebView(const ViewerViewState& state) override;
     void webViewGone(PageController* controller) override { m_viewer->onWebViewGone(controller); }
     void onCreationRetry() override { m_viewer->retryWebViewCreation(); }
 

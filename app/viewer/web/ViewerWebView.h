@@ -50,20 +50,32 @@ struct WebViewOptions {
     bool mediaWithoutGesture = false;
     // The named handlers the page may call through window.dorvilexHandlers.
     QStringList handlers;
+    // The origin whose fetched action URLs go to the events' schemeRequest (none: not routed).
+    QString schemeOrigin;
+};
+
+// A viewer's page as the frame holds it, whichever process draws it.
+class ViewerPageView {
+public:
+    virtual ~ViewerPageView() = default;
+    virtual QWidget* widget() = 0;
+    virtual const QString& key() const = 0;
+    virtual PageController* controller() const = 0;
 };
 
 // A Qt WebEngine view set up as every viewer needs it: the shared profile,
 // file-URL access off, the page on the viewers' dark background, navigation
 // filtered through the viewer, the action schemes routed by origin, and the
 // named handlers over a web channel.
-class ViewerWebView : public QWebEngineView {
+class ViewerWebView : public QWebEngineView, public ViewerPageView {
     Q_OBJECT
 public:
     ViewerWebView(const WebViewOptions& options, WebViewEvents events, QWidget* parent = nullptr);
     ~ViewerWebView() override;
 
-    const QString& key() const { return m_key; }
-    PageController* controller() const { return m_controller.get(); }
+    QWidget* widget() override { return this; }
+    const QString& key() const override { return m_key; }
+    PageController* controller() const override { return m_controller.get(); }
 
 protected:
     bool event(QEvent* event) override;

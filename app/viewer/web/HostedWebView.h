@@ -1,0 +1,121 @@
+#pragma once
+
+#include "app/core/base/UiOnly.h"
+
+#include "app/viewer/web/HostProtocol.h"
+#include "app/viewer/web/ViewerWebView.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QProcess;
+
+namespace dorvilex::viewer {
+
+// Where the viewers' pages run. On X11 they run in the viewer host, a program
+// of ours beside the executable: a fault of
+// the graphics driver under a 3D page then ends the host, not the application,
+// and the viewer recreates its page. DORVILEX_VIEWER_IN_PROCESS=1 keeps them in
+// this process (as does a missing or failing host, with a log line);
+// DORVILEX_VIEWER_HOST names another host program.
+bool viewerPagesHosted();
+QString viewerHostProgram();
+
+// A viewer's page, in this process or in the host.
+ViewerPageView* createViewerPage(const WebViewOptions& options, WebViewEvents events);
+
+class HostedWebView;
+
+// The one host process of this run and its socket. It starts with the first
+// hosted page and again after it ended; every page it showed is then dead.
+class ViewerHostLink : public QObject {
+    Q_OBJECT
+public:
+    static ViewerHostLink& instance();
+    ~ViewerHostLink() override;
+
+    int attach(HostedWebView* view);
+    void detach(int view);
+    void send(const host::Message& message);
+    // The host's process id while it runs, else 0.
+    qint64 hostPid() const;
+    // Whether a host failed to start in this run (the pages then stay in process).
+    static bool unusable();
+
+private:
+    ViewerHostLink();
+    void start();
+    void onConnection();
+    void onReadable();
+    void dispatch(const host::Message& message);
+    void lost(const QString& why, bool crashed);
+
+    QProcess* m_process = nullptr;
+    QLocalServer* m_server = nullptr;
+    QLocalSocket* m_socket = nullptr;
+    host::Reader m_reader;
+    QByteArray m_token;
+    bool m_greeted = false;
+    std::vector<QByteArray> m_waiting;
+    std::map<int, QPointer<HostedWebView>> m_views;
+    int m_nextView = 0;
+};
+
+// Stands where a ViewerWebView would: the page lives in the host, which sends
+// pictures of it that this widget paints, and takes the user's mouse and keys
+// from here. Being a plain widget, whatever the window lays over the view
+// (captions, arrows, pages, toasts) stays over it. The viewer reaches the page
+// through the same controller and events. Keys the page does not take come
+// back and go on from here, so the window's shortcuts and handlers keep working.
+class HostedWebView : public QWidget, public ViewerPageView {
+    Q_OBJECT
+public:
+    HostedWebView(const WebViewOptions& options, WebViewEvents events, QWidget* parent = nullptr);
+    ~HostedWebView() override;
+
+    QWidget* widget() override { return this; }
+    const QString& key() const override { return m_key; }
+    PageController* controller() const override { return m_controller.get(); }
+    int viewId() const { return m_view; }
+    // How many pictures of the page arrived, and the last one.
+    int frames() const { return m_frames; }
+    const QImage& frame() const { return m_frame; }
+
+    void receive(const host::Message& message);
+    // The host ended: this page is dead.
+    void hostLost(bool crashed);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void forwardKey(QKeyEvent* event);
+    void forwardMouse(QMouseEvent* event);
+
+    QString m_key;
+    WebViewEvents m_events;
+    int m_view = 0;
+    std::unique_ptr<PageController> m_controller;
+    QImage m_frame;
+    int m_frames = 0;
+    bool m_gone = false;
+    bool m_keyFromHost = false;
+};
+
+}  // namespace dorvilex::viewer

@@ -1,0 +1,309 @@
+#include "runner/viewer_host/HostSession.h"
+
+#include "app/core/base/Log.h"
+#include "app/viewer/web/ViewerWebView.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQuickWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <unistd.h>
+
+namespace dorvilex::runner {
+
+using viewer::host::Message;
+namespace to_app = viewer::host::to_app;
+namespace to_host = viewer::host::to_host;
+
+namespace {
+// A navigation the application has not answered by then is refused.
+constexpr int kNavigationAnswerMs = 5000;
+
+Message pageEvent(const char* type, int view, QVariantMap fields = {})
+{
+    fields.insert(QStringLiteral("view"), view);
+    return Message{QString::fromLatin1(type), std::move(fields)};
+}
+}  // namespace
+
+// One page's window, never on screen: the application shows the pictures
+// this window sends and hands it the user's input. Keys the page did not take
+// reach it as the web view's parent and go back to the application.
+class HostWindow : public QWidget {
+public:
+    HostWindow(HostSession& session, int view) : m_session(session), m_view(view)
+    {
+        // Never managed as a window of its own, and out of sight.
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        setAttribute(Qt::WA_StyledBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setStyleSheet(QStringLiteral("background-color: %1;").arg(viewer::kViewerBackground.name()));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_pump.setInterval(kFrameMs);
+        connect(&m_pump, &QTimer::timeout, this, [this] { pump(); });
+        m_pump.start();
+    }
+    viewer::ViewerWebView* view = nullptr;
+
+    void shown() { m_inFlight = std::max(0, m_inFlight - 1); }
+    QWidget* surface() const { return view && view->focusProxy() ? view->focusProxy() : view; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { giveBack(e); }
+    void keyReleaseEvent(QKeyEvent* e) override { giveBack(e); }
+
+private:
+    // Up to thirty pictures a second, taken whether or not the page drew: the
+    // engine does not say when it did while the window is out of sight.
+    static constexpr int kFrameMs = 33;
+    // Pictures sent and not yet shown: enough to hide the way back, few enough to drop stale ones.
+    static constexpr int kInFlight = 2;
+
+    void pump()
+    {
+        // The drawing surface is made again after a render process: follow it.
+        auto* quick = view ? view->findChild<QQuickWidget*>() : nullptr;
+        m_quick = quick;
+        if (!m_quick || !isVisible() || m_inFlight >= kInFlight || m_quick->width() <= 0
+            || m_quick->height() <= 0)
+            return;
+        const QImage picture = m_quick->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        if (picture.isNull())
+            return;
+        ++m_inFlight;
+        m_session.send(pageEvent(to_app::frame, m_view,
+                                 {{"width", picture.width()},
+                                  {"height", picture.height()},
+                                  {"pixels", QByteArray(reinterpret_cast<const char*>(picture.constBits()),
+                                                        picture.sizeInBytes())}}));
+    }
+
+    void giveBack(QKeyEvent* e)
+    {
+        m_session.send(pageEvent(to_app::key, m_view, viewer::host::keyFields(*e)));
+        e->accept();
+    }
+    HostSession& m_session;
+    int m_view;
+    QTimer m_pump;
+    QPointer<QQuickWidget> m_quick;
+    int m_inFlight = 0;
+};
+
+HostSession::HostSession(const QString& socketName, QByteArray token) : m_token(std::move(token))
+{
+    connect(&m_socket, &QLocalSocket::readyRead, this, &HostSession::onReadable);
+    connect(&m_socket, &QLocalSocket::disconnected, this, [] {
+        // The application went: nothing is left to show. Chromium's own
+        // teardown may hang on a broken driver, so the process does not wait for it.
+        QCoreApplication::exit(0);
+        QTimer::singleShot(3000, [] { ::_exit(0); });
+    });
+    connect(&m_socket, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError) {
+        if (m_socket.state() == QLocalSocket::UnconnectedState) {
+            core::debugLog("⚠️ host dei viewer: applicazione non raggiungibile ("
+                           + m_socket.errorString().toStdString() + ")");
+            QCoreApplication::exit(3);
+        }
+    });
+    m_socket.connectToServer(socketName);
+    if (m_socket.waitForConnected(10000))
+        send(Message{QString::fromLatin1(to_app::hello), {{"token", m_token}}});
+}
+
+HostSession::~HostSession() = default;
+
+void HostSession::send(const Message& message)
+{
+    if (m_socket.state() != QLocalSocket::ConnectedState)
+        return;
+    m_socket.write(viewer::host::encode(message));
+    m_socket.flush();
+}
+
+void HostSession::readAvailable()
+{
+    m_reader.append(m_socket.readAll());
+    while (std::optional<Message> m = m_reader.next())
+        m_pending.push_back(std::move(*m));
+    if (m_reader.failed()) {
+        core::debugLog("⚠️ host dei viewer: messaggio illeggibile dall'applicazione");
+        QCoreApplication::exit(4);
+    }
+}
+
+void HostSession::onReadable()
+{
+    readAvailable();
+    drain();
+}
+
+void HostSession::drain()
+{
+    // Not while a navigation waits inside the engine: the messages keep for after it.
+    if (m_asking > 0)
+        return;
+    while (!m_pending.empty()) {
+        Message m = std::move(m_pending.front());
+        m_pending.pop_front();
+        handle(m);
+    }
+}
+
+bool HostSession::askNavigation(int view, const QString& url, bool mainFrame, bool link)
+{
+    const qulonglong id = ++m_nextNavigation;
+    send(pageEvent(to_app::navigation, view,
+                   {{"id", id}, {"url", url}, {"mainFrame", mainFrame}, {"link", link}}));
+    ++m_asking;
+    std::optional<bool> answer;
+    QElapsedTimer waited;
+    waited.start();
+    auto answerIn = [&] {
+        for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+            if (it->type == QLatin1String(to_host::navigationAnswer)
+                && it->fields.value(QStringLiteral("id")).toULongLong() == id) {
+                answer = it->fields.value(QStringLiteral("accept")).toBool();
+                m_pending.erase(it);
+                return;
+            }
+    };
+    answerIn();
+    while (!answer && m_socket.state() == QLocalSocket::ConnectedState
+           && waited.elapsed() < kNavigationAnswerMs) {
+        if (m_socket.bytesAvailable() > 0
+            || m_socket.waitForReadyRead(kNavigationAnswerMs - int(waited.elapsed())))
+            readAvailable();
+        answerIn();
+    }
+    --m_asking;
+    if (!m_pending.empty())
+        QTimer::singleShot(0, this, &HostSession::drain);
+    return answer.value_or(false);
+}
+
+void HostSession::open(const QVariantMap& f)
+{
+    const int view = f.value(QStringLiteral("view")).toInt();
+    auto window = std::make_unique<HostWindow>(*this, view);
+    viewer::WebViewEvents e;
+    e.loadFinished = [this, view] { send(pageEvent(to_app::loadFinished, view)); };
+    e.loadProgress = [this, view](int p) { send(pageEvent(to_app::loadProgress, view, {{"percent", p}})); };
+    e.loadError
+        = [this, view](const QString& url, bool mainFrame, const QString& description, const QString& kind) {
+              send(pageEvent(
+                  to_app::loadError, view,
+                  {{"url", url}, {"mainFrame", mainFrame}, {"description", description}, {"kind", kind}}));
+          };
+    e.consoleMessage = [this, view](const QString& m) {
+        send(pageEvent(to_app::console, view, {{"message", m}}));
+    };
+    e.renderProcessGone = [this, view](bool crashed) {
+        send(pageEvent(to_app::renderGone, view, {{"crashed", crashed}}));
+    };
+    e.contentProcessTerminated = [this, view] { send(pageEvent(to_app::terminated, view)); };
+    e.navigationRequest = [this, view](const QString& url, bool mainFrame, bool link) {
+        return askNavigation(view, url, mainFrame, link);
+    };
+    e.userClick = [this, view] { send(pageEvent(to_app::userClick, view)); };
+    e.handlerCall = [this, view](const QString& name, const QVariantList& args, const QString& pageUrl) {
+        send(pageEvent(to_app::handlerCall, view, {{"name", name}, {"args", args}, {"pageUrl", pageUrl}}));
+    };
+    viewer::WebViewOptions options{
+        f.value(QStringLiteral("key")).toString(), f.value(QStringLiteral("url")).toString(),
+        f.value(QStringLiteral("media")).toBool(), f.value(QStringLiteral("handlers")).toStringList(),
+        f.value(QStringLiteral("origin")).toString()};
+    auto* web = new viewer::ViewerWebView(options, std::move(e), window.get());
+    window->view = web;
+    window->layout()->addWidget(web);
+    if (!options.schemeOrigin.isEmpty())
+        viewer::registerSchemeRoute(
+            options.schemeOrigin, web, [this, view](const QString& url, const QString& origin) {
+                send(pageEvent(to_app::schemeRequest, view, {{"url", url}, {"origin", origin}}));
+            });
+    const int width = std::max(1, f.value(QStringLiteral("width")).toInt());
+    const int height = std::max(1, f.value(QStringLiteral("height")).toInt());
+    window->setGeometry(-30000, -30000, width, height);
+    // Shown when the application's view is (its "visible"), as a web view there would be.
+    web->setFocus();
+    m_windows[view] = std::move(window);
+}
+
+void HostSession::handle(const Message& m)
+{
+    const int view = m.fields.value(QStringLiteral("view")).toInt();
+    if (m.type == QLatin1String(to_host::open)) {
+        if (m_windows.count(view) == 0)
+            open(m.fields);
+        return;
+    }
+    if (m.type == QLatin1String(to_host::quit)) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    auto it = m_windows.find(view);
+    if (it == m_windows.end())
+        return;
+    viewer::ViewerWebView* web = it->second->view;
+    if (m.type == QLatin1String(to_host::close)) {
+        m_windows.erase(it);
+    } else if (m.type == QLatin1String(to_host::evaluate)) {
+        const QVariant id = m.fields.value(QStringLiteral("id"));
+        web->controller()->evaluate(
+            m.fields.value(QStringLiteral("script")).toString(), [this, view, id](viewer::ScriptValue value) {
+                send(pageEvent(
+                    to_app::evaluated, view,
+                    {{"id", id}, {"has", value.has_value()}, {"value", value.value_or(QVariant())}}));
+            });
+    } else if (m.type == QLatin1String(to_host::load)) {
+        web->controller()->load(m.fields.value(QStringLiteral("url")).toString());
+    } else if (m.type == QLatin1String(to_host::resumeTimers)) {
+        web->controller()->resumeTimers();
+    } else if (m.type == QLatin1String(to_host::key)) {
+        QKeyEvent key = viewer::host::keyEventOf(m.fields);
+        QCoreApplication::sendEvent(it->second->surface(), &key);
+    } else if (m.type == QLatin1String(to_host::mouse)) {
+        const QPointF at(m.fields.value(QStringLiteral("x")).toDouble(),
+                         m.fields.value(QStringLiteral("y")).toDouble());
+        QWidget* surface = it->second->surface();
+        const auto type = static_cast<QEvent::Type>(m.fields.value(QStringLiteral("type")).toInt());
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
+            && type != QEvent::MouseMove && type != QEvent::MouseButtonDblClick)
+            return;
+        QMouseEvent mouse(type, at, surface->mapToGlobal(at),
+                          static_cast<Qt::MouseButton>(m.fields.value(QStringLiteral("button")).toInt()),
+                          Qt::MouseButtons(m.fields.value(QStringLiteral("buttons")).toInt()),
+                          Qt::KeyboardModifiers(m.fields.value(QStringLiteral("modifiers")).toInt()));
+        QCoreApplication::sendEvent(surface, &mouse);
+    } else if (m.type == QLatin1String(to_host::wheel)) {
+        const QPointF at(m.fields.value(QStringLiteral("x")).toDouble(),
+                         m.fields.value(QStringLiteral("y")).toDouble());
+        QWidget* surface = it->second->surface();
+        QWheelEvent wheel(at, surface->mapToGlobal(at),
+                          QPoint(m.fields.value(QStringLiteral("px")).toInt(),
+                                 m.fields.value(QStringLiteral("py")).toInt()),
+                          QPoint(m.fields.value(QStringLiteral("dx")).toInt(),
+                                 m.fields.value(QStringLiteral("dy")).toInt()),
+                          Qt::MouseButtons(m.fields.value(QStringLiteral("buttons")).toInt()),
+                          Qt::KeyboardModifiers(m.fields.value(QStringLiteral("modifiers")).toInt()),
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(surface, &wheel);
+    } else if (m.type == QLatin1String(to_host::resize)) {
+        const int width = std::max(1, m.fields.value(QStringLiteral("width")).toInt());
+        const int height = std::max(1, m.fields.value(QStringLiteral("height")).toInt());
+        it->second->resize(width, height);
+    } else if (m.type == QLatin1String(to_host::frameShown)) {
+        it->second->shown();
+    } else if (m.type == QLatin1String(to_host::visible)) {
+        it->second->setVisible(m.fields.value(QStringLiteral("shown")).toBool());
+    }
+}
+
+}  // namespace dorvilex::runner
