@@ -3,6 +3,7 @@
 
 #include "app/viewer/web/HostedWebView.h"
 #include "app/viewer/web/ViewerViews.h"
+#include "app/viewer/lifecycle/tests/MachineProfiles.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
 #include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
@@ -54,7 +55,7 @@ struct HostedFixture : ::testing::Test, viewer::testing::LiveViewerContext {
     // A work viewer in the screen, shown, once its page is ready in the host.
     WorkViewerView* showHosted(cnc::MachineKind kind)
     {
-        auto* view = new WorkViewerView(kind, context);
+        auto* view = new WorkViewerView(viewer::testing::profileOf(kind), context);
         column->addWidget(view);
         screen.resize(800, 500);
         screen.show();
@@ -75,7 +76,7 @@ HostedWebView* hosted(ViewerFrame& frame) { return dynamic_cast<HostedWebView*>(
 TEST_F(HostedFixture, APageInTheHostTakesScriptsAndSendsActionsBackThroughHandlerAndScheme)
 {
     ASSERT_TRUE(viewerPagesHosted()) << viewerHostProgram().toStdString();
-    auto* view = new WorkViewerView(cnc::MachineKind::lathe, context);
+    auto* view = new WorkViewerView(lathe::latheViewerProfile(), context);
     column->addWidget(view);
     screen.resize(800, 500);
     screen.show();
@@ -265,7 +266,7 @@ TEST_F(HostedFixture, AHostThatCannotStartLeavesThePagesInThisProcess)
     ASSERT_TRUE(waitUntil([] { return ViewerHostLink::instance().hostPid() == 0; }, 10000));
     qputenv("DORVILEX_VIEWER_HOST", broken.toLocal8Bit());
     ASSERT_TRUE(viewerPagesHosted());
-    auto* view = new WorkViewerView(cnc::MachineKind::lathe, context);
+    auto* view = new WorkViewerView(lathe::latheViewerProfile(), context);
     column->addWidget(view);
     screen.resize(800, 500);
     screen.show();
