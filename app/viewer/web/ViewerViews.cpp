@@ -237,7 +237,10 @@ ViewerPageView* WorkViewerView::createWebView(const ViewerViewState& state)
         = [v](const QString& n, const QVariantList& a, const QString& p) { v->onHandlerCall(n, a, p); };
     e.schemeRequest = [v](const QString& url, const QString& origin) { v->onSchemeRequest(url, origin); };
     const WorkViewerProfile& profile = v->profile();
-    WebViewOptions o{state.webViewKey, *state.pageUrl, profile.mediaWithoutGesture, {profile.actionHandler},
+    WebViewOptions o{state.webViewKey,
+                     *state.pageUrl,
+                     profile.mediaWithoutGesture,
+                     {profile.actionHandler},
                      v->ownOrigin()};
     // The web view's events may arrive while it is being built.
     return createViewerPage(o, std::move(e));

@@ -1,9 +1,9 @@
 // The viewers' pages in the viewer host: the real host program, its window
 // embedded in a view of this process, the page from the real page server.
 
+#include "app/viewer/lifecycle/tests/MachineProfiles.h"
 #include "app/viewer/web/HostedWebView.h"
 #include "app/viewer/web/ViewerViews.h"
-#include "app/viewer/lifecycle/tests/MachineProfiles.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
 #include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
