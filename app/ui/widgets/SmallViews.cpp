@@ -108,8 +108,10 @@ AboutFooter::AboutFooter(QString versionLabel, core::UpdateNotifier& updates, co
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setMaximumHeight(m_label->fontMetrics().lineSpacing() * 2 + 2);
-    m_label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.54); font-size: 10px;"));
     m_label->setText(text());
+    restyle();
+    // The strip follows the theme both ways, at once.
+    new ThemeFollower(this, [this] { restyle(); });
     row->addWidget(m_label, 1);
     // A newer version, when the update check found one, after the footer's own text.
     m_updateNotice = new UpdateNotice(updates, clock, this);
@@ -138,11 +140,37 @@ QSize AboutFooter::sizeHint() const
     return QWidget::sizeHint();
 }
 
+namespace {
+
+struct FooterLook {
+    QColor fill, topBorder;
+    const char* ink;
+};
+
+// Dark: the navy strip with a faint white text. Light: the theme's surface
+// with its card border and a muted navy ink that still reads (over 4.5:1).
+FooterLook footerLook(bool dark)
+{
+    if (dark)
+        return {QColor(0xFF091929), QColor(0xFF0D2137), "rgba(255,255,255,0.54)"};
+    return {themeColors(false).surface, themeColors(false).cardBorder, "rgba(13,33,55,0.72)"};
+}
+
+}  // namespace
+
+void AboutFooter::restyle()
+{
+    m_label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 10px;").arg(QLatin1String(footerLook(isDarkView(this)).ink)));
+    update();
+}
+
 void AboutFooter::paintEvent(QPaintEvent*)
 {
+    const FooterLook look = footerLook(isDarkView(this));
     QPainter p(this);
-    p.fillRect(rect(), QColor(0xFF091929));
-    p.fillRect(QRect(0, 0, width(), 1), QColor(0xFF0D2137));
+    p.fillRect(rect(), look.fill);
+    p.fillRect(QRect(0, 0, width(), 1), look.topBorder);
 }
 
 ViewModePill::ViewModePill(QString label, QString iconAsset, bool selected, bool isFirst,

@@ -84,6 +84,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void restyle();
+
     QString m_versionLabel;
     QLabel* m_label;
     UpdateNotice* m_updateNotice;

@@ -63,12 +63,13 @@ private:
 // enabled and bright under the pointer.
 class ArrowButton : public QPushButton {
 public:
-    ArrowButton(bool left, QWidget* parent) : QPushButton(parent), m_left(left)
+    // `left`: the chevron points left (the arrow sits at the left edge).
+    ArrowButton(bool left, const QString& name, QWidget* parent) : QPushButton(parent), m_left(left)
     {
         setFixedSize(40, 40);
         setFlat(true);
         setAttribute(Qt::WA_Hover);
-        setObjectName(left ? QStringLiteral("showcaseLeft") : QStringLiteral("showcaseRight"));
+        setObjectName(name);
         setLayoutDirection(Qt::LeftToRight);
     }
 
@@ -99,6 +100,15 @@ protected:
 private:
     bool m_left;
 };
+
+// Figures, units and codes ("500 mm", "X · Y · Z") as one left-to-right run
+// inside a right-to-left line; a translated text keeps its own direction.
+QString readingRun(const QString& text, bool rightToLeft)
+{
+    if (!rightToLeft || text.isRightToLeft())
+        return text;
+    return QChar(0x2066) + text + QChar(0x2069);
+}
 
 QEasingCurve bezier(qreal x1, qreal y1, qreal x2, qreal y2)
 {
@@ -162,6 +172,10 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#homeShowcase { background-color: %1; }").arg(kBackground.name()));
     setMinimumSize(400, 320);
+    // Read right to left, the whole showcase mirrors: the next machine comes
+    // from the left, the arrows swap sides, the facts panel stands at the right.
+    m_rightToLeft = layoutDirection() == Qt::RightToLeft;
+    m_carousel.setRightToLeft(m_rightToLeft);
 
     m_viewerLayer = new QWidget(this);
     m_stack = new QStackedLayout(m_viewerLayer);
@@ -184,10 +198,10 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
         m_titles[std::size_t(i)] = makeTitle(i);
     }
 
-    m_left = new ArrowButton(true, this);
-    m_right = new ArrowButton(false, this);
-    connect(m_left, &QPushButton::clicked, this, [this] { m_carousel.back(); });
-    connect(m_right, &QPushButton::clicked, this, [this] { m_carousel.forward(); });
+    m_back = new ArrowButton(!m_rightToLeft, QStringLiteral("showcaseBack"), this);
+    m_forward = new ArrowButton(m_rightToLeft, QStringLiteral("showcaseForward"), this);
+    connect(m_back, &QPushButton::clicked, this, [this] { m_carousel.back(); });
+    connect(m_forward, &QPushButton::clicked, this, [this] { m_carousel.forward(); });
 
     m_bottom = new QWidget(this);
     auto* column = new QVBoxLayout(m_bottom);
@@ -195,11 +209,9 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
     column->setSpacing(0);
     column->addSpacing(62);  // the title captions sit above, in their own layer
     column->addSpacing(10);
-    // The machines slide in from the right and the arrows stay where they are
-    // in every language, so the dots keep the same left-to-right order.
+    // The dots run in the reading direction, as the arrows and the slides do.
     auto* dotRow = new QWidget(m_bottom);
     dotRow->setObjectName(QStringLiteral("showcaseDots"));
-    dotRow->setLayoutDirection(Qt::LeftToRight);
     auto* dots = new QHBoxLayout(dotRow);
     dots->setContentsMargins(0, 0, 0, 0);
     dots->setSpacing(0);
@@ -265,7 +277,7 @@ QWidget* HomeShowcase::makeFactsPanel(int i)
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(0);
-    auto* model = new QLabel(e.modelLabel.toUpper(), panel);
+    auto* model = new QLabel(readingRun(e.modelLabel.toUpper(), m_rightToLeft), panel);
     model->setTextFormat(Qt::PlainText);
     model->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: bold; letter-spacing: %2;")
                              .arg(kBlue.name(), spacing(1)));
@@ -288,7 +300,7 @@ QWidget* HomeShowcase::makeFactsPanel(int i)
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(true);
         l->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 140); font-size: 11px;"));
-        auto* v = new QLabel(value, panel);
+        auto* v = new QLabel(readingRun(value, m_rightToLeft), panel);
         v->setTextFormat(Qt::PlainText);
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         v->setWordWrap(true);
@@ -344,10 +356,10 @@ void HomeShowcase::sync()
             v->setPaused(m_carousel.paused(i));
     }
     m_stack->setCurrentIndex(m_carousel.index());
-    m_left->setEnabled(m_carousel.canGoBack());
-    m_right->setEnabled(m_carousel.canGoForward());
-    m_left->setCursor(m_left->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    m_right->setCursor(m_right->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_back->setEnabled(m_carousel.canGoBack());
+    m_forward->setEnabled(m_carousel.canGoForward());
+    m_back->setCursor(m_back->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_forward->setCursor(m_forward->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     for (int i = 0; i < 3; ++i) {
         const bool current = i == m_carousel.index();
         m_dots[std::size_t(i)]->setFixedWidth(current ? 18 : 6);
@@ -423,11 +435,15 @@ void HomeShowcase::resizeEvent(QResizeEvent* e)
     m_fadeRight->setGeometry(W - 140, 0, 140, H);
     // Both caption layers cover the showcase, which clips them at its edges only.
     m_factsLayer->setGeometry(rect());
-    m_factsBase = QPoint(20, 20);
     for (QWidget* s : m_factPanels)
         s->adjustSize();
-    m_left->move(12, (H - 40) / 2);
-    m_right->move(W - 52, (H - 40) / 2);
+    // 20 px from the top and from the side the line starts at.
+    const int factsWidth = m_factPanels[0]->width();
+    m_factsBase = QPoint(m_rightToLeft ? W - 20 - factsWidth : 20, 20);
+    QPushButton* leftArrow = m_rightToLeft ? m_forward : m_back;
+    QPushButton* rightArrow = m_rightToLeft ? m_back : m_forward;
+    leftArrow->move(12, (H - 40) / 2);
+    rightArrow->move(W - 52, (H - 40) / 2);
     m_bottom->setGeometry(60, 0, W - 120, 0);
     m_bottom->adjustSize();
     const int bh = m_bottom->sizeHint().height();
@@ -437,7 +453,7 @@ void HomeShowcase::resizeEvent(QResizeEvent* e)
     for (QWidget* t : m_titles)
         t->adjustSize();
     for (QWidget* w : {static_cast<QWidget*>(m_fadeLeft), static_cast<QWidget*>(m_fadeRight), m_factsLayer,
-                       m_titleLayer, static_cast<QWidget*>(m_left), static_cast<QWidget*>(m_right), m_bottom})
+                       m_titleLayer, static_cast<QWidget*>(m_back), static_cast<QWidget*>(m_forward), m_bottom})
         w->raise();
     layoutCaptions(false);
 }

@@ -80,13 +80,14 @@ private:
     QWidget* m_titleLayer = nullptr;
     std::array<QWidget*, 3> m_factPanels{};
     std::array<QWidget*, 3> m_titles{};
-    QPushButton* m_left = nullptr;
-    QPushButton* m_right = nullptr;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_forward = nullptr;
     QWidget* m_bottom = nullptr;
     std::array<QWidget*, 3> m_dots{};
     QPushButton* m_startButton = nullptr;
     QPointer<ui::Navigator> m_navigator;
     int m_lastPhase = 0;
+    bool m_rightToLeft = false;
     QPoint m_factsBase{20, 20};
     QPoint m_titleBase{60, 0};
 };

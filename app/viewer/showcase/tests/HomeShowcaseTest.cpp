@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTemporaryDir>
 
 using namespace dorvilex;
@@ -117,28 +118,76 @@ TEST(HomeShowcase, ThreeViewersRunTheSpaceMouseMovesTheCameraAndTheArrowsSlideTh
     EXPECT_EQ(started, HomeMachineKind::milling);
 }
 
-// In a right-to-left language the first machine's dot sits by the back arrow,
-// as the machines still slide in from the right.
-TEST(HomeShowcase, TheDotsRunWithTheArrowsInRightToLeft)
+// The whole showcase follows the reading direction: read right to left, the
+// back arrow stands at the right and points right, the forward arrow at the
+// left, the first machine's dot at the right, the facts panel 20 px from the
+// right edge with its labels at the right, its figures and codes as
+// left-to-right runs, and the next machine's captions come in from the left.
+TEST(HomeShowcase, TheWholeShowcaseFollowsTheReadingDirection)
 {
-    viewer::testing::LiveViewerContext live;
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    struct Restore {
-        ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
-    } restore;
-    HomeShowcase showcase(live.context, [](HomeMachineKind) {});
-    showcase.resize(1000, 560);
-    showcase.show();
-    QCoreApplication::processEvents();
-
-    const auto x = [&](const char* name) {
-        auto* w = showcase.findChild<QWidget*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w ? w->mapTo(&showcase, w->rect().center()).x() : 0;
+    struct Case {
+        Qt::LayoutDirection direction;
+        bool backAtLeft;
+        int forwardSlide;  // the sign of the slide the forward arrow starts
     };
-    const int back = x("showcaseLeft");
-    const int forward = x("showcaseRight");
-    ASSERT_LT(back, forward);
-    EXPECT_LT(x("showcaseDot0"), x("showcaseDot1"));
-    EXPECT_LT(x("showcaseDot1"), x("showcaseDot2"));
+    for (const Case c : {Case{Qt::LeftToRight, true, +1}, Case{Qt::RightToLeft, false, -1}}) {
+        const bool rtl = c.direction == Qt::RightToLeft;
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        viewer::testing::LiveViewerContext live;
+        QApplication::setLayoutDirection(c.direction);
+        struct Restore {
+            ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+        } restore;
+        HomeShowcase showcase(live.context, [](HomeMachineKind) {});
+        showcase.resize(1000, 560);
+        showcase.show();
+        QCoreApplication::processEvents();
+
+        const auto find = [&](const char* name) {
+            auto* w = showcase.findChild<QWidget*>(QString::fromLatin1(name));
+            EXPECT_NE(w, nullptr) << name;
+            return w;
+        };
+        const auto x = [&](const char* name) {
+            QWidget* w = find(name);
+            return w ? w->mapTo(&showcase, w->rect().center()).x() : 0;
+        };
+        const int back = x("showcaseBack");
+        const int forward = x("showcaseForward");
+        EXPECT_EQ(back < forward, c.backAtLeft);
+        // 40 px circles 12 px from the edges; a QRect's centre rounds down.
+        EXPECT_EQ(std::min(back, forward), 12 + 19);
+        EXPECT_EQ(std::max(back, forward), 1000 - 12 - 40 + 19);
+        // The first machine's dot by the back arrow.
+        EXPECT_EQ(x("showcaseDot0") < x("showcaseDot1"), c.backAtLeft);
+        EXPECT_EQ(x("showcaseDot1") < x("showcaseDot2"), c.backAtLeft);
+
+        QWidget* facts = find("showcaseFacts0");
+        ASSERT_NE(facts, nullptr);
+        const QRect panel(facts->mapTo(&showcase, QPoint(0, 0)), facts->size());
+        EXPECT_EQ(panel.top(), 20);
+        EXPECT_EQ(rtl ? 1000 - 1 - panel.right() : panel.left(), 20);
+        QLabel* label = nullptr;
+        QLabel* value = nullptr;
+        for (QLabel* l : facts->findChildren<QLabel*>()) {
+            if (l->text().contains(QStringLiteral("540 mm")))
+                value = l;
+            else if (l->text() == showcaseEntries()[0].facts[0].first)
+                label = l;
+        }
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(value, nullptr);
+        // The label on the side the line starts at, the figure at the other end.
+        EXPECT_EQ(label->geometry().center().x() > value->geometry().center().x(), rtl);
+        EXPECT_EQ(value->text(), rtl ? QStringLiteral("\u2066540 mm\u2069") : QStringLiteral("540 mm"));
+
+        // Forward: the mill's captions start outside on the side they come from.
+        ASSERT_TRUE(showcase.carousel().canGoForward());
+        QMetaObject::invokeMethod(find("showcaseForward"), "click");
+        EXPECT_EQ(showcase.carousel().slideDirection(), c.forwardSlide);
+        QWidget* incoming = find("showcaseFacts1");
+        ASSERT_NE(incoming, nullptr);
+        EXPECT_TRUE(rtl ? incoming->geometry().right() < 0 : incoming->geometry().left() > 1000)
+            << incoming->geometry().x();
+    }
 }
