@@ -79,6 +79,7 @@
 #include "app/shell/providers/AppVersionLabel.h"
 #include "app/shell/root/RootApp.h"
 #include "app/support/screens/SupportPlatform.h"
+#include "app/support/screens/SupportRequestForm.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/CncAppBar.h"
@@ -203,8 +204,10 @@ void registerCoreServices(AppCore& app, const QString& executableDir)
         // Over the navigator, not its window: the theme is looked up from there.
         ui::showNotificationPrompt(nav, std::move(answer));
     });
-    // A prompt over a guided demo would hide the step the user is following.
-    app.prompter.setHold([] { return cnc::DemoRunTracker::anyUnderWay(); });
+    // A prompt over a guided demo would hide the step the user is following,
+    // and one over a support request would take the keys from what is typed.
+    app.prompter.setHold(
+        [] { return cnc::DemoRunTracker::anyUnderWay() || support::SupportRequestForm::anyBeingWritten(); });
     services.setTask(core::StartupServices::Slot::pushNotifications,
                      [&app](core::StartupServices::Completion done) {
                          if (app.fcm.init())

@@ -12,6 +12,7 @@
 #include "app/ui/widgets/AssetIcon.h"
 #include "app/ui/widgets/HeaderHooks.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -134,6 +135,28 @@ void SupportRequestForm::showEvent(QShowEvent* event)
     m_offered = true;
     const QPointer<SupportRequestForm> self(this);
     m_env.offerNotifications([self] { return self && self->isVisible(); });
+}
+
+bool SupportRequestForm::anyBeingWritten()
+{
+    const auto writing = [](const SupportRequestForm* form) {
+        if (!form || !form->isVisible())
+            return false;
+        if (form->m_sending)
+            return true;
+        const QWidget* focus = form->window()->focusWidget();
+        return focus && form->isAncestorOf(focus)
+               && (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QPlainTextEdit*>(focus)
+                   || qobject_cast<const QComboBox*>(focus));
+    };
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (writing(qobject_cast<SupportRequestForm*>(top)))
+            return true;
+        for (const SupportRequestForm* form : top->findChildren<SupportRequestForm*>())
+            if (writing(form))
+                return true;
+    }
+    return false;
 }
 
 bool SupportRequestForm::isFormVisible() const

@@ -387,6 +387,36 @@ TEST_F(SupportScreens, TheFullPageHasItsTitleAndWayBackAndTheFormFollowsTheTheme
     EXPECT_EQ(nav->depth(), 1);
 }
 
+// A due prompt waits while the user writes a request: the keyboard in one of
+// the form's fields, not on its buttons, and never once the form is gone
+// (the notifications prompt opened over the fields being typed in).
+TEST_F(SupportScreens, APromptWaitsWhileARequestIsBeingWritten)
+{
+    QWidget root;
+    root.resize(700, 900);
+    auto* form = new SupportRequestForm(env, std::nullopt, &root);
+    form->resize(root.size());
+    root.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(SupportRequestForm::anyBeingWritten()) << "shown, nothing typed";
+    struct Case {
+        const char* field;
+        bool writing;
+    };
+    for (const Case c : {Case{"support_message", true}, Case{"support_send", false},
+                         Case{"support_reason", true}, Case{"support_add_attachment", false}}) {
+        SCOPED_TRACE(c.field);
+        auto* field = form->findChild<QWidget*>(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        EXPECT_EQ(SupportRequestForm::anyBeingWritten(), c.writing);
+    }
+    form->findChild<QWidget*>(QStringLiteral("support_message"))->setFocus();
+    ASSERT_TRUE(SupportRequestForm::anyBeingWritten());
+    root.hide();
+    EXPECT_FALSE(SupportRequestForm::anyBeingWritten()) << "a hidden form holds nothing";
+}
+
 // The picker's own labels read clearly in both themes (they were white on light grey).
 TEST_F(SupportScreens, TheFilePickerReadsInBothThemes)
 {
