@@ -91,6 +91,7 @@
 #include "app/viewer/showcase/HomeShowcase.h"
 
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -562,6 +563,25 @@ QWidget* pageContext(QWidget* view)
     return nav && nav->depth() > 0 ? nav->topPage() : view;
 }
 
+// The user manual and the two panel pages were made for the header's section
+// and for tool windows, which close them; pushed over the pages from the menu
+// they need a way back of their own. `title` empty: the page carries its own.
+std::function<QWidget*()> withWayBack(std::function<QWidget*()> build, QString title)
+{
+    return [build = std::move(build), title = std::move(title)] {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("manualWithWayBack"));
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(new ui::BackHeader(title, page));
+        QWidget* content = build();
+        content->setParent(page);
+        column->addWidget(content, 1);
+        return page;
+    };
+}
+
 std::optional<shell::DesktopMenu> manualsMenu(QWidget* bar)
 {
     QPointer<QWidget> view = bar;
@@ -583,7 +603,8 @@ std::optional<shell::DesktopMenu> manualsMenu(QWidget* bar)
         core::tr(QStringLiteral("manual.menu_title")),
         {{core::tr(QStringLiteral("appheader.manuale")),
           {},
-          push(pages.userManual, QStringLiteral("user_manual"))},
+          push(withWayBack(pages.userManual, core::tr(QStringLiteral("appheader.manuale"))),
+               QStringLiteral("user_manual"))},
          {core::tr(QStringLiteral("ui.videoTutorials")),
           {},
           push(
@@ -597,10 +618,10 @@ std::optional<shell::DesktopMenu> manualsMenu(QWidget* bar)
          {{}, {}, {}, true},
          {core::tr(QStringLiteral("ui.pp_panelManualTitle")),
           {},
-          gated(pages.panelManual, QStringLiteral("panel_manual"))},
+          gated(withWayBack(pages.panelManual, {}), QStringLiteral("panel_manual"))},
          {core::tr(QStringLiteral("ui.dm_operatorPanel")),
           {},
-          gated([&pages] { return pages.operatorPanel(QStringLiteral("Pannello Operatore")); },
+          gated(withWayBack([&pages] { return pages.operatorPanel(QStringLiteral("Pannello Operatore")); }, {}),
                 QStringLiteral("operator_panel"))}}};
 }
 

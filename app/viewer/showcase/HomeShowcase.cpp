@@ -1,5 +1,6 @@
 #include "app/viewer/showcase/HomeShowcase.h"
 
+#include "app/core/i18n/LanguageTexts.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/viewer/web/ViewerViews.h"
@@ -72,6 +73,12 @@ public:
         setObjectName(name);
         setLayoutDirection(Qt::LeftToRight);
     }
+    void setPointsLeft(bool left)
+    {
+        m_left = left;
+        update();
+    }
+    bool pointsLeft() const { return m_left; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -119,10 +126,10 @@ QEasingCurve bezier(qreal x1, qreal y1, qreal x2, qreal y2)
 
 }  // namespace
 
-const std::vector<ShowcaseEntry>& showcaseEntries()
+std::vector<ShowcaseEntry> showcaseEntries()
 {
-    static const std::vector<ShowcaseEntry> entries = [] {
-        std::vector<ShowcaseEntry> e;
+    std::vector<ShowcaseEntry> e;
+    {
         e.push_back({HomeMachineKind::lathe,
                      tr("codes.cs_latheUpper"),
                      tr("ui.hs_simulator"),
@@ -157,9 +164,8 @@ const std::vector<ShowcaseEntry>& showcaseEntries()
                       {tr("ui.hs_heatedBed"), QStringLiteral("920 × 920 mm")},
                       {tr("fresa.inf_axes"), QStringLiteral("X · Y · Z")},
                       {tr("ui.hs_firmware"), QStringLiteral("Marlin 2.x")}}});
-        return e;
-    }();
-    return entries;
+    }
+    return e;
 }
 
 HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* parent)
@@ -172,10 +178,6 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#homeShowcase { background-color: %1; }").arg(kBackground.name()));
     setMinimumSize(400, 320);
-    // Read right to left, the whole showcase mirrors: the next machine comes
-    // from the left, the arrows swap sides, the facts panel stands at the right.
-    m_rightToLeft = layoutDirection() == Qt::RightToLeft;
-    m_carousel.setRightToLeft(m_rightToLeft);
 
     m_viewerLayer = new QWidget(this);
     m_stack = new QStackedLayout(m_viewerLayer);
@@ -193,13 +195,8 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
     m_factsLayer->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_titleLayer = new QWidget(this);
     m_titleLayer->setAttribute(Qt::WA_TransparentForMouseEvents);
-    for (int i = 0; i < 3; ++i) {
-        m_factPanels[std::size_t(i)] = makeFactsPanel(i);
-        m_titles[std::size_t(i)] = makeTitle(i);
-    }
-
-    m_back = new ArrowButton(!m_rightToLeft, QStringLiteral("showcaseBack"), this);
-    m_forward = new ArrowButton(m_rightToLeft, QStringLiteral("showcaseForward"), this);
+    m_back = new ArrowButton(true, QStringLiteral("showcaseBack"), this);
+    m_forward = new ArrowButton(false, QStringLiteral("showcaseForward"), this);
     connect(m_back, &QPushButton::clicked, this, [this] { m_carousel.back(); });
     connect(m_forward, &QPushButton::clicked, this, [this] { m_carousel.forward(); });
 
@@ -229,8 +226,7 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
     dots->addStretch(1);
     column->addWidget(dotRow);
     column->addSpacing(12);
-    m_startButton
-        = new QPushButton(QStringLiteral("▶  ") + core::tr(QStringLiteral("ui.hs_start")), m_bottom);
+    m_startButton = new QPushButton(m_bottom);
     m_startButton->setObjectName(QStringLiteral("showcaseStart"));
     m_startButton->setCursor(Qt::PointingHandCursor);
     m_startButton->setStyleSheet(QStringLiteral(
@@ -247,7 +243,40 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
     connect(m_startButton, &QPushButton::clicked, this, [this] { startShowcaseMachine(); });
     column->addWidget(m_startButton, 0, Qt::AlignHCenter);
 
+    rebuildCaptions();
+    // The captions follow a switch of language (and with it of direction) at once.
+    m_languageSub = std::make_unique<core::LanguageTexts>([this] { rebuildCaptions(); });
+}
+
+// The captions and the start button in the current language, and the whole
+// showcase in its reading direction. Read right to left it mirrors: the next
+// machine comes from the left, the arrows swap sides, the facts panel stands
+// at the right.
+void HomeShowcase::rebuildCaptions()
+{
+    m_rightToLeft = layoutDirection() == Qt::RightToLeft;
+    m_carousel.setRightToLeft(m_rightToLeft);
+    static_cast<ArrowButton*>(m_back)->setPointsLeft(!m_rightToLeft);
+    static_cast<ArrowButton*>(m_forward)->setPointsLeft(m_rightToLeft);
+    m_entries = showcaseEntries();
+    for (int i = 0; i < 3; ++i) {
+        delete m_factPanels[std::size_t(i)];
+        delete m_titles[std::size_t(i)];
+        m_factPanels[std::size_t(i)] = makeFactsPanel(i);
+        m_titles[std::size_t(i)] = makeTitle(i);
+    }
+    m_startButton->setText(QStringLiteral("▶  ") + core::tr(QStringLiteral("ui.hs_start")));
+    m_builtRightToLeft = m_rightToLeft;
+    placeLayers();
     sync();
+}
+
+void HomeShowcase::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LayoutDirectionChange && m_startButton
+        && (layoutDirection() == Qt::RightToLeft) != m_builtRightToLeft)
+        rebuildCaptions();
 }
 
 HomeShowcase::~HomeShowcase()
@@ -260,7 +289,7 @@ HomeShowcase::~HomeShowcase()
 
 QWidget* HomeShowcase::makeFactsPanel(int i)
 {
-    const ShowcaseEntry& e = showcaseEntries()[std::size_t(i)];
+    const ShowcaseEntry& e = m_entries[std::size_t(i)];
     auto* panel = new QWidget(m_factsLayer);
     panel->setObjectName(QStringLiteral("showcaseFacts%1").arg(i));
     panel->setAttribute(Qt::WA_StyledBackground);
@@ -316,7 +345,7 @@ QWidget* HomeShowcase::makeFactsPanel(int i)
 
 QWidget* HomeShowcase::makeTitle(int i)
 {
-    const ShowcaseEntry& e = showcaseEntries()[std::size_t(i)];
+    const ShowcaseEntry& e = m_entries[std::size_t(i)];
     auto* block = new QWidget(m_titleLayer);
     block->setObjectName(QStringLiteral("showcaseTitle%1").arg(i));
     auto* col = new QVBoxLayout(block);
@@ -429,6 +458,11 @@ void HomeShowcase::layoutCaptions(bool animate)
 void HomeShowcase::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    placeLayers();
+}
+
+void HomeShowcase::placeLayers()
+{
     const int W = width(), H = height();
     m_viewerLayer->setGeometry(rect());
     m_fadeLeft->setGeometry(0, 0, 140, H);
@@ -494,7 +528,7 @@ void HomeShowcase::updateCovered()
 void HomeShowcase::startShowcaseMachine()
 {
     if (m_start)
-        m_start(showcaseEntries()[std::size_t(m_carousel.index())].kind);
+        m_start(m_entries[std::size_t(m_carousel.index())].kind);
 }
 
 }  // namespace dorvilex::viewer

@@ -4,11 +4,13 @@
 #include "app/core/channels/EventChannel.h"
 #include "app/core/channels/MethodChannel.h"
 #include "app/core/crash/ErrorHandlers.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
 #include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -190,4 +192,54 @@ TEST(HomeShowcase, TheWholeShowcaseFollowsTheReadingDirection)
         EXPECT_TRUE(rtl ? incoming->geometry().right() < 0 : incoming->geometry().left() > 1000)
             << incoming->geometry().x();
     }
+}
+
+// A switch of language on the running home reaches the showcase at once: its
+// captions in the new language, and with Arabic the whole showcase mirrored
+// (it kept the first language's words and its left-to-right arrows).
+TEST(HomeShowcase, ASwitchOfLanguageRetranslatesAndMirrorsTheShowcaseAtOnce)
+{
+    dorvilex::testing::TempHome home;
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    l10n.load(QStringLiteral("it"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    viewer::testing::LiveViewerContext live;
+    struct Restore {
+        ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    HomeShowcase showcase(live.context, [](HomeMachineKind) {});
+    showcase.resize(1000, 560);
+    showcase.show();
+    QCoreApplication::processEvents();
+    const auto title = [&] {
+        auto* block = showcase.findChild<QWidget*>(QStringLiteral("showcaseTitle0"));
+        auto* label = block ? block->findChild<QLabel*>() : nullptr;
+        return label ? label->text() : QString();
+    };
+    const auto x = [&](const char* name) {
+        auto* w = showcase.findChild<QWidget*>(QString::fromLatin1(name));
+        return w ? w->mapTo(&showcase, w->rect().center()).x() : -1;
+    };
+    EXPECT_EQ(title(), QStringLiteral("TORNIO CNC"));
+    EXPECT_LT(x("showcaseBack"), x("showcaseForward"));
+
+    l10n.load(QStringLiteral("ar"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title(), QStringLiteral("\u0645\u062e\u0631\u0637\u0629 CNC"));
+    EXPECT_GT(x("showcaseBack"), x("showcaseForward"));
+    EXPECT_GT(x("showcaseDot0"), x("showcaseDot2"));
+    QWidget* facts = showcase.findChild<QWidget*>(QStringLiteral("showcaseFacts0"));
+    ASSERT_NE(facts, nullptr);
+    EXPECT_EQ(1000 - 1 - facts->mapTo(&showcase, QPoint(facts->width() - 1, 0)).x(), 20);
+
+    // And back: the showcase reads left to right again, in Italian.
+    l10n.load(QStringLiteral("it"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title(), QStringLiteral("TORNIO CNC"));
+    EXPECT_LT(x("showcaseBack"), x("showcaseForward"));
 }
