@@ -302,10 +302,15 @@ void SupportRequestForm::rebuild()
         QStringLiteral("QWidget#supportContent { background: %1; }"
                        "QLineEdit, QPlainTextEdit, QComboBox { background: %2; color: %3;"
                        " border: 1px solid %4; border-radius: 6px; padding: 4px; }"
+                       // The reason's list opens on the same surface: it stood light grey
+                       // under the form's light ink in the dark theme.
+                       "QComboBox QAbstractItemView { background: %2; color: %3; border: 1px solid %4;"
+                       " selection-background-color: %5; selection-color: %6; }"
                        "QLabel { color: %3; }"
                        "QPushButton { background: %2; color: %3; border: 1px solid %4; border-radius: 8px;"
                        " padding: 6px 12px; text-align: center; }")
-            .arg(c.pageBackground.name(), c.surface.name(), c.onSurface.name(), c.cardBorder.name()));
+            .arg(c.pageBackground.name(), c.surface.name(), c.onSurface.name(), c.cardBorder.name(),
+                 c.primary.name(), c.onPrimary.name()));
     const QColor onSurface = dark ? QColor(0xFFE2E8F0) : QColor(0xFF334155);
     if (!isFormVisible()) {
         m_formLayout->addSpacing(8);

@@ -27,6 +27,7 @@
 #include "tools/local_backend/SupportEndpoints.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -456,6 +457,36 @@ TEST_F(SupportScreens, TheFilePickerReadsInBothThemes)
         EXPECT_GE(labels.size(), 2u) << (dark ? "dark" : "light");
         for (const auto& [text, contrast] : labels)
             EXPECT_GE(contrast, 4.5) << text.toStdString() << (dark ? " in dark" : " in light");
+    }
+}
+
+// The reason's list, opened, reads on its ground in both themes, both ways
+// (it stood light grey under the form's light ink in the dark theme).
+TEST_F(SupportScreens, TheReasonsListReadsInBothThemes)
+{
+    ui::ThemeProvider theme(prefs);
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    root.resize(700, 800);
+    auto* form = new SupportRequestForm(env, std::nullopt, &root);
+    form->resize(root.size());
+    root.show();
+    for (const bool dark : {true, false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        ui::applyTheme(&root, dark);
+        QApplication::processEvents();
+        auto* reason = form->findChild<QComboBox*>(QStringLiteral("support_reason"));
+        ASSERT_NE(reason, nullptr);
+        reason->showPopup();
+        QApplication::processEvents();
+        QWidget* list = reason->view()->viewport();
+        ASSERT_TRUE(list->isVisible());
+        const dorvilex::testing::InkContrast ink = dorvilex::testing::inkContrast(list->grab().toImage());
+        EXPECT_EQ(qGray(ink.background) < 128, dark) << QColor(ink.background).name().toStdString();
+        EXPECT_GE(ink.contrast, 4.5);
+        reason->hidePopup();
+        QApplication::processEvents();
     }
 }
 
