@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -457,6 +458,54 @@ TEST_F(SupportScreens, TheFilePickerReadsInBothThemes)
         EXPECT_GE(labels.size(), 2u) << (dark ? "dark" : "light");
         for (const auto& [text, contrast] : labels)
             EXPECT_GE(contrast, 4.5) << text.toStdString() << (dark ? " in dark" : " in light");
+    }
+}
+
+// In a narrow side panel an opened conversation keeps every message inside
+// the card: a long reply wraps instead of pushing the card past the panel's
+// edge (it stood half cut off in the simulators' support panel).
+TEST_F(SupportScreens, ALongReplyWrapsInsideANarrowPanel)
+{
+    token = registerUser("lucia@example.org");
+    user = SupportUser{"lucia@example.org", "Lucia", "Bianchi", false};
+    // As wide as the simulators' side panel: the card's own header fits, a
+    // long message at its natural width would not.
+    QWidget panel;
+    panel.resize(420, 800);
+    auto* column = new QVBoxLayout(&panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* form = new SupportRequestForm(env);
+    column->addWidget(form);
+    panel.show();
+    ASSERT_TRUE(waitUntil([&] { return form->conversations()->model().loadedOnce(); }));
+    SupportRequestFields f = form->fields();
+    f.reason = QStringLiteral("problems");
+    f.message = QStringLiteral("Il mandrino si ferma a 3000 giri");
+    form->setFields(f);
+    form->submit();
+    ASSERT_TRUE(waitUntil([&] { return !form->isSending() && !store.knownTickets().empty(); }));
+    const QString number = store.knownTickets()[0].ticketNumber;
+    ASSERT_TRUE(backend->support().postStaffReply(
+        number, "Controlla la correzione del mandrino sul pannello: deve stare al cento per cento, poi "
+                "richiama S2000 M3 e riavvia il programma dalla riga che si era fermata."));
+    SupportConversationsScreen& conversations = *form->conversations();
+    conversations.reload();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& tickets = conversations.model().tickets();
+        const auto it = tickets.find(number);
+        return it != tickets.end() && it->second.messages.size() == 2 && conversations.card(number);
+    }));
+    conversations.card(number)->card().onToggleExpanded();
+    QApplication::processEvents();
+    SupportTicketCardView* card = conversations.card(number);
+    ASSERT_TRUE(card);
+    QApplication::processEvents();
+    const QList<QLabel*> texts = card->findChildren<QLabel*>("supportMessageText");
+    ASSERT_EQ(texts.size(), 2);
+    for (QLabel* text : texts) {
+        const QRect inPanel(text->mapTo(&panel, QPoint(0, 0)), text->size());
+        EXPECT_GE(inPanel.left(), 0) << text->text().toStdString();
+        EXPECT_LE(inPanel.right(), panel.width()) << text->text().toStdString();
     }
 }
 
