@@ -71,11 +71,13 @@ BackHeader::BackHeader(const QString& title, QWidget* parent) : QWidget(parent)
     back->setToolTip(core::tr("common.back"));
     connect(back, &QToolButton::clicked, this, &BackHeader::goBack);
     row->addWidget(back);
-    auto* label = new QLabel(title, this);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: 600;"));
-    row->addWidget(label, 1);
+    m_title = new QLabel(title, this);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: 600;"));
+    row->addWidget(m_title, 1);
 }
+
+void BackHeader::setTitle(const QString& title) { m_title->setText(title); }
 
 void BackHeader::goBack()
 {

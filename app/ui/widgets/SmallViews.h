@@ -60,9 +60,13 @@ class BackHeader : public QWidget {
 public:
     explicit BackHeader(const QString& title, QWidget* parent = nullptr);
     void goBack();
+    void setTitle(const QString& title);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* m_title = nullptr;
 };
 
 // The rights notice and version label at the bottom of the main pages; it
