@@ -1,5 +1,6 @@
 #include "app/ui/widgets/SmallViews.h"
 
+#include "app/core/i18n/LanguageTexts.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
@@ -110,8 +111,10 @@ AboutFooter::AboutFooter(QString versionLabel, core::UpdateNotifier& updates, co
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setMaximumHeight(m_label->fontMetrics().lineSpacing() * 2 + 2);
-    m_label->setText(text());
     restyle();
+    // Its words follow a switch of language at once.
+    m_texts = std::make_unique<core::LanguageTexts>();
+    m_texts->follow([this] { m_label->setText(text()); });
     // The strip follows the theme both ways, at once.
     new ThemeFollower(this, [this] { restyle(); });
     row->addWidget(m_label, 1);
@@ -125,6 +128,8 @@ QString AboutFooter::text() const
     return QStringLiteral("© Dorvilex ") + QString::number(QDate::currentDate().year()) + QStringLiteral("  ")
            + core::tr("common.allRightsReserved") + QStringLiteral("  •  ") + m_versionLabel;
 }
+
+AboutFooter::~AboutFooter() = default;
 
 bool AboutFooter::isEmbedded() const { return findProvider<EmbeddedSectionMarker>(this) != nullptr; }
 

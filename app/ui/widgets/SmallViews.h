@@ -8,8 +8,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace dorvilex::core {
+class LanguageTexts;
 class Scheduler;
 class UpdateNotifier;
 }  // namespace dorvilex::core
@@ -77,6 +79,7 @@ public:
     // The pill shows what `updates` holds, pulsing on `clock`.
     AboutFooter(QString versionLabel, core::UpdateNotifier& updates, core::Scheduler& clock,
                 QWidget* parent = nullptr);
+    ~AboutFooter() override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     QString text() const;
@@ -93,6 +96,7 @@ private:
     QString m_versionLabel;
     QLabel* m_label;
     UpdateNotice* m_updateNotice;
+    std::unique_ptr<core::LanguageTexts> m_texts;
 };
 
 // One half of a two-segment switch; a tap only runs onTap, and the look

@@ -1,6 +1,7 @@
 #include "app/ui/widgets/SmallViews.h"
 
 #include "app/core/base/Scheduler.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/updates/UpdateCheck.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
@@ -9,10 +10,13 @@
 #include "app/ui/widgets/tests/ThemeLooks.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
+#include "tests/support/TempHome.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +99,30 @@ TEST(AboutFooter, FollowsEachSwitchOfTheThemeWithATextThatReads)
         ASSERT_NE(label, nullptr);
         EXPECT_GE(dorvilex::testing::inkContrast(looks::rendered(label)).contrast, 4.5);
     }
+}
+
+// The footer's words follow a switch of language at once (they kept the
+// first language until a restart).
+TEST(AboutFooter, ItsWordsFollowASwitchOfLanguage)
+{
+    dorvilex::testing::TempHome home;
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    core::UpdateNotifier updates;
+    std::unique_ptr<AboutFooter> footer;
+    // The rights notice of each language, as its translation file gives it.
+    for (const auto& [language, words] : {std::pair{"it", "Tutti i diritti riservati"},
+                                          std::pair{"en", "All rights reserved"},
+                                          std::pair{"it", "Tutti i diritti riservati"}}) {
+        l10n.load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        if (!footer)
+            footer = std::make_unique<AboutFooter>("V1.2.3", updates, core::defaultScheduler());
+        auto* label = footer->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().contains(QString::fromUtf8(words))) << label->text().toStdString();
+    }
+    footer.reset();
 }
 
 TEST(ViewModePill, ATapOnlyRunsOnTap)
