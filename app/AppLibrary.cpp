@@ -91,8 +91,8 @@
 #include "app/viewer/showcase/HomeShowcase.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 using namespace dorvilex;
@@ -621,8 +621,9 @@ std::optional<shell::DesktopMenu> manualsMenu(QWidget* bar)
           gated(withWayBack(pages.panelManual, {}), QStringLiteral("panel_manual"))},
          {core::tr(QStringLiteral("ui.dm_operatorPanel")),
           {},
-          gated(withWayBack([&pages] { return pages.operatorPanel(QStringLiteral("Pannello Operatore")); }, {}),
-                QStringLiteral("operator_panel"))}}};
+          gated(
+              withWayBack([&pages] { return pages.operatorPanel(QStringLiteral("Pannello Operatore")); }, {}),
+              QStringLiteral("operator_panel"))}}};
 }
 
 // The window's own title bar with its menus.

@@ -173,8 +173,8 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
     auto* body = new QWidget(m_content);
     m_cardBody = new QVBoxLayout(body);
     m_cardBody->setContentsMargins(0, 0, 0, 0);
-    m_accountCard
-        = new ui::SettingsSectionCard(iconPath("account"), core::tr(QStringLiteral("account.prem_account")), body);
+    m_accountCard = new ui::SettingsSectionCard(iconPath("account"),
+                                                core::tr(QStringLiteral("account.prem_account")), body);
     column->addWidget(m_accountCard);
     for (const AccountPageCard& card : accountPageCards())
         if (QWidget* w = card ? card(m_content) : nullptr)

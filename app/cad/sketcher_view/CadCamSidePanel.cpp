@@ -150,8 +150,8 @@ std::vector<PanelRow> panelRows(const CadCamReport& report, const std::function<
         const QString depth = depthText(o.depth) + QStringLiteral(" mm");
         // The name in a first-strong isolate (an Arabic name reads right to
         // left, "TASCA" left to right), the depth in a left-to-right one.
-        row.text = rightToLeft ? QChar(0x2068) + name + QChar(0x2069) + QStringLiteral(" \u00b7 ") + QChar(0x2066)
-                                     + depth + QChar(0x2069)
+        row.text = rightToLeft ? QChar(0x2068) + name + QChar(0x2069) + QStringLiteral(" \u00b7 ")
+                                     + QChar(0x2066) + depth + QChar(0x2069)
                                : name + QStringLiteral(" \u00b7 ") + depth;
         row.icon = o.type;
         row.depth = o.depth;

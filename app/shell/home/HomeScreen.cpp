@@ -171,7 +171,8 @@ HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferenc
         {text("home.titoloPagina"), false, nullptr, onEntry, QStringLiteral("home"), &m_preferences}, body,
         m_clock, this);
     m_bar = page->appBar();
-    m_titleTexts = std::make_unique<core::LanguageTexts>([this] { m_bar->setTitle(text("home.titoloPagina")); });
+    m_titleTexts
+        = std::make_unique<core::LanguageTexts>([this] { m_bar->setTitle(text("home.titoloPagina")); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(page);

@@ -11,8 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,7 +24,8 @@ namespace {
 // takes the width of its panel.
 class MessageRoom : public QObject {
 public:
-    MessageRoom(QLabel* text, int natural, QObject* parent) : QObject(parent), m_text(text), m_natural(natural)
+    MessageRoom(QLabel* text, int natural, QObject* parent)
+        : QObject(parent), m_text(text), m_natural(natural)
     {
     }
 
@@ -32,7 +33,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && m_text)
-            m_text->setMinimumWidth(std::min(m_natural, std::max(120, room(static_cast<QWidget*>(watched)) - 60)));
+            m_text->setMinimumWidth(
+                std::min(m_natural, std::max(120, room(static_cast<QWidget*>(watched)) - 60)));
         return QObject::eventFilter(watched, event);
     }
 

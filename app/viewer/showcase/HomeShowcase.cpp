@@ -486,8 +486,9 @@ void HomeShowcase::placeLayers()
     m_titleBase = QPoint(60, H - 20 - bh);
     for (QWidget* t : m_titles)
         t->adjustSize();
-    for (QWidget* w : {static_cast<QWidget*>(m_fadeLeft), static_cast<QWidget*>(m_fadeRight), m_factsLayer,
-                       m_titleLayer, static_cast<QWidget*>(m_back), static_cast<QWidget*>(m_forward), m_bottom})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_fadeLeft), static_cast<QWidget*>(m_fadeRight), m_factsLayer, m_titleLayer,
+          static_cast<QWidget*>(m_back), static_cast<QWidget*>(m_forward), m_bottom})
         w->raise();
     layoutCaptions(false);
 }

@@ -142,7 +142,8 @@ TEST_F(AccountPagesTest, ALanguagePickedOnThePageRetranslatesItAtOnce)
     const auto titles = [&] {
         QStringList out;
         for (QLabel* l : page->findChildren<QLabel*>())
-            if (l->text() == QStringLiteral("Account") || l->text() == QStringLiteral("\u0627\u0644\u062d\u0633\u0627\u0628"))
+            if (l->text() == QStringLiteral("Account")
+                || l->text() == QStringLiteral("\u0627\u0644\u062d\u0633\u0627\u0628"))
                 out << l->text();
         return out;
     };

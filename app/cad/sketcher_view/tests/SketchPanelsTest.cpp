@@ -35,6 +35,20 @@ viewer::AssetBundle assets()
     return viewer::AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot());
 }
 
+// The text of `layout` as one line in a right-to-left paragraph, where each
+// character's cursor place shows the order it is drawn in.
+QTextLine rightToLeftLine(QTextLayout& layout)
+{
+    QTextOption rtl;
+    rtl.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(rtl);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    return line;
+}
+
 QStringList keysOf(const std::vector<SketchTool>& group)
 {
     QStringList out;
@@ -398,13 +412,7 @@ TEST(SketchPanel, ThePlatesThicknessReadsLeftToRightInArabic)
     ASSERT_NE(plate, nullptr);
     const QString text = plate->text();
     QTextLayout layout(text, plate->font());
-    QTextOption rtl;
-    rtl.setTextDirection(Qt::RightToLeft);
-    layout.setTextOption(rtl);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1000);
-    layout.endLayout();
+    const QTextLine line = rightToLeftLine(layout);
     const int one = int(text.indexOf(QLatin1Char('1')));
     const int unit = int(text.indexOf(QStringLiteral("mm")));
     ASSERT_GE(one, 0);
@@ -426,7 +434,8 @@ TEST(SketchPanel, AnOperationsRowReadsRightToLeftWithItsNameAndDepthAsRuns)
     ASSERT_EQ(panel.layoutDirection(), Qt::RightToLeft);
     const auto shown = [&](const char* label) {
         Json list = Json::array();
-        list.push_back({{"ops", Json::array({{{"id", "op1"}, {"type", "pocket"}, {"label", label}, {"depth", 5}}})}});
+        list.push_back(
+            {{"ops", Json::array({{{"id", "op1"}, {"type", "pocket"}, {"label", label}, {"depth", 5}}})}});
         panel.setReport(readCadCamReport(list));
         const QModelIndex last = panel.model()->index(panel.model()->rowCount() - 1);
         return panel.model()->data(last, Qt::DisplayRole).toString();
@@ -439,13 +448,7 @@ TEST(SketchPanel, AnOperationsRowReadsRightToLeftWithItsNameAndDepthAsRuns)
         const QString text = shown(c.label);
         SCOPED_TRACE(text.toStdString());
         QTextLayout layout(text, panel.font());
-        QTextOption rtl;
-        rtl.setTextDirection(Qt::RightToLeft);
-        layout.setTextOption(rtl);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(1000);
-        layout.endLayout();
+        const QTextLine line = rightToLeftLine(layout);
         const QString first = QString::fromUtf8(c.firstLetters);
         const int name = int(text.indexOf(first));
         const int five = int(text.indexOf(QLatin1Char('5')));

@@ -645,7 +645,6 @@ TEST_F(MillScreen, TheNameplateReadsBrandThenModelAsOneRunInBothDirections)
         SCOPED_TRACE(rtl ? "right to left" : "left to right");
         QApplication::setLayoutDirection(direction);
         open();
-        QTest::qWait(20);
         QWidget* header = visible<QWidget>("millingMachineHeader");
         QLabel* brand = visible<QLabel>("millingHeaderBrand");
         QLabel* model = visible<QLabel>("millingHeaderControl");
@@ -653,6 +652,10 @@ TEST_F(MillScreen, TheNameplateReadsBrandThenModelAsOneRunInBothDirections)
         ASSERT_NE(brand, nullptr);
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->text(), QStringLiteral("0i-MF"));
+        // The header's layout settles over a few posted events once the text is set.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return model->width() >= model->fontMetrics().horizontalAdvance(model->text()); }, 3000))
+            << "the model's text is not cut";
         const QRect b(brand->mapTo(header, QPoint(0, 0)), brand->size());
         const QRect m(model->mapTo(header, QPoint(0, 0)), model->size());
         // The model's text right after the brand, whatever the direction.

@@ -91,6 +91,16 @@ struct PrinterScreen : viewer::testing::ViewerFixture {
         ASSERT_TRUE(ws->started());
     }
     void tap(const char* key) { ws->menuButton(QString::fromLatin1(key))->click(); }
+    // The page under a root that carries the theme, as in the application.
+    void openUnderTheRoot(QWidget& root, ui::ThemeProvider& theme)
+    {
+        ui::ProviderScope::provide(&root, &theme);
+        open();
+        page->setParent(&root);
+        root.resize(1280, 720);
+        page->resize(1280, 720);
+        root.show();
+    }
     template <typename T>
     T* find(const char* name)
     {
@@ -884,12 +894,7 @@ TEST_F(PrinterScreen, TheControlPanelKeysReadInTheLightAndTheDarkTheme)
 {
     ui::ThemeProvider theme{store};
     QWidget root;
-    ui::ProviderScope::provide(&root, &theme);
-    open();
-    page->setParent(&root);
-    root.resize(1280, 720);
-    page->resize(1280, 720);
-    root.show();
+    openUnderTheRoot(root, theme);
     for (const bool dark : {true, false, true}) {
         theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
         ui::applyTheme(&root, dark);
@@ -916,12 +921,7 @@ TEST_F(PrinterScreen, TheWorkAreaFrameFollowsTheThemeInTheCadView)
 {
     ui::ThemeProvider theme{store};
     QWidget root;
-    ui::ProviderScope::provide(&root, &theme);
-    open();
-    page->setParent(&root);
-    root.resize(1280, 720);
-    page->resize(1280, 720);
-    root.show();
+    openUnderTheRoot(root, theme);
     ws->setViewMode(true);
     QWidget* area = find<QWidget>("printerViewArea");
     ASSERT_NE(area, nullptr);

@@ -366,8 +366,9 @@ TEST_F(HomeTest, TheHeadersTitleFollowsASwitchOfLanguage)
         return label ? label->text() : QString();
     };
     // As the translation files give them.
-    for (const auto& [language, words] : {std::pair{"ar", "\u0627\u0644\u0631\u0626\u064a\u0633\u064a\u0629"}, std::pair{"it", "Home"},
-                                          std::pair{"en", "Home"}, std::pair{"ar", "\u0627\u0644\u0631\u0626\u064a\u0633\u064a\u0629"}}) {
+    for (const auto& [language, words] :
+         {std::pair{"ar", "\u0627\u0644\u0631\u0626\u064a\u0633\u064a\u0629"}, std::pair{"it", "Home"},
+          std::pair{"en", "Home"}, std::pair{"ar", "\u0627\u0644\u0631\u0626\u064a\u0633\u064a\u0629"}}) {
         l10n.load(language, false);
         l10n.waitUntilSettled(10000);
         pump(50);

@@ -93,7 +93,8 @@ TEST(AboutFooter, FollowsEachSwitchOfTheThemeWithATextThatReads)
         theme.switchTo(c.mode);
         SCOPED_TRACE(themeModeName(c.mode).toStdString());
         const QImage strip = looks::rendered(footer);
-        EXPECT_LE(looks::colorDistance(strip.pixelColor(footer->width() - 3, footer->height() - 3), c.fill), 6)
+        EXPECT_LE(looks::colorDistance(strip.pixelColor(footer->width() - 3, footer->height() - 3), c.fill),
+                  6)
             << strip.pixelColor(footer->width() - 3, footer->height() - 3).name().toStdString();
         auto* label = footer->findChild<QLabel*>();
         ASSERT_NE(label, nullptr);
@@ -111,9 +112,9 @@ TEST(AboutFooter, ItsWordsFollowASwitchOfLanguage)
     core::UpdateNotifier updates;
     std::unique_ptr<AboutFooter> footer;
     // The rights notice of each language, as its translation file gives it.
-    for (const auto& [language, words] : {std::pair{"it", "Tutti i diritti riservati"},
-                                          std::pair{"en", "All rights reserved"},
-                                          std::pair{"it", "Tutti i diritti riservati"}}) {
+    for (const auto& [language, words] :
+         {std::pair{"it", "Tutti i diritti riservati"}, std::pair{"en", "All rights reserved"},
+          std::pair{"it", "Tutti i diritti riservati"}}) {
         l10n.load(QString::fromLatin1(language), false);
         ASSERT_TRUE(l10n.waitUntilSettled(10000));
         if (!footer)

@@ -72,6 +72,22 @@ QString ask(ShowcaseViewerHandle& handle, const QString& script)
     return answer && answer->has_value() ? (*answer)->toString() : QString();
 }
 
+// A showcase on screen at 1000 × 560; the application's direction is put
+// back to left to right once it is gone.
+struct ShownShowcase {
+    struct Restore {
+        ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    HomeShowcase showcase;
+
+    explicit ShownShowcase(ViewerContext& context) : showcase(context, [](HomeMachineKind) {})
+    {
+        showcase.resize(1000, 560);
+        showcase.show();
+        QCoreApplication::processEvents();
+    }
+};
+
 }  // namespace
 
 TEST(HomeShowcase, ThreeViewersRunTheSpaceMouseMovesTheCameraAndTheArrowsSlideTheMachines)
@@ -137,13 +153,8 @@ TEST(HomeShowcase, TheWholeShowcaseFollowsTheReadingDirection)
         SCOPED_TRACE(rtl ? "right to left" : "left to right");
         viewer::testing::LiveViewerContext live;
         QApplication::setLayoutDirection(c.direction);
-        struct Restore {
-            ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
-        } restore;
-        HomeShowcase showcase(live.context, [](HomeMachineKind) {});
-        showcase.resize(1000, 560);
-        showcase.show();
-        QCoreApplication::processEvents();
+        ShownShowcase shown(live.context);
+        HomeShowcase& showcase = shown.showcase;
 
         const auto find = [&](const char* name) {
             auto* w = showcase.findChild<QWidget*>(QString::fromLatin1(name));
@@ -205,13 +216,8 @@ TEST(HomeShowcase, ASwitchOfLanguageRetranslatesAndMirrorsTheShowcaseAtOnce)
     l10n.load(QStringLiteral("it"), false);
     ASSERT_TRUE(l10n.waitUntilSettled(10000));
     viewer::testing::LiveViewerContext live;
-    struct Restore {
-        ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
-    } restore;
-    HomeShowcase showcase(live.context, [](HomeMachineKind) {});
-    showcase.resize(1000, 560);
-    showcase.show();
-    QCoreApplication::processEvents();
+    ShownShowcase shown(live.context);
+    HomeShowcase& showcase = shown.showcase;
     const auto title = [&] {
         auto* block = showcase.findChild<QWidget*>(QStringLiteral("showcaseTitle0"));
         auto* label = block ? block->findChild<QLabel*>() : nullptr;
