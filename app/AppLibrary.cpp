@@ -99,6 +99,9 @@ using namespace dorvilex;
 
 namespace {
 
+// A page with a back header above it (defined with the manuals menu).
+std::function<QWidget*()> withWayBack(std::function<QWidget*()> build, QString title);
+
 // The services the application runs, built once from the services record
 // (with the application's backend client) and owned here, the one place that
 // hands them on.
@@ -481,7 +484,8 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     // The user manual and the video tutorials go over the printer as full pages, as from the header.
     printerEnv.hooks.openManual = [](QWidget* from) {
         if (ui::Navigator* nav = shell::pageNavigatorFor(from))
-            nav->push(manualPages().userManual(), QStringLiteral("user_manual"));
+            nav->push(withWayBack(manualPages().userManual, core::tr(QStringLiteral("appheader.manuale")))(),
+                      QStringLiteral("user_manual"));
     };
     printerEnv.hooks.openTutorials = [](QWidget* from) {
         if (ui::Navigator* nav = shell::pageNavigatorFor(from))
