@@ -79,6 +79,7 @@
 #include "app/shell/providers/AppVersionLabel.h"
 #include "app/shell/root/RootApp.h"
 #include "app/support/screens/SupportPlatform.h"
+#include "app/support/screens/SupportRequestForm.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/CncAppBar.h"
@@ -91,11 +92,15 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 using namespace dorvilex;
 
 namespace {
+
+// A page with a back header above it (defined with the manuals menu).
+std::function<QWidget*()> withWayBack(std::function<QWidget*()> build, QString title);
 
 // The services the application runs, built once from the services record
 // (with the application's backend client) and owned here, the one place that
@@ -203,8 +208,10 @@ void registerCoreServices(AppCore& app, const QString& executableDir)
         // Over the navigator, not its window: the theme is looked up from there.
         ui::showNotificationPrompt(nav, std::move(answer));
     });
-    // A prompt over a guided demo would hide the step the user is following.
-    app.prompter.setHold([] { return cnc::DemoRunTracker::anyUnderWay(); });
+    // A prompt over a guided demo would hide the step the user is following,
+    // and one over a support request would take the keys from what is typed.
+    app.prompter.setHold(
+        [] { return cnc::DemoRunTracker::anyUnderWay() || support::SupportRequestForm::anyBeingWritten(); });
     services.setTask(core::StartupServices::Slot::pushNotifications,
                      [&app](core::StartupServices::Completion done) {
                          if (app.fcm.init())
@@ -477,7 +484,8 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     // The user manual and the video tutorials go over the printer as full pages, as from the header.
     printerEnv.hooks.openManual = [](QWidget* from) {
         if (ui::Navigator* nav = shell::pageNavigatorFor(from))
-            nav->push(manualPages().userManual(), QStringLiteral("user_manual"));
+            nav->push(withWayBack(manualPages().userManual, core::tr(QStringLiteral("appheader.manuale")))(),
+                      QStringLiteral("user_manual"));
     };
     printerEnv.hooks.openTutorials = [](QWidget* from) {
         if (ui::Navigator* nav = shell::pageNavigatorFor(from))
@@ -559,6 +567,25 @@ QWidget* pageContext(QWidget* view)
     return nav && nav->depth() > 0 ? nav->topPage() : view;
 }
 
+// The user manual and the two panel pages were made for the header's section
+// and for tool windows, which close them; pushed over the pages from the menu
+// they need a way back of their own. `title` empty: the page carries its own.
+std::function<QWidget*()> withWayBack(std::function<QWidget*()> build, QString title)
+{
+    return [build = std::move(build), title = std::move(title)] {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("manualWithWayBack"));
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(new ui::BackHeader(title, page));
+        QWidget* content = build();
+        content->setParent(page);
+        column->addWidget(content, 1);
+        return page;
+    };
+}
+
 std::optional<shell::DesktopMenu> manualsMenu(QWidget* bar)
 {
     QPointer<QWidget> view = bar;
@@ -580,7 +607,8 @@ std::optional<shell::DesktopMenu> manualsMenu(QWidget* bar)
         core::tr(QStringLiteral("manual.menu_title")),
         {{core::tr(QStringLiteral("appheader.manuale")),
           {},
-          push(pages.userManual, QStringLiteral("user_manual"))},
+          push(withWayBack(pages.userManual, core::tr(QStringLiteral("appheader.manuale"))),
+               QStringLiteral("user_manual"))},
          {core::tr(QStringLiteral("ui.videoTutorials")),
           {},
           push(
@@ -594,11 +622,12 @@ std::optional<shell::DesktopMenu> manualsMenu(QWidget* bar)
          {{}, {}, {}, true},
          {core::tr(QStringLiteral("ui.pp_panelManualTitle")),
           {},
-          gated(pages.panelManual, QStringLiteral("panel_manual"))},
+          gated(withWayBack(pages.panelManual, {}), QStringLiteral("panel_manual"))},
          {core::tr(QStringLiteral("ui.dm_operatorPanel")),
           {},
-          gated([&pages] { return pages.operatorPanel(QStringLiteral("Pannello Operatore")); },
-                QStringLiteral("operator_panel"))}}};
+          gated(
+              withWayBack([&pages] { return pages.operatorPanel(QStringLiteral("Pannello Operatore")); }, {}),
+              QStringLiteral("operator_panel"))}}};
 }
 
 // The window's own title bar with its menus.

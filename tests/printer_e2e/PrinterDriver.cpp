@@ -46,6 +46,7 @@
 #include "tests/support/EndToEndDriver.h"
 #include "tests/support/StepDriver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -316,7 +317,7 @@ private:
     // A menu entry that pushes a full page over the printer: the page shown
     // over it and pictured, then the user goes back to the printer.
     struct RouteVisit {
-        bool clicked = false, asked = false, taken = false, popped = false;
+        bool clicked = false, asked = false, taken = false, popped = false, wayBack = false;
     };
     template <typename Page>
     bool routeShown(const char* key, const QString& picture, RouteVisit& visit)
@@ -337,7 +338,7 @@ private:
             return false;
         }
         ui::Navigator* nav = shell::pageNavigatorFor(m_ws);
-        if (!nav || nav->topPage() != page) {
+        if (!nav || (nav->topPage() != page && !nav->topPage()->isAncestorOf(page))) {
             finish(false, std::string(key) + " did not open as a page over the printer");
             return false;
         }
@@ -350,7 +351,21 @@ private:
         }
         if (!visit.taken)
             return false;
-        visit.popped = nav->pop();
+        // Left by the page's own back button, as a user leaves it.
+        const int depth = nav->depth();
+        for (const char* name : {"backHeaderButton", "tutorialsBack"})
+            for (QAbstractButton* b :
+                 nav->topPage()->findChildren<QAbstractButton*>(QString::fromLatin1(name)))
+                if (!visit.wayBack && b->isVisible()) {
+                    b->click();
+                    visit.wayBack = true;
+                }
+        QElapsedTimer waited;
+        waited.start();
+        while (visit.wayBack && nav->depth() >= depth && waited.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        visit.wayBack = visit.wayBack && nav->depth() < depth;
+        visit.popped = visit.wayBack || nav->pop();
         return false;
     }
 
@@ -754,6 +769,8 @@ private:
         report["leftHome"] = m_leaveShot && !m_ws;
         report["manualOpened"] = m_manualVisit.popped;
         report["tutorialsOpened"] = m_tutorialsVisit.popped;
+        report["manualWayBack"] = m_manualVisit.wayBack;
+        report["tutorialsWayBack"] = m_tutorialsVisit.wayBack;
         report["mdiX"] = m_mdiX;
         report["mdiY"] = m_mdiY;
         report["cadPrinted"] = m_cadPrinted;

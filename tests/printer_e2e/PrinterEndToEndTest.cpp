@@ -51,6 +51,9 @@ TEST_F(EndToEnd, FromHomeThroughSignInToAGrowingPrint)
     EXPECT_EQ(report.value("cadPrinted", false), true);
     EXPECT_EQ(report.value("manualOpened", false), true) << "the menu's manual opens over the printer";
     EXPECT_EQ(report.value("tutorialsOpened", false), true) << "the menu's tutorials open over the printer";
+    // Each leads back by its own button (the manual had none over the printer).
+    EXPECT_EQ(report.value("manualWayBack", false), true);
+    EXPECT_EQ(report.value("tutorialsWayBack", false), true);
     // "G1 X10 Y10 F3000" typed on the MDI line, the program reset and stopped.
     EXPECT_DOUBLE_EQ(report.value("mdiX", -1.0), 10.0);
     EXPECT_DOUBLE_EQ(report.value("mdiY", -1.0), 10.0);

@@ -4,7 +4,8 @@
 // the real runner in place of data/libapp.so. With DORVILEX_E2E_REPORT set it
 // tries the menu bar while the disclaimer is on screen, accepts both legal
 // texts, then opens the account from the header and each item of the manuals
-// menu (registering an account at the first sign-in gate), the mill with its
+// menu (registering an account at the first sign-in gate), leaving each by
+// its own back button, the mill with its
 // code list, support and machine information pages, the floating G/M window
 // over it and a manual from inside the simulator, then the lathe with the 3D
 // measuring bar over its view; it writes what it saw to that file and quits.
@@ -35,6 +36,7 @@
 #include "tests/support/EndToEndDriver.h"
 #include "tests/support/StepDriver.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -199,9 +201,37 @@ private:
         if (QLatin1String(route) == QLatin1String("user_manual") && !m_report.contains("manualPictures"))
             walkManual();
         m_opened.push_back(route);
-        shell::rootNavigator()->pop();
+        leaveByItsOwnWayBack(route);
         m_ran = false;
         return true;
+    }
+
+    // A page pushed from the menu leads back by its own back button, as a
+    // user leaves it; one without is noted and popped so the walk goes on.
+    void leaveByItsOwnWayBack(const char* route)
+    {
+        ui::Navigator* nav = shell::rootNavigator();
+        const int depth = nav->depth();
+        QWidget* page = nav->topPage();
+        QAbstractButton* back = nullptr;
+        for (const char* name : {"backHeaderButton", "tutorialsBack"})
+            for (QAbstractButton* b : page->findChildren<QAbstractButton*>(QString::fromLatin1(name)))
+                if (!back && b->isVisible())
+                    back = b;
+        if (back) {
+            back->click();
+            // A page that animates out leaves the stack once its animation ends.
+            QElapsedTimer waited;
+            waited.start();
+            while (nav->depth() >= depth && waited.elapsed() < 3000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        if (nav->depth() < depth) {
+            m_wayBack.push_back(route);
+            return;
+        }
+        m_wayBack.push_back(std::string("no way back from ") + route);
+        nav->pop();
     }
 
     // The user manual read to its end, each section scrolled into view: the
@@ -262,7 +292,7 @@ private:
         if (topRoute() != QLatin1String(route))
             return false;
         m_opened.push_back(route);
-        shell::rootNavigator()->pop();
+        leaveByItsOwnWayBack(route);
         return true;
     }
 
@@ -618,12 +648,14 @@ private:
     void completeReport(nlohmann::ordered_json& report) override
     {
         report["opened"] = m_opened;
+        report["wayBack"] = m_wayBack;
         report["millPages"] = m_millPages;
     }
 
     bool m_ran = false;
     int m_phase = 0;
     std::vector<std::string> m_opened;
+    std::vector<std::string> m_wayBack;
     std::vector<std::string> m_millPages;
     int m_camStage = 0;
     QPointer<account::LoginPage> m_login;

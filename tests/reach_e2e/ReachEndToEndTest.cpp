@@ -50,6 +50,9 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
     // The five items of the manuals menu, on the home, and the user manual again over the mill.
     EXPECT_EQ(report["opened"], (nlohmann::json{"user_manual", "tutorials", "gdt_reference", "panel_manual",
                                                 "operator_panel", "user_manual"}));
+    // Each of them leads back by its own button, as a user leaves it (the
+    // user manual and the two panel pages had none once pushed from the menu).
+    EXPECT_EQ(report["wayBack"], report["opened"]);
     // The user manual read from its menu item to the end: every section shows its own picture, no grey box.
     nlohmann::json pictures = nlohmann::json::array();
     for (int n = 1; n <= 24; ++n)

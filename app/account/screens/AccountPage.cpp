@@ -6,6 +6,7 @@
 #include "app/account/screens/RoleDocumentCard.h"
 #include "app/account/session/AuthService.h"
 #include "app/account/session/DesktopBrowserLogin.h"
+#include "app/core/i18n/LanguageTexts.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/language_picker/LanguagePicker.h"
 #include "app/ui/framework/Navigator.h"
@@ -134,7 +135,8 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(new ui::BackHeader(core::tr(QStringLiteral("appheader.account")), this));
+    m_header = new ui::BackHeader(core::tr(QStringLiteral("appheader.account")), this);
+    outer->addWidget(m_header);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -171,14 +173,23 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
     auto* body = new QWidget(m_content);
     m_cardBody = new QVBoxLayout(body);
     m_cardBody->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new ui::SettingsSectionCard(iconPath("account"),
-                                                  core::tr(QStringLiteral("account.prem_account")), body));
+    m_accountCard = new ui::SettingsSectionCard(iconPath("account"),
+                                                core::tr(QStringLiteral("account.prem_account")), body);
+    column->addWidget(m_accountCard);
     for (const AccountPageCard& card : accountPageCards())
         if (QWidget* w = card ? card(m_content) : nullptr)
             column->addWidget(w);
     column->addStretch(1);
     load();
+    m_texts = std::make_unique<core::LanguageTexts>([this] {
+        m_header->setTitle(core::tr(QStringLiteral("appheader.account")));
+        m_accountCard->setTitle(core::tr(QStringLiteral("account.prem_account")));
+        if (!m_loading)
+            rebuild();
+    });
 }
+
+AccountPage::~AccountPage() = default;
 
 void AccountPage::load()
 {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+
+namespace dorvilex::core {
+class LanguageTexts;
+}
+
+namespace dorvilex::ui {
+class BackHeader;
+class SettingsSectionCard;
+}  // namespace dorvilex::ui
 
 namespace dorvilex::account {
 
@@ -33,6 +43,7 @@ class AccountPage : public QWidget {
     Q_OBJECT
 public:
     explicit AccountPage(QWidget* parent = nullptr);
+    ~AccountPage() override;
 
     const std::optional<UserProfile>& user() const { return m_user; }
     bool isLoading() const { return m_loading; }
@@ -67,6 +78,10 @@ private:
     QLabel* m_initials = nullptr;
     QLabel* m_name = nullptr;
     QWidget* m_spinner = nullptr;
+    ui::BackHeader* m_header = nullptr;
+    ui::SettingsSectionCard* m_accountCard = nullptr;
+    // The page's texts follow a switch of language made on the page itself.
+    std::unique_ptr<core::LanguageTexts> m_texts;
 };
 
 // The two confirmations of the account page; tests answer them.

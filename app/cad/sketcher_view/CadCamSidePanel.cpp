@@ -82,7 +82,8 @@ QString textOf(const Json& e, const char* key)
 
 }  // namespace
 
-std::vector<PanelRow> panelRows(const CadCamReport& report, const std::function<QString(const QString&)>& tr)
+std::vector<PanelRow> panelRows(const CadCamReport& report, const std::function<QString(const QString&)>& tr,
+                                bool rightToLeft)
 {
     std::vector<PanelRow> out;
     out.reserve(report.entities.size() + report.layers.size() + report.operations.size());
@@ -145,8 +146,13 @@ std::vector<PanelRow> panelRows(const CadCamReport& report, const std::function<
         row.kind = PanelRow::Kind::operation;
         row.key = QStringLiteral("O:") + o.id;
         row.name = o.id;
-        row.text = operationDisplayName(o.label) + QStringLiteral(" \u00b7 ") + depthText(o.depth)
-                   + QStringLiteral(" mm");
+        const QString name = operationDisplayName(o.label);
+        const QString depth = depthText(o.depth) + QStringLiteral(" mm");
+        // The name in a first-strong isolate (an Arabic name reads right to
+        // left, "TASCA" left to right), the depth in a left-to-right one.
+        row.text = rightToLeft ? QChar(0x2068) + name + QChar(0x2069) + QStringLiteral(" \u00b7 ")
+                                     + QChar(0x2066) + depth + QChar(0x2069)
+                               : name + QStringLiteral(" \u00b7 ") + depth;
         row.icon = o.type;
         row.depth = o.depth;
         row.colour = o.suppressed ? kFaintWhite : kAmber;
@@ -396,7 +402,7 @@ void CadCamSidePanel::setReport(const CadCamReport& report)
                              ? m_tr(QStringLiteral("lathe.cadt_plate")) + QLatin1Char(' ') + QChar(0x2066)
                                    + depthText(*report.plateThickness) + QStringLiteral(" mm") + QChar(0x2069)
                              : m_tr(QStringLiteral("lathe.cadt_plate")));
-    m_model->setRows(panelRows(report, m_tr));
+    m_model->setRows(panelRows(report, m_tr, layoutDirection() == Qt::RightToLeft));
     placeDepthFields();
 }
 

@@ -40,7 +40,10 @@ struct PanelRow {
 // The rows of a report: layers with their entities, then the operations;
 // or, without layers, the entities alone. Records of an operation's own
 // geometry are left out.
-std::vector<PanelRow> panelRows(const CadCamReport& report, const std::function<QString(const QString&)>& tr);
+// Read right to left, an operation's name and depth are isolated runs: the
+// row reads from the right while "5 mm" or a Latin name keep their own order.
+std::vector<PanelRow> panelRows(const CadCamReport& report, const std::function<QString(const QString&)>& tr,
+                                bool rightToLeft = false);
 
 // The ground and ink of the sketch's host screen and side panel in the
 // application's dark or light theme (colour names for style sheets).

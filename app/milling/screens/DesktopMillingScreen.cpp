@@ -365,15 +365,25 @@ void DesktopMillingScreen::buildControlSide()
                                          "#millingMachineHeader QLabel { color: white; }"));
     auto* hrow = new QHBoxLayout(header);
     hrow->setContentsMargins(4, 2, 4, 2);
-    m_headerLogo = new QLabel(header);
+    // Brand and model are one left-to-right run ("FANUC 0i-MF") in every
+    // language; a right-to-left page only puts the run at its own start.
+    auto* plate = new QWidget(header);
+    plate->setObjectName(QStringLiteral("millingNameplate"));
+    plate->setLayoutDirection(Qt::LeftToRight);
+    auto* prow = new QHBoxLayout(plate);
+    prow->setContentsMargins(0, 0, 0, 0);
+    m_headerLogo = new QLabel(plate);
+    m_headerLogo->setObjectName(QStringLiteral("millingHeaderBrand"));
     m_headerLogo->setTextFormat(Qt::PlainText);
     m_headerLogo->setStyleSheet(QStringLiteral("font-weight: 800;"));
-    m_headerControl = new QLabel(header);
+    m_headerControl = new QLabel(plate);
     m_headerControl->setObjectName(QStringLiteral("millingHeaderControl"));
     m_headerControl->setTextFormat(Qt::PlainText);
     m_headerControl->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    hrow->addWidget(m_headerLogo);
-    hrow->addWidget(m_headerControl, 1);
+    prow->addWidget(m_headerLogo);
+    prow->addWidget(m_headerControl);
+    hrow->addWidget(plate);
+    hrow->addStretch(1);
     col->addWidget(header);
 
     // The screen of the control: the program editor until the control's own screen is there.

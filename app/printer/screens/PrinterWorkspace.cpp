@@ -202,8 +202,6 @@ PrinterWorkspace::PrinterWorkspace(const core::Services& services, viewer::Viewe
     m_viewArea = new QWidget(this);
     m_viewArea->setObjectName(QStringLiteral("printerViewArea"));
     m_viewArea->setAttribute(Qt::WA_StyledBackground);
-    m_viewArea->setStyleSheet(
-        QStringLiteral("#printerViewArea { border-radius: 10px; background: #0d1520; }"));
     auto* areaLayout = new QVBoxLayout(m_viewArea);
     areaLayout->setContentsMargins(0, 0, 0, 0);
     viewer::WorkViewerHost host;
@@ -327,7 +325,12 @@ QString PrinterWorkspace::tr(const QString& key) const { return m_services.tr(ke
 
 void PrinterWorkspace::applyThemeColors()
 {
-    const ui::ThemeColors& c = ui::themeColors(ui::isDarkView(this));
+    const bool dark = ui::isDarkView(this);
+    const ui::ThemeColors& c = ui::themeColors(dark);
+    // The work area's frame around the 3D or the sketch page takes the
+    // theme's ground: dark navy stood around the light sketch page.
+    m_viewArea->setStyleSheet(QStringLiteral("#printerViewArea { border-radius: 10px; background: %1; }")
+                                  .arg(dark ? QStringLiteral("#0d1520") : c.pageBackground.name()));
     // A key's label is written on the key, not on the panel: in the dark
     // theme the panel's light ink stood on the light key.
     m_rightPanel->setStyleSheet(

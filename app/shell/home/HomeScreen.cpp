@@ -7,6 +7,7 @@
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/i18n/LanguageTexts.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/root/RootApp.h"
 #include "app/ui/framework/Navigator.h"
@@ -170,6 +171,8 @@ HomeScreen::HomeScreen(core::Scheduler& clock, core::PreferencesStore& preferenc
         {text("home.titoloPagina"), false, nullptr, onEntry, QStringLiteral("home"), &m_preferences}, body,
         m_clock, this);
     m_bar = page->appBar();
+    m_titleTexts
+        = std::make_unique<core::LanguageTexts>([this] { m_bar->setTitle(text("home.titoloPagina")); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(page);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -23,6 +24,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 namespace dorvilex::core {
+class LanguageTexts;
 class PreferencesStore;
 }  // namespace dorvilex::core
 
@@ -148,6 +150,8 @@ private:
     QWidget* m_footerSlot = nullptr;
     QWidget* m_footer = nullptr;
     ui::CncAppBar* m_bar = nullptr;
+    // The bar's title follows a switch of language.
+    std::unique_ptr<core::LanguageTexts> m_titleTexts;
     bool m_covered = false;
     bool m_escapeWatched = false;
     core::ScopedTimer m_noticeTimer;

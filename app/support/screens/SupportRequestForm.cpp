@@ -12,6 +12,7 @@
 #include "app/ui/widgets/AssetIcon.h"
 #include "app/ui/widgets/HeaderHooks.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -134,6 +135,28 @@ void SupportRequestForm::showEvent(QShowEvent* event)
     m_offered = true;
     const QPointer<SupportRequestForm> self(this);
     m_env.offerNotifications([self] { return self && self->isVisible(); });
+}
+
+bool SupportRequestForm::anyBeingWritten()
+{
+    const auto writing = [](const SupportRequestForm* form) {
+        if (!form || !form->isVisible())
+            return false;
+        if (form->m_sending)
+            return true;
+        const QWidget* focus = form->window()->focusWidget();
+        return focus && form->isAncestorOf(focus)
+               && (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QPlainTextEdit*>(focus)
+                   || qobject_cast<const QComboBox*>(focus));
+    };
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (writing(qobject_cast<SupportRequestForm*>(top)))
+            return true;
+        for (const SupportRequestForm* form : top->findChildren<SupportRequestForm*>())
+            if (writing(form))
+                return true;
+    }
+    return false;
 }
 
 bool SupportRequestForm::isFormVisible() const
@@ -279,10 +302,15 @@ void SupportRequestForm::rebuild()
         QStringLiteral("QWidget#supportContent { background: %1; }"
                        "QLineEdit, QPlainTextEdit, QComboBox { background: %2; color: %3;"
                        " border: 1px solid %4; border-radius: 6px; padding: 4px; }"
+                       // The reason's list opens on the same surface: it stood light grey
+                       // under the form's light ink in the dark theme.
+                       "QComboBox QAbstractItemView { background: %2; color: %3; border: 1px solid %4;"
+                       " selection-background-color: %5; selection-color: %6; }"
                        "QLabel { color: %3; }"
                        "QPushButton { background: %2; color: %3; border: 1px solid %4; border-radius: 8px;"
                        " padding: 6px 12px; text-align: center; }")
-            .arg(c.pageBackground.name(), c.surface.name(), c.onSurface.name(), c.cardBorder.name()));
+            .arg(c.pageBackground.name(), c.surface.name(), c.onSurface.name(), c.cardBorder.name(),
+                 c.primary.name(), c.onPrimary.name()));
     const QColor onSurface = dark ? QColor(0xFFE2E8F0) : QColor(0xFF334155);
     if (!isFormVisible()) {
         m_formLayout->addSpacing(8);

@@ -40,6 +40,9 @@ public:
     ~SupportRequestForm() override;
 
     bool isFormVisible() const;
+    // Whether the user is writing a request on screen (the keyboard in one of
+    // a shown form's fields, or a request on its way): a prompt waits for it.
+    static bool anyBeingWritten();
     bool isSending() const { return m_sending; }
     void setExpanded(bool expanded);
     SupportConversationsScreen* conversations() const { return m_conversations; }

@@ -5,16 +5,53 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
 
+#include <algorithm>
+
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace dorvilex::support {
 namespace {
+
+// Keeps a message's minimum width within the card that holds it, as the card
+// takes the width of its panel.
+class MessageRoom : public QObject {
+public:
+    MessageRoom(QLabel* text, int natural, QObject* parent)
+        : QObject(parent), m_text(text), m_natural(natural)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && m_text)
+            m_text->setMinimumWidth(
+                std::min(m_natural, std::max(120, room(static_cast<QWidget*>(watched)) - 60)));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // The width a card can take: the list's visible width when it scrolls
+    // (its content grows with what it holds), else the card's own.
+    static int room(const QWidget* card)
+    {
+        for (const QWidget* w = card->parentWidget(); w; w = w->parentWidget())
+            if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w))
+                return area->viewport()->width();
+        return card->width();
+    }
+
+    QPointer<QLabel> m_text;
+    int m_natural;
+};
 
 // Off the tree at once (no search finds it), deleted once the event that rebuilt it is over.
 void retire(QWidget* w)
@@ -139,6 +176,9 @@ QWidget* SupportTicketCardView::buildHeader()
     QLabel* title = plainLabel(t.subject.isEmpty() ? t.ticketNumber : t.subject, header);
     title->setObjectName(QStringLiteral("supportTicketTitle"));
     title->setWordWrap(true);
+    // A wrapped label asks for a wide minimum of its own; the subject wraps
+    // to the card instead of widening it past a narrow panel.
+    title->setMinimumWidth(80);
     title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px; color: %1;")
                              .arg(dark ? QStringLiteral("#FFFFFF") : QStringLiteral("rgba(0,0,0,0.87)")));
     column->addWidget(title);
@@ -231,7 +271,10 @@ QWidget* SupportTicketCardView::bubble(const SupportMessage& m)
     int natural = 0;
     for (const QString& line : m.message.split(QLatin1Char('\n')))
         natural = std::max(natural, text->fontMetrics().horizontalAdvance(line));
-    text->setMinimumWidth(std::min(natural + 4, 496));
+    text->setMinimumWidth(std::min(natural + 4, 120));
+    // Never wider than the card it opens in: in the simulators' narrow side
+    // panel a long message pushed the card past the panel's edge, cut off.
+    installEventFilter(new MessageRoom(text, std::min(natural + 4, 496), this));
     text->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;")
                             .arg(dark ? QStringLiteral("#FFFFFF") : QStringLiteral("rgba(0,0,0,0.87)")));
     content->addWidget(text);

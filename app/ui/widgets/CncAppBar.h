@@ -92,6 +92,12 @@ public:
     void toggleDeveloperMode();
     // Runs an entry as a tap would.
     void activate(const QString& id);
+    // The page's title, as a page that follows the language sets it again.
+    void setTitle(std::optional<QString> title)
+    {
+        m_config.title = std::move(title);
+        rebuild();
+    }
     // The entry shown as selected (a section the page shows inside itself).
     void setCurrentId(std::optional<QString> id)
     {

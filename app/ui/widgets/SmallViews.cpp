@@ -1,5 +1,6 @@
 #include "app/ui/widgets/SmallViews.h"
 
+#include "app/core/i18n/LanguageTexts.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
@@ -71,11 +72,13 @@ BackHeader::BackHeader(const QString& title, QWidget* parent) : QWidget(parent)
     back->setToolTip(core::tr("common.back"));
     connect(back, &QToolButton::clicked, this, &BackHeader::goBack);
     row->addWidget(back);
-    auto* label = new QLabel(title, this);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: 600;"));
-    row->addWidget(label, 1);
+    m_title = new QLabel(title, this);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: 600;"));
+    row->addWidget(m_title, 1);
 }
+
+void BackHeader::setTitle(const QString& title) { m_title->setText(title); }
 
 void BackHeader::goBack()
 {
@@ -108,8 +111,12 @@ AboutFooter::AboutFooter(QString versionLabel, core::UpdateNotifier& updates, co
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setMaximumHeight(m_label->fontMetrics().lineSpacing() * 2 + 2);
-    m_label->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.54); font-size: 10px;"));
-    m_label->setText(text());
+    restyle();
+    // Its words follow a switch of language at once.
+    m_texts = std::make_unique<core::LanguageTexts>();
+    m_texts->follow([this] { m_label->setText(text()); });
+    // The strip follows the theme both ways, at once.
+    new ThemeFollower(this, [this] { restyle(); });
     row->addWidget(m_label, 1);
     // A newer version, when the update check found one, after the footer's own text.
     m_updateNotice = new UpdateNotice(updates, clock, this);
@@ -121,6 +128,8 @@ QString AboutFooter::text() const
     return QStringLiteral("© Dorvilex ") + QString::number(QDate::currentDate().year()) + QStringLiteral("  ")
            + core::tr("common.allRightsReserved") + QStringLiteral("  •  ") + m_versionLabel;
 }
+
+AboutFooter::~AboutFooter() = default;
 
 bool AboutFooter::isEmbedded() const { return findProvider<EmbeddedSectionMarker>(this) != nullptr; }
 
@@ -138,11 +147,37 @@ QSize AboutFooter::sizeHint() const
     return QWidget::sizeHint();
 }
 
+namespace {
+
+struct FooterLook {
+    QColor fill, topBorder;
+    const char* ink;
+};
+
+// Dark: the navy strip with a faint white text. Light: the theme's surface
+// with its card border and a muted navy ink that still reads (over 4.5:1).
+FooterLook footerLook(bool dark)
+{
+    if (dark)
+        return {QColor(0xFF091929), QColor(0xFF0D2137), "rgba(255,255,255,0.54)"};
+    return {themeColors(false).surface, themeColors(false).cardBorder, "rgba(13,33,55,0.72)"};
+}
+
+}  // namespace
+
+void AboutFooter::restyle()
+{
+    m_label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 10px;").arg(QLatin1String(footerLook(isDarkView(this)).ink)));
+    update();
+}
+
 void AboutFooter::paintEvent(QPaintEvent*)
 {
+    const FooterLook look = footerLook(isDarkView(this));
     QPainter p(this);
-    p.fillRect(rect(), QColor(0xFF091929));
-    p.fillRect(QRect(0, 0, width(), 1), QColor(0xFF0D2137));
+    p.fillRect(rect(), look.fill);
+    p.fillRect(QRect(0, 0, width(), 1), look.topBorder);
 }
 
 ViewModePill::ViewModePill(QString label, QString iconAsset, bool selected, bool isFirst,

@@ -8,8 +8,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace dorvilex::core {
+class LanguageTexts;
 class Scheduler;
 class UpdateNotifier;
 }  // namespace dorvilex::core
@@ -60,9 +62,13 @@ class BackHeader : public QWidget {
 public:
     explicit BackHeader(const QString& title, QWidget* parent = nullptr);
     void goBack();
+    void setTitle(const QString& title);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* m_title = nullptr;
 };
 
 // The rights notice and version label at the bottom of the main pages; it
@@ -73,6 +79,7 @@ public:
     // The pill shows what `updates` holds, pulsing on `clock`.
     AboutFooter(QString versionLabel, core::UpdateNotifier& updates, core::Scheduler& clock,
                 QWidget* parent = nullptr);
+    ~AboutFooter() override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     QString text() const;
@@ -84,9 +91,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void restyle();
+
     QString m_versionLabel;
     QLabel* m_label;
     UpdateNotice* m_updateNotice;
+    std::unique_ptr<core::LanguageTexts> m_texts;
 };
 
 // One half of a two-segment switch; a tap only runs onTap, and the look

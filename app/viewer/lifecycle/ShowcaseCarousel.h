@@ -36,16 +36,19 @@ public:
     bool canGoForward() const { return m_index < kEntries - 1; }
 
     // The arrows: (index − 1, −1) and (index + 1, +1). Ignored during a slide.
+    // Read right to left the next machine comes from the left: the signs swap.
     void slideShowcase(int target, int direction);
+    void setRightToLeft(bool rightToLeft) { m_rightToLeft = rightToLeft; }
+    bool rightToLeft() const { return m_rightToLeft; }
     void back()
     {
         if (canGoBack())
-            slideShowcase(m_index - 1, -1);
+            slideShowcase(m_index - 1, m_rightToLeft ? +1 : -1);
     }
     void forward()
     {
         if (canGoForward())
-            slideShowcase(m_index + 1, +1);
+            slideShowcase(m_index + 1, m_rightToLeft ? -1 : +1);
     }
 
     bool paused(int i) const;
@@ -67,6 +70,7 @@ private:
     int m_phase = 0;
     std::optional<int> m_outgoing, m_incoming;
     bool m_covered = false;
+    bool m_rightToLeft = false;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 

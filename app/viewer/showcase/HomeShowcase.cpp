@@ -1,5 +1,6 @@
 #include "app/viewer/showcase/HomeShowcase.h"
 
+#include "app/core/i18n/LanguageTexts.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/viewer/web/ViewerViews.h"
@@ -63,14 +64,21 @@ private:
 // enabled and bright under the pointer.
 class ArrowButton : public QPushButton {
 public:
-    ArrowButton(bool left, QWidget* parent) : QPushButton(parent), m_left(left)
+    // `left`: the chevron points left (the arrow sits at the left edge).
+    ArrowButton(bool left, const QString& name, QWidget* parent) : QPushButton(parent), m_left(left)
     {
         setFixedSize(40, 40);
         setFlat(true);
         setAttribute(Qt::WA_Hover);
-        setObjectName(left ? QStringLiteral("showcaseLeft") : QStringLiteral("showcaseRight"));
+        setObjectName(name);
         setLayoutDirection(Qt::LeftToRight);
     }
+    void setPointsLeft(bool left)
+    {
+        m_left = left;
+        update();
+    }
+    bool pointsLeft() const { return m_left; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -100,6 +108,15 @@ private:
     bool m_left;
 };
 
+// Figures, units and codes ("500 mm", "X · Y · Z") as one left-to-right run
+// inside a right-to-left line; a translated text keeps its own direction.
+QString readingRun(const QString& text, bool rightToLeft)
+{
+    if (!rightToLeft || text.isRightToLeft())
+        return text;
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
 QEasingCurve bezier(qreal x1, qreal y1, qreal x2, qreal y2)
 {
     QEasingCurve c(QEasingCurve::BezierSpline);
@@ -109,10 +126,10 @@ QEasingCurve bezier(qreal x1, qreal y1, qreal x2, qreal y2)
 
 }  // namespace
 
-const std::vector<ShowcaseEntry>& showcaseEntries()
+std::vector<ShowcaseEntry> showcaseEntries()
 {
-    static const std::vector<ShowcaseEntry> entries = [] {
-        std::vector<ShowcaseEntry> e;
+    std::vector<ShowcaseEntry> e;
+    {
         e.push_back({HomeMachineKind::lathe,
                      tr("codes.cs_latheUpper"),
                      tr("ui.hs_simulator"),
@@ -147,9 +164,8 @@ const std::vector<ShowcaseEntry>& showcaseEntries()
                       {tr("ui.hs_heatedBed"), QStringLiteral("920 × 920 mm")},
                       {tr("fresa.inf_axes"), QStringLiteral("X · Y · Z")},
                       {tr("ui.hs_firmware"), QStringLiteral("Marlin 2.x")}}});
-        return e;
-    }();
-    return entries;
+    }
+    return e;
 }
 
 HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* parent)
@@ -179,15 +195,10 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
     m_factsLayer->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_titleLayer = new QWidget(this);
     m_titleLayer->setAttribute(Qt::WA_TransparentForMouseEvents);
-    for (int i = 0; i < 3; ++i) {
-        m_factPanels[std::size_t(i)] = makeFactsPanel(i);
-        m_titles[std::size_t(i)] = makeTitle(i);
-    }
-
-    m_left = new ArrowButton(true, this);
-    m_right = new ArrowButton(false, this);
-    connect(m_left, &QPushButton::clicked, this, [this] { m_carousel.back(); });
-    connect(m_right, &QPushButton::clicked, this, [this] { m_carousel.forward(); });
+    m_back = new ArrowButton(true, QStringLiteral("showcaseBack"), this);
+    m_forward = new ArrowButton(false, QStringLiteral("showcaseForward"), this);
+    connect(m_back, &QPushButton::clicked, this, [this] { m_carousel.back(); });
+    connect(m_forward, &QPushButton::clicked, this, [this] { m_carousel.forward(); });
 
     m_bottom = new QWidget(this);
     auto* column = new QVBoxLayout(m_bottom);
@@ -195,11 +206,9 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
     column->setSpacing(0);
     column->addSpacing(62);  // the title captions sit above, in their own layer
     column->addSpacing(10);
-    // The machines slide in from the right and the arrows stay where they are
-    // in every language, so the dots keep the same left-to-right order.
+    // The dots run in the reading direction, as the arrows and the slides do.
     auto* dotRow = new QWidget(m_bottom);
     dotRow->setObjectName(QStringLiteral("showcaseDots"));
-    dotRow->setLayoutDirection(Qt::LeftToRight);
     auto* dots = new QHBoxLayout(dotRow);
     dots->setContentsMargins(0, 0, 0, 0);
     dots->setSpacing(0);
@@ -217,8 +226,7 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
     dots->addStretch(1);
     column->addWidget(dotRow);
     column->addSpacing(12);
-    m_startButton
-        = new QPushButton(QStringLiteral("▶  ") + core::tr(QStringLiteral("ui.hs_start")), m_bottom);
+    m_startButton = new QPushButton(m_bottom);
     m_startButton->setObjectName(QStringLiteral("showcaseStart"));
     m_startButton->setCursor(Qt::PointingHandCursor);
     m_startButton->setStyleSheet(QStringLiteral(
@@ -235,7 +243,40 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
     connect(m_startButton, &QPushButton::clicked, this, [this] { startShowcaseMachine(); });
     column->addWidget(m_startButton, 0, Qt::AlignHCenter);
 
+    rebuildCaptions();
+    // The captions follow a switch of language (and with it of direction) at once.
+    m_languageSub = std::make_unique<core::LanguageTexts>([this] { rebuildCaptions(); });
+}
+
+// The captions and the start button in the current language, and the whole
+// showcase in its reading direction. Read right to left it mirrors: the next
+// machine comes from the left, the arrows swap sides, the facts panel stands
+// at the right.
+void HomeShowcase::rebuildCaptions()
+{
+    m_rightToLeft = layoutDirection() == Qt::RightToLeft;
+    m_carousel.setRightToLeft(m_rightToLeft);
+    static_cast<ArrowButton*>(m_back)->setPointsLeft(!m_rightToLeft);
+    static_cast<ArrowButton*>(m_forward)->setPointsLeft(m_rightToLeft);
+    m_entries = showcaseEntries();
+    for (int i = 0; i < 3; ++i) {
+        delete m_factPanels[std::size_t(i)];
+        delete m_titles[std::size_t(i)];
+        m_factPanels[std::size_t(i)] = makeFactsPanel(i);
+        m_titles[std::size_t(i)] = makeTitle(i);
+    }
+    m_startButton->setText(QStringLiteral("▶  ") + core::tr(QStringLiteral("ui.hs_start")));
+    m_builtRightToLeft = m_rightToLeft;
+    placeLayers();
     sync();
+}
+
+void HomeShowcase::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LayoutDirectionChange && m_startButton
+        && (layoutDirection() == Qt::RightToLeft) != m_builtRightToLeft)
+        rebuildCaptions();
 }
 
 HomeShowcase::~HomeShowcase()
@@ -248,7 +289,7 @@ HomeShowcase::~HomeShowcase()
 
 QWidget* HomeShowcase::makeFactsPanel(int i)
 {
-    const ShowcaseEntry& e = showcaseEntries()[std::size_t(i)];
+    const ShowcaseEntry& e = m_entries[std::size_t(i)];
     auto* panel = new QWidget(m_factsLayer);
     panel->setObjectName(QStringLiteral("showcaseFacts%1").arg(i));
     panel->setAttribute(Qt::WA_StyledBackground);
@@ -265,7 +306,7 @@ QWidget* HomeShowcase::makeFactsPanel(int i)
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(0);
-    auto* model = new QLabel(e.modelLabel.toUpper(), panel);
+    auto* model = new QLabel(readingRun(e.modelLabel.toUpper(), m_rightToLeft), panel);
     model->setTextFormat(Qt::PlainText);
     model->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: bold; letter-spacing: %2;")
                              .arg(kBlue.name(), spacing(1)));
@@ -288,7 +329,7 @@ QWidget* HomeShowcase::makeFactsPanel(int i)
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(true);
         l->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 140); font-size: 11px;"));
-        auto* v = new QLabel(value, panel);
+        auto* v = new QLabel(readingRun(value, m_rightToLeft), panel);
         v->setTextFormat(Qt::PlainText);
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         v->setWordWrap(true);
@@ -304,7 +345,7 @@ QWidget* HomeShowcase::makeFactsPanel(int i)
 
 QWidget* HomeShowcase::makeTitle(int i)
 {
-    const ShowcaseEntry& e = showcaseEntries()[std::size_t(i)];
+    const ShowcaseEntry& e = m_entries[std::size_t(i)];
     auto* block = new QWidget(m_titleLayer);
     block->setObjectName(QStringLiteral("showcaseTitle%1").arg(i));
     auto* col = new QVBoxLayout(block);
@@ -344,10 +385,10 @@ void HomeShowcase::sync()
             v->setPaused(m_carousel.paused(i));
     }
     m_stack->setCurrentIndex(m_carousel.index());
-    m_left->setEnabled(m_carousel.canGoBack());
-    m_right->setEnabled(m_carousel.canGoForward());
-    m_left->setCursor(m_left->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    m_right->setCursor(m_right->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_back->setEnabled(m_carousel.canGoBack());
+    m_forward->setEnabled(m_carousel.canGoForward());
+    m_back->setCursor(m_back->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_forward->setCursor(m_forward->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     for (int i = 0; i < 3; ++i) {
         const bool current = i == m_carousel.index();
         m_dots[std::size_t(i)]->setFixedWidth(current ? 18 : 6);
@@ -417,17 +458,26 @@ void HomeShowcase::layoutCaptions(bool animate)
 void HomeShowcase::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    placeLayers();
+}
+
+void HomeShowcase::placeLayers()
+{
     const int W = width(), H = height();
     m_viewerLayer->setGeometry(rect());
     m_fadeLeft->setGeometry(0, 0, 140, H);
     m_fadeRight->setGeometry(W - 140, 0, 140, H);
     // Both caption layers cover the showcase, which clips them at its edges only.
     m_factsLayer->setGeometry(rect());
-    m_factsBase = QPoint(20, 20);
     for (QWidget* s : m_factPanels)
         s->adjustSize();
-    m_left->move(12, (H - 40) / 2);
-    m_right->move(W - 52, (H - 40) / 2);
+    // 20 px from the top and from the side the line starts at.
+    const int factsWidth = m_factPanels[0]->width();
+    m_factsBase = QPoint(m_rightToLeft ? W - 20 - factsWidth : 20, 20);
+    QPushButton* leftArrow = m_rightToLeft ? m_forward : m_back;
+    QPushButton* rightArrow = m_rightToLeft ? m_back : m_forward;
+    leftArrow->move(12, (H - 40) / 2);
+    rightArrow->move(W - 52, (H - 40) / 2);
     m_bottom->setGeometry(60, 0, W - 120, 0);
     m_bottom->adjustSize();
     const int bh = m_bottom->sizeHint().height();
@@ -436,8 +486,9 @@ void HomeShowcase::resizeEvent(QResizeEvent* e)
     m_titleBase = QPoint(60, H - 20 - bh);
     for (QWidget* t : m_titles)
         t->adjustSize();
-    for (QWidget* w : {static_cast<QWidget*>(m_fadeLeft), static_cast<QWidget*>(m_fadeRight), m_factsLayer,
-                       m_titleLayer, static_cast<QWidget*>(m_left), static_cast<QWidget*>(m_right), m_bottom})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_fadeLeft), static_cast<QWidget*>(m_fadeRight), m_factsLayer, m_titleLayer,
+          static_cast<QWidget*>(m_back), static_cast<QWidget*>(m_forward), m_bottom})
         w->raise();
     layoutCaptions(false);
 }
@@ -478,7 +529,7 @@ void HomeShowcase::updateCovered()
 void HomeShowcase::startShowcaseMachine()
 {
     if (m_start)
-        m_start(showcaseEntries()[std::size_t(m_carousel.index())].kind);
+        m_start(m_entries[std::size_t(m_carousel.index())].kind);
 }
 
 }  // namespace dorvilex::viewer

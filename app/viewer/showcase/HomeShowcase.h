@@ -19,6 +19,10 @@ class QLabel;
 class QPushButton;
 class QStackedLayout;
 
+namespace dorvilex::core {
+class LanguageTexts;
+}
+
 namespace dorvilex::ui {
 class Navigator;
 }
@@ -37,8 +41,8 @@ struct ShowcaseEntry {
     std::vector<std::pair<QString, QString>> facts;
 };
 
-// The three entries, translated when first asked for.
-const std::vector<ShowcaseEntry>& showcaseEntries();
+// The three entries in the current language.
+std::vector<ShowcaseEntry> showcaseEntries();
 
 // The middle of the home screen: one machine at a time in its live 3D view,
 // its technical-data panel, its title, the dots, the arrows and the start button.
@@ -56,11 +60,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
 private:
     void sync();
+    void rebuildCaptions();
+    void placeLayers();
     void followRoutes();
     void updateCovered();
     void layoutCaptions(bool animate);
@@ -80,13 +87,17 @@ private:
     QWidget* m_titleLayer = nullptr;
     std::array<QWidget*, 3> m_factPanels{};
     std::array<QWidget*, 3> m_titles{};
-    QPushButton* m_left = nullptr;
-    QPushButton* m_right = nullptr;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_forward = nullptr;
     QWidget* m_bottom = nullptr;
     std::array<QWidget*, 3> m_dots{};
     QPushButton* m_startButton = nullptr;
     QPointer<ui::Navigator> m_navigator;
     int m_lastPhase = 0;
+    bool m_rightToLeft = false;
+    bool m_builtRightToLeft = false;
+    std::vector<ShowcaseEntry> m_entries;
+    std::unique_ptr<core::LanguageTexts> m_languageSub;
     QPoint m_factsBase{20, 20};
     QPoint m_titleBase{60, 0};
 };

@@ -1,19 +1,23 @@
 #include "app/account/screens/AccountPage.h"
 
 #include "app/account/screens/AccountDialogs.h"
+#include "app/account/screens/AccountWidgets.h"
 #include "app/account/screens/AuthPage.h"
 #include "app/account/screens/RoleDocumentCard.h"
 #include "app/account/screens/RoleDocumentPicker.h"
 #include "app/account/screens/tests/ScreensTestSupport.h"
 #include "app/account/session/DesktopBrowserLogin.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
@@ -117,6 +121,53 @@ TEST_F(AccountPagesTest, SignedOutTheCardOffersOnlyTheSignIn)
     EXPECT_NE(page->signInButton(), nullptr);
     EXPECT_EQ(page->switchButton(), nullptr);
     EXPECT_EQ(page->deleteButton(), nullptr);
+}
+
+// A language picked on the page reaches the page itself at once: its title,
+// the account card's title and its buttons (they kept the first language
+// until the page was opened again).
+TEST_F(AccountPagesTest, ALanguagePickedOnThePageRetranslatesItAtOnce)
+{
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    l10n.load(QStringLiteral("it"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    ASSERT_TRUE(registerUser("lingua@example.org").success);
+    // Gone before the languages it follows.
+    auto owned = std::make_unique<AccountPage>();
+    AccountPage* page = owned.get();
+    page->resize(900, 700);
+    page->show();
+    ASSERT_NE(page->switchButton(), nullptr);
+    const auto titles = [&] {
+        QStringList out;
+        for (QLabel* l : page->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("Account")
+                || l->text() == QStringLiteral("\u0627\u0644\u062d\u0633\u0627\u0628"))
+                out << l->text();
+        return out;
+    };
+    EXPECT_EQ(page->switchButton()->label(), QStringLiteral("Cambia account"));
+    EXPECT_EQ(titles().size(), 2) << "the page's and the card's";
+    struct Case {
+        const char* language;
+        const char* switchLabel;
+        const char* title;
+    };
+    for (const Case c : {Case{"en", "Switch account", "Account"},
+                         Case{"ar", "\u062a\u0628\u062f\u064a\u0644 \u0627\u0644\u062d\u0633\u0627\u0628",
+                              "\u0627\u0644\u062d\u0633\u0627\u0628"}}) {
+        SCOPED_TRACE(c.language);
+        l10n.load(QString::fromLatin1(c.language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        QApplication::processEvents();
+        ASSERT_NE(page->switchButton(), nullptr);
+        EXPECT_EQ(page->switchButton()->label(), QString::fromUtf8(c.switchLabel));
+        EXPECT_EQ(titles(), (QStringList{QString::fromUtf8(c.title), QString::fromUtf8(c.title)}));
+    }
+    l10n.load(QStringLiteral("it"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // The page's ground is the theme's page colour and turns with the theme (it

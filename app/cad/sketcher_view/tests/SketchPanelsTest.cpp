@@ -35,6 +35,20 @@ viewer::AssetBundle assets()
     return viewer::AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot());
 }
 
+// The text of `layout` as one line in a right-to-left paragraph, where each
+// character's cursor place shows the order it is drawn in.
+QTextLine rightToLeftLine(QTextLayout& layout)
+{
+    QTextOption rtl;
+    rtl.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(rtl);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    return line;
+}
+
 QStringList keysOf(const std::vector<SketchTool>& group)
 {
     QStringList out;
@@ -398,19 +412,60 @@ TEST(SketchPanel, ThePlatesThicknessReadsLeftToRightInArabic)
     ASSERT_NE(plate, nullptr);
     const QString text = plate->text();
     QTextLayout layout(text, plate->font());
-    QTextOption rtl;
-    rtl.setTextDirection(Qt::RightToLeft);
-    layout.setTextOption(rtl);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1000);
-    layout.endLayout();
+    const QTextLine line = rightToLeftLine(layout);
     const int one = int(text.indexOf(QLatin1Char('1')));
     const int unit = int(text.indexOf(QStringLiteral("mm")));
     ASSERT_GE(one, 0);
     ASSERT_GT(unit, one);
     // Inside the figure and inside the unit, where a cursor has one place.
     EXPECT_LT(line.cursorToX(one + 1), line.cursorToX(unit + 1)) << text.toStdString();
+}
+
+// In Arabic an operation's row reads from the right: its name first, at the
+// right, then its depth; a Latin name and "5 mm" keep their own order inside
+// (the depth read "mm 5" and stood apart from the name).
+TEST(SketchPanel, AnOperationsRowReadsRightToLeftWithItsNameAndDepthAsRuns)
+{
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    struct Restore {
+        ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    CadCamSidePanel panel(assets(), [](const QString& k) { return k; }, false, {});
+    ASSERT_EQ(panel.layoutDirection(), Qt::RightToLeft);
+    const auto shown = [&](const char* label) {
+        Json list = Json::array();
+        list.push_back(
+            {{"ops", Json::array({{{"id", "op1"}, {"type", "pocket"}, {"label", label}, {"depth", 5}}})}});
+        panel.setReport(readCadCamReport(list));
+        const QModelIndex last = panel.model()->index(panel.model()->rowCount() - 1);
+        return panel.model()->data(last, Qt::DisplayRole).toString();
+    };
+    struct Case {
+        const char* label;
+        const char* firstLetters;  // the name's first two letters, in reading order
+    };
+    for (const Case c : {Case{"TASCA prof. 5", "TA"}, Case{"\u062c\u064a\u0628 prof. 5", "\u062c\u064a"}}) {
+        const QString text = shown(c.label);
+        SCOPED_TRACE(text.toStdString());
+        QTextLayout layout(text, panel.font());
+        const QTextLine line = rightToLeftLine(layout);
+        const QString first = QString::fromUtf8(c.firstLetters);
+        const int name = int(text.indexOf(first));
+        const int five = int(text.indexOf(QLatin1Char('5')));
+        const int unit = int(text.indexOf(QStringLiteral("mm")));
+        ASSERT_GE(name, 0);
+        ASSERT_GT(five, name);
+        ASSERT_GT(unit, five);
+        // Cursor places inside each run: the name stands right of the depth,
+        // the figure left of its unit.
+        const qreal inName = line.cursorToX(name + 1);
+        EXPECT_GT(inName, line.cursorToX(five + 1));
+        EXPECT_GT(inName, line.cursorToX(unit + 1));
+        EXPECT_LT(line.cursorToX(five + 1), line.cursorToX(unit + 1));
+        // A Latin name keeps its letters left to right, an Arabic one right to left.
+        const bool latin = first.at(0).unicode() < 0x80;
+        EXPECT_EQ(line.cursorToX(name + 1) < line.cursorToX(name + 2), latin);
+    }
 }
 
 // The scroll bars of the palette's strip and of the side panel's rows take

@@ -57,6 +57,9 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
+        // Program text reads left to right in every language; the painter
+        // otherwise takes the application's direction.
+        p.setLayoutDirection(Qt::LeftToRight);
         const QFont regular = cnc::monitorFont(13);
         const QFont bold = cnc::monitorFont(13, true);
         const int w = width() - 8;
@@ -79,7 +82,8 @@ protected:
             if (text.isEmpty())
                 text = QStringLiteral(" ");
             text = p.fontMetrics().elidedText(text, Qt::ElideRight, w);
-            p.drawText(row.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+            p.drawText(row.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextForceLeftToRight,
+                       text);
         }
     }
     void wheelEvent(QWheelEvent* event) override
@@ -248,7 +252,9 @@ MillingPanelPages::MillingPanelPages(MillingState& state, MillingProgramRunner& 
     m_stack->setContentsMargins(8, 6, 8, 6);
 
     m_graphic = new LinesView(frame);
+    m_graphic->setObjectName(QStringLiteral("millingGraphicLines"));
     m_programList = new LinesView(frame);
+    m_programList->setObjectName(QStringLiteral("millingProgramLines"));
     m_editHolder = new QWidget(frame);
     (new QVBoxLayout(m_editHolder))->setContentsMargins(0, 0, 0, 0);
     m_position = new PositionView(state, frame);

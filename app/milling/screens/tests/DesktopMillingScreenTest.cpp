@@ -635,6 +635,45 @@ TEST_F(MillScreen, InArabicTheProgramEditorStillReadsLeftToRight)
     QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
+// The nameplate over the panel: brand and model side by side as one
+// left-to-right run, at the start of the line in either direction (in Arabic
+// they stood at the two ends of the header).
+TEST_F(MillScreen, TheNameplateReadsBrandThenModelAsOneRunInBothDirections)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = direction == Qt::RightToLeft;
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        QApplication::setLayoutDirection(direction);
+        open();
+        QWidget* header = visible<QWidget>("millingMachineHeader");
+        QLabel* brand = visible<QLabel>("millingHeaderBrand");
+        QLabel* model = visible<QLabel>("millingHeaderControl");
+        ASSERT_NE(header, nullptr);
+        ASSERT_NE(brand, nullptr);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->text(), QStringLiteral("0i-MF"));
+        // The header's layout settles over a few posted events once the text is set.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return model->width() >= model->fontMetrics().horizontalAdvance(model->text()); }, 3000))
+            << "the model's text is not cut";
+        const QRect b(brand->mapTo(header, QPoint(0, 0)), brand->size());
+        const QRect m(model->mapTo(header, QPoint(0, 0)), model->size());
+        // The model's text right after the brand, whatever the direction.
+        EXPECT_LT(b.right(), m.left());
+        EXPECT_LE(m.left() - b.right(), 16);
+        const int textEnd = m.left() + model->fontMetrics().horizontalAdvance(model->text());
+        EXPECT_LE(textEnd, m.right() + 1) << "the model's text is not cut";
+        // The run stands at the start of the line: left, or right in Arabic.
+        if (rtl)
+            EXPECT_LE(header->width() - 1 - m.right(), 12);
+        else
+            EXPECT_LE(b.left(), 12);
+        page.reset();
+        route.reset();
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(MillScreen, KeyboardKeysEditTheProgramAndTheModelFollows)
 {
     open();

@@ -37,6 +37,8 @@
 #include "tests/support/TestServices.h"
 #include "tests/support/TextFits.h"
 
+#include "app/ui/widgets/tests/ThemeLooks.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -89,6 +91,16 @@ struct PrinterScreen : viewer::testing::ViewerFixture {
         ASSERT_TRUE(ws->started());
     }
     void tap(const char* key) { ws->menuButton(QString::fromLatin1(key))->click(); }
+    // The page under a root that carries the theme, as in the application.
+    void openUnderTheRoot(QWidget& root, ui::ThemeProvider& theme)
+    {
+        ui::ProviderScope::provide(&root, &theme);
+        open();
+        page->setParent(&root);
+        root.resize(1280, 720);
+        page->resize(1280, 720);
+        root.show();
+    }
     template <typename T>
     T* find(const char* name)
     {
@@ -882,12 +894,7 @@ TEST_F(PrinterScreen, TheControlPanelKeysReadInTheLightAndTheDarkTheme)
 {
     ui::ThemeProvider theme{store};
     QWidget root;
-    ui::ProviderScope::provide(&root, &theme);
-    open();
-    page->setParent(&root);
-    root.resize(1280, 720);
-    page->resize(1280, 720);
-    root.show();
+    openUnderTheRoot(root, theme);
     for (const bool dark : {true, false, true}) {
         theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
         ui::applyTheme(&root, dark);
@@ -904,5 +911,35 @@ TEST_F(PrinterScreen, TheControlPanelKeysReadInTheLightAndTheDarkTheme)
         }
     }
     // The page goes while the theme it follows is still there.
+    page.reset();
+}
+
+// The work area's frame around the sketch page and the 3D page takes the
+// theme's ground at each switch, both ways (it stayed dark navy around the
+// light sketch page). Its own ground, drawn without the pages over it.
+TEST_F(PrinterScreen, TheWorkAreaFrameFollowsTheThemeInTheCadView)
+{
+    ui::ThemeProvider theme{store};
+    QWidget root;
+    openUnderTheRoot(root, theme);
+    ws->setViewMode(true);
+    QWidget* area = find<QWidget>("printerViewArea");
+    ASSERT_NE(area, nullptr);
+    struct Case {
+        bool dark;
+        QColor ground;
+    };
+    for (const Case c : {Case{false, QColor(0xEE, 0xF2, 0xF7)}, Case{true, QColor(0x0D, 0x15, 0x20)},
+                         Case{false, QColor(0xEE, 0xF2, 0xF7)}}) {
+        SCOPED_TRACE(c.dark ? "dark" : "light");
+        theme.setThemeMode(c.dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        ui::applyTheme(&root, c.dark);
+        QTest::qWait(20);
+        QImage own(area->size(), QImage::Format_ARGB32);
+        own.fill(Qt::magenta);
+        area->render(&own, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        const QColor middle = own.pixelColor(area->width() / 2, area->height() / 2);
+        EXPECT_LE(ui::testing::colorDistance(middle, c.ground), 6) << middle.name().toStdString();
+    }
     page.reset();
 }

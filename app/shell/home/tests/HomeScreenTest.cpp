@@ -349,6 +349,36 @@ TEST_F(HomeTest, TheBrandPanelTitleKeepsClearOfItsButtons)
     pump();
 }
 
+// The header's page title on the home follows a switch of language, both
+// ways (it kept the language the home was built in).
+TEST_F(HomeTest, TheHeadersTitleFollowsASwitchOfLanguage)
+{
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    l10n.waitUntilReady(10000);
+    l10n.load("ar", false);
+    l10n.waitUntilSettled(10000);
+    auto* home = new HomeScreen(core::defaultScheduler(), store, {}, provider.get());
+    nav->replace(home);
+    nav->show();
+    pump(50);
+    const auto title = [&] {
+        auto* label = home->findChild<QLabel*>("appBarTitle");
+        return label ? label->text() : QString();
+    };
+    // As the translation files give them.
+    for (const auto& [language, words] :
+         {std::pair{"ar", "\u0627\u0644\u0631\u0626\u064a\u0633\u064a\u0629"}, std::pair{"it", "Home"},
+          std::pair{"en", "Home"}, std::pair{"ar", "\u0627\u0644\u0631\u0626\u064a\u0633\u064a\u0629"}}) {
+        l10n.load(language, false);
+        l10n.waitUntilSettled(10000);
+        pump(50);
+        EXPECT_EQ(title(), QString::fromUtf8(words)) << language;
+    }
+    // The pages listen to the translations: they go first.
+    nav->replace(new QWidget);
+    pump();
+}
+
 TEST_F(HomeTest, HeaderSectionsOpenInsideThePageAndTheShowcaseGivesWayWhenNarrow)
 {
     auto* home = open(core::defaultScheduler(), [](ui::CncAppBar*) { return new QLabel("showcase"); });

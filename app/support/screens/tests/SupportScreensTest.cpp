@@ -26,6 +26,7 @@
 #include "tools/local_backend/LocalBackend.h"
 #include "tools/local_backend/SupportEndpoints.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -387,6 +389,36 @@ TEST_F(SupportScreens, TheFullPageHasItsTitleAndWayBackAndTheFormFollowsTheTheme
     EXPECT_EQ(nav->depth(), 1);
 }
 
+// A due prompt waits while the user writes a request: the keyboard in one of
+// the form's fields, not on its buttons, and never once the form is gone
+// (the notifications prompt opened over the fields being typed in).
+TEST_F(SupportScreens, APromptWaitsWhileARequestIsBeingWritten)
+{
+    QWidget root;
+    root.resize(700, 900);
+    auto* form = new SupportRequestForm(env, std::nullopt, &root);
+    form->resize(root.size());
+    root.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(SupportRequestForm::anyBeingWritten()) << "shown, nothing typed";
+    struct Case {
+        const char* field;
+        bool writing;
+    };
+    for (const Case c : {Case{"support_message", true}, Case{"support_send", false},
+                         Case{"support_reason", true}, Case{"support_add_attachment", false}}) {
+        SCOPED_TRACE(c.field);
+        auto* field = form->findChild<QWidget*>(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        EXPECT_EQ(SupportRequestForm::anyBeingWritten(), c.writing);
+    }
+    form->findChild<QWidget*>(QStringLiteral("support_message"))->setFocus();
+    ASSERT_TRUE(SupportRequestForm::anyBeingWritten());
+    root.hide();
+    EXPECT_FALSE(SupportRequestForm::anyBeingWritten()) << "a hidden form holds nothing";
+}
+
 // The picker's own labels read clearly in both themes (they were white on light grey).
 TEST_F(SupportScreens, TheFilePickerReadsInBothThemes)
 {
@@ -426,6 +458,84 @@ TEST_F(SupportScreens, TheFilePickerReadsInBothThemes)
         EXPECT_GE(labels.size(), 2u) << (dark ? "dark" : "light");
         for (const auto& [text, contrast] : labels)
             EXPECT_GE(contrast, 4.5) << text.toStdString() << (dark ? " in dark" : " in light");
+    }
+}
+
+// In a narrow side panel an opened conversation keeps every message inside
+// the card: a long reply wraps instead of pushing the card past the panel's
+// edge (it stood half cut off in the simulators' support panel).
+TEST_F(SupportScreens, ALongReplyWrapsInsideANarrowPanel)
+{
+    token = registerUser("lucia@example.org");
+    user = SupportUser{"lucia@example.org", "Lucia", "Bianchi", false};
+    // As wide as the simulators' side panel: the card's own header fits, a
+    // long message at its natural width would not.
+    QWidget panel;
+    panel.resize(420, 800);
+    auto* column = new QVBoxLayout(&panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* form = new SupportRequestForm(env);
+    column->addWidget(form);
+    panel.show();
+    ASSERT_TRUE(waitUntil([&] { return form->conversations()->model().loadedOnce(); }));
+    SupportRequestFields f = form->fields();
+    f.reason = QStringLiteral("problems");
+    f.message = QStringLiteral("Il mandrino si ferma a 3000 giri");
+    form->setFields(f);
+    form->submit();
+    ASSERT_TRUE(waitUntil([&] { return !form->isSending() && !store.knownTickets().empty(); }));
+    const QString number = store.knownTickets()[0].ticketNumber;
+    ASSERT_TRUE(backend->support().postStaffReply(
+        number, "Controlla la correzione del mandrino sul pannello: deve stare al cento per cento, poi "
+                "richiama S2000 M3 e riavvia il programma dalla riga che si era fermata."));
+    SupportConversationsScreen& conversations = *form->conversations();
+    conversations.reload();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& tickets = conversations.model().tickets();
+        const auto it = tickets.find(number);
+        return it != tickets.end() && it->second.messages.size() == 2 && conversations.card(number);
+    }));
+    conversations.card(number)->card().onToggleExpanded();
+    QApplication::processEvents();
+    SupportTicketCardView* card = conversations.card(number);
+    ASSERT_TRUE(card);
+    QApplication::processEvents();
+    const QList<QLabel*> texts = card->findChildren<QLabel*>("supportMessageText");
+    ASSERT_EQ(texts.size(), 2);
+    for (QLabel* text : texts) {
+        const QRect inPanel(text->mapTo(&panel, QPoint(0, 0)), text->size());
+        EXPECT_GE(inPanel.left(), 0) << text->text().toStdString();
+        EXPECT_LE(inPanel.right(), panel.width()) << text->text().toStdString();
+    }
+}
+
+// The reason's list, opened, reads on its ground in both themes, both ways
+// (it stood light grey under the form's light ink in the dark theme).
+TEST_F(SupportScreens, TheReasonsListReadsInBothThemes)
+{
+    ui::ThemeProvider theme(prefs);
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    root.resize(700, 800);
+    auto* form = new SupportRequestForm(env, std::nullopt, &root);
+    form->resize(root.size());
+    root.show();
+    for (const bool dark : {true, false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        ui::applyTheme(&root, dark);
+        QApplication::processEvents();
+        auto* reason = form->findChild<QComboBox*>(QStringLiteral("support_reason"));
+        ASSERT_NE(reason, nullptr);
+        reason->showPopup();
+        QApplication::processEvents();
+        QWidget* list = reason->view()->viewport();
+        ASSERT_TRUE(list->isVisible());
+        const dorvilex::testing::InkContrast ink = dorvilex::testing::inkContrast(list->grab().toImage());
+        EXPECT_EQ(qGray(ink.background) < 128, dark) << QColor(ink.background).name().toStdString();
+        EXPECT_GE(ink.contrast, 4.5);
+        reason->hidePopup();
+        QApplication::processEvents();
     }
 }
 

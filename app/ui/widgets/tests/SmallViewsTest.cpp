@@ -1,17 +1,28 @@
 #include "app/ui/widgets/SmallViews.h"
 
 #include "app/core/base/Scheduler.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/updates/UpdateCheck.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/AppLogo.h"
+#include "app/ui/widgets/tests/ThemeLooks.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
+#include "tests/support/TempHome.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
 using namespace dorvilex::ui;
 namespace core = dorvilex::core;
+namespace looks = dorvilex::ui::testing;
 
 TEST(BackHeader, ClosesTheEmbeddedSectionOnItsFirstPageElsePops)
 {
@@ -53,6 +64,66 @@ TEST(AboutFooter, TakesNoSpaceInsideAnEmbeddedSection)
     AboutFooter* shown = new AboutFooter("V1.2.3", updates, core::defaultScheduler(), &page);
     EXPECT_GT(shown->sizeHint().height(), 0);
     EXPECT_TRUE(shown->text().endsWith("  •  V1.2.3"));
+}
+
+// The strip under the main pages follows the theme both ways: the navy strip
+// in the dark theme, the light surface in the light one, its text reading on
+// either (it stayed navy in the light theme).
+TEST(AboutFooter, FollowsEachSwitchOfTheThemeWithATextThatReads)
+{
+    struct Case {
+        ThemeMode mode;
+        QColor fill;
+    };
+    const Case cases[] = {{ThemeMode::light, QColor(0xFF, 0xFF, 0xFF)},
+                          {ThemeMode::dark, QColor(0x09, 0x19, 0x29)},
+                          {ThemeMode::light, QColor(0xFF, 0xFF, 0xFF)}};
+    QTemporaryDir dir;
+    core::PreferencesStore prefs{dir.filePath("prefs.json"), core::defaultScheduler()};
+    looks::ThemeHost theme(prefs, ThemeMode::dark);
+    core::UpdateNotifier updates;
+    QWidget page;
+    theme.attach(&page);
+    auto* column = new QVBoxLayout(&page);
+    auto* footer = new AboutFooter("V1.2.3", updates, core::defaultScheduler());
+    column->addWidget(footer);
+    page.resize(500, 60);
+    page.show();
+    for (const Case& c : cases) {
+        theme.switchTo(c.mode);
+        SCOPED_TRACE(themeModeName(c.mode).toStdString());
+        const QImage strip = looks::rendered(footer);
+        EXPECT_LE(looks::colorDistance(strip.pixelColor(footer->width() - 3, footer->height() - 3), c.fill),
+                  6)
+            << strip.pixelColor(footer->width() - 3, footer->height() - 3).name().toStdString();
+        auto* label = footer->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(dorvilex::testing::inkContrast(looks::rendered(label)).contrast, 4.5);
+    }
+}
+
+// The footer's words follow a switch of language at once (they kept the
+// first language until a restart).
+TEST(AboutFooter, ItsWordsFollowASwitchOfLanguage)
+{
+    dorvilex::testing::TempHome home;
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    core::UpdateNotifier updates;
+    std::unique_ptr<AboutFooter> footer;
+    // The rights notice of each language, as its translation file gives it.
+    for (const auto& [language, words] :
+         {std::pair{"it", "Tutti i diritti riservati"}, std::pair{"en", "All rights reserved"},
+          std::pair{"it", "Tutti i diritti riservati"}}) {
+        l10n.load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        if (!footer)
+            footer = std::make_unique<AboutFooter>("V1.2.3", updates, core::defaultScheduler());
+        auto* label = footer->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().contains(QString::fromUtf8(words))) << label->text().toStdString();
+    }
+    footer.reset();
 }
 
 TEST(ViewModePill, ATapOnlyRunsOnTap)

@@ -65,6 +65,28 @@ TEST_F(CarouselFixture, LeftArrowReversesTheSigns)
     EXPECT_EQ(sent[2], QStringList{QStringLiteral("(0.000, 1.250, 720)")});
 }
 
+// Read right to left, the next machine enters from the left and the one on
+// screen leaves to the right; going back mirrors that.
+TEST_F(CarouselFixture, ReadRightToLeftTheNextMachineComesFromTheLeft)
+{
+    loadPages({0, 1, 2});
+    carousel.setRightToLeft(true);
+    carousel.forward();
+    EXPECT_EQ(carousel.slideDirection(), -1);
+    EXPECT_EQ(sent[0], QStringList{QStringLiteral("(0.000, 1.250, 720)")});
+    EXPECT_EQ(sent[1], QStringList{QStringLiteral("(-1.250, -1.250, 0)")});
+    clock.advance(Milliseconds(720));
+    EXPECT_EQ(sent[1].last(), QStringLiteral("(-1.250, 0.000, 900)"));
+    clock.advance(Milliseconds(980));
+    EXPECT_EQ(carousel.index(), 1);
+    for (auto& s : sent)
+        s.clear();
+    carousel.back();
+    EXPECT_EQ(carousel.slideDirection(), +1);
+    EXPECT_EQ(sent[0], QStringList{QStringLiteral("(1.250, 1.250, 0)")});
+    EXPECT_EQ(sent[1], QStringList{QStringLiteral("(0.000, -1.250, 720)")});
+}
+
 TEST_F(CarouselFixture, ATapDuringASlideIsIgnoredAndThereIsNoWrapAround)
 {
     EXPECT_FALSE(carousel.canGoBack());

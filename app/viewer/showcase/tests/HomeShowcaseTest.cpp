@@ -4,17 +4,20 @@
 #include "app/core/channels/EventChannel.h"
 #include "app/core/channels/MethodChannel.h"
 #include "app/core/crash/ErrorHandlers.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
 #include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTemporaryDir>
 
 using namespace dorvilex;
@@ -69,6 +72,22 @@ QString ask(ShowcaseViewerHandle& handle, const QString& script)
     return answer && answer->has_value() ? (*answer)->toString() : QString();
 }
 
+// A showcase on screen at 1000 × 560; the application's direction is put
+// back to left to right once it is gone.
+struct ShownShowcase {
+    struct Restore {
+        ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    HomeShowcase showcase;
+
+    explicit ShownShowcase(ViewerContext& context) : showcase(context, [](HomeMachineKind) {})
+    {
+        showcase.resize(1000, 560);
+        showcase.show();
+        QCoreApplication::processEvents();
+    }
+};
+
 }  // namespace
 
 TEST(HomeShowcase, ThreeViewersRunTheSpaceMouseMovesTheCameraAndTheArrowsSlideTheMachines)
@@ -117,28 +136,116 @@ TEST(HomeShowcase, ThreeViewersRunTheSpaceMouseMovesTheCameraAndTheArrowsSlideTh
     EXPECT_EQ(started, HomeMachineKind::milling);
 }
 
-// In a right-to-left language the first machine's dot sits by the back arrow,
-// as the machines still slide in from the right.
-TEST(HomeShowcase, TheDotsRunWithTheArrowsInRightToLeft)
+// The whole showcase follows the reading direction: read right to left, the
+// back arrow stands at the right and points right, the forward arrow at the
+// left, the first machine's dot at the right, the facts panel 20 px from the
+// right edge with its labels at the right, its figures and codes as
+// left-to-right runs, and the next machine's captions come in from the left.
+TEST(HomeShowcase, TheWholeShowcaseFollowsTheReadingDirection)
 {
-    viewer::testing::LiveViewerContext live;
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    struct Restore {
-        ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
-    } restore;
-    HomeShowcase showcase(live.context, [](HomeMachineKind) {});
-    showcase.resize(1000, 560);
-    showcase.show();
-    QCoreApplication::processEvents();
+    struct Case {
+        Qt::LayoutDirection direction;
+        bool backAtLeft;
+        int forwardSlide;  // the sign of the slide the forward arrow starts
+    };
+    for (const Case c : {Case{Qt::LeftToRight, true, +1}, Case{Qt::RightToLeft, false, -1}}) {
+        const bool rtl = c.direction == Qt::RightToLeft;
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        viewer::testing::LiveViewerContext live;
+        QApplication::setLayoutDirection(c.direction);
+        ShownShowcase shown(live.context);
+        HomeShowcase& showcase = shown.showcase;
 
+        const auto find = [&](const char* name) {
+            auto* w = showcase.findChild<QWidget*>(QString::fromLatin1(name));
+            EXPECT_NE(w, nullptr) << name;
+            return w;
+        };
+        const auto x = [&](const char* name) {
+            QWidget* w = find(name);
+            return w ? w->mapTo(&showcase, w->rect().center()).x() : 0;
+        };
+        const int back = x("showcaseBack");
+        const int forward = x("showcaseForward");
+        EXPECT_EQ(back < forward, c.backAtLeft);
+        // 40 px circles 12 px from the edges; a QRect's centre rounds down.
+        EXPECT_EQ(std::min(back, forward), 12 + 19);
+        EXPECT_EQ(std::max(back, forward), 1000 - 12 - 40 + 19);
+        // The first machine's dot by the back arrow.
+        EXPECT_EQ(x("showcaseDot0") < x("showcaseDot1"), c.backAtLeft);
+        EXPECT_EQ(x("showcaseDot1") < x("showcaseDot2"), c.backAtLeft);
+
+        QWidget* facts = find("showcaseFacts0");
+        ASSERT_NE(facts, nullptr);
+        const QRect panel(facts->mapTo(&showcase, QPoint(0, 0)), facts->size());
+        EXPECT_EQ(panel.top(), 20);
+        EXPECT_EQ(rtl ? 1000 - 1 - panel.right() : panel.left(), 20);
+        QLabel* label = nullptr;
+        QLabel* value = nullptr;
+        for (QLabel* l : facts->findChildren<QLabel*>()) {
+            if (l->text().contains(QStringLiteral("540 mm")))
+                value = l;
+            else if (l->text() == showcaseEntries()[0].facts[0].first)
+                label = l;
+        }
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(value, nullptr);
+        // The label on the side the line starts at, the figure at the other end.
+        EXPECT_EQ(label->geometry().center().x() > value->geometry().center().x(), rtl);
+        EXPECT_EQ(value->text(), rtl ? QStringLiteral("\u2066540 mm\u2069") : QStringLiteral("540 mm"));
+
+        // Forward: the mill's captions start outside on the side they come from.
+        ASSERT_TRUE(showcase.carousel().canGoForward());
+        QMetaObject::invokeMethod(find("showcaseForward"), "click");
+        EXPECT_EQ(showcase.carousel().slideDirection(), c.forwardSlide);
+        QWidget* incoming = find("showcaseFacts1");
+        ASSERT_NE(incoming, nullptr);
+        EXPECT_TRUE(rtl ? incoming->geometry().right() < 0 : incoming->geometry().left() > 1000)
+            << incoming->geometry().x();
+    }
+}
+
+// A switch of language on the running home reaches the showcase at once: its
+// captions in the new language, and with Arabic the whole showcase mirrored
+// (it kept the first language's words and its left-to-right arrows).
+TEST(HomeShowcase, ASwitchOfLanguageRetranslatesAndMirrorsTheShowcaseAtOnce)
+{
+    dorvilex::testing::TempHome home;
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    l10n.load(QStringLiteral("it"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    viewer::testing::LiveViewerContext live;
+    ShownShowcase shown(live.context);
+    HomeShowcase& showcase = shown.showcase;
+    const auto title = [&] {
+        auto* block = showcase.findChild<QWidget*>(QStringLiteral("showcaseTitle0"));
+        auto* label = block ? block->findChild<QLabel*>() : nullptr;
+        return label ? label->text() : QString();
+    };
     const auto x = [&](const char* name) {
         auto* w = showcase.findChild<QWidget*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w ? w->mapTo(&showcase, w->rect().center()).x() : 0;
+        return w ? w->mapTo(&showcase, w->rect().center()).x() : -1;
     };
-    const int back = x("showcaseLeft");
-    const int forward = x("showcaseRight");
-    ASSERT_LT(back, forward);
-    EXPECT_LT(x("showcaseDot0"), x("showcaseDot1"));
-    EXPECT_LT(x("showcaseDot1"), x("showcaseDot2"));
+    EXPECT_EQ(title(), QStringLiteral("TORNIO CNC"));
+    EXPECT_LT(x("showcaseBack"), x("showcaseForward"));
+
+    l10n.load(QStringLiteral("ar"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title(), QStringLiteral("\u0645\u062e\u0631\u0637\u0629 CNC"));
+    EXPECT_GT(x("showcaseBack"), x("showcaseForward"));
+    EXPECT_GT(x("showcaseDot0"), x("showcaseDot2"));
+    QWidget* facts = showcase.findChild<QWidget*>(QStringLiteral("showcaseFacts0"));
+    ASSERT_NE(facts, nullptr);
+    EXPECT_EQ(1000 - 1 - facts->mapTo(&showcase, QPoint(facts->width() - 1, 0)).x(), 20);
+
+    // And back: the showcase reads left to right again, in Italian.
+    l10n.load(QStringLiteral("it"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title(), QStringLiteral("TORNIO CNC"));
+    EXPECT_LT(x("showcaseBack"), x("showcaseForward"));
 }

@@ -76,6 +76,50 @@ TEST_F(PagesTest, TheGraphicPageShowsTenLinesFromOneAboveTheCurrentLine)
     EXPECT_EQ(pages->shownLines(), std::vector<std::string>{""}) << "an empty editor is one blank row";
 }
 
+// In Arabic the graphic and program pages still lay each program line out
+// left to right from the left edge ("%O0001" read "O0001%" at the right).
+TEST(PagesInArabic, ProgramLinesReadLeftToRightFromTheLeft)
+{
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    struct Restore {
+        ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    core::ManualScheduler clock;
+    MillingState state{clock};
+    MillingProgramRunner runner{clock};
+    runner.attach(state);
+    MillingPanelPages pages(state, runner);
+    pages.resize(400, 260);
+    pages.show();
+    pages.programEditor()->setPlainText(QStringLiteral("%O0001\nG0 X900."));
+    for (const auto& [page, name] : {std::pair{panel::graphicPage, "millingGraphicLines"},
+                                     std::pair{panel::programPage, "millingProgramLines"}}) {
+        SCOPED_TRACE(name);
+        pages.setPage(page);
+        QApplication::processEvents();
+        auto* lines = pages.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(lines, nullptr);
+        ASSERT_TRUE(lines->isVisible());
+        const QImage image = lines->grab().toImage();
+        const QColor ground = image.pixelColor(image.width() / 2, image.height() - 2);
+        // The first row: where its ink starts and ends.
+        int first = image.width(), last = -1;
+        for (int y = 0; y < 20 && y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                        + std::abs(c.blue() - ground.blue())
+                    > 120) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        ASSERT_GE(last, first) << "no ink in the first row";
+        EXPECT_LT(first, 30) << "starts at the left";
+        EXPECT_LT(last, image.width() / 2) << "a short line stays on the left half";
+    }
+}
+
 TEST_F(PagesTest, TitlesNameTheMachineAndThePage)
 {
     const std::pair<int, const char*> cases[] = {{panel::graphicPage, "KWM 3AX — GRAPHIC"},
