@@ -1,5 +1,5 @@
-// The viewers' pages in the viewer host: the real host program, its window
-// embedded in a view of this process, the page from the real page server.
+// The viewers' pages in the viewer host: the real host program, which
+// shows its pictures in a view of this process, the page from the real page server.
 
 #include "app/viewer/lifecycle/tests/MachineProfiles.h"
 #include "app/viewer/web/HostedWebView.h"
