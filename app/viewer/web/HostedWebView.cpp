@@ -124,9 +124,14 @@ bool viewerPagesHosted()
     return true;
 }
 
+bool workPagesHosted()
+{
+    return qEnvironmentVariable("DORVILEX_VIEWER_WORK_PAGES_HOSTED") == QLatin1String("1");
+}
+
 ViewerPageView* createViewerPage(const WebViewOptions& options, WebViewEvents events)
 {
-    if (viewerPagesHosted())
+    if (options.outOfProcess && viewerPagesHosted())
         return new HostedWebView(options, std::move(events));
     auto schemeRequest = events.schemeRequest;
     auto* view = new ViewerWebView(options, std::move(events));

@@ -18,16 +18,23 @@ class QProcess;
 
 namespace dorvilex::viewer {
 
-// Where the viewers' pages run. On X11 they run in the viewer host, a program
-// of ours beside the executable: a fault of
-// the graphics driver under a 3D page then ends the host, not the application,
-// and the viewer recreates its page. DORVILEX_VIEWER_IN_PROCESS=1 keeps them in
-// this process (as does a missing or failing host, with a log line);
-// DORVILEX_VIEWER_HOST names another host program.
+// Whether the viewer host can take pages: a program of ours beside the
+// executable, on X11. A fault of the graphics driver under a page it draws
+// ends the host, not the application, and the viewer recreates its page. DORVILEX_VIEWER_IN_PROCESS=1 keeps
+// them in this process (as does a missing or failing host, with a log line); DORVILEX_VIEWER_HOST names
+// another host program.
 bool viewerPagesHosted();
 QString viewerHostProgram();
 
-// A viewer's page, in this process or in the host.
+// Whether the work screens' pages go to the host too. The host sends its
+// pictures over a socket, about half the page's own frame rate on this
+// machine's software rendering: the home's card, where a page sits idle for
+// long, goes there; the work screens' pages, whose motion the user follows,
+// stay here unless DORVILEX_VIEWER_WORK_PAGES_HOSTED=1.
+bool workPagesHosted();
+
+// A viewer's page: in the host when `options.outOfProcess` asks for it and the
+// host is usable, else in this process.
 ViewerPageView* createViewerPage(const WebViewOptions& options, WebViewEvents events);
 
 class HostedWebView;

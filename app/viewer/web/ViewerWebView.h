@@ -52,6 +52,8 @@ struct WebViewOptions {
     QStringList handlers;
     // The origin whose fetched action URLs go to the events' schemeRequest (none: not routed).
     QString schemeOrigin;
+    // Drawn by the viewer host when it is usable (see createViewerPage).
+    bool outOfProcess = false;
 };
 
 // A viewer's page as the frame holds it, whichever process draws it.

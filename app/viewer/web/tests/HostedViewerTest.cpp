@@ -40,8 +40,13 @@ struct HostedFixture : ::testing::Test, viewer::testing::LiveViewerContext {
     {
         qputenv("DORVILEX_VIEWER_HOST",
                 (dorvilex::testing::binDir() + "/dorvilex-viewer-host").toLocal8Bit());
+        qputenv("DORVILEX_VIEWER_WORK_PAGES_HOSTED", "1");
     }
-    ~HostedFixture() override { qunsetenv("DORVILEX_VIEWER_HOST"); }
+    ~HostedFixture() override
+    {
+        qunsetenv("DORVILEX_VIEWER_HOST");
+        qunsetenv("DORVILEX_VIEWER_WORK_PAGES_HOSTED");
+    }
 
     std::optional<QString> ask(WorkViewer& v, const QString& script)
     {
@@ -225,7 +230,8 @@ TEST_F(HostedFixture, TheShowcaseInTheHostDrawsTheMachineIntoTheView)
     ASSERT_TRUE(waitUntil([&] { return page->frame().size() == page->size() && colours() > 20; }, 60000))
         << page->frames() << " pictures, " << colours() << " colours, " << page->frame().width() << "x"
         << page->frame().height() << " for " << page->width() << "x" << page->height();
-    EXPECT_FALSE(view->cover()->isVisible());
+    // The loading cover fades out over a quarter of a second once the page is ready.
+    EXPECT_TRUE(waitUntil([&] { return !view->cover()->isVisible(); }, 5000));
     // The page's own frame rate beside the pictures' (figures for the log: both depend on the machine).
     auto run = [&](const QString& script) {
         std::optional<ScriptValue> answer;
@@ -247,6 +253,28 @@ TEST_F(HostedFixture, TheShowcaseInTheHostDrawsTheMachineIntoTheView)
     const int hidden = page->frames();
     waitUntil([] { return false; }, 1500);
     EXPECT_EQ(page->frames(), hidden);
+}
+
+// Unasked, a work screen's page stays in this process, whose motion the user
+// follows at the page's own frame rate, while the home's card goes to the host.
+TEST_F(HostedFixture, OnlyTheHomesCardGoesToTheHostUnlessTheWorkPagesAreAsked)
+{
+    qunsetenv("DORVILEX_VIEWER_WORK_PAGES_HOSTED");
+    ASSERT_TRUE(viewerPagesHosted());
+    auto* work = new WorkViewerView(lathe::latheViewerProfile(), context);
+    column->addWidget(work);
+    ShowcaseViewerHandle handle;
+    auto card = std::make_unique<ShowcaseViewerView>(cnc::MachineKind::mill, context, handle, false);
+    column->addWidget(card.get());
+    screen.resize(900, 700);
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return work->viewer().pageReady() && work->pageView(); }, 90000));
+    EXPECT_NE(work->webView(), nullptr);
+    EXPECT_EQ(hosted(*work), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return card->pageView() != nullptr; }, 90000));
+    EXPECT_NE(hosted(*card), nullptr);
+    EXPECT_EQ(card->webView(), nullptr);
+    card.reset();
 }
 
 // Last of this program: a host that cannot start leaves the pages in this
