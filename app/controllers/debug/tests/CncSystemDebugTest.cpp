@@ -4,6 +4,7 @@
 #include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/CodesDatabase.h"
 #include "app/codes/database/DefaultDataInitializer.h"
+#include "app/codes/database/tests/FirstStart.h"
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/controllers/generation/ControlCodes.h"
 #include "app/controllers/selection/CNCProviderV2.h"
@@ -38,14 +39,7 @@ class SeededProvider : public ::testing::Test {
 protected:
     SeededProvider()
     {
-        codes::BrandSeeders::resetMitsubishiFlag();
-        codes::DefaultDataInitializer initializer(*t.db);
-        EXPECT_TRUE(initializer.initializeDefaults().ok());
-        codes::BrandSeeders seeders(*t.db);
-        for (const char* key : {"fanuc", "haas", "mazak", "okuma", "heidenhain", "mitsubishi", "dmgmori",
-                                "vexmor", "siemens", "pal"})
-            EXPECT_TRUE(seeders.seedBrand(key)->ok()) << key;
-        t.db->markBrandInitialized("vexmor", std::nullopt);
+        codes::testing::seedAsFirstStart(*t.db);
         provider = std::make_unique<CNCProviderV2>(*t.db);
         waitUntilSettled(*provider);
     }

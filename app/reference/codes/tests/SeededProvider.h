@@ -3,6 +3,7 @@
 #include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/CodesDatabase.h"
 #include "app/codes/database/DefaultDataInitializer.h"
+#include "app/codes/database/tests/FirstStart.h"
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/controllers/selection/CNCProviderV2.h"
 
@@ -34,14 +35,7 @@ class SeededCodes : public ::testing::Test {
 protected:
     SeededCodes()
     {
-        codes::BrandSeeders::resetMitsubishiFlag();
-        codes::DefaultDataInitializer initializer(*t.db);
-        EXPECT_TRUE(initializer.initializeDefaults().ok());
-        codes::BrandSeeders seeders(*t.db);
-        for (const char* key : {"fanuc", "haas", "mazak", "okuma", "heidenhain", "mitsubishi", "dmgmori",
-                                "vexmor", "siemens", "pal"})
-            EXPECT_TRUE(seeders.seedBrand(key)->ok()) << key;
-        t.db->markBrandInitialized("vexmor", std::nullopt);
+        codes::testing::seedAsFirstStart(*t.db);
         provider = std::make_unique<controllers::CNCProviderV2>(*t.db);
         QElapsedTimer timer;
         timer.start();
