@@ -1,5 +1,7 @@
 #include "app/printer/gcode/KlipperMacros.h"
 
+#include "app/printer/gcode/GcodeText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,19 +11,12 @@ namespace dorvilex::printer {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+using gcode_text::isBlank;
+using gcode_text::trimmed;
+
 bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
 bool isWordChar(char c) { return isNameChar(c) || (c >= 'a' && c <= 'z'); }
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 std::string_view beforeComment(std::string_view line)
 {

@@ -1,5 +1,7 @@
 #include "app/printer/gcode/MarlinBlock.h"
 
+#include "app/printer/gcode/GcodeText.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -9,19 +11,12 @@ namespace dorvilex::printer {
 
 namespace {
 
+using gcode_text::isBlank;
+using gcode_text::trimmed;
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 std::size_t skipDigits(std::string_view s, std::size_t i)
 {
