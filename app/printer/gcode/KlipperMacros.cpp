@@ -1,6 +1,6 @@
 #include "app/printer/gcode/KlipperMacros.h"
 
-#include "app/printer/gcode/GcodeText.h"
+#include "app/core/base/BlankText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,8 +11,7 @@ namespace dorvilex::printer {
 
 namespace {
 
-using gcode_text::isBlank;
-using gcode_text::trimmed;
+using core::isBlank;
 
 bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
@@ -20,7 +19,7 @@ bool isWordChar(char c) { return isNameChar(c) || (c >= 'a' && c <= 'z'); }
 
 std::string_view beforeComment(std::string_view line)
 {
-    return trimmed(line.substr(0, std::min(line.find(';'), line.size())));
+    return core::trimmedBlanks(line.substr(0, std::min(line.find(';'), line.size())));
 }
 
 std::string lowered(std::string s)
@@ -170,7 +169,7 @@ std::optional<double> klipperNumber(const std::optional<std::string>& value)
 {
     if (!value)
         return std::nullopt;
-    std::string_view s = trimmed(*value);
+    std::string_view s = core::trimmedBlanks(*value);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     double out = 0.0;

@@ -1,6 +1,6 @@
 #include "app/printer/gcode/MarlinBlock.h"
 
-#include "app/printer/gcode/GcodeText.h"
+#include "app/core/base/BlankText.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,8 +11,7 @@ namespace dorvilex::printer {
 
 namespace {
 
-using gcode_text::isBlank;
-using gcode_text::trimmed;
+using core::isBlank;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -92,7 +91,7 @@ bool carriesText(int m)
 
 void parseCleaned(std::string_view rest, MarlinBlock& block)
 {
-    rest = trimmed(rest);
+    rest = core::trimmedBlanks(rest);
     if (rest.empty())
         return;
     if ((rest.front() == 'N' || rest.front() == 'n') && rest.size() > 1 && isDigit(rest[1])) {
@@ -117,7 +116,7 @@ void parseCleaned(std::string_view rest, MarlinBlock& block)
                     const int code = roundCode(v);
                     (letter == 'G' ? block.g : letter == 'M' ? block.m : block.t) = code;
                 }
-                rest = trimmed(rest.substr(end));
+                rest = core::trimmedBlanks(rest.substr(end));
                 if (letter == 'M' && block.m && carriesText(*block.m)) {
                     if (!rest.empty())
                         block.text = std::string(rest);
