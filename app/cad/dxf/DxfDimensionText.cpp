@@ -1,5 +1,6 @@
 #include "app/cad/dxf/DxfDimensionText.h"
 
+#include "app/core/base/BlankText.h"
 #include "app/core/base/NumberText.h"
 
 #include <algorithm>
@@ -16,16 +17,9 @@ namespace {
 constexpr double kCoincide = 0.05;
 constexpr double kCell = 2 * kCoincide;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+using core::isBlank;
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return core::trimmedBlanks(s); }
 
 bool coincide(PlanePoint a, PlanePoint b)
 {

@@ -1,5 +1,6 @@
 #include "app/cad/dxf/DxfReader.h"
 
+#include "app/core/base/BlankText.h"
 #include "app/core/base/NumberText.h"
 
 #include <algorithm>
@@ -8,16 +9,9 @@ namespace dorvilex::cad {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+using core::isBlank;
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return core::trimmedBlanks(s); }
 
 }  // namespace
 

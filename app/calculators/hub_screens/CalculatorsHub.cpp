@@ -76,22 +76,14 @@ CalculatorsHub::CalculatorsHub(core::PreferencesStore& preferences, FooterBuilde
     : QWidget(parent), m_model(preferences), m_footer(std::move(footer))
 {
     setObjectName(QStringLiteral("calculatorsHub"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     // The preferences are in memory: read at once, no progress indicator lingers.
     m_model.loadPreferences();
-    rebuild();
-    if (auto* l10n = core::LocalizationProvider::instance())
-        m_languageSub = core::Subscription(*l10n, [this] { rebuild(); });
-    followTheme(this, [this] { rebuild(); });
+    m_languageSub = buildColumnPage(this, [this] { rebuild(); });
 }
 
 void CalculatorsHub::rebuild()
 {
-    auto* column = static_cast<QVBoxLayout*>(layout());
-    clearColumn(column);
-    applyPageColors(this);
+    QVBoxLayout* column = clearColumnPage(this);
     const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -1,5 +1,6 @@
 #include "app/calculators/page_kit/CalcPageKit.h"
 
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
@@ -119,6 +120,27 @@ void selectAllOnFocus(QLineEdit* field)
 void followTheme(QWidget* page, std::function<void()> rebuild)
 {
     new ThemeFollower(page, std::move(rebuild));
+}
+
+core::Subscription buildColumnPage(QWidget* page, const std::function<void()>& build)
+{
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    build();
+    core::Subscription language;
+    if (auto* l10n = core::LocalizationProvider::instance())
+        language = core::Subscription(*l10n, build);
+    followTheme(page, build);
+    return language;
+}
+
+QVBoxLayout* clearColumnPage(QWidget* page)
+{
+    auto* column = static_cast<QVBoxLayout*>(page->layout());
+    clearColumn(column);
+    applyPageColors(page);
+    return column;
 }
 
 QLabel* calcLabel(const QString& text, const QString& style, QWidget* parent)

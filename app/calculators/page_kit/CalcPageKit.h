@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/UiOnly.h"
 
 #include "app/ui/theme/AppPalette.h"
@@ -44,6 +45,14 @@ void selectAllOnFocus(QLineEdit* field);
 // is, with another look (light or dark, desktop theme) than it was built in:
 // a page built before it had a parent learns its theme when it first shows.
 void followTheme(QWidget* page, std::function<void()> rebuild);
+
+// Lays `page` out as one column without margins and runs `build`, then again
+// whenever the language changes (for as long as the page keeps the returned
+// subscription) or the theme does.
+core::Subscription buildColumnPage(QWidget* page, const std::function<void()>& build);
+// Empties the column of a page laid out by buildColumnPage for its next build
+// and gives the page the colours of its theme.
+QVBoxLayout* clearColumnPage(QWidget* page);
 
 struct CalcDialogButton {
     QString text;

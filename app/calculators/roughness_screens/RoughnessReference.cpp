@@ -183,20 +183,12 @@ RoughnessReference::RoughnessReference(FooterBuilder footer, QWidget* parent)
     : QWidget(parent), m_footer(std::move(footer))
 {
     setObjectName(QStringLiteral("roughnessReference"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    build();
-    if (auto* l10n = core::LocalizationProvider::instance())
-        m_languageSub = core::Subscription(*l10n, [this] { build(); });
-    followTheme(this, [this] { build(); });
+    m_languageSub = buildColumnPage(this, [this] { build(); });
 }
 
 void RoughnessReference::build()
 {
-    auto* column = static_cast<QVBoxLayout*>(layout());
-    clearColumn(column);
-    applyPageColors(this);
+    QVBoxLayout* column = clearColumnPage(this);
     const ui::AppPalette palette = ui::paletteOf(this);
     const ui::ThemeColors& colors = ui::themeColors(palette.dark());
     column->addWidget(new ui::BackHeader(t("calculator.roughnessTitle"), this));

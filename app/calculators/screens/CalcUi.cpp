@@ -113,6 +113,25 @@ QScrollArea* pageScroll(QWidget* parent)
     return scroll;
 }
 
+ScrollColumn scrollColumn(QWidget* body)
+{
+    QScrollArea* scroll = pageScroll(body);
+    auto* page = new QWidget(scroll);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(12);
+    return {scroll, page, column};
+}
+
+void retireBody(QVBoxLayout* column, QWidget* body)
+{
+    if (!body)
+        return;
+    body->hide();
+    column->removeWidget(body);
+    body->deleteLater();
+}
+
 QString fixed(double value, int decimals)
 {
     return QString::fromStdString(core::formatFixed(value, decimals));

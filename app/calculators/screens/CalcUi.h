@@ -62,6 +62,19 @@ private:
 // A vertical scroll area that lets the page's own background show through.
 QScrollArea* pageScroll(QWidget* parent);
 
+// The content under a page's header: a scroll area from pageScroll on `body`
+// and the column, with the pages' margins, of the widget the caller sets into it.
+struct ScrollColumn {
+    QScrollArea* scroll;
+    QWidget* page;
+    QVBoxLayout* column;
+};
+ScrollColumn scrollColumn(QWidget* body);
+
+// Takes a page's previous body (none: nothing) out of the page's column before
+// it is built anew; the widget goes once the event loop turns.
+void retireBody(QVBoxLayout* column, QWidget* body);
+
 // Fixed decimals, halves away from zero.
 QString fixed(double value, int decimals);
 

@@ -183,20 +183,12 @@ void ThreadCalculatorPage::rebuild()
 {
     if (auto* l10n = core::LocalizationProvider::instance())
         setLayoutDirection(l10n->layoutDirection());
-    if (m_body) {
-        m_body->hide();
-        m_column->removeWidget(m_body);
-        m_body->deleteLater();
-    }
+    retireBody(m_column, m_body);
     m_body = new QWidget(this);
     auto* outer = new QVBoxLayout(m_body);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new ui::BackHeader(threadingText("threadingTitle"), m_body));
-    auto* scroll = pageScroll(m_body);
-    auto* page = new QWidget(scroll);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
+    const auto [scroll, page, column] = scrollColumn(m_body);
 
     // Standard picker: section headers cannot be chosen.
     auto* picker = new Card(page);

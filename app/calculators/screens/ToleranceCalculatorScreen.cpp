@@ -68,11 +68,7 @@ void ToleranceCalculatorScreen::rebuild(bool keepTab)
 {
     if (auto* l10n = core::LocalizationProvider::instance())
         setLayoutDirection(l10n->layoutDirection());
-    if (m_body) {
-        m_body->hide();
-        m_column->removeWidget(m_body);
-        m_body->deleteLater();
-    }
+    retireBody(m_column, m_body);
     // A change of language keeps the tab and its inputs; it only rewrites its texts.
     QPointer<ToleranceTabBase> kept = keepTab ? m_tab : nullptr;
     if (kept)
@@ -104,11 +100,7 @@ void ToleranceCalculatorScreen::rebuild(bool keepTab)
         return;
     }
     column->addWidget(new ui::BackHeader(toleranceText("toleranceTitle"), m_body));
-    auto* scroll = pageScroll(m_body);
-    auto* page = new QWidget(scroll);
-    auto* inner = new QVBoxLayout(page);
-    inner->setContentsMargins(16, 12, 16, 16);
-    inner->setSpacing(12);
+    const auto [scroll, page, inner] = scrollColumn(m_body);
 
     auto* selector = new Card(page);
     auto* standards = new QComboBox(selector);

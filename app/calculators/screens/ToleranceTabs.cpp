@@ -64,23 +64,10 @@ ToleranceTabBase::ToleranceTabBase(QWidget* parent) : QWidget(parent), m_column(
     m_column->setSpacing(10);
 }
 
-namespace {
-
-// The old part may hold the control whose signal is being handled.
-void retire(QVBoxLayout* column, QWidget* old)
-{
-    if (!old)
-        return;
-    old->hide();
-    column->removeWidget(old);
-    old->deleteLater();
-}
-
-}  // namespace
-
 void ToleranceTabBase::rebuild()
 {
-    retire(m_column, m_inputs);
+    // The old part may hold the control whose signal is being handled.
+    retireBody(m_column, m_inputs);
     m_inputs = new QWidget(this);
     auto* column = new QVBoxLayout(m_inputs);
     column->setContentsMargins(0, 0, 0, 0);
@@ -92,7 +79,7 @@ void ToleranceTabBase::rebuild()
 
 void ToleranceTabBase::showResult()
 {
-    retire(m_column, m_result);
+    retireBody(m_column, m_result);
     m_result = new QWidget(this);
     auto* column = new QVBoxLayout(m_result);
     column->setContentsMargins(0, 0, 0, 0);

@@ -120,20 +120,12 @@ void TriangleCalculatorPage::rebuild()
     for (std::size_t i = 0; i < 6; ++i)
         if (m_fields[i])
             m_texts[i] = m_fields[i]->text();
-    if (m_body) {
-        m_body->hide();
-        m_column->removeWidget(m_body);
-        m_body->deleteLater();
-    }
+    retireBody(m_column, m_body);
     m_body = new QWidget(this);
     auto* outer = new QVBoxLayout(m_body);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new ui::BackHeader(calculatorText("triangleTitle"), m_body));
-    auto* scroll = pageScroll(m_body);
-    auto* page = new QWidget(scroll);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
+    const auto [scroll, page, column] = scrollColumn(m_body);
     column->addWidget(textLabel(calculatorText("triangleTitle"), 22, true, textColor(this), page));
 
     auto* drawing = new Card(page);

@@ -218,64 +218,47 @@ using RealField = std::optional<double> Command::*;
 template <typename Command>
 struct LetterTable {
     std::array<RealField<Command>, 26> fields{};
+
+    void set(char letter, RealField<Command> field)
+    {
+        fields[static_cast<std::size_t>(letter - 'A')] = field;
+    }
 };
 
-LetterTable<GCodeCommand> latheLetters()
+// The letters both machines read into a real field of the same name.
+template <typename C>
+LetterTable<C> sharedLetters()
 {
-    using C = GCodeCommand;
     LetterTable<C> table;
-    auto set = [&](char letter, RealField<C> field) {
-        table.fields[static_cast<std::size_t>(letter - 'A')] = field;
-    };
-    set('X', &C::x);
-    set('Y', &C::y);
-    set('Z', &C::z);
-    set('U', &C::u);
-    set('V', &C::v);
-    set('W', &C::w);
-    set('A', &C::a);
-    set('B', &C::b);
-    set('C', &C::c);
-    set('S', &C::s);
-    set('N', &C::n);
-    set('P', &C::p);
-    set('Q', &C::q);
-    set('R', &C::r);
-    set('D', &C::d);
-    set('I', &C::i);
-    set('J', &C::j);
-    set('K', &C::k);
-    set('F', &C::f);
+    table.set('X', &C::x);
+    table.set('Y', &C::y);
+    table.set('Z', &C::z);
+    table.set('U', &C::u);
+    table.set('V', &C::v);
+    table.set('W', &C::w);
+    table.set('A', &C::a);
+    table.set('B', &C::b);
+    table.set('C', &C::c);
+    table.set('S', &C::s);
+    table.set('N', &C::n);
+    table.set('P', &C::p);
+    table.set('Q', &C::q);
+    table.set('R', &C::r);
+    table.set('D', &C::d);
+    table.set('I', &C::i);
+    table.set('J', &C::j);
+    table.set('K', &C::k);
+    table.set('F', &C::f);
     return table;
 }
 
+LetterTable<GCodeCommand> latheLetters() { return sharedLetters<GCodeCommand>(); }
+
+// The mill reads H (the tool length offset) as a number too.
 LetterTable<MillingGCodeCommand> millingLetters()
 {
-    using C = MillingGCodeCommand;
-    LetterTable<C> table;
-    auto set = [&](char letter, RealField<C> field) {
-        table.fields[static_cast<std::size_t>(letter - 'A')] = field;
-    };
-    set('X', &C::x);
-    set('Y', &C::y);
-    set('Z', &C::z);
-    set('U', &C::u);
-    set('V', &C::v);
-    set('W', &C::w);
-    set('A', &C::a);
-    set('B', &C::b);
-    set('C', &C::c);
-    set('S', &C::s);
-    set('N', &C::n);
-    set('P', &C::p);
-    set('Q', &C::q);
-    set('R', &C::r);
-    set('D', &C::d);
-    set('H', &C::h);
-    set('I', &C::i);
-    set('J', &C::j);
-    set('K', &C::k);
-    set('F', &C::f);
+    LetterTable<MillingGCodeCommand> table = sharedLetters<MillingGCodeCommand>();
+    table.set('H', &MillingGCodeCommand::h);
     return table;
 }
 

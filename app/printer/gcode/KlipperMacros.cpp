@@ -1,5 +1,7 @@
 #include "app/printer/gcode/KlipperMacros.h"
 
+#include "app/core/base/BlankText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,23 +11,15 @@ namespace dorvilex::printer {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+using core::isBlank;
+
 bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
 bool isWordChar(char c) { return isNameChar(c) || (c >= 'a' && c <= 'z'); }
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::string_view beforeComment(std::string_view line)
 {
-    return trimmed(line.substr(0, std::min(line.find(';'), line.size())));
+    return core::trimmedBlanks(line.substr(0, std::min(line.find(';'), line.size())));
 }
 
 std::string lowered(std::string s)
@@ -175,7 +169,7 @@ std::optional<double> klipperNumber(const std::optional<std::string>& value)
 {
     if (!value)
         return std::nullopt;
-    std::string_view s = trimmed(*value);
+    std::string_view s = core::trimmedBlanks(*value);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     double out = 0.0;

@@ -1,5 +1,7 @@
 #include "app/printer/gcode/MarlinBlock.h"
 
+#include "app/core/base/BlankText.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -9,19 +11,11 @@ namespace dorvilex::printer {
 
 namespace {
 
+using core::isBlank;
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 std::size_t skipDigits(std::string_view s, std::size_t i)
 {
@@ -97,7 +91,7 @@ bool carriesText(int m)
 
 void parseCleaned(std::string_view rest, MarlinBlock& block)
 {
-    rest = trimmed(rest);
+    rest = core::trimmedBlanks(rest);
     if (rest.empty())
         return;
     if ((rest.front() == 'N' || rest.front() == 'n') && rest.size() > 1 && isDigit(rest[1])) {
@@ -122,7 +116,7 @@ void parseCleaned(std::string_view rest, MarlinBlock& block)
                     const int code = roundCode(v);
                     (letter == 'G' ? block.g : letter == 'M' ? block.m : block.t) = code;
                 }
-                rest = trimmed(rest.substr(end));
+                rest = core::trimmedBlanks(rest.substr(end));
                 if (letter == 'M' && block.m && carriesText(*block.m)) {
                     if (!rest.empty())
                         block.text = std::string(rest);

@@ -372,15 +372,7 @@ private:
                 throw std::runtime_error("no brand " + *name);
             return found.front()["id"].get<std::int64_t>();
         }
-        auto id = intOf(row, "brand_id");
-        if (!id)
-            id = intOf(row, "brandId");
-        if (!id)
-            throw std::runtime_error("the control names no brand");
-        const auto mapped = m_brands.find(*id);
-        if (mapped == m_brands.end())
-            throw std::runtime_error("the brand " + std::to_string(*id) + " is not in the backup");
-        return mapped->second;
+        return restoredId(row, "brand", "control", m_brands);
     }
 
     std::int64_t controlOf(const Json& row)
@@ -402,14 +394,22 @@ private:
                 m_builtInControls.insert(id);
             return id;
         }
-        auto id = intOf(row, "control_id");
+        return restoredId(row, "control", "code", m_controls);
+    }
+
+    // The id under which the backup's `kind` that `row` (a `holder`) points at
+    // was restored; the backup writes its id key as "kind_id" or "kindId".
+    static std::int64_t restoredId(const Json& row, const std::string& kind, const std::string& holder,
+                                   const std::map<std::int64_t, std::int64_t>& restored)
+    {
+        auto id = intOf(row, (kind + "_id").c_str());
         if (!id)
-            id = intOf(row, "controlId");
+            id = intOf(row, (kind + "Id").c_str());
         if (!id)
-            throw std::runtime_error("the code names no control");
-        const auto mapped = m_controls.find(*id);
-        if (mapped == m_controls.end())
-            throw std::runtime_error("the control " + std::to_string(*id) + " is not in the backup");
+            throw std::runtime_error("the " + holder + " names no " + kind);
+        const auto mapped = restored.find(*id);
+        if (mapped == restored.end())
+            throw std::runtime_error("the " + kind + " " + std::to_string(*id) + " is not in the backup");
         return mapped->second;
     }
 

@@ -3,6 +3,7 @@
 #include "app/core/base/Folders.h"
 #include "app/core/base/Log.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/support/screens/SupportScreenParts.h"
 #include "app/support/screens/SupportTicketCardView.h"
 #include "app/support/tickets/SupportRequest.h"
 #include "app/ui/framework/TopToast.h"
@@ -27,18 +28,8 @@
 namespace dorvilex::support {
 namespace {
 
-// Off the tree at once (no search finds it), deleted once the event that rebuilt it is over.
-void retire(QWidget* w)
-{
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-}
-
-QString icon(const char* name)
-{
-    return QStringLiteral("assets/icons/support/%1.svg").arg(QLatin1String(name));
-}
+using screen_parts::icon;
+using screen_parts::retire;
 
 class Tappable : public QWidget {
 public:

@@ -4,6 +4,7 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/support/screens/SupportConversationsScreen.h"
+#include "app/support/screens/SupportScreenParts.h"
 #include "app/support/screens/SupportUnreadBadge.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/TopToast.h"
@@ -28,13 +29,7 @@
 namespace dorvilex::support {
 namespace {
 
-// Off the tree at once (no search finds it), deleted once the event that rebuilt it is over.
-void retire(QWidget* w)
-{
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-}
+using screen_parts::retire;
 
 void clearLayout(QLayout* layout)
 {

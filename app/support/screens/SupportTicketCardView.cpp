@@ -1,6 +1,7 @@
 #include "app/support/screens/SupportTicketCardView.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/support/screens/SupportScreenParts.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
@@ -53,18 +54,8 @@ private:
     int m_natural;
 };
 
-// Off the tree at once (no search finds it), deleted once the event that rebuilt it is over.
-void retire(QWidget* w)
-{
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-}
-
-QString icon(const char* name)
-{
-    return QStringLiteral("assets/icons/support/%1.svg").arg(QLatin1String(name));
-}
+using screen_parts::icon;
+using screen_parts::retire;
 
 QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(); }
 

@@ -6,6 +6,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/JobProgressBar.h"
 #include "app/viewer/web/ViewerWebView.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
@@ -31,17 +32,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using dorvilex::testing::waitUntil;
 
 struct Toast {
     QString text;

@@ -7,6 +7,7 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "tests/support/ClockedPreferences.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 
@@ -26,10 +27,7 @@ using namespace dorvilex::calculators;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    core::ManualScheduler clock;
-    core::PreferencesStore prefs{dir.filePath(QStringLiteral("p.json")), clock};
+struct Fixture : dorvilex::testing::ClockedPreferences {
     core::ScopedPreferences scoped{prefs};
     core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
     ui::Navigator nav{QStringLiteral("test")};

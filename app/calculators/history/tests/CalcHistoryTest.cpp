@@ -2,6 +2,7 @@
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
+#include "tests/support/ClockedPreferences.h"
 
 #include <QTemporaryDir>
 
@@ -14,10 +15,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    core::ManualScheduler clock;
-    core::PreferencesStore prefs{dir.filePath(QStringLiteral("prefs.json")), clock};
+struct Fixture : dorvilex::testing::ClockedPreferences {
     CalcHistory history{prefs, clock};
 
     Json stored() const

@@ -2,6 +2,7 @@
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
+#include "tests/support/ClockedPreferences.h"
 
 #include <QTemporaryDir>
 
@@ -26,11 +27,7 @@ QStringList split(const char* text)
     return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    core::ManualScheduler clock;
-    core::PreferencesStore prefs{dir.filePath(QStringLiteral("prefs.json")), clock};
-};
+struct Fixture : dorvilex::testing::ClockedPreferences {};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/ui/framework/Navigator.h"
+#include "tests/support/ClockedPreferences.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
@@ -21,10 +22,7 @@ using namespace dorvilex::calculators;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    core::ManualScheduler clock;
-    core::PreferencesStore prefs{dir.filePath(QStringLiteral("p.json")), clock};
+struct Fixture : dorvilex::testing::ClockedPreferences {
     ui::Navigator nav{QStringLiteral("test")};
     CalculatorsHub* hub = nullptr;
 

@@ -3,6 +3,7 @@
 #include "app/calculators/pad/CalcKeys.h"
 
 #include "app/core/base/PreferencesStore.h"
+#include "tests/support/ClockedPreferences.h"
 
 #include <QTemporaryDir>
 
@@ -15,10 +16,7 @@ using namespace dorvilex::calculators;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    core::ManualScheduler clock;
-    core::PreferencesStore prefs{dir.filePath(QStringLiteral("prefs.json")), clock};
+struct Fixture : dorvilex::testing::ClockedPreferences {
     CalcHistory history{prefs, clock};
     std::unique_ptr<CalcPad> pad = std::make_unique<CalcPad>(history, clock, [] { return 0.25; });
 

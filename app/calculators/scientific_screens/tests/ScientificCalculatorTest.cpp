@@ -4,6 +4,7 @@
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/ClockedPreferences.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QApplication>
@@ -22,10 +23,7 @@ using namespace dorvilex::calculators;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    core::ManualScheduler clock;
-    core::PreferencesStore prefs{dir.filePath(QStringLiteral("prefs.json")), clock};
+struct Fixture : dorvilex::testing::ClockedPreferences {
     CalcHistory history{prefs, clock};
     int clicks = 0;
     std::unique_ptr<ScientificCalculator> view;

@@ -6,6 +6,7 @@
 #include "app/calculators/screens/ToleranceTabs.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QComboBox>
@@ -24,15 +25,7 @@ using namespace dorvilex::calculators::screens;
 
 namespace {
 
-void pump(int ms = 30)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 30) { dorvilex::testing::pumpEvents(ms); }
 
 QString shown(const QWidget* w, const char* name)
 {

@@ -7,6 +7,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/widgets/tests/ThemeLooks.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QAbstractItemView>
@@ -30,15 +31,7 @@ using namespace dorvilex::calculators::screens;
 
 namespace {
 
-void pump(int ms = 30)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 30) { dorvilex::testing::pumpEvents(ms); }
 
 QString rowValue(const QWidget* page, const char* name)
 {

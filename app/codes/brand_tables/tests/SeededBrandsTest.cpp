@@ -1,6 +1,7 @@
 #include "app/codes/brand_tables/BrandTables.h"
 #include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/DefaultDataInitializer.h"
+#include "app/codes/database/tests/FirstStart.h"
 #include "app/codes/database/tests/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -17,30 +18,14 @@ using codes::testing::TempDatabase;
 
 // One first start on a fresh database with every built-in table, shared by the
 // reading tests below.
-class SeededBrands : public ::testing::Test {
+class SeededBrands : public codes::testing::FirstStartSuite {
 protected:
     static void SetUpTestSuite()
     {
         registerBrandSeedTables();
-        BrandSeeders::resetMitsubishiFlag();
-        s_db = new TempDatabase;
-        DefaultDataInitializer initializer(*s_db->db);
-        s_result = new InitializationResult(initializer.initializeSmart(InitializationMode::smart, {}));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_result;
-        delete s_db;
+        startOnce();
     }
 
-    static std::vector<std::string> perControl(const std::string& brand)
-    {
-        return RawDb(s_db->path)
-            .texts("SELECT c.name || '=' || (SELECT COUNT(*) FROM codes WHERE control_id = c.id) FROM "
-                   "controls c "
-                   "JOIN brands b ON b.id = c.brand_id WHERE b.name = '"
-                   + brand + "' ORDER BY c.id");
-    }
     // The controls the brand's seeder made (their names begin with the prefix).
     static std::vector<std::string> seededControls(const std::string& brand, const std::string& prefix)
     {
@@ -57,13 +42,7 @@ protected:
                      "b.id = c.brand_id WHERE b.name = '"
                      + brand + "'");
     }
-
-    static TempDatabase* s_db;
-    static InitializationResult* s_result;
 };
-
-TempDatabase* SeededBrands::s_db = nullptr;
-InitializationResult* SeededBrands::s_result = nullptr;
 
 TEST_F(SeededBrands, SiemensControlsHoldTheirNumberedRanges)
 {

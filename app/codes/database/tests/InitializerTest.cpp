@@ -17,10 +17,7 @@
 namespace dorvilex::codes {
 namespace {
 
-using testing::FixtureTables;
-using testing::LogCapture;
-using testing::RawDb;
-using testing::TempDatabase;
+using namespace testing;
 
 struct ProgressLog {
     std::vector<std::pair<double, std::string>> calls;

@@ -6,10 +6,7 @@
 namespace dorvilex::codes {
 namespace {
 
-using testing::FixtureTables;
-using testing::LogCapture;
-using testing::RawDb;
-using testing::TempDatabase;
+using namespace testing;
 
 class BrandSeedersTest : public ::testing::Test {
 protected:

@@ -7,10 +7,7 @@
 namespace dorvilex::codes {
 namespace {
 
-using testing::FixtureTables;
-using testing::LogCapture;
-using testing::RawDb;
-using testing::TempDatabase;
+using namespace testing;
 
 class SinumerikTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/DefaultDataInitializer.h"
+#include "app/codes/database/tests/FirstStart.h"
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/codes/seed_data/SeedRows.h"
 
@@ -22,38 +23,17 @@ const char* const kFields[] = {"description", "usage", "example", "notes"};
 
 // One first start on a fresh database with the built-in tables, shared by the
 // tests below: seeding every brand takes a while and the tests only read.
-class SeededDatabase : public ::testing::Test {
+class SeededDatabase : public testing::FirstStartSuite {
 protected:
     static void SetUpTestSuite()
     {
         seed::registerBuiltInSeedTables();
-        BrandSeeders::resetMitsubishiFlag();
-        s_db = new TempDatabase;
-        DefaultDataInitializer initializer(*s_db->db);
-        s_result = new InitializationResult(initializer.initializeSmart(InitializationMode::smart, {}));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_result;
-        delete s_db;
+        startOnce();
     }
 
     static RawDb raw() { return RawDb(s_db->path); }
     static std::int64_t count(const std::string& sql) { return raw().integer(sql); }
-    // Codes per control of one brand, as "control name=count".
-    static std::vector<std::string> perControl(const std::string& brand)
-    {
-        return raw().texts("SELECT c.name || '=' || (SELECT COUNT(*) FROM codes WHERE control_id = c.id) "
-                           "FROM controls c JOIN brands b ON b.id = c.brand_id WHERE b.name = '"
-                           + brand + "' ORDER BY c.id");
-    }
-
-    static TempDatabase* s_db;
-    static InitializationResult* s_result;
 };
-
-TempDatabase* SeededDatabase::s_db = nullptr;
-InitializationResult* SeededDatabase::s_result = nullptr;
 
 TEST_F(SeededDatabase, FirstStartSucceeds)
 {

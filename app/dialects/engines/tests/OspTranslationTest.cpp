@@ -6,10 +6,7 @@
 
 using namespace dorvilex;
 using namespace dorvilex::dialects;
-using dorvilex::dialects::testing::expectFormatErrors;
-using dorvilex::dialects::testing::expectIsoLines;
-using dorvilex::dialects::testing::joined;
-using dorvilex::dialects::testing::TranslationCase;
+using namespace dorvilex::dialects::testing;
 
 namespace {
 

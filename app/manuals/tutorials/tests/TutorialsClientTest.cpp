@@ -2,6 +2,7 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/crash/CrashReporting.h"
+#include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/backend_standin/BackendStandIn.h"
 #include "tools/local_backend/LocalBackend.h"
@@ -163,11 +164,7 @@ TEST_F(StandInFixture, CommentsReactionsAndViewsReadTheirAnswers)
 TEST(TutorialsLocalBackend, ListViewReactAndComment)
 {
     QTemporaryDir data;
-    tools::LocalBackendOptions options;
-    options.dataDir = data.path();
-    options.assetRoot = dorvilex::testing::sourceAssets();
-    options.fastKdf = true;
-    tools::LocalBackend backend(options);
+    tools::LocalBackend backend(dorvilex::testing::localBackendOptions(data.path()));
     ASSERT_TRUE(backend.start());
     ScopedEnv env("DORVILEX_BACKEND_URL", backend.baseUrl().toUtf8());
     core::HttpClient http{core::defaultScheduler()};

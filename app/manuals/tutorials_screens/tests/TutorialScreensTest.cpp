@@ -8,6 +8,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
+#include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/backend_standin/BackendStandIn.h"
 #include "tools/local_backend/LocalBackend.h"
@@ -218,11 +219,7 @@ TEST(TutorialPlayerOnTheLocalBackend, PlaysAServedVideoAndSavesItsProgress)
 {
     ui::setAssetRoot(dorvilex::testing::sourceAssets());
     QTemporaryDir data;
-    tools::LocalBackendOptions options;
-    options.dataDir = data.path();
-    options.assetRoot = dorvilex::testing::sourceAssets();
-    options.fastKdf = true;
-    tools::LocalBackend backend(options);
+    tools::LocalBackend backend(dorvilex::testing::localBackendOptions(data.path()));
     ASSERT_TRUE(backend.start());
     testing::ScopedEnv env("DORVILEX_BACKEND_URL", backend.baseUrl().toUtf8());
     QTemporaryDir dir;

@@ -8,6 +8,7 @@
 #include "app/projects/cloud_screens/ProjectsTabs.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
+#include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 #include "tools/local_backend/LocalBackend.h"
@@ -40,11 +41,7 @@ struct PrinterCloudTab : ::testing::Test {
         deps.prefs = &t.services().preferences;
         auth = std::make_unique<account::AuthService>(netClock, t.reporter, deps);
         cloud = std::make_unique<projects::CloudProjectService>(http, *auth, t.services());
-        tools::LocalBackendOptions options;
-        options.dataDir = data.path();
-        options.assetRoot = dorvilex::testing::sourceAssets();
-        options.fastKdf = true;
-        backend = std::make_unique<tools::LocalBackend>(options);
+        backend = std::make_unique<tools::LocalBackend>(dorvilex::testing::localBackendOptions(data.path()));
         EXPECT_TRUE(backend->start());
         env = std::make_unique<dorvilex::testing::ScopedEnv>("DORVILEX_BACKEND_URL",
                                                              backend->baseUrl().toUtf8());
@@ -56,20 +53,10 @@ struct PrinterCloudTab : ::testing::Test {
 
     void signUp()
     {
-        core::HttpRequest request;
-        request.method = "POST";
-        request.url = QStringLiteral("/api/v1/auth/register");
-        request.jsonBody = Json{{"first_name", "Anna"},
-                                {"last_name", "Verdi"},
-                                {"email", "anna.printer@example.com"},
-                                {"password", "segreta123"},
-                                {"password_confirmation", "segreta123"},
-                                {"customer_type", "private"}};
         core::HttpClient client(core::defaultScheduler());
-        const auto r = dorvilex::testing::sendAndWait(client, request);
-        ASSERT_EQ(r.status, 201) << r.body.toStdString();
-        tokens.set(
-            QString::fromStdString(Json::parse(r.body.toStdString())["data"]["token"].get<std::string>()));
+        const QString token = dorvilex::testing::registerLocalUser(client, "anna.printer@example.com");
+        ASSERT_FALSE(token.isEmpty());
+        tokens.set(token);
     }
 
     void upload(const QString& name, const QString& text, const QString& machine)

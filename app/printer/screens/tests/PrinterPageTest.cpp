@@ -9,6 +9,7 @@
 #include "app/printer/view_sync/PrinterPageActions.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
+#include "tests/support/Pump.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,7 @@ using namespace dorvilex::viewer;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using dorvilex::testing::waitUntil;
 void pause(int ms)
 {
     waitUntil([] { return false; }, ms);

@@ -3,6 +3,7 @@
 #include "app/account/session/AuthService.h"
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 #include "tools/backend_standin/BackendStandIn.h"
@@ -308,28 +309,13 @@ TEST_F(CloudStandInTest, DownloadsDecodeByTheirCharsetAndDeletesTakeNoContent)
 TEST_F(CloudFixture, RoundTripThroughTheLocalBackend)
 {
     QTemporaryDir data;
-    tools::LocalBackendOptions options;
-    options.dataDir = data.path();
-    options.assetRoot = dorvilex::testing::sourceAssets();
-    options.fastKdf = true;
-    tools::LocalBackend backend(options);
+    tools::LocalBackend backend(dorvilex::testing::localBackendOptions(data.path()));
     ASSERT_TRUE(backend.start());
     pointAt(backend.baseUrl());
 
     auto registerUser = [&](const char* email) {
-        core::HttpRequest request;
-        request.method = "POST";
-        request.url = QStringLiteral("/api/v1/auth/register");
-        request.jsonBody = Json{{"first_name", "Anna"},
-                                {"last_name", "Verdi"},
-                                {"email", email},
-                                {"password", "segreta123"},
-                                {"password_confirmation", "segreta123"},
-                                {"customer_type", "private"}};
         core::HttpClient client(core::defaultScheduler());
-        const auto r = dorvilex::testing::sendAndWait(client, request);
-        EXPECT_EQ(r.status, 201) << r.body.toStdString();
-        return QString::fromStdString(Json::parse(r.body.toStdString())["data"]["token"].get<std::string>());
+        return dorvilex::testing::registerLocalUser(client, email);
     };
     const QString anna = registerUser("anna@example.org");
     const QString bruno = registerUser("bruno@example.org");

@@ -7,6 +7,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 #include "tools/backend_standin/BackendStandIn.h"
@@ -40,11 +41,7 @@ protected:
         deps.prefs = &ts.services().preferences;
         auth = std::make_unique<account::AuthService>(netClock, ts.reporter, deps);
         cloud = std::make_unique<CloudProjectService>(http, *auth, ts.services());
-        tools::LocalBackendOptions options;
-        options.dataDir = data.path();
-        options.assetRoot = dorvilex::testing::sourceAssets();
-        options.fastKdf = true;
-        backend = std::make_unique<tools::LocalBackend>(options);
+        backend = std::make_unique<tools::LocalBackend>(dorvilex::testing::localBackendOptions(data.path()));
         EXPECT_TRUE(backend->start());
         env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
         nav.resize(720, 640);
@@ -56,19 +53,8 @@ protected:
 
     QString registerUser(const char* email)
     {
-        core::HttpRequest request;
-        request.method = "POST";
-        request.url = QStringLiteral("/api/v1/auth/register");
-        request.jsonBody = Json{{"first_name", "Anna"},
-                                {"last_name", "Verdi"},
-                                {"email", email},
-                                {"password", "segreta123"},
-                                {"password_confirmation", "segreta123"},
-                                {"customer_type", "private"}};
         core::HttpClient client(core::defaultScheduler());
-        const auto r = dorvilex::testing::sendAndWait(client, request);
-        EXPECT_EQ(r.status, 201) << r.body.toStdString();
-        return QString::fromStdString(Json::parse(r.body.toStdString())["data"]["token"].get<std::string>());
+        return dorvilex::testing::registerLocalUser(client, email);
     }
 
     CloudPanelServices panelServices()

@@ -5,6 +5,7 @@
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
+#include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/local_backend/LocalBackend.h"
 
@@ -23,11 +24,8 @@ class Waitlist : public ::testing::Test {
 protected:
     Waitlist()
     {
-        tools::LocalBackendOptions options;
-        options.dataDir = backendDir.path();
-        options.assetRoot = dorvilex::testing::sourceAssets();
-        options.fastKdf = true;
-        backend = std::make_unique<tools::LocalBackend>(options);
+        backend = std::make_unique<tools::LocalBackend>(
+            dorvilex::testing::localBackendOptions(backendDir.path()));
         backend->start(0);
         env = std::make_unique<dorvilex::testing::ScopedEnv>("DORVILEX_BACKEND_URL",
                                                              backend->baseUrl().toUtf8());

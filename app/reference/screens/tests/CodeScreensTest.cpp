@@ -27,6 +27,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/PictureViews.h"
+#include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/local_backend/LocalBackend.h"
 
@@ -696,11 +697,7 @@ TEST_F(Screens, OnlyALatheControlIsOfferedTheLatheWizard)
 TEST_F(Screens, NotifyMeSendsOneRequestWithTheSessionToken)
 {
     QTemporaryDir backendDir;
-    tools::LocalBackendOptions options;
-    options.dataDir = backendDir.path();
-    options.assetRoot = dorvilex::testing::sourceAssets();
-    options.fastKdf = true;
-    tools::LocalBackend backend(options);
+    tools::LocalBackend backend(dorvilex::testing::localBackendOptions(backendDir.path()));
     ASSERT_TRUE(backend.start(0));
     dorvilex::testing::ScopedEnv url("DORVILEX_BACKEND_URL", backend.baseUrl().toUtf8());
     core::HttpClient http{core::defaultScheduler()};

@@ -22,6 +22,7 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/SmallViews.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/local_backend/LocalBackend.h"
 #include "tools/local_backend/SupportEndpoints.h"
@@ -57,11 +58,8 @@ class SupportScreens : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        tools::LocalBackendOptions options;
-        options.dataDir = data.filePath("backend");
-        options.assetRoot = dorvilex::testing::sourceAssets();
-        options.fastKdf = true;
-        backend = std::make_unique<tools::LocalBackend>(options);
+        backend = std::make_unique<tools::LocalBackend>(
+            dorvilex::testing::localBackendOptions(data.filePath("backend")));
         ASSERT_TRUE(backend->start());
         base.emplace("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
         http.setSessionTokenProvider([this] { return token; });
@@ -77,21 +75,7 @@ protected:
         ASSERT_TRUE(image.save(picture, "PNG"));
     }
 
-    QString registerUser(const char* email)
-    {
-        core::HttpRequest request;
-        request.method = "POST";
-        request.url = QStringLiteral("/api/v1/auth/register");
-        request.jsonBody = Json{{"first_name", "Anna"},
-                                {"last_name", "Verdi"},
-                                {"email", email},
-                                {"password", "segreta123"},
-                                {"password_confirmation", "segreta123"},
-                                {"customer_type", "private"}};
-        const auto r = sendAndWait(http, request);
-        EXPECT_EQ(r.status, 201);
-        return QString::fromStdString(Json::parse(r.body.toStdString())["data"]["token"].get<std::string>());
-    }
+    QString registerUser(const char* email) { return dorvilex::testing::registerLocalUser(http, email); }
 
     QTemporaryDir data;
     QString picture = data.filePath("truciolo.png");

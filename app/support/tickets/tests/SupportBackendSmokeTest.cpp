@@ -7,6 +7,7 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/Log.h"
+#include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/local_backend/LocalBackend.h"
 #include "tools/local_backend/SupportEndpoints.h"
@@ -27,31 +28,13 @@ class SupportBackendSmoke : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        tools::LocalBackendOptions options;
-        options.dataDir = data.path();
-        options.assetRoot = dorvilex::testing::sourceAssets();
-        options.fastKdf = true;
-        backend = std::make_unique<tools::LocalBackend>(options);
+        backend = std::make_unique<tools::LocalBackend>(dorvilex::testing::localBackendOptions(data.path()));
         ASSERT_TRUE(backend->start());
         base.emplace("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
         http.setSessionTokenProvider([this] { return token; });
     }
 
-    QString registerUser(const char* email)
-    {
-        core::HttpRequest request;
-        request.method = "POST";
-        request.url = QStringLiteral("/api/v1/auth/register");
-        request.jsonBody = Json{{"first_name", "Anna"},
-                                {"last_name", "Verdi"},
-                                {"email", email},
-                                {"password", "segreta123"},
-                                {"password_confirmation", "segreta123"},
-                                {"customer_type", "private"}};
-        const auto r = sendAndWait(http, request);
-        EXPECT_EQ(r.status, 201) << r.body.toStdString();
-        return QString::fromStdString(Json::parse(r.body.toStdString())["data"]["token"].get<std::string>());
-    }
+    QString registerUser(const char* email) { return dorvilex::testing::registerLocalUser(http, email); }
 
     template <typename T>
     SupportResult<T> wait(std::function<void(SupportTicketService::Done<T>)> call)
