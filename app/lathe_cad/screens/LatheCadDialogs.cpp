@@ -71,27 +71,17 @@ QString fixed(double v, int decimals) { return QString::fromStdString(core::form
 
 QDialog* makeCadDialog(QWidget* parent, const QString& title, const char* name)
 {
-    auto* dialog = new QDialog(parent);
-    dialog->setObjectName(QString::fromUtf8(name));
-    dialog->setWindowTitle(title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    if (parent) {
-        dialog->setLayoutDirection(parent->layoutDirection());
-        const bool dark = ui::isDarkView(parent);
-        ui::applyTheme(dialog, dark);
-        // The platform's scroll bar, frame and scroll ground are drawn in
-        // near-white: the application's thin bar, and frame and ground in the
-        // dialog's own tones.
-        if (dark)
-            dialog->setStyleSheet(
-                QStringLiteral(
-                    "QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
-                    " QLabel, QRadioButton, QCheckBox { color: #E6E6E6; }"
-                    " QListWidget, QLineEdit, QPlainTextEdit { background: #14202B; color: #E6E6E6; }"
-                    " QScrollArea { background: #1E2A36; border: 1px solid #2E3B48; }")
-                + ui::thinScrollBarStyle());
-    }
+    QDialog* dialog = ui::newThemedDialog(parent, title, QString::fromUtf8(name));
+    // The platform's scroll bar, frame and scroll ground are drawn in
+    // near-white: the application's thin bar, and frame and ground in the
+    // dialog's own tones.
+    if (parent && ui::isDarkView(parent))
+        dialog->setStyleSheet(
+            QStringLiteral("QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
+                           " QLabel, QRadioButton, QCheckBox { color: #E6E6E6; }"
+                           " QListWidget, QLineEdit, QPlainTextEdit { background: #14202B; color: #E6E6E6; }"
+                           " QScrollArea { background: #1E2A36; border: 1px solid #2E3B48; }")
+            + ui::thinScrollBarStyle());
     return dialog;
 }
 

@@ -29,21 +29,12 @@ QString tx(const core::Services& s, const char* key, const core::TrArgs& args = 
 
 QDialog* makeDialog(QWidget* parent, const QString& title, const char* name)
 {
-    auto* dialog = new QDialog(parent);
-    dialog->setObjectName(QString::fromUtf8(name));
-    dialog->setWindowTitle(title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    if (parent) {
-        dialog->setLayoutDirection(parent->layoutDirection());
-        const bool dark = ui::isDarkView(parent);
-        ui::applyTheme(dialog, dark);
-        if (dark)
-            dialog->setStyleSheet(
-                QStringLiteral("QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
-                               " QLabel, QRadioButton { color: #E6E6E6; }"
-                               " QLineEdit { background: #14202B; color: #E6E6E6; }"));
-    }
+    QDialog* dialog = ui::newThemedDialog(parent, title, QString::fromUtf8(name));
+    if (parent && ui::isDarkView(parent))
+        dialog->setStyleSheet(
+            QStringLiteral("QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
+                           " QLabel, QRadioButton { color: #E6E6E6; }"
+                           " QLineEdit { background: #14202B; color: #E6E6E6; }"));
     return dialog;
 }
 
