@@ -6,6 +6,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "tests/support/NavigatorHost.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
@@ -43,15 +44,9 @@ class ProgramScreens : public ::testing::Test {
 protected:
     ProgramScreens()
     {
-        auto* layout = new QVBoxLayout(&root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new ui::Navigator(QStringLiteral("test"), &root);
-        layout->addWidget(nav);
         page = new QWidget;
         new QVBoxLayout(page);
-        nav->replace(page);
-        root.resize(900, 700);
-        root.show();
+        nav = testing::hostNavigator(root, {900, 700}, page, testing::Toasts::none);
         pump();
     }
 

@@ -13,6 +13,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "tests/support/NavigatorHost.h"
 #include "tests/support/TestServices.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
@@ -52,15 +53,8 @@ protected:
         EXPECT_TRUE(standIn.start());
         env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
 
-        auto* layout = new QVBoxLayout(&root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new ui::Navigator(QStringLiteral("test"), &root);
-        layout->addWidget(nav);
         panel = new QWidget;
-        nav->replace(panel);
-        new ui::RootOverlay(&root, core::defaultScheduler());
-        root.resize(1000, 760);
-        root.show();
+        nav = testing::hostNavigator(root, {1000, 760}, panel, testing::Toasts::shown);
 
         context.view = panel;
         context.state = &lathe;
@@ -92,11 +86,7 @@ protected:
         waitUntil([this] { return top<T>() != nullptr; });
         return top<T>();
     }
-    QString toast() const
-    {
-        auto* entry = ui::TopToastEntry::current();
-        return entry ? entry->message() : QString();
-    }
+    QString toast() const { return testing::shownToast(); }
     // No toast left from an earlier step, so the next one is the next step's.
     void clearToast()
     {

@@ -11,6 +11,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "tests/support/NavigatorHost.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 
@@ -44,15 +45,8 @@ class DialogHost : public ::testing::Test {
 protected:
     DialogHost()
     {
-        auto* layout = new QVBoxLayout(&root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new ui::Navigator(QStringLiteral("test"), &root);
-        layout->addWidget(nav);
         panel = new QWidget;
-        nav->replace(panel);
-        new ui::RootOverlay(&root, core::defaultScheduler());
-        root.resize(1100, 800);
-        root.show();
+        nav = testing::hostNavigator(root, {1100, 800}, panel, testing::Toasts::shown);
         pump();
     }
 
@@ -62,11 +56,7 @@ protected:
         return qobject_cast<T*>(nav->topPage());
     }
 
-    QString toast() const
-    {
-        auto* entry = ui::TopToastEntry::current();
-        return entry ? entry->message() : QString();
-    }
+    QString toast() const { return testing::shownToast(); }
 
     ui::AppPalette palette{false, ui::DesktopColorTheme::none};
     QWidget root;

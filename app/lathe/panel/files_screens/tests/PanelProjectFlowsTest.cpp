@@ -10,6 +10,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "tests/support/NavigatorHost.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
@@ -41,15 +42,8 @@ class ProjectFlows : public ::testing::Test {
 protected:
     ProjectFlows()
     {
-        auto* layout = new QVBoxLayout(&root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new ui::Navigator(QStringLiteral("test"), &root);
-        layout->addWidget(nav);
         panel = new QWidget;
-        nav->replace(panel);
-        new ui::RootOverlay(&root, core::defaultScheduler());
-        root.resize(1000, 760);
-        root.show();
+        nav = testing::hostNavigator(root, {1000, 760}, panel, testing::Toasts::shown);
         context.view = panel;
         context.state = &lathe;
         context.editors = {[this] { return text1; }, [this] { return text2; },
@@ -64,11 +58,7 @@ protected:
     {
         return qobject_cast<T*>(nav->topPage());
     }
-    QString toast() const
-    {
-        auto* entry = ui::TopToastEntry::current();
-        return entry ? entry->message() : QString();
-    }
+    QString toast() const { return testing::shownToast(); }
     QStringList filesUnder(const QString& folder) const
     {
         QStringList out;
