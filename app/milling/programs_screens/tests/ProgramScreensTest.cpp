@@ -7,12 +7,12 @@
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
 #include "tests/support/NavigatorHost.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -28,15 +28,7 @@
 namespace dorvilex::milling {
 namespace {
 
-void pump(int ms = 30)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 30) { testing::pumpEvents(ms); }
 
 // A window with a navigator, the page of the control's display on its first
 // route, and a storage over a fresh home.

@@ -12,11 +12,11 @@
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
 #include "tests/support/NavigatorHost.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,15 +29,7 @@
 namespace dorvilex::lathe::panel {
 namespace {
 
-void pump(int ms = 30)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 30) { testing::pumpEvents(ms); }
 
 // A window as the application has it: a navigator with the panel on its
 // first route and the root overlay for the toasts.

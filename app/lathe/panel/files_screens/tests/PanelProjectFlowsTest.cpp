@@ -11,13 +11,13 @@
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
 #include "tests/support/NavigatorHost.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -28,15 +28,7 @@
 namespace dorvilex::lathe::panel {
 namespace {
 
-void pump(int ms = 30)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 30) { testing::pumpEvents(ms); }
 
 class ProjectFlows : public ::testing::Test {
 protected:
