@@ -10,6 +10,7 @@
 
 #include "app/cnc/contour/ContourElement.h"
 #include "app/cnc/contour/Regions.h"
+#include "tests/support/FileText.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QTemporaryDir>
@@ -36,20 +37,6 @@ using cnc::Region;
 
 constexpr double kToolRadius = 5.0;  // the default D10 tool
 
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeAll(const fs::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
 fs::path drawingPath(const std::string& name)
 {
     return fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tools/mill-cam/tests/drawings"
@@ -58,7 +45,7 @@ fs::path drawingPath(const std::string& name)
 
 std::string programOf(const std::string& name)
 {
-    const auto json = nlohmann::ordered_json::parse(readAll(drawingPath(name)));
+    const auto json = nlohmann::ordered_json::parse(dorvilex::testing::readFileText(drawingPath(name)));
     const auto program = isoProgramForDrawing(json, {}, QDate(2026, 12, 28));
     EXPECT_TRUE(program) << (program ? "" : program.error());
     return program ? *program : std::string();
@@ -318,7 +305,7 @@ TEST(MillCamReadBack, LinuxCncFindsTheSameExtents)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const fs::path file = fs::path(dir.path().toStdString()) / "program.ngc";
-        writeAll(file, program.substr(percent + 1));
+        dorvilex::testing::writeFileText(file, program.substr(percent + 1));
         const milling::rs274::Run reference
             = milling::rs274::run(rs274, file, {{1, 2 * kToolRadius}}, mill.report);
         ASSERT_TRUE(reference.ended) << reference.output;

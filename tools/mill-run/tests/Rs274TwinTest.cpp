@@ -6,6 +6,7 @@
 #include "tools/mill-run/rs274/Rs274Reference.h"
 
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
+#include "tests/support/FileText.h"
 #include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,6 @@ namespace dorvilex::milling {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 std::vector<std::string> twinCases()
 {
@@ -53,9 +46,10 @@ TEST_P(Rs274Twin, LinuxCncFindsTheSameExtentsAndEndPoint)
         = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/milling" / GetParam();
 
     MillRunOptions options;
-    options.programText = readAll(folder / "iso_twin.nc");
+    options.programText = dorvilex::testing::readFileText(folder / "iso_twin.nc");
     options.maxSteps = 2'000'000;
-    const auto setupJson = nlohmann::ordered_json::parse(readAll(folder / "setup.json"));
+    const auto setupJson
+        = nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json"));
     std::string error;
     const auto setup = millRunSetupFromJson(setupJson, error);
     ASSERT_TRUE(setup) << error;
