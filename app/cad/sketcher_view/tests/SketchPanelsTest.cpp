@@ -35,6 +35,27 @@ viewer::AssetBundle assets()
     return viewer::AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot());
 }
 
+// A root that carries the application's theme, dark at first, as the
+// page's root does; its views are the test's.
+struct ThemedRoot {
+    ThemedRoot()
+    {
+        ui::ProviderScope::provide(&root, &theme);
+        theme.setThemeMode(ui::ThemeMode::dark);
+    }
+    // The side panel with its keys for texts, inside the root.
+    CadCamSidePanel* addPanel()
+    {
+        return new CadCamSidePanel(
+            assets(), [](const QString& k) { return k; }, false, {}, &root);
+    }
+
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences tempPrefs{clock};
+    ui::ThemeProvider theme{tempPrefs.store()};
+    QWidget root;
+};
+
 QStringList keysOf(const std::vector<SketchTool>& group)
 {
     QStringList out;
@@ -284,14 +305,10 @@ TEST(OperationDepthField, SubmittingThenLeavingReportsOnceFromTheRowsField)
 // is dark in the dark theme and light in the light one, and follows a switch.
 TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
 {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    ui::ThemeProvider theme{tempPrefs.store()};
-    QWidget root;
-    ui::ProviderScope::provide(&root, &theme);
-    theme.setThemeMode(ui::ThemeMode::dark);
-    auto* panel = new CadCamSidePanel(
-        assets(), [](const QString& k) { return k; }, false, {}, &root);
+    ThemedRoot themed;
+    ui::ThemeProvider& theme = themed.theme;
+    QWidget& root = themed.root;
+    auto* panel = themed.addPanel();
     panel->resize(260, 300);
     root.resize(260, 300);
     root.show();
@@ -321,14 +338,10 @@ TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
 // light panel) and their names and icons read on it.
 TEST(SketchPanel, LayerAndOperationRowsReadOnTheThemesGroundInBothThemes)
 {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    ui::ThemeProvider theme{tempPrefs.store()};
-    QWidget root;
-    ui::ProviderScope::provide(&root, &theme);
-    theme.setThemeMode(ui::ThemeMode::dark);
-    auto* panel = new CadCamSidePanel(
-        assets(), [](const QString& k) { return k; }, false, {}, &root);
+    ThemedRoot themed;
+    ui::ThemeProvider& theme = themed.theme;
+    QWidget& root = themed.root;
+    auto* panel = themed.addPanel();
     panel->resize(300, 400);
     root.resize(300, 400);
     root.show();
@@ -417,15 +430,11 @@ TEST(SketchPanel, ThePlatesThicknessReadsLeftToRightInArabic)
 // the theme's ground: the native ones stood light on the dark theme.
 TEST(SketchPanel, TheScrollBarsOfTheStripAndTheRowsTakeTheTheme)
 {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    ui::ThemeProvider theme{tempPrefs.store()};
-    QWidget root;
+    ThemedRoot themed;
+    ui::ThemeProvider& theme = themed.theme;
+    QWidget& root = themed.root;
     root.setAutoFillBackground(true);
-    ui::ProviderScope::provide(&root, &theme);
-    theme.setThemeMode(ui::ThemeMode::dark);
-    auto* panel = new CadCamSidePanel(
-        assets(), [](const QString& k) { return k; }, false, {}, &root);
+    auto* panel = themed.addPanel();
     panel->setGeometry(0, 0, 260, 200);
     std::string records = "[";
     for (int i = 1; i <= 40; ++i)
@@ -467,14 +476,11 @@ TEST(SketchPanel, TheScrollBarsOfTheStripAndTheRowsTakeTheTheme)
 
 TEST(SketchToolbar, TheStripAndItsIconsReadOnThePageInBothThemes)
 {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    ui::ThemeProvider theme{tempPrefs.store()};
+    ThemedRoot themed;
+    ui::ThemeProvider& theme = themed.theme;
     // The page's own ground under the strip: #0d1520 dark, #f8fafc light.
-    QWidget root;
+    QWidget& root = themed.root;
     root.setAutoFillBackground(true);
-    ui::ProviderScope::provide(&root, &theme);
-    theme.setThemeMode(ui::ThemeMode::dark);
     SketchToolbarOptions o;
     o.latheIcons = true;
     o.hiddenTools = latheHiddenTools();
