@@ -3,7 +3,6 @@
 #include "app/core/base/NumberText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace dorvilex::milling::setup {
@@ -63,15 +62,5 @@ std::optional<Refusal> checkToolSlots(int count)
 }
 
 int carouselRowCount(int maxTools) { return std::clamp(maxTools, 0, kMaxToolSlots); }
-
-std::string_view trimmedField(std::string_view text)
-{
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 }  // namespace dorvilex::milling::setup

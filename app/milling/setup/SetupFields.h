@@ -27,8 +27,6 @@ std::string filterTyped(std::string_view typed, FieldChars chars);
 // The field's number, or the fallback when the text does not read as one
 // (empty, a lone "-", two points). With commaAsPoint a "," is read as ".".
 double readNumber(std::string_view text, double fallback, bool commaAsPoint = false);
-// The text without the white space at its ends, as a name field is saved.
-std::string_view trimmedField(std::string_view text);
 int readWhole(std::string_view text, int fallback);
 
 // The bounds the pages hold a machine to. A travel of 0 leaves no room for the

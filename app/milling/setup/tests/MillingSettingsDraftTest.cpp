@@ -104,15 +104,5 @@ TEST_F(MillingSettingsDraftTest, FactoryResetFillsTheFormOnly)
     EXPECT_EQ(d.toolChange, ToolChangeType::automatic);
 }
 
-// A name field is saved without the white space at its ends, inner spaces kept.
-TEST(SetupFields, ANameFieldLosesOnlyTheWhiteSpaceAtItsEnds)
-{
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {"  VF-2 \t", "VF-2"}, {"\n\v\f Tool 12 mm \r", "Tool 12 mm"}, {"", ""}, {" \t ", ""}, {"a", "a"},
-    };
-    for (const auto& [typed, saved] : cases)
-        EXPECT_EQ(trimmedField(typed), saved) << typed;
-}
-
 }  // namespace
 }  // namespace dorvilex::milling::setup
