@@ -9,6 +9,7 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/DialogAnswer.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -414,21 +415,7 @@ void askRestore(QWidget* parent, const core::Services& s, const QString& age, st
     QPushButton* no = addButton(box, tx(s, "lathe.cadcam_restoreNo"), QDialogButtonBox::RejectRole, "no");
     QPushButton* yes = addButton(box, tx(s, "lathe.cadcam_restoreYes"), QDialogButtonBox::AcceptRole, "yes");
     layout->addWidget(box);
-    // Answered once: by a button, or as "no" when closed otherwise. A dialog
-    // that goes with its editor answers nothing.
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, done, answered] {
-        *answered = true;
-        dialog->accept();
-        done(true);
-    });
-    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(dialog, &QDialog::rejected, dialog, [done, answered] {
-        if (*answered)
-            return;
-        *answered = true;
-        done(false);
-    });
+    ui::answerYesOrNo(dialog, yes, no, std::move(done));
     dialog->open();
 }
 

@@ -3,6 +3,7 @@
 #include "app/core/base/NumberText.h"
 #include "app/core/services/Services.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/DialogAnswer.h"
 
 #include <QButtonGroup>
 #include <QDialog>
@@ -314,20 +315,7 @@ void askRestore(QWidget* parent, const core::Services& s, const QString& age, st
     QPushButton* no = addButton(box, tx(s, "fresa.cadcam_restoreNo"), QDialogButtonBox::RejectRole, "no");
     QPushButton* yes = addButton(box, tx(s, "fresa.cadcam_restoreYes"), QDialogButtonBox::AcceptRole, "yes");
     layout->addWidget(box);
-    // Answered once: by a button, or as "no" when closed otherwise.
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, done, answered] {
-        *answered = true;
-        dialog->accept();
-        done(true);
-    });
-    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(dialog, &QDialog::rejected, dialog, [done, answered] {
-        if (!*answered) {
-            *answered = true;
-            done(false);
-        }
-    });
+    ui::answerYesOrNo(dialog, yes, no, std::move(done));
     dialog->open();
 }
 
