@@ -27,6 +27,8 @@
 #include <functional>
 #include <optional>
 
+class QFrame;
+
 // What every screenshot and walkthrough tool sets up before its first picture.
 namespace dorvilex::ui {
 class Navigator;
