@@ -20,16 +20,20 @@ namespace {
 using namespace dorvilex;
 using namespace dorvilex::lathe;
 
-std::vector<dialects::GCodeCommand> makeProgram(int blocks, double diameter = 40.0)
+// `modal` puts a modal code of the kind a post writes beside each motion code.
+std::vector<dialects::GCodeCommand> makeProgram(int blocks, double diameter = 40.0, bool modal = false)
 {
     // One profile pass: a straight, a rounding, a straight, a rounding the
     // other way and the way back; every block carries a feed.
     const std::string d0 = std::to_string(static_cast<int>(diameter));
     const std::string d1 = std::to_string(static_cast<int>(diameter) + 10);
     const std::string d2 = std::to_string(static_cast<int>(diameter) + 20);
+    const std::string g1 = modal ? "G01 G99" : "G01";
+    const std::string g2 = modal ? "G02 G40" : "G02";
+    const std::string g3 = modal ? "G03 G18" : "G03";
     const std::string pattern[] = {
-        "G01 X" + d0 + " Z-10 F0.2",    "G02 X" + d1 + " Z-15 R5 F0.2", "G01 Z-30 F0.25",
-        "G03 X" + d2 + " Z-35 R5 F0.2", "G01 X" + d0 + " Z0 F0.3",
+        g1 + " X" + d0 + " Z-10 F0.2",    g2 + " X" + d1 + " Z-15 R5 F0.2", g1 + " Z-30 F0.25",
+        g3 + " X" + d2 + " Z-35 R5 F0.2", g1 + " X" + d0 + " Z0 F0.3",
     };
     std::vector<dialects::GCodeCommand> program;
     program.reserve(static_cast<std::size_t>(blocks));
@@ -38,9 +42,9 @@ std::vector<dialects::GCodeCommand> makeProgram(int blocks, double diameter = 40
     return program;
 }
 
-void isoEngineStep(benchmark::State& bench)
+void isoEngineStep(benchmark::State& bench, bool modal)
 {
-    const auto program = makeProgram(100000);
+    const auto program = makeProgram(100000, 40.0, modal);
     core::ScopedLogSink quiet([](std::string_view) {});
     lathe::testing::FakeLatheMachine machine;
     machine.recording = false;
@@ -70,7 +74,12 @@ void isoEngineStep(benchmark::State& bench)
         = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(isoEngineStep)->Unit(benchmark::kMillisecond);
+// A block of G00 … G03 alone (nearly every block of a program) skips the
+// dispatch's questions about every other code; with a modal code beside its
+// motion code a block asks them all. Target: motion-only blocks at least
+// 1.2 x the blocks per second of the modal ones, and 2 M blocks/s or better.
+BENCHMARK_CAPTURE(isoEngineStep, motionOnly, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(isoEngineStep, withModalCodes, true)->Unit(benchmark::kMillisecond);
 
 // The same on the real machine model: every move goes through the guarded
 // moveTool with its travel and collision checks (cutting stays a stand-in).

@@ -16,10 +16,12 @@
 #include "app/milling/programs/DialectSniffer.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -42,20 +44,31 @@ std::string spiralProgram(int lines, const char* depth)
     return text + "G0 Z50.\nM5\nM30\n";
 }
 
+// The mill as mill-run sets it up: the default set-up, no drawn path, no log.
+struct HeadlessMill {
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    core::ManualScheduler clock;
+    MillingState state{clock};
+    MillingProgramRunner runner{clock};
+    HeadlessMill()
+    {
+        state.setKeepToolTraces(false);
+        state.placement().resetSetup("");
+        state.clearCuts();
+        runner.attach(state);
+    }
+};
+
 void BM_RunSpiralProgram(benchmark::State& bench, const char* depth)
 {
     const std::string program = spiralProgram(100000, depth);
     double removed = 0.0;
     long long blocks = 0;
     for (auto _ : bench) {
-        core::ScopedLogSink quiet{[](std::string_view) {}};
-        core::ManualScheduler clock;
-        MillingState state(clock);
-        state.setKeepToolTraces(false);
-        state.placement().resetSetup("");
-        state.clearCuts();
-        MillingProgramRunner runner(clock);
-        runner.attach(state);
+        HeadlessMill mill;
+        MillingState& state = mill.state;
+        MillingProgramRunner& runner = mill.runner;
+        core::ManualScheduler& clock = mill.clock;
         if (wrongDialectKey(cnc::EngineDialect::fanuc, std::string_view(program))) {
             bench.SkipWithError("the spiral reads as another control's program");
             return;
@@ -75,5 +88,49 @@ void BM_RunSpiralProgram(benchmark::State& bench, const char* depth)
 }
 BENCHMARK_CAPTURE(BM_RunSpiralProgram, cutting_1mm_deep, "-1.")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunSpiralProgram, in_the_air, "2.")->Unit(benchmark::kMillisecond);
+
+// The pieces of the spiral above the stock alone, queued as the engine
+// leaves them (0.25 mm feeds out of the material, 408,774 of them) and
+// completed by the runner at once: each checked against the vise, placed,
+// reported and drawn. Passed together rather than one by one: 69 M
+// instructions in flushMotion instead of 218 M, CPU medians 21 ms instead
+// of 30 ms at a load of about 110 on 15 cores. Target: under 20 ms, 50 ns
+// a piece.
+void BM_FlushPiecesOutOfTheMaterial(benchmark::State& bench)
+{
+    HeadlessMill mill;
+    MillingState& state = mill.state;
+    MillingProgramRunner& runner = mill.runner;
+    runner.runMdi("T2 M6");
+    const Point3 o = state.workOffsets().active().vector;
+    std::vector<MillingMotionSegment> pieces;
+    double x = 1.0, y = 0.0;
+    for (int k = 0; k < 100000; ++k) {
+        const double r = 1.0 + 34.0 * k / 100000, nx = r * std::cos(0.05 * k), ny = r * std::sin(0.05 * k);
+        const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(nx - x, ny - y) / 0.25 - 1e-9)));
+        for (int i = 1; i <= n; ++i) {
+            const double f0 = static_cast<double>(i - 1) / n, f1 = static_cast<double>(i) / n;
+            pieces.push_back({false, o.x + x + (nx - x) * f0, o.y + y + (ny - y) * f0, o.z + 2.0,
+                              MillingToolPathType::feed, o.x + x + (nx - x) * f1, o.y + y + (ny - y) * f1,
+                              o.z + 2.0});
+        }
+        x = nx, y = ny;
+    }
+    std::size_t reported = 0;
+    runner.onSegment = [&reported](const MillingMotionSegment&) { ++reported; };
+    for (auto _ : bench) {
+        for (std::size_t start = 0; start < pieces.size(); start += MillingProgramRunner::kFlushLimit) {
+            const std::size_t end = std::min(pieces.size(), start + MillingProgramRunner::kFlushLimit);
+            runner.modal().pendingMotions.assign(pieces.begin() + static_cast<std::ptrdiff_t>(start),
+                                                 pieces.begin() + static_cast<std::ptrdiff_t>(end));
+            runner.flushMotion();
+        }
+    }
+    if (state.machineStatus().hasErrorAlarm())
+        bench.SkipWithError("a piece was refused");
+    bench.counters["pieces"] = static_cast<double>(pieces.size());
+    bench.counters["reported"] = static_cast<double>(reported);
+}
+BENCHMARK(BM_FlushPiecesOutOfTheMaterial)->Unit(benchmark::kMillisecond);
 
 }  // namespace

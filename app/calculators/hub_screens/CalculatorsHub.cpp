@@ -90,13 +90,7 @@ CalculatorsHub::CalculatorsHub(core::PreferencesStore& preferences, FooterBuilde
 void CalculatorsHub::rebuild()
 {
     auto* column = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearColumn(column);
     applyPageColors(this);
     const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
     auto* scroll = new QScrollArea(this);

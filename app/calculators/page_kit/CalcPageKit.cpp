@@ -68,6 +68,17 @@ private:
 
 }  // namespace
 
+void clearColumn(QVBoxLayout* column)
+{
+    while (QLayoutItem* item = column->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
 void applyPageColors(QWidget* page)
 {
     const ui::AppPalette palette = ui::paletteOf(page);

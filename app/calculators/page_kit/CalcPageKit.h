@@ -33,6 +33,10 @@ QWidget* calcCard(QWidget* parent, const QColor& fill, const QColor& border, QVB
 // on the page (by its object name) and everything in it.
 void applyPageColors(QWidget* page);
 
+// Empties the page's column before it is built again: its widgets hidden at
+// once (so none shows for a frame beside the new ones) and deleted later.
+void clearColumn(QVBoxLayout* column);
+
 // A number field that selects its whole text when the user taps into it.
 void selectAllOnFocus(QLineEdit* field);
 

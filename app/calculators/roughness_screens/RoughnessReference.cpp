@@ -195,13 +195,7 @@ RoughnessReference::RoughnessReference(FooterBuilder footer, QWidget* parent)
 void RoughnessReference::build()
 {
     auto* column = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearColumn(column);
     applyPageColors(this);
     const ui::AppPalette palette = ui::paletteOf(this);
     const ui::ThemeColors& colors = ui::themeColors(palette.dark());

@@ -3,6 +3,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/PlainScrollArea.h"
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -126,12 +127,8 @@ CalcHistoryPanel::CalcHistoryPanel(const std::vector<CalcHistoryEntry>& entries,
         column->addWidget(none, 1);
         return;
     }
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    auto* scroll = ui::plainScrollArea(this);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);

@@ -328,7 +328,7 @@ struct CornerSides {
 };
 
 CornerFault measureSides(PlanePoint before, PlanePoint corner, PlanePoint after, double size,
-                         CornerSides& out)
+                         double straightOn, CornerSides& out)
 {
     if (!(size > 0.0))
         return CornerFault::noSize;
@@ -344,7 +344,7 @@ CornerFault measureSides(PlanePoint before, PlanePoint corner, PlanePoint after,
     // nearly straight on or back (an arc cosine there loses half its digits).
     out.turn = std::atan2(std::abs(cross(out.back, out.ahead)), -dot(out.back, out.ahead));
     // Straight on, or straight back: no corner.
-    if (out.turn < 1e-9 || out.turn > std::numbers::pi - 1e-6)
+    if (out.turn < straightOn || out.turn > std::numbers::pi - 1e-6)
         return CornerFault::noTurn;
     return CornerFault::none;
 }
@@ -357,10 +357,10 @@ void tell(CornerFault* why, CornerFault fault)
 
 // The corner's sides, or none with the reason told.
 std::optional<CornerSides> cornerSides(PlanePoint before, PlanePoint corner, PlanePoint after, double size,
-                                       CornerFault* why)
+                                       CornerFault* why, double straightOn)
 {
     CornerSides sides;
-    const CornerFault fault = measureSides(before, corner, after, size, sides);
+    const CornerFault fault = measureSides(before, corner, after, size, straightOn, sides);
     tell(why, fault);
     if (fault != CornerFault::none)
         return std::nullopt;
@@ -381,9 +381,9 @@ bool fitsOnSides(const CornerSides& sides, double along, CornerFault* why)
 }  // namespace
 
 std::optional<Fillet> filletCorner(PlanePoint before, PlanePoint corner, PlanePoint after, double radius,
-                                   CornerFault* why)
+                                   CornerFault* why, double straightOn)
 {
-    const std::optional<CornerSides> sides = cornerSides(before, corner, after, radius, why);
+    const std::optional<CornerSides> sides = cornerSides(before, corner, after, radius, why, straightOn);
     if (!sides)
         return std::nullopt;
     const double along = radius * std::tan(sides->turn / 2.0);
@@ -400,18 +400,18 @@ std::optional<Fillet> filletCorner(PlanePoint before, PlanePoint corner, PlanePo
 }
 
 std::optional<ContourElement> chamferCorner(PlanePoint before, PlanePoint corner, PlanePoint after,
-                                            double distance, CornerFault* why)
+                                            double distance, CornerFault* why, double straightOn)
 {
-    const std::optional<CornerSides> sides = cornerSides(before, corner, after, distance, why);
+    const std::optional<CornerSides> sides = cornerSides(before, corner, after, distance, why, straightOn);
     if (!sides || !fitsOnSides(*sides, distance, why))
         return std::nullopt;
     return ContourElement::line(corner + sides->back * distance, corner + sides->ahead * distance);
 }
 
 std::optional<ContourElement> chamferCornerOfLength(PlanePoint before, PlanePoint corner, PlanePoint after,
-                                                    double length, CornerFault* why)
+                                                    double length, CornerFault* why, double straightOn)
 {
-    const std::optional<CornerSides> sides = cornerSides(before, corner, after, length, why);
+    const std::optional<CornerSides> sides = cornerSides(before, corner, after, length, why, straightOn);
     if (!sides)
         return std::nullopt;
     // The chamfer is the base of an isosceles triangle whose apex angle is

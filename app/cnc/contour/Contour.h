@@ -61,6 +61,10 @@ enum class CornerFault : std::uint8_t {
     tooLarge,  // the round or chamfer needs more of a side than there is
 };
 
+// The least turn at a corner that makes it one: below it the sides run
+// straight on. A caller that has always drawn the line elsewhere passes its own.
+inline constexpr double kStraightOnTurn = 1e-9;
+
 // The round that replaces the corner `corner` between the lines from
 // `before` and to `after`: the two points where the arc meets the lines
 // and the arc, which turns the way the corner does.
@@ -71,14 +75,16 @@ struct Fillet {
 };
 // None, and the reason in `why` when given, for a corner it cannot round.
 std::optional<Fillet> filletCorner(PlanePoint before, PlanePoint corner, PlanePoint after, double radius,
-                                   CornerFault* why = nullptr);
+                                   CornerFault* why = nullptr, double straightOn = kStraightOnTurn);
 // The line that cuts the corner `distance` back along each side (the
 // distance from the sharp corner to either end of the chamfer).
 std::optional<ContourElement> chamferCorner(PlanePoint before, PlanePoint corner, PlanePoint after,
-                                            double distance, CornerFault* why = nullptr);
+                                            double distance, CornerFault* why = nullptr,
+                                            double straightOn = kStraightOnTurn);
 // The chamfer given by its own length instead: the line of `length` across
 // the corner, cut as far back along either side.
 std::optional<ContourElement> chamferCornerOfLength(PlanePoint before, PlanePoint corner, PlanePoint after,
-                                                    double length, CornerFault* why = nullptr);
+                                                    double length, CornerFault* why = nullptr,
+                                                    double straightOn = kStraightOnTurn);
 
 }  // namespace dorvilex::cnc

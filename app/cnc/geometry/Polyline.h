@@ -30,6 +30,20 @@ inline double distanceToChord(PlanePoint p, PlanePoint a, PlanePoint b)
     return std::abs(du * (p.v - a.v) - dv * (p.u - a.u)) / len;
 }
 
+// The area the closed polygon through `pts` encloses (the last point joins
+// the first), positive when it runs counter-clockwise.
+template <class Point, class Coords>
+double polygonSignedArea(const std::vector<Point>& pts, Coords coords)
+{
+    double twice = 0.0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const PlanePoint a = coords(pts[i]);
+        const PlanePoint b = coords(pts[(i + 1) % pts.size()]);
+        twice += a.u * b.v - b.u * a.v;
+    }
+    return 0.5 * twice;
+}
+
 // Ramer–Douglas–Peucker: sets `keep[i]` for every point that stays, the
 // first and last always; a point stays when it lies more than `tolerance`
 // from the chord of the span it is farthest inside. The chord's length is

@@ -62,6 +62,16 @@ std::string localIsoNow()
 // A brand of the list that the catalogue built (never stored as it is).
 bool isCatalogueBrand(const Brand& brand) { return brand.isDefault; }
 
+// A user brand first: its row id may equal a catalogue brand's position.
+std::vector<Brand>::iterator findBrand(std::vector<Brand>& brands, std::int64_t id)
+{
+    auto it = std::find_if(brands.begin(), brands.end(),
+                           [&](const Brand& b) { return b.id && *b.id == id && !b.isDefault; });
+    if (it == brands.end())
+        it = std::find_if(brands.begin(), brands.end(), [&](const Brand& b) { return b.id && *b.id == id; });
+    return it;
+}
+
 std::string exceptionText(const std::string& message) { return "Exception: " + message; }
 
 }  // namespace
@@ -745,12 +755,7 @@ codes::Status CNCProviderV2::updateCustomBrand(std::int64_t brandId, const std::
     auto failed = [](const std::string& text) {
         return codes::Status::failure("Impossibile aggiornare il brand: " + exceptionText(text));
     };
-    // A user brand first: its row id may equal a catalogue brand's position.
-    auto it = std::find_if(m_state.brands.begin(), m_state.brands.end(),
-                           [&](const Brand& b) { return b.id && *b.id == brandId && !b.isDefault; });
-    if (it == m_state.brands.end())
-        it = std::find_if(m_state.brands.begin(), m_state.brands.end(),
-                          [&](const Brand& b) { return b.id && *b.id == brandId; });
+    const auto it = findBrand(m_state.brands, brandId);
     if (it == m_state.brands.end())
         return failed("Brand non trovato");
     if (it->isDefault)
@@ -785,12 +790,7 @@ codes::Status CNCProviderV2::deleteBrand(std::int64_t brandId)
     auto failed = [](const std::string& text) {
         return codes::Status::failure("Impossibile eliminare il brand: " + exceptionText(text));
     };
-    // A user brand first: its row id may equal a catalogue brand's position.
-    auto it = std::find_if(m_state.brands.begin(), m_state.brands.end(),
-                           [&](const Brand& b) { return b.id && *b.id == brandId && !b.isDefault; });
-    if (it == m_state.brands.end())
-        it = std::find_if(m_state.brands.begin(), m_state.brands.end(),
-                          [&](const Brand& b) { return b.id && *b.id == brandId; });
+    const auto it = findBrand(m_state.brands, brandId);
     if (it == m_state.brands.end())
         return failed("Brand non trovato");
     if (it->isDefault)

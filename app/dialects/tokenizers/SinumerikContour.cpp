@@ -1,5 +1,7 @@
 #include "app/dialects/tokenizers/SinumerikContour.h"
 
+#include "app/cnc/contour/Contour.h"
+#include "app/cnc/contour/PlaneVector.h"
 #include "app/core/base/NumberText.h"
 
 #include <algorithm>
@@ -9,6 +11,10 @@ namespace dorvilex::dialects {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+// The contour's sides count as running straight on below this turn (radians),
+// wider than the kernel's own limit: corners the translation has always
+// left sharp stay sharp.
+constexpr double kStraightOnTurn = 1e-6;
 
 using Segments = std::vector<SinumerikContourSegment>;
 using SegmentsResult = core::Result<Segments, FormatError>;
@@ -92,15 +98,6 @@ core::Result<Points, FormatError> resolvePoints(const std::vector<SinumerikConto
     return points;
 }
 
-Vec unit(Vec from, Vec to, double& length)
-{
-    const Vec d{to.z - from.z, to.x - from.x};
-    length = std::hypot(d.z, d.x);
-    if (length < 1e-12)
-        return {};
-    return {d.z / length, d.x / length};
-}
-
 SinumerikContourSegment line(Vec to)
 {
     SinumerikContourSegment segment;
@@ -151,32 +148,42 @@ SegmentsResult resolveSinumerikContour(const std::vector<SinumerikContourElement
         const SinumerikContourPoint& next = points[index + 1];
         if (next.arc)
             return SegmentsResult::failure(FormatError{"RND=/CHF= accanto a un arco: non supportato"});
-        double incoming = 0;
-        double outgoing = 0;
-        const Vec d1 = unit(previous, corner, incoming);
-        const Vec d2 = unit(corner, {next.z, next.x}, outgoing);
-        const double dot = std::clamp(d1.z * d2.z + d1.x * d2.x, -1.0, 1.0);
-        const double theta = std::acos(-dot);
-        if (theta < 1e-6 || std::abs(kPi - theta) < 1e-6) {
+        // The plane's u is Z and its v is X, so a counter-clockwise arc is G03.
+        const cnc::PlanePoint from{previous.z, previous.x};
+        const cnc::PlanePoint at{corner.z, corner.x};
+        const cnc::PlanePoint to{next.z, next.x};
+        const auto tooLong = [&cornerValue] {
+            return SegmentsResult::failure(
+                FormatError{"raccordo/smusso " + core::formatFixed(*cornerValue, 2) + " più lungo del lato"});
+        };
+        // A side without length has no room for any corner.
+        if (cnc::distance(from, at) <= cnc::kPointTolerance || cnc::distance(at, to) <= cnc::kPointTolerance)
+            return tooLong();
+        cnc::CornerFault fault = cnc::CornerFault::none;
+        std::optional<cnc::ContourElement> cut;
+        if (point.rnd) {
+            if (const auto fillet = cnc::filletCorner(from, at, to, *point.rnd, &fault, kStraightOnTurn))
+                cut = fillet->arc;
+        } else if (point.chr) {
+            cut = cnc::chamferCorner(from, at, to, *point.chr, &fault, kStraightOnTurn);
+        } else {
+            cut = cnc::chamferCornerOfLength(from, at, to, *point.chf, &fault, kStraightOnTurn);
+        }
+        if (fault == cnc::CornerFault::tooLarge)
+            return tooLong();
+        if (!cut) {
             segments.push_back(line(corner));
             previous = corner;
             continue;
         }
-        const double t = point.rnd   ? *point.rnd / std::tan(theta / 2)
-                         : point.chr ? *point.chr
-                                     : *point.chf / (2 * std::sin(theta / 2));
-        if (t > incoming + 1e-6 || t > outgoing + 1e-6)
-            return SegmentsResult::failure(
-                FormatError{"raccordo/smusso " + core::formatFixed(*cornerValue, 2) + " più lungo del lato"});
-        const Vec before{corner.z - d1.z * t, corner.x - d1.x * t};
-        const Vec after{corner.z + d2.z * t, corner.x + d2.x * t};
+        const Vec before{cut->start.u, cut->start.v};
+        const Vec after{cut->end.u, cut->end.v};
         segments.push_back(line(before));
         SinumerikContourSegment second = line(after);
         if (point.rnd) {
             second.arc = true;
             second.radius = *point.rnd;
-            // A turn from +Z toward +X is counter-clockwise seen from +Y: G03.
-            second.clockwise = d1.z * d2.x - d1.x * d2.z < 0;
+            second.clockwise = !cut->ccw;
         }
         segments.push_back(second);
         previous = after;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,8 @@ public:
             appendReal(m_text, value);
         return *this;
     }
+    // A word the block may leave out: "null" when it does.
+    EngineLog& real(const std::optional<double>& value) { return value ? real(*value) : *this << "null"; }
     EngineLog& fixed(double value, int decimals)
     {
         if (m_wanted)

@@ -14,8 +14,25 @@ using dialects::GCodeCommand;
 
 namespace {
 
+// Whole G numbers below 128 as the two words of GCodeSet's bits.
+struct GCodeMask {
+    std::uint64_t bits[2] = {0, 0};
+};
+template <std::size_t N>
+constexpr GCodeMask gCodeMask(const int (&codes)[N])
+{
+    GCodeMask mask;
+    for (const int g : codes)
+        mask.bits[static_cast<std::size_t>(g >> 6)] |= std::uint64_t{1} << (g & 63);
+    return mask;
+}
+
 // G codes that end a modal single-pass cycle.
-constexpr double kSinglePassCancel[] = {0, 1, 2, 3, 32, 33, 70, 71, 72, 73, 74, 75, 76, 80};
+constexpr int kSinglePassCancelCodes[] = {0, 1, 2, 3, 32, 33, 70, 71, 72, 73, 74, 75, 76, 80};
+constexpr GCodeMask kSinglePassCancel = gCodeMask(kSinglePassCancelCodes);
+// The motion codes nearly every block of a program holds alone.
+constexpr int kMotionCodeList[] = {0, 1, 2, 3};
+constexpr GCodeMask kMotionCodes = gCodeMask(kMotionCodeList);
 
 // The block's whole G numbers below 128 as bits, so that the dispatch's
 // fifty-odd questions do not each scan the list; others ask the block.
@@ -23,16 +40,36 @@ class GCodeSet {
 public:
     explicit GCodeSet(const GCodeCommand& block) : m_block(block)
     {
-        for (double g : block.gCodes)
+        for (double g : block.gCodes) {
             if (const int i = index(g); i >= 0)
                 m_bits[static_cast<std::size_t>(i >> 6)] |= std::uint64_t{1} << (i & 63);
+            else
+                m_unindexed = true;
+        }
     }
     bool has(double g) const
     {
         const int i = index(g);
         if (i < 0)
-            return m_block.hasG(g);
+            return m_unindexed && m_block.hasG(g);
         return (m_bits[static_cast<std::size_t>(i >> 6)] >> (i & 63)) & 1u;
+    }
+    // A whole number asked as one (the cycle tables, G54 … G59): no rounding test.
+    bool has(int g) const
+    {
+        if (g < 0 || g >= 128)
+            return m_unindexed && m_block.hasG(g);
+        return (m_bits[static_cast<std::size_t>(g >> 6)] >> (g & 63)) & 1u;
+    }
+    // A code outside `mask`.
+    bool hasOtherThan(const GCodeMask& mask) const
+    {
+        return m_unindexed || (m_bits[0] & ~mask.bits[0]) != 0 || (m_bits[1] & ~mask.bits[1]) != 0;
+    }
+    // Any of the codes of `mask`: one test, not a question each.
+    bool hasAny(const GCodeMask& mask) const
+    {
+        return ((m_bits[0] & mask.bits[0]) | (m_bits[1] & mask.bits[1])) != 0;
     }
 
 private:
@@ -43,6 +80,8 @@ private:
 
     const GCodeCommand& m_block;
     std::uint64_t m_bits[2] = {0, 0};
+    // A code that is no whole number below 128 (G68.1, G900): only then is the block asked.
+    bool m_unindexed = false;
 };
 
 }  // namespace
@@ -61,8 +100,7 @@ int IsoLatheInterpreter::selectSinglePassCycle(const GCodeCommand& block, LatheM
         else if (codes.has(94))
             named = 94;
     }
-    const bool cancels = std::any_of(std::begin(kSinglePassCancel), std::end(kSinglePassCancel),
-                                     [&codes](double g) { return codes.has(g); });
+    const bool cancels = codes.hasAny(kSinglePassCancel);
     if (state.singlePassCycle && cancels && !named)
         state.resetSinglePass();
     std::optional<int> cycle = named;
@@ -247,7 +285,9 @@ bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine
 {
     using A = MachineAction;
     const GCodeSet codes(block);
-    const auto has = [&codes](double g) { return codes.has(g); };
+    // A block of G00 … G03 alone asks none of the other questions.
+    const bool others = codes.hasOtherThan(kMotionCodes);
+    const auto has = [&codes, others](auto g) { return others && codes.has(g); };
     const int line = state.programLine();
     bool consumed = false;
 
@@ -280,12 +320,12 @@ bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine
     if (singlePass != 0)
         consumed = true;
     const bool g90Cycle = singlePass == 90;
-    if (has(0)) {
+    if (codes.has(0)) {
         state.motionMode = ToolPathType::rapid;
         state.lastFeedKind.reset();
         state.lastFeedEndX.reset();
     }
-    if (has(1)) {
+    if (codes.has(1)) {
         state.motionMode = ToolPathType::feed;
         reportAlarms(machine, checkG1Feed(block, line, machine.feedRate(channel), machine));
         const EnginePoint tip = machine.toolTip();
@@ -295,7 +335,7 @@ bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine
         if (tip.x > 1.0 && turns)
             machine.registerGroove(-tip.z, std::abs(tip.x));
     }
-    if (has(2) || has(3)) {
+    if (codes.has(2) || codes.has(3)) {
         state.motionMode = ToolPathType::feed;
         const EnginePoint start = machine.toolTip();
         const EnginePoint offset = machine.activeWorkOffset();
@@ -316,7 +356,7 @@ bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine
             endZ = start.z + *block.w * sZ;
         else if (block.z)
             endZ = state.absoluteMode ? offset.z + *block.z * sZ + slide : start.z + *block.z * sZ;
-        const bool clockwise = has(2) != (sZ < 0.0);
+        const bool clockwise = codes.has(2) != (sZ < 0.0);
         if (arcPoints(block, start, endX, endZ, machine, clockwise, state.pendingArcPoints, channel)) {
             if (start.x > 1.0 && channel != 2)
                 machine.registerGroove(-start.z, std::abs(start.x));
@@ -324,7 +364,7 @@ bool IsoLatheInterpreter::dispatchGCodes(const GCodeCommand& block, LatheMachine
             state.pendingArcIndex = 0;
         } else {
             // No straight move in its place: a cut the program did not ask for.
-            const char* code = has(2) ? "G02" : "G03";
+            const char* code = codes.has(2) ? "G02" : "G03";
             EngineLog(m_log) << "⚠️ " << code << ": arco non calcolabile (riga " << line << ")";
             machine.addAlarm(EngineAlarm{
                 AlarmCode::arcError, EngineAlarmSeverity::error, "lathe.al_arc", {{"code", code}}, line});

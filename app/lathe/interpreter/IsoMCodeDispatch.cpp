@@ -57,6 +57,19 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
     const bool ch2 = channel == 2;
     const int line = state.programLine();
     using A = MachineAction;
+    // A code that tells the machine and logs its line, in that order or the other.
+    const auto performAndLog = [&](int m, MachineAction action, const char* text) {
+        if (has(m)) {
+            machine.perform(action);
+            EngineLog(m_log) << text;
+        }
+    };
+    const auto logAndPerform = [&](int m, const char* text, MachineAction action) {
+        if (has(m)) {
+            EngineLog(m_log) << text;
+            machine.perform(action);
+        }
+    };
 
     if (has(0))
         EngineLog(m_log) << "⏸️ M00: Arresto programma - Attesa operatore";
@@ -79,14 +92,8 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
             EngineLog(m_log) << "⛔ Canale " << channel << ": M" << m << " rifiutato — solo canale 1";
             return InterpreterResult::shouldStop;
         }
-        if (has(10)) {
-            machine.perform(A::clampChuck1);
-            EngineLog(m_log) << "🔒 M10: Pinza principale serrata";
-        }
-        if (has(11)) {
-            machine.perform(A::unclampChuck1);
-            EngineLog(m_log) << "🔓 M11: Pinza principale sbloccata";
-        }
+        performAndLog(10, A::clampChuck1, "🔒 M10: Pinza principale serrata");
+        performAndLog(11, A::unclampChuck1, "🔓 M11: Pinza principale sbloccata");
     }
     const bool linearMotion = block.hasG(0) || block.hasG(1);
     if (ch2) {
@@ -111,15 +118,9 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
                 log.real(*block.c) << "°";
             }
         }
-        if (has(20)) {
-            machine.perform(A::mainSpindleReleaseOrientation);
-            EngineLog(m_log) << "🔄 M20: Orientamento mandrino rilasciato";
-        }
+        performAndLog(20, A::mainSpindleReleaseOrientation, "🔄 M20: Orientamento mandrino rilasciato");
     }
-    if (has(21)) {
-        machine.perform(A::unclampSubSpindle);
-        EngineLog(m_log) << "🔓 M21: Autocentrante posteriore sbloccato";
-    }
+    performAndLog(21, A::unclampSubSpindle, "🔓 M21: Autocentrante posteriore sbloccato");
     if (ch2) {
         if (has(3) || has(4)) {
             if (block.s)
@@ -189,12 +190,8 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         const char* text;
     };
     const auto runSimple = [&](const auto& codes) {
-        for (const SimpleCode& code : codes) {
-            if (has(code.m)) {
-                machine.perform(code.action);
-                EngineLog(m_log) << code.text;
-            }
-        }
+        for (const SimpleCode& code : codes)
+            performAndLog(code.m, code.action, code.text);
     };
     static constexpr SimpleCode kSubSpindleCodes[] = {
         {103, A::subSpindleCw, "🔄 M103: Mandrino secondario CW"},
@@ -220,10 +217,7 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         startMainLiveTool(false);
         EngineLog(m_log) << "🔄 M204: Utensile motorizzato CCW";
     }
-    if (has(205)) {
-        machine.perform(A::mainLiveToolOff);
-        EngineLog(m_log) << "⏹️ M205: Utensile motorizzato fermo";
-    }
+    performAndLog(205, A::mainLiveToolOff, "⏹️ M205: Utensile motorizzato fermo");
     static constexpr SimpleCode kLiveTool2AndTailstockCodes[] = {
         {123, A::liveTool2RunCw, "🔄 M123: Utensile motorizzato secondario CW"},
         {124, A::liveTool2RunCcw, "🔄 M124: Utensile motorizzato secondario CCW"},
@@ -232,28 +226,16 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         {79, A::retractTailstock, "🔧 M79: Contropunta retratta"},
     };
     runSimple(kLiveTool2AndTailstockCodes);
-    if (has(80)) {
-        EngineLog(m_log) << "🔒 Asse B: freno ON (M80)";
-        machine.perform(A::notifyBAxis);
-    }
-    if (has(81)) {
-        EngineLog(m_log) << "🔓 Asse B: freno OFF (M81)";
-        machine.perform(A::notifyBAxis);
-    }
+    logAndPerform(80, "🔒 Asse B: freno ON (M80)", A::notifyBAxis);
+    logAndPerform(81, "🔓 Asse B: freno OFF (M81)", A::notifyBAxis);
     if (ch2) {
         if (has(7) || has(8))
             machine.perform(A::channel2CoolantOn);
         if (has(9))
             machine.perform(A::channel2CoolantOff);
     } else {
-        if (has(7)) {
-            machine.perform(A::mistOn);
-            EngineLog(m_log) << "💨 Refrigerante nebulizzato ON (M7)";
-        }
-        if (has(8)) {
-            machine.perform(A::externalCoolantOn);
-            EngineLog(m_log) << "💧 Refrigerante esterno ON (M8)";
-        }
+        performAndLog(7, A::mistOn, "💨 Refrigerante nebulizzato ON (M7)");
+        performAndLog(8, A::externalCoolantOn, "💧 Refrigerante esterno ON (M8)");
         if (has(9)) {
             machine.perform(A::externalCoolantOff);
             EngineLog(m_log) << "💧 Refrigerante esterno OFF (M9)";
@@ -265,6 +247,11 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         machine.perform(A::openDoors);
     if (has(85))
         machine.perform(A::closeDoors);
+    // The codes that only log a line and tell the machine.
+    const auto announce = [&](const auto& codes, MachineAction action) {
+        for (const auto& [m, text] : codes)
+            logAndPerform(m, text, action);
+    };
     static constexpr std::pair<int, const char*> kCoolantLogs[] = {
         {86, "💧 Refrigerante interno testa ON (M86)"},
         {87, "💧 Refrigerante interno testa OFF (M87)"},
@@ -273,21 +260,13 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         {108, "💧 Refrigerante contromandrino ON (M108)"},
         {109, "💧 Refrigerante contromandrino OFF (M109)"},
     };
-    for (const auto& [m, text] : kCoolantLogs) {
-        if (has(m)) {
-            EngineLog(m_log) << text;
-            machine.perform(A::notifyCoolant);
-        }
-    }
+    announce(kCoolantLogs, A::notifyCoolant);
     if (has(50)) {
         machine.perform(A::mainCAxisOn);
         EngineLog(m_log) << "🔄 Asse C mandrino principale ON (M50)";
         machine.perform(A::notifyOrDefer);
     }
-    if (has(51)) {
-        EngineLog(m_log) << "🔄 Asse C mandrino principale OFF (M51)";
-        machine.perform(A::notifyOrDefer);
-    }
+    logAndPerform(51, "🔄 Asse C mandrino principale OFF (M51)", A::notifyOrDefer);
     const auto runSubSpindle = [&](bool clockwise) {
         if (block.s)
             machine.perform(A::setSubSpindleSpeed, std::clamp(*block.s, 0.0, 12000.0));
@@ -300,14 +279,8 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         runSubSpindle(true);
     if (has(53))
         runSubSpindle(false);
-    if (has(54)) {
-        EngineLog(m_log) << "🔄 Asse C contromandrino ON (M52)";
-        machine.perform(A::notifyOrDefer);
-    }
-    if (has(55)) {
-        EngineLog(m_log) << "🔄 Asse C contromandrino OFF (M53)";
-        machine.perform(A::notifyOrDefer);
-    }
+    logAndPerform(54, "🔄 Asse C contromandrino ON (M52)", A::notifyOrDefer);
+    logAndPerform(55, "🔄 Asse C contromandrino OFF (M53)", A::notifyOrDefer);
     static constexpr std::pair<int, const char*> kNotifyLogs[] = {
         {500, "⏳ Attesa sincronizzazione (M500)"},
         {501, "✅ Fine sincronizzazione (M501)"},
@@ -315,12 +288,7 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         {166, "🌡️ Sensore termico testa OFF (M166)"},
         {901, "🔄 Reset 5 assi (M901)"},
     };
-    for (const auto& [m, text] : kNotifyLogs) {
-        if (has(m)) {
-            EngineLog(m_log) << text;
-            machine.perform(A::notifyOrDefer);
-        }
-    }
+    announce(kNotifyLogs, A::notifyOrDefer);
     if (has(68) || has(69)) {
         if (!ch2) {
             const int m = has(68) ? 68 : 69;

@@ -8,12 +8,15 @@ void ToolPathTrace::append(const TraceEntry& e)
 {
     if (m_ring.empty())
         m_ring.resize(kCapacity);
+    // Every move lands here: the ring wraps by a comparison, not a division.
     if (m_size < kCapacity) {
-        m_ring[(m_head + m_size) % kCapacity] = e;
+        const std::size_t at = m_head + m_size;
+        m_ring[at < kCapacity ? at : at - kCapacity] = e;
         ++m_size;
     } else {
         m_ring[m_head] = e;
-        m_head = (m_head + 1) % kCapacity;
+        if (++m_head == kCapacity)
+            m_head = 0;
     }
     ++m_counter;
     ++m_recorded;

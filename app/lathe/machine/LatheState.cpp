@@ -34,8 +34,11 @@ LatheState::LatheState(core::Scheduler& scheduler, LatheServices services)
     m_subscriptions.emplace_back(slidingHeadstock, forward);
     m_subscriptions.emplace_back(coolant, forward);
     m_subscriptions.emplace_back(bAxis, forward);
-    m_subscriptions.emplace_back(status, forward);
-    m_subscriptions.emplace_back(status, [this] { onStatusChanged(); });
+    // One listener for both: the status changes at every step of a run (its clock).
+    m_subscriptions.emplace_back(status, [this] {
+        notifyOrDefer();
+        onStatusChanged();
+    });
 }
 
 LatheState::~LatheState() { dispose(); }

@@ -64,28 +64,6 @@ MachineGeometry MachineGeometry::forChannel(int channel, const MachineGeometry& 
     return c;
 }
 
-bool MachineGeometry::containsTravel(const Point3& p) const
-{
-    return p.z >= zMinTravel && p.z <= zMaxTravel && p.x >= xMinTravel && p.x <= xMaxTravel
-           && p.y >= yMinTravel && p.y <= yMaxTravel;
-}
-
-bool MachineGeometry::isInBushingZone(const Point3& p, double r) const
-{
-    return p.z > safetyMarginZ && std::abs(p.x) < r + safetyMarginX;
-}
-
-bool MachineGeometry::isInJawZone(const Point3& p, double r, double outerRadius) const
-{
-    const double ax = std::abs(p.x);
-    return p.z > safetyMarginZ && p.z < safetyMarginZ + 50.0 && ax > r - safetyMarginX && ax < outerRadius;
-}
-
-bool MachineGeometry::isInSubSpindleZone(const Point3& p, double g, double r) const
-{
-    return p.z < g + safetyMarginZ && std::abs(p.x) < r + safetyMarginX;
-}
-
 bool isInTailstockCone(const Point3& p, double L)
 {
     double depth = -L - p.z;

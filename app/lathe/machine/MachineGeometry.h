@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -28,11 +29,27 @@ struct MachineGeometry {
     // The geometry of channel 1 or 2 from the channel-1 geometry g.
     static MachineGeometry forChannel(int channel, const MachineGeometry& g);
 
+    // Asked at every move: here, where the move's code can inline them.
     // Bounds inclusive.
-    bool containsTravel(const Point3& p) const;
-    bool isInBushingZone(const Point3& p, double stockRadius) const;
-    bool isInJawZone(const Point3& p, double stockRadius, double outerRadius = 100.0) const;
-    bool isInSubSpindleZone(const Point3& p, double faceZ, double stockRadius) const;
+    bool containsTravel(const Point3& p) const
+    {
+        return p.z >= zMinTravel && p.z <= zMaxTravel && p.x >= xMinTravel && p.x <= xMaxTravel
+               && p.y >= yMinTravel && p.y <= yMaxTravel;
+    }
+    bool isInBushingZone(const Point3& p, double stockRadius) const
+    {
+        return p.z > safetyMarginZ && std::abs(p.x) < stockRadius + safetyMarginX;
+    }
+    bool isInJawZone(const Point3& p, double stockRadius, double outerRadius = 100.0) const
+    {
+        const double ax = std::abs(p.x);
+        return p.z > safetyMarginZ && p.z < safetyMarginZ + 50.0 && ax > stockRadius - safetyMarginX
+               && ax < outerRadius;
+    }
+    bool isInSubSpindleZone(const Point3& p, double faceZ, double stockRadius) const
+    {
+        return p.z < faceZ + safetyMarginZ && std::abs(p.x) < stockRadius + safetyMarginX;
+    }
 
     nlohmann::ordered_json toJson() const;
     // "MachineGeometry(Z: -1600.0 to 1600.0, X: -130.0 to 230.0, Y: -150.0 to 150.0)".

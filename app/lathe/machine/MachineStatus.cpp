@@ -6,11 +6,6 @@
 
 namespace dorvilex::lathe {
 
-bool MachineStatus::hasErrorAlarm() const
-{
-    return std::any_of(m_alarms.begin(), m_alarms.end(), [](const LatheAlarm& a) { return a.isError(); });
-}
-
 void MachineStatus::addAlarm(const LatheAlarm& alarm)
 {
     const std::string identity = alarm.displayCode();
@@ -19,8 +14,10 @@ void MachineStatus::addAlarm(const LatheAlarm& alarm)
             return;
     }
     m_alarms.push_back(alarm);
-    if (alarm.isError())
+    if (alarm.isError()) {
+        ++m_errorAlarms;
         m_services->breadcrumb("program.alarm");
+    }
     notifyListeners();
 }
 
@@ -32,6 +29,7 @@ void MachineStatus::raiseGeneric(const std::string& message)
 void MachineStatus::clearAlarms()
 {
     m_alarms.clear();
+    m_errorAlarms = 0;
     notifyListeners();
 }
 
@@ -41,6 +39,7 @@ void MachineStatus::resetCountersAndAlarms()
     m_totalWorkingTimeMs = 0;
     m_lastMoveTime.reset();
     m_alarms.clear();
+    m_errorAlarms = 0;
 }
 
 void MachineStatus::setTotalWorkingTime(std::int64_t ms)

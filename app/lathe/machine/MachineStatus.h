@@ -36,7 +36,8 @@ public:
     std::optional<std::int64_t> lastMoveTime() const { return m_lastMoveTime; }
 
     const std::vector<LatheAlarm>& alarms() const { return m_alarms; }
-    bool hasErrorAlarm() const;
+    // Asked at every step of a run: counted as alarms come, not searched.
+    bool hasErrorAlarm() const { return m_errorAlarms > 0; }
 
     // Drops an alarm whose displayCode is already listed (no notification).
     void addAlarm(const LatheAlarm& alarm);
@@ -75,6 +76,7 @@ private:
     std::int64_t m_totalWorkingTimeMs = 0;
     std::optional<std::int64_t> m_lastMoveTime;
     std::vector<LatheAlarm> m_alarms;
+    std::size_t m_errorAlarms = 0;
 };
 
 }  // namespace dorvilex::lathe

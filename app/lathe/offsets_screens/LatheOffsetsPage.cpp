@@ -4,6 +4,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/PlainScrollArea.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -125,11 +126,7 @@ int textWidth(const QWidget* w, const QString& text)
 // narrower than its columns, rather than squeezing the numbers.
 QScrollArea* scrolling(QWidget* content)
 {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* scroll = ui::plainScrollArea();
     scroll->setWidget(content);
     return scroll;
 }
@@ -411,11 +408,7 @@ QWidget* LatheOffsetsPage::buildToolTab()
     auto* line = new QFrame(c);
     line->setFrameShape(QFrame::HLine);
     cl->addWidget(line);
-    auto* scroll = new QScrollArea(c);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* scroll = ui::plainScrollArea(c);
     m_toolRowsHost = new QWidget;
     m_toolRowsLayout = new QVBoxLayout(m_toolRowsHost);
     m_toolRowsLayout->setContentsMargins(0, 0, 0, 0);

@@ -528,6 +528,9 @@ void ProgramRunner::handleCallRequests(ChannelRun& r)
 void ProgramRunner::releaseWaitingChannels()
 {
     for (ChannelRun& r : m_channels) {
+        // Asked at every step: a channel that waits for nothing has nothing to release.
+        if (!m_flow.isWaiting(r.number))
+            continue;
         switch (m_flow.release(r.number)) {
         case dialects::ProgramFlow::Release::none:
         case dialects::ProgramFlow::Release::consent:

@@ -3,6 +3,7 @@
 #include "app/core/services/Services.h"
 #include "app/lathe_cad/screens/LatheCadDialogs.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/PlainScrollArea.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -57,13 +58,9 @@ void showCamPostDialog(QWidget* parent, const core::Services& s, const workspace
     tf.setPointSizeF(tf.pointSizeF() * 1.2);
     title->setFont(tf);
     outer->addWidget(title);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     // The fields' page shows the dialog's own background, not the style's
     // window grey (a sheet on the dialog would drop its themed palette).
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* scroll = ui::plainScrollArea();
     auto* content = new QWidget;
     content->setFixedWidth(560);
     auto* column = new QVBoxLayout(content);

@@ -32,6 +32,7 @@
 #include "app/lathe/setup_screens/WorkholdingSetupPanel.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/lathe/view_settings/ViewSettings.h"
+#include "app/lathe/view_sync/LathePageActions.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/WorkViewerPort.h"
 #include "app/lathe/workspace/CadCamActions.h"
@@ -268,8 +269,8 @@ void DesktopLatheScreen::buildLayout()
         if (self && self->m_session)
             self->m_session->onPageLoaded();
     };
-    m_viewer
-        = new viewer::WorkViewerView(cnc::MachineKind::lathe, m_viewerContext, std::move(host), m_workArea);
+    m_viewer = new viewer::WorkViewerView(lathe::latheViewerProfile(), m_viewerContext, std::move(host),
+                                          m_workArea);
     installLathePageActions(m_viewer->viewer(), m_pageActions);
     stack->addWidget(m_viewer);
     // The CAD-CAM view is the lathe drawing editor; leaving it returns to the lathe.

@@ -5,6 +5,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/BlankLibraryCard.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/PlainScrollArea.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -123,15 +124,11 @@ WorkholdingLibrariesPanel::WorkholdingLibrariesPanel(LatheState& state, workspac
 
     m_blankTitle = sectionTitle(this);
     column->addWidget(m_blankTitle);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = ui::plainScrollArea(this);
     m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("blankStrip"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedHeight(128);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_strip = new QWidget(scroll);
     m_stripRow = new QHBoxLayout(m_strip);
     m_stripRow->setContentsMargins(0, 2, 0, 2);

@@ -61,30 +61,6 @@ constexpr WorkpieceMaterialType kMaterials[] = {
     WorkpieceMaterialType::castIron, WorkpieceMaterialType::bronze,   WorkpieceMaterialType::plastic,
 };
 
-const char* materialKey(WorkpieceMaterialType m)
-{
-    switch (m) {
-    case WorkpieceMaterialType::aluminum:
-        return "lathe.material_aluminum";
-    case WorkpieceMaterialType::brass:
-        return "lathe.material_brass";
-    case WorkpieceMaterialType::copper:
-        return "lathe.material_copper";
-    case WorkpieceMaterialType::titanium:
-        return "lathe.material_titanium";
-    case WorkpieceMaterialType::stainless:
-        return "lathe.material_stainlessSteel";
-    case WorkpieceMaterialType::castIron:
-        return "lathe.material_castIron";
-    case WorkpieceMaterialType::bronze:
-        return "lathe.material_bronze";
-    case WorkpieceMaterialType::plastic:
-        return "lathe.material_plastic";
-    default:
-        return "lathe.material_steel";
-    }
-}
-
 constexpr int kHudSteps = 4;  // 0.8, 0.85, 0.9, 0.95, 1.0
 
 }  // namespace

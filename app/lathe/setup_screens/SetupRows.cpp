@@ -31,6 +31,22 @@ ui::RepeatButton* stepButton(core::Scheduler& scheduler, const QString& sign, co
     return b;
 }
 
+// A row's layout with its name first: 58 wide, small, wrapped.
+QHBoxLayout* rowLayout(const QString& label, QWidget* row)
+{
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(6);
+    auto* name = new QLabel(label, row);
+    name->setFixedWidth(58);
+    QFont small = name->font();
+    small.setPointSizeF(11);
+    name->setFont(small);
+    name->setWordWrap(true);
+    layout->addWidget(name);
+    return layout;
+}
+
 // The bar of the grip row: filled to the share of the chuck's range, the
 // value written on it.
 class GripBar : public QWidget {
@@ -88,6 +104,8 @@ QIcon materialSwatch(WorkpieceMaterialType m)
     return QIcon(pixmap);
 }
 
+const char* materialKey(WorkpieceMaterialType m) { return panel::materialAppearance(m).labelKey; }
+
 // --- stepper row -------------------------------------------------------------
 
 ValueStepperRow::ValueStepperRow(core::Scheduler& scheduler, const QString& label, double value,
@@ -100,16 +118,7 @@ ValueStepperRow::ValueStepperRow(core::Scheduler& scheduler, const QString& labe
       m_max(maximum),
       m_onChange(std::move(onChange))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(6);
-    auto* name = new QLabel(label, this);
-    name->setFixedWidth(58);
-    QFont small = name->font();
-    small.setPointSizeF(11);
-    name->setFont(small);
-    name->setWordWrap(true);
-    row->addWidget(name);
+    auto* row = rowLayout(label, this);
     m_shown = new QLabel(this);
     m_shown->setObjectName(QStringLiteral("stepperValue"));
     m_shown->setAlignment(Qt::AlignCenter);
@@ -161,16 +170,7 @@ GripDiameterRow::GripDiameterRow(core::Scheduler& scheduler, double value,
                                  std::function<void(double)> onChange, QWidget* parent)
     : QWidget(parent), m_value(value), m_onChange(std::move(onChange))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(6);
-    auto* name = new QLabel(core::tr(QStringLiteral("lathe.ck_gripDiam")), this);
-    name->setFixedWidth(58);
-    QFont small = name->font();
-    small.setPointSizeF(11);
-    name->setFont(small);
-    name->setWordWrap(true);
-    row->addWidget(name);
+    auto* row = rowLayout(core::tr(QStringLiteral("lathe.ck_gripDiam")), this);
     m_bar = new GripBar(*this, this);
     m_bar->setObjectName(QStringLiteral("gripBar"));
     m_bar->setLayoutDirection(Qt::LeftToRight);

@@ -21,6 +21,8 @@ namespace dorvilex::lathe::setup_screens {
 
 // A material's round swatch in its two colours with its edge colour.
 QIcon materialSwatch(WorkpieceMaterialType material);
+// The translation key of a material's name.
+const char* materialKey(WorkpieceMaterialType material);
 
 // A value with its label and a "−" and a "+" that step it by one within its
 // range, holding to repeat. The row keeps the value it passed on, so a held

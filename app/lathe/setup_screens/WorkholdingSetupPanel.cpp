@@ -59,40 +59,6 @@ constexpr WorkpieceMaterialType kMaterials[] = {
     WorkpieceMaterialType::plasticYellow, WorkpieceMaterialType::plasticBlack,
 };
 
-const char* materialKey(WorkpieceMaterialType m)
-{
-    switch (m) {
-    case WorkpieceMaterialType::aluminum:
-        return "lathe.material_aluminum";
-    case WorkpieceMaterialType::brass:
-        return "lathe.material_brass";
-    case WorkpieceMaterialType::copper:
-        return "lathe.material_copper";
-    case WorkpieceMaterialType::titanium:
-        return "lathe.material_titanium";
-    case WorkpieceMaterialType::stainless:
-        return "lathe.material_stainlessSteel";
-    case WorkpieceMaterialType::castIron:
-        return "lathe.material_castIron";
-    case WorkpieceMaterialType::bronze:
-        return "lathe.material_bronze";
-    case WorkpieceMaterialType::plastic:
-        return "lathe.material_plastic";
-    case WorkpieceMaterialType::plasticBlue:
-        return "lathe.material_plasticBlue";
-    case WorkpieceMaterialType::plasticRed:
-        return "lathe.material_plasticRed";
-    case WorkpieceMaterialType::plasticGreen:
-        return "lathe.material_plasticGreen";
-    case WorkpieceMaterialType::plasticYellow:
-        return "lathe.material_plasticYellow";
-    case WorkpieceMaterialType::plasticBlack:
-        return "lathe.material_plasticBlack";
-    default:
-        return "lathe.material_steel";
-    }
-}
-
 const char* machineTypeKey(int index)
 {
     return index == 1 ? "lathe.chuck_fantinaMobile"

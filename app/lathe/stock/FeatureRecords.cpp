@@ -9,6 +9,7 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 #include "app/lathe/stock/StockFeatures.h"
+#include "app/lathe/stock/StockLogText.h"
 
 namespace dorvilex::lathe::stock {
 
@@ -16,18 +17,6 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-std::string fixed(double v, int decimals) { return core::formatFixed(v, decimals); }
-
-std::string plain(double v)
-{
-    std::string s = core::formatFixed(v, 3);
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.')
-        s.pop_back();
-    return s;
-}
 
 void raiseRadialHoles(WorkpieceGeometry& g)
 {
@@ -87,6 +76,66 @@ void extendFaceRecord(std::vector<FaceSlot>& list, int& listVersion, WorkpieceGe
     ++g.version;
 }
 
+// What the first cut of a radial or face hole leaves.
+template <class Hole>
+void firstCut(Hole& h, double diameter, double depth, double tipAngle, double pitch, bool centreDrill)
+{
+    h.diameter = diameter;
+    h.depth = depth;
+    h.tipAngle = tipAngle;
+    h.pitch = pitch;
+    h.threadDepth = pitch > 0.0 ? depth : 0.0;
+    if (centreDrill) {
+        h.centreDiameter = diameter;
+        h.centreDepth = depth;
+    }
+}
+
+// A reamer or boring bar over a smaller hole: its pass grows until it is as
+// deep as the hole, which then takes its diameter and tip and loses any
+// thread. True when it did; `changed` is set on any change.
+template <class Hole>
+bool retake(Hole& r, double diameter, double depth, double tipAngle, bool& changed)
+{
+    r.retakeDiameter = std::max(r.retakeDiameter, diameter);
+    if (depth > r.retakeDepth + 0.005) {
+        r.retakeDepth = depth;
+        changed = true;
+    }
+    if (!(r.retakeDepth >= r.depth - 0.01))
+        return false;
+    r.diameter = r.retakeDiameter;
+    r.tipAngle = tipAngle;
+    r.pitch = 0.0;
+    r.retakeDiameter = 0.0;
+    r.retakeDepth = 0.0;
+    changed = true;
+    return true;
+}
+
+// Only a centre drill deepens the centre cone (any other tool on the hole
+// would draw a phantom one); a hole grown to two and a half times the
+// cone's width and as deep swallows it. True when it changed.
+template <class Hole>
+bool recordCentreCone(Hole& r, double diameter, double depth, bool centreDrill)
+{
+    bool changed = false;
+    if (centreDrill) {
+        r.centreDiameter = std::max(r.centreDiameter, diameter);
+        if (depth > r.centreDepth + 0.01) {
+            r.centreDepth = depth;
+            changed = true;
+        }
+    }
+    if (r.centreDiameter > 0.0 && r.diameter >= 2.5 * r.centreDiameter - 0.01
+        && r.depth >= r.centreDepth - 0.01) {
+        r.centreDiameter = 0.0;
+        r.centreDepth = 0.0;
+        changed = true;
+    }
+    return changed;
+}
+
 }  // namespace
 
 double normalisedAngle(double a) { return std::fmod(std::fmod(a, 360.0) + 360.0, 360.0); }
@@ -137,16 +186,8 @@ void addRadialHole(WorkpieceGeometry& g, double angle, double depth, double diam
         RadialHole h;
         h.z = z;
         h.angle = a;
-        h.diameter = diameter;
-        h.depth = depth;
         h.surfaceRadius = surfaceRadius;
-        h.tipAngle = tipAngle;
-        h.pitch = pitch;
-        h.threadDepth = pitch > 0.0 ? depth : 0.0;
-        if (centreDrill) {
-            h.centreDiameter = diameter;
-            h.centreDepth = depth;
-        }
+        firstCut(h, diameter, depth, tipAngle, pitch, centreDrill);
         g.radialHoles.push_back(h);
         raiseRadialHoles(g);
         return;
@@ -166,20 +207,9 @@ void addRadialHole(WorkpieceGeometry& g, double angle, double depth, double diam
             core::debugLog("[RadialHole] RIPRESA alesatore Ø" + plain(diameter) + " su foro Ø" + fixed(d0, 1)
                            + " z=" + fixed(r.z, 1) + "/θ=" + fixed(r.angle, 1) + ": Δz=" + fixed(z - r.z, 2)
                            + "mm Δθ=" + fixed(dist, 2) + "°");
-        r.retakeDiameter = std::max(r.retakeDiameter, diameter);
-        if (depth > r.retakeDepth + 0.005) {
-            r.retakeDepth = depth;
-            changed = true;
-        }
-        if (r.retakeDepth >= r.depth - 0.01) {
-            r.diameter = r.retakeDiameter;
-            r.tipAngle = tipAngle;
-            r.pitch = 0.0;
+        if (retake(r, diameter, depth, tipAngle, changed)) {
             r.threadDepth = 0.0;
             clearChamferIfBored(r, r.diameter);
-            r.retakeDiameter = 0.0;
-            r.retakeDepth = 0.0;
-            changed = true;
         }
     } else if (diameter > d0 + 0.01) {
         r.diameter = diameter;
@@ -207,21 +237,8 @@ void addRadialHole(WorkpieceGeometry& g, double angle, double depth, double diam
             changed = true;
         }
     }
-    // Only a centre drill leaves a centre cone; any other tool on the hole
-    // would otherwise draw a phantom one.
-    if (centreDrill) {
-        r.centreDiameter = std::max(r.centreDiameter, diameter);
-        if (depth > r.centreDepth + 0.01) {
-            r.centreDepth = depth;
-            changed = true;
-        }
-    }
-    if (r.centreDiameter > 0.0 && r.diameter >= 2.5 * r.centreDiameter - 0.01
-        && r.depth >= r.centreDepth - 0.01) {
-        r.centreDiameter = 0.0;
-        r.centreDepth = 0.0;
+    if (recordCentreCone(r, diameter, depth, centreDrill))
         changed = true;
-    }
     if (changed)
         raiseRadialHoles(g);
 }
@@ -247,17 +264,9 @@ void addFaceHole(WorkpieceGeometry& g, double angle, double depth, double diamet
         FaceHole h;
         h.radius = radius;
         h.angle = a;
-        h.diameter = diameter;
-        h.depth = depth;
-        h.tipAngle = tipAngle;
-        h.pitch = pitch;
-        h.threadDepth = pitch > 0.0 ? depth : 0.0;
         h.insertAngle = insertAngle;
         h.noseRadius = noseRadius;
-        if (centreDrill) {
-            h.centreDiameter = diameter;
-            h.centreDepth = depth;
-        }
+        firstCut(h, diameter, depth, tipAngle, pitch, centreDrill);
         g.faceHoles.push_back(h);
         raiseFaceHoles(g);
         return;
@@ -266,19 +275,7 @@ void addFaceHole(WorkpieceGeometry& g, double angle, double depth, double diamet
     const double d0 = r.diameter;
     bool changed = false;
     if (needsPilot && !(pitch > 0.0) && diameter > d0 + 0.01) {
-        r.retakeDiameter = std::max(r.retakeDiameter, diameter);
-        if (depth > r.retakeDepth + 0.005) {
-            r.retakeDepth = depth;
-            changed = true;
-        }
-        if (r.retakeDepth >= r.depth - 0.01) {
-            r.diameter = r.retakeDiameter;
-            r.tipAngle = tipAngle;
-            r.pitch = 0.0;
-            r.retakeDiameter = 0.0;
-            r.retakeDepth = 0.0;
-            changed = true;
-        }
+        retake(r, diameter, depth, tipAngle, changed);
     } else if (diameter > d0 + 0.01) {
         r.diameter = diameter;
         r.tipAngle = tipAngle;
@@ -290,19 +287,8 @@ void addFaceHole(WorkpieceGeometry& g, double angle, double depth, double diamet
         r.depth = depth;
         changed = true;
     }
-    if (centreDrill) {
-        r.centreDiameter = std::max(r.centreDiameter, diameter);
-        if (depth > r.centreDepth + 0.01) {
-            r.centreDepth = depth;
-            changed = true;
-        }
-    }
-    if (r.centreDiameter > 0.0 && r.diameter >= 2.5 * r.centreDiameter - 0.01
-        && r.depth >= r.centreDepth - 0.01) {
-        r.centreDiameter = 0.0;
-        r.centreDepth = 0.0;
+    if (recordCentreCone(r, diameter, depth, centreDrill))
         changed = true;
-    }
     if (pitch > 0.0) {
         if (std::abs(r.pitch - pitch) > 0.001) {
             r.pitch = pitch;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "app/cnc/contour/PlaneVector.h"
 #include "app/cnc/geometry/Polyline.h"
 #include "app/lathe/stock/SectionCache.h"
 
@@ -27,16 +28,7 @@ bool isProtected(const std::vector<ZRange>& ranges, double z)
                        [z](const ZRange& r) { return r.first <= z && z <= r.second; });
 }
 
-double shoelace(const Section& s)
-{
-    double sum = 0.0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const ProfilePoint& a = s[i];
-        const ProfilePoint& b = s[(i + 1) % s.size()];
-        sum += a.z * b.r - b.z * a.r;
-    }
-    return sum;
-}
+double signedArea(const Section& s) { return cnc::polygonSignedArea(s, zr); }
 
 std::int64_t keyOf(const ProfilePoint& p)
 {
@@ -317,13 +309,14 @@ Section buildSectionOutline(WorkpieceGeometry& g)
                     cands.push_back(it->second);
             std::sort(cands.begin(), cands.end());
             cands.erase(std::unique(cands.begin(), cands.end()), cands.end());
+            // The straightest way on: the largest cosine of the turn.
+            const cnc::PlanePoint heading{dz, dr};
+            const double l1 = cnc::length(heading);
             for (const std::size_t c : cands) {
                 const ProfilePoint far = keyOf(segs[c].a) == endKey ? segs[c].b : segs[c].a;
-                const double vz = far.z - end.z;
-                const double vr = far.r - end.r;
-                const double l1 = std::hypot(dz, dr);
-                const double l2 = std::hypot(vz, vr);
-                const double cosv = (l1 < 1e-12 || l2 < 1e-12) ? 1.0 : (dz * vz + dr * vr) / (l1 * l2);
+                const cnc::PlanePoint way = zr(far) - zr(end);
+                const double l2 = cnc::length(way);
+                const double cosv = (l1 < 1e-12 || l2 < 1e-12) ? 1.0 : cnc::dot(heading, way) / (l1 * l2);
                 if (cosv > bestCos) {
                     bestCos = cosv;
                     best = c;
@@ -344,7 +337,7 @@ Section buildSectionOutline(WorkpieceGeometry& g)
     const Section* chosen = nullptr;
     double area = -1.0;
     for (const Section& l : loops) {
-        const double a = std::abs(shoelace(l));
+        const double a = std::abs(signedArea(l));
         if (a > area) {
             area = a;
             chosen = &l;
@@ -357,12 +350,12 @@ Section buildSectionOutline(WorkpieceGeometry& g)
     for (std::size_t i = 0; i < loop.size(); ++i) {
         const ProfilePoint& p = loop[(i + loop.size() - 1) % loop.size()];
         const ProfilePoint& q = loop[(i + 1) % loop.size()];
-        if (std::hypot(q.z - p.z, q.r - p.r) < 1e-9 || distanceToChord(loop[i], p, q) >= 0.02)
+        if (cnc::distance(zr(p), zr(q)) < 1e-9 || distanceToChord(loop[i], p, q) >= 0.02)
             kept.push_back(loop[i]);
     }
     if (kept.size() < 3)
         return {};
-    if (shoelace(kept) > 0.0)
+    if (signedArea(kept) > 0.0)
         std::reverse(kept.begin(), kept.end());
     std::size_t first = 0;
     for (std::size_t i = 1; i < kept.size(); ++i)

@@ -8,6 +8,7 @@
 
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
+#include "app/lathe/stock/StockLogText.h"
 
 namespace dorvilex::lathe::stock {
 
@@ -15,8 +16,6 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-std::string fixed(double v, int decimals) { return core::formatFixed(v, decimals); }
 
 // Points go in at their sorted place, so the profile never needs sorting
 // again (and a stamp never asks for a sort's buffer).

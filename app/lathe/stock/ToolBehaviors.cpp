@@ -11,6 +11,7 @@
 #include "app/lathe/stock/LiveToolCuts.h"
 #include "app/lathe/stock/SectionCache.h"
 #include "app/lathe/stock/SilhouetteCut.h"
+#include "app/lathe/stock/StockLogText.h"
 #include "app/lathe/stock/TurningCut.h"
 
 namespace dorvilex::lathe::stock {
@@ -18,8 +19,6 @@ namespace dorvilex::lathe::stock {
 namespace {
 
 constexpr std::size_t kMaxTurningOutline = 19;
-
-std::string fixed(double v, int decimals) { return core::formatFixed(v, decimals); }
 
 // The steps a move of d is sampled in: one per 0.5 mm begun, 1 to 200.
 int sampleSteps(const Point3& d)

@@ -8,24 +8,13 @@
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 #include "app/lathe/stock/SilhouetteStamps.h"
+#include "app/lathe/stock/StockLogText.h"
 
 namespace dorvilex::lathe::stock {
 
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
-
-std::string fixed(double v, int decimals) { return core::formatFixed(v, decimals); }
-
-std::string plain(double v)
-{
-    std::string s = core::formatFixed(v, 3);
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.')
-        s.pop_back();
-    return s;
-}
 
 bool isTurningType(ToolType t)
 {

@@ -10,6 +10,7 @@
 #include "app/lathe/tooling_screens/ToolSketch.h"
 #include "app/lathe/tooling_screens/ToolingPictures.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/PlainScrollArea.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -261,12 +262,7 @@ LatheToolEditor::LatheToolEditor(LatheState& state, int slot, int channel, std::
     setObjectName(QStringLiteral("latheToolEditor"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The page's own background shows through, light or dark.
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* scroll = ui::plainScrollArea(this);
     auto* holder = new QWidget(scroll);
     m_body = new QVBoxLayout(holder);
     scroll->setWidget(holder);

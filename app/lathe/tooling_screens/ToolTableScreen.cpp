@@ -10,6 +10,7 @@
 #include "app/lathe/tooling_screens/ToolingPictures.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/PlainScrollArea.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -116,12 +117,7 @@ ToolTableScreen::ToolTableScreen(LatheState& state, QWidget* parent) : QWidget(p
     connect(print, &QToolButton::clicked, this, &ToolTableScreen::printList);
     top->addWidget(print);
     v->addLayout(top);
-    auto* scroll = new QScrollArea(m_listPage);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The page's own background shows through, light or dark.
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* scroll = ui::plainScrollArea(m_listPage);
     auto* rows = new QWidget(scroll);
     m_rows = new QVBoxLayout(rows);
     m_rows->setContentsMargins(0, 0, 0, 0);
@@ -648,12 +644,16 @@ void ToolTableScreen::storeOffsets(const LatheTool& tool, const LatheToolChanges
     m_state.saving.scheduleSave();
 }
 
-void ToolTableScreen::measureX()
+const LatheTool* ToolTableScreen::presetTool() const
 {
     if (!m_view.presetPosition)
-        return;
-    const LatheTool* tool
-        = m_state.toolTable.turret(m_view.shownChannel).toolByNumber(*m_view.presetPosition);
+        return nullptr;
+    return m_state.toolTable.turret(m_view.shownChannel).toolByNumber(*m_view.presetPosition);
+}
+
+void ToolTableScreen::measureX()
+{
+    const LatheTool* tool = presetTool();
     if (!tool)
         return;
     const bool reference = m_state.rig(1).workZeroFrame;
@@ -675,10 +675,7 @@ void ToolTableScreen::measureX()
 
 void ToolTableScreen::measureZ()
 {
-    if (!m_view.presetPosition)
-        return;
-    const LatheTool* tool
-        = m_state.toolTable.turret(m_view.shownChannel).toolByNumber(*m_view.presetPosition);
+    const LatheTool* tool = presetTool();
     if (!tool)
         return;
     const auto z = tooling::parseTouchOffInput(m_view.zInput.toStdString());
@@ -699,10 +696,7 @@ void ToolTableScreen::measureZ()
 
 void ToolTableScreen::measureY()
 {
-    if (!m_view.presetPosition)
-        return;
-    const LatheTool* tool
-        = m_state.toolTable.turret(m_view.shownChannel).toolByNumber(*m_view.presetPosition);
+    const LatheTool* tool = presetTool();
     if (!tool)
         return;
     const auto y = tooling::parseTouchOffInput(m_view.yInput.toStdString());
@@ -731,11 +725,8 @@ void ToolTableScreen::undoFirstTouchY()
 
 void ToolTableScreen::secondTouchY()
 {
-    if (!m_view.firstYTouch || !m_view.presetPosition)
-        return;
-    const LatheTool* tool
-        = m_state.toolTable.turret(m_view.shownChannel).toolByNumber(*m_view.presetPosition);
-    if (!tool)
+    const LatheTool* tool = presetTool();
+    if (!m_view.firstYTouch || !tool)
         return;
     const double offset
         = tooling::twoTouchY(*m_view.firstYTouch, m_state.toolPosition(m_view.shownChannel).y);

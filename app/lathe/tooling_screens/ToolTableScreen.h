@@ -90,6 +90,8 @@ private:
     std::array<int, 3> shownMachine() const;
     QWidget* buildRow(int position, const LatheTool* tool, bool dark);
     QWidget* buildTouchOff(const LatheTool& tool, bool dark);
+    // The tool at the touch-off panel's station; none without one.
+    const LatheTool* presetTool() const;
     void storeOffsets(const LatheTool& tool, const LatheToolChanges& changes);
     void showResult(char axis, int number);
     void toast(const QString& message);

@@ -2,7 +2,9 @@
 
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
+#include "app/viewer/bridge/PageScripts.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
+#include "app/viewer/lifecycle/WorkViewerProfile.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -127,5 +129,79 @@ void installLathePageActions(viewer::WorkViewer& viewer, LathePageActions& actio
 }
 
 void removeLathePageActions(viewer::WorkViewer& viewer) { viewer.pageActions = {}; }
+
+viewer::TextTable latheViewerTexts(const viewer::Translate& tr)
+{
+    static const char* const rows[][2] = {{"alarm.CHK-001.lbl", "lathe.v3d_lblWarn"},
+                                          {"alarm.CHK-001.msg", "lathe.v3d_chk001"},
+                                          {"alarm.CHK-002.lbl", "lathe.v3d_lblMachine"},
+                                          {"alarm.CHK-002.msg", "lathe.v3d_stopPreventive"},
+                                          {"alarm.TRT-001.lbl", "lathe.v3d_lblWarn"},
+                                          {"alarm.TRT-001.msg", "lathe.v3d_trt001"},
+                                          {"alarm.TRT-002.lbl", "lathe.v3d_lblMachine"},
+                                          {"alarm.TRT-002.msg", "lathe.v3d_stopPreventive"},
+                                          {"alarm.AXS-001.lbl", "lathe.v3d_lblCollision"},
+                                          {"alarm.AXS-001.msg", "lathe.v3d_axs001"},
+                                          {"alarm.AXS-002.lbl", "lathe.v3d_lblCollision"},
+                                          {"alarm.AXS-002.msg", "lathe.v3d_axs002"},
+                                          {"alarm.AXS-003.lbl", "lathe.v3d_lblCollision"},
+                                          {"alarm.AXS-003.msg", "lathe.v3d_axs003"},
+                                          {"alarm.EMG-001.lbl", "lathe.v3d_lblEmergency"},
+                                          {"alarm.EMG-001.msg", "lathe.v3d_emg001"},
+                                          {"alarm.EMG-002.lbl", "lathe.v3d_lblEmergency"},
+                                          {"alarm.EMG-002.msg", "lathe.v3d_emg002"},
+                                          {"hud.manual1", "lathe.v3d_hudManual1"},
+                                          {"hud.manual2", "lathe.v3d_hudManual2"},
+                                          {"hud.keepOpen", "lathe.v3d_hudKeepOpen"},
+                                          {"hud.close", "lathe.v3d_hudClose"},
+                                          {"chuck.clamp", "lathe.v3d_chuckClamp"},
+                                          {"chuck.unclamp", "lathe.v3d_chuckUnclamp"},
+                                          {"chuck.external", "lathe.v3d_gripExternal"},
+                                          {"chuck.internal", "lathe.v3d_gripInternal"},
+                                          {"dro.spindle", "lathe.v3d_droSpindle"},
+                                          {"dro.ch1", "lathe.v3d_droCh1"},
+                                          {"dro.ch2", "lathe.v3d_droCh2"},
+                                          {"sw.mainOn", "lathe.v3d_swMainOn"},
+                                          {"sw.mainOff", "lathe.v3d_swMainOff"},
+                                          {"sw.coverOpen", "lathe.v3d_swCoverOpen"},
+                                          {"sw.coverClosed", "lathe.v3d_swCoverClosed"},
+                                          {"sw.guardOn", "lathe.v3d_swGuardOn"},
+                                          {"sw.guardOff", "lathe.v3d_swGuardOff"}};
+    viewer::TextTable table;
+    for (const auto& r : rows)
+        table.emplace_back(QString::fromLatin1(r[0]), tr(QString::fromLatin1(r[1])));
+    return table;
+}
+
+const viewer::WorkViewerProfile& latheViewerProfile()
+{
+    static const viewer::WorkViewerProfile profile = [] {
+        viewer::WorkViewerProfile p;
+        p.page = viewer::ViewerKind::latheWork;
+        p.key = QStringLiteral("lathe3d");
+        p.actionScheme = QStringLiteral("lathe-action");
+        p.actionHandler = QStringLiteral("latheAction");
+        p.deathLabel = QStringLiteral("tornio 3D");
+        p.leavingName = QStringLiteral("tornio");
+        p.logName = QStringLiteral("Desktop3DViewer");
+        p.consolePrefix = QStringLiteral("[3D JS] ");
+        p.gpuPrefix = QStringLiteral("[3D tornio] GPU: ");
+        p.renderGoneReason = QStringLiteral("renderer Android");
+        p.contentGoneReason = QStringLiteral("processo web iOS");
+        p.resetCameraScript = QStringLiteral("window.resetCamera()");
+        // The page takes the keyboard and sends its actions through the handler.
+        p.loadScripts = {QStringLiteral("window.__dorvilexKeyboard = true"),
+                         QStringLiteral("window._latheActionViaHandler = true")};
+        p.pageTexts = latheViewerTexts;
+        p.levelFraming = [](viewer::MachineViewLevel level) {
+            return level == viewer::MachineViewLevel::workpiece
+                       ? QStringLiteral("window.setCameraFrame && window.setCameraFrame('workpiece')")
+                       : QString();
+        };
+        p.mediaWithoutGesture = true;
+        return p;
+    }();
+    return profile;
+}
 
 }  // namespace dorvilex::lathe

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/viewer/bridge/PageScripts.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,6 +11,7 @@
 // reader the lathe installs.
 namespace dorvilex::viewer {
 class WorkViewer;
+struct WorkViewerProfile;
 }  // namespace dorvilex::viewer
 
 namespace dorvilex::lathe {
@@ -52,5 +55,12 @@ struct LathePageActions {
 // that or be removed first.
 void installLathePageActions(viewer::WorkViewer& viewer, LathePageActions& actions);
 void removeLathePageActions(viewer::WorkViewer& viewer);
+
+// The page's texts in the interface language: its keys, each with the
+// translation of the lathe's message it shows.
+viewer::TextTable latheViewerTexts(const viewer::Translate& tr);
+
+// What the lathe's work page needs of the viewer that shows it.
+const viewer::WorkViewerProfile& latheViewerProfile();
 
 }  // namespace dorvilex::lathe

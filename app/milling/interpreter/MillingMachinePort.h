@@ -70,6 +70,25 @@ struct MillingEngineAlarm {
     std::string plainText;
 };
 
+// The stock as isToolInsideStock reads it, for the many pieces of one move:
+// the work offset, the block and the cutter's radius, with no rotary axis
+// turned. The test is the same arithmetic on the same numbers.
+struct MillingStockTest {
+    double offsetX = 0.0, offsetY = 0.0, offsetZ = 0.0;
+    double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0, z0 = 0.0, z1 = 0.0;
+    double radius = 0.0;
+
+    bool inside(double x, double y, double z) const
+    {
+        const double px = x - offsetX, py = y - offsetY, pz = z - offsetZ;
+        if (pz >= z1 || pz < z0)
+            return false;
+        const double cx = px < x0 ? x0 : x1 < px ? x1 : px;
+        const double cy = py < y0 ? y0 : y1 < py ? y1 : py;
+        return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= radius * radius;
+    }
+};
+
 enum class MillingSpindleCommand { startCW, startCCW, stop, orient };
 enum class MillingCoolantCommand { mistOn, externalOn, allOff };
 
@@ -128,6 +147,9 @@ public:
     virtual int incrementPieceCount() = 0;
     virtual void accumulateWorkingTime() = 0;
     virtual bool isToolInsideStock(double x, double y, double z) const = 0;
+    // isToolInsideStock as plain data while the stock, the offset and the
+    // tool stay as they are; none when every point must be asked.
+    virtual std::optional<MillingStockTest> stockTest() const { return std::nullopt; }
     // A translated text, for texts that alarms nest as arguments.
     virtual std::string translate(std::string_view key) const = 0;
 };

@@ -183,10 +183,14 @@ void MillingVexmorInterpreter::appendLinePieces(MillingModalState& modal, Millin
     if (!std::isfinite(count) || count < 1.0)
         count = 1.0;
     const int n = static_cast<int>(std::min(count, static_cast<double>(kMaxLinePieces)));
+    // Asked once for the move rather than at every piece, when the machine can say.
+    const std::optional<MillingStockTest> stock = checkStock ? m_machine->stockTest() : std::nullopt;
     cnc::Point3 previous = from;
     for (int k = 1; k <= n; ++k) {
         const cnc::Point3 point = k == n ? to : from + (to - from) * (static_cast<double>(k) / n);
-        const bool cutting = checkStock && m_machine->isToolInsideStock(point.x, point.y, point.z);
+        const bool cutting = checkStock
+                             && (stock ? stock->inside(point.x, point.y, point.z)
+                                       : m_machine->isToolInsideStock(point.x, point.y, point.z));
         modal.pendingMotions.push_back(
             {cutting, previous.x, previous.y, previous.z, type, point.x, point.y, point.z});
         previous = point;
@@ -219,6 +223,7 @@ void MillingVexmorInterpreter::appendPlaneArc(MillingModalState& modal, int plan
 {
     const PlaneAxes axes = planeAxes(plane);
     arc.segments = arcPieceCount(std::abs(arc.sweep), arc.radius);
+    const std::optional<MillingStockTest> stock = m_machine->stockTest();
     cnc::Point3 previous = from;
     for (int k = 1; k <= arc.segments; ++k) {
         cnc::Point3 point = to;
@@ -229,7 +234,8 @@ void MillingVexmorInterpreter::appendPlaneArc(MillingModalState& modal, int plan
             at(point, axes.v) = uv.v;
             at(point, axes.w) = at(from, axes.w) + (at(to, axes.w) - at(from, axes.w)) * k / arc.segments;
         }
-        const bool cutting = m_machine->isToolInsideStock(point.x, point.y, point.z);
+        const bool cutting = stock ? stock->inside(point.x, point.y, point.z)
+                                   : m_machine->isToolInsideStock(point.x, point.y, point.z);
         modal.pendingMotions.push_back({cutting, previous.x, previous.y, previous.z,
                                         MillingToolPathType::feed, point.x, point.y, point.z});
         previous = point;

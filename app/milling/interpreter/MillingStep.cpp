@@ -64,9 +64,10 @@ std::optional<double> MillingVexmorInterpreter::letterWord(const Block& block, c
 MillingVexmorInterpreter::Words MillingVexmorInterpreter::axisWords(const Block& block) const
 {
     Words words;
-    words.x = letterWord(block, m_config.axisXLetter);
-    words.y = letterWord(block, m_config.axisYLetter);
-    words.z = letterWord(block, m_config.axisZLetter);
+    // The usual letters read their words directly: this runs for every block.
+    words.x = m_config.axisXLetter == 'X' ? block.x : letterWord(block, m_config.axisXLetter);
+    words.y = m_config.axisYLetter == 'Y' ? block.y : letterWord(block, m_config.axisYLetter);
+    words.z = m_config.axisZLetter == 'Z' ? block.z : letterWord(block, m_config.axisZLetter);
     if (m_config.hasAAxis)
         words.fourth = letterWord(block, m_config.axis4Letter);
     if (m_config.hasBAxis)

@@ -235,7 +235,9 @@ std::string HeightMap::windowBytes(bool full) const
 
 double HeightMap::heightAt(double x, double y) const
 {
-    const double ci = std::floor((x - m_ox) / m_step), cj = std::floor((y - m_oy) / m_step);
+    // The floor lies in [0, n) exactly when the quotient does, and on it the
+    // conversion is the floor: no library call for every piece's check.
+    const double ci = (x - m_ox) / m_step, cj = (y - m_oy) / m_step;
     if (!(ci >= 0.0 && ci < m_nx && cj >= 0.0 && cj < m_ny))
         return m_topZ;
     return m_heights[index(static_cast<int>(ci), static_cast<int>(cj))];
@@ -305,7 +307,8 @@ std::optional<double> HeightMap::heightAfter(const LevelSweep& sweep, MillingToo
                                              double cornerRadius, double radius, double tipAngle, double x,
                                              double y) const
 {
-    const double ci = std::floor((x - m_ox) / m_step), cj = std::floor((y - m_oy) / m_step);
+    // As heightAt: in the grid the conversion is the floor.
+    const double ci = (x - m_ox) / m_step, cj = (y - m_oy) / m_step;
     if (!(ci >= 0.0 && ci < m_nx && cj >= 0.0 && cj < m_ny))
         return m_topZ;
     const int i = static_cast<int>(ci), j = static_cast<int>(cj);
@@ -320,7 +323,26 @@ std::optional<double> HeightMap::heightAfter(const LevelSweep& sweep, MillingToo
         const double along = (cx - sweep.x0) * dx + (cy - sweep.y0) * dy;
         q = along < 0.0 ? 0.0 : along >= len2 ? 1.0 : along / len2;
     }
-    const double d = std::hypot(cx - (sweep.x0 + q * dx), cy - (sweep.y0 + q * dy));
+    const double ex = cx - (sweep.x0 + q * dx), ey = cy - (sweep.y0 + q * dy);
+    // Under a flat bottom the depth does not hang on the distance: a centre
+    // clearly inside or outside the rim is told by the square, with no hypot.
+    const bool flat = !(type == MillingToolType::ballEndMill || type == MillingToolType::chamferMill
+                        || type == MillingToolType::drillBit || type == MillingToolType::parabolicMill
+                        || (type == MillingToolType::endMill && cornerRadius > 0.0));
+    const double margin = 1e-6 * (1.0 + radius);
+    if (flat && radius > margin) {
+        const double d2 = ex * ex + ey * ey;
+        if (d2 >= (radius + margin) * (radius + margin))
+            return stored;
+        if (d2 <= (radius - margin) * (radius - margin)) {
+            if (sweep.z >= m_topZ)
+                return stored;
+            // As the profile adds it: 0 (the same bits, a -0 top included).
+            const double z = std::max(sweep.z + 0.0, m_bottomZ);
+            return z < stored ? static_cast<double>(asFloat(z)) : static_cast<double>(stored);
+        }
+    }
+    const double d = std::hypot(ex, ey);
     if (std::abs(d - radius) <= 1e-9 * (1.0 + radius))
         return std::nullopt;
     if (d > radius || sweep.z >= m_topZ)

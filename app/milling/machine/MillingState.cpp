@@ -179,6 +179,9 @@ Point3 MillingState::toolAxisDirection() const
 Point3 MillingState::toWorkpieceCoordinates(double x, double y, double z) const
 {
     const Point3& o = m_workOffsets.active().vector;
+    // Without a rotary axis both angles are 0: the offset alone, asked of every piece.
+    if (!m_config.hasAAxis || !m_rotaryCenter)
+        return {x - o.x, y - o.y, z - o.z};
     const double alpha = fourthAxisAngle(), beta = fifthAxisAngle();
     double yw = y - o.y, zw = z - o.z;
     if ((alpha == 0.0 && beta == 0.0) || !m_rotaryCenter)

@@ -42,6 +42,15 @@ public:
         (void)pieces, (void)count, (void)removedVolume;
         return false;
     }
+    // Consecutive pieces that touch no material, checked and traced at once
+    // as piece after piece would be: true when done, false when nothing was
+    // done (one of them would be refused, or the stock cannot tell) and the
+    // pieces go one by one.
+    virtual bool passAirRun(const StockPiece* pieces, std::size_t count)
+    {
+        (void)pieces, (void)count;
+        return false;
+    }
 };
 
 }  // namespace dorvilex::milling

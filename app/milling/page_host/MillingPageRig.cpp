@@ -1,5 +1,6 @@
 #include "app/milling/page_host/MillingPageRig.h"
 
+#include "app/milling/view_sync/MillingPageActions.h"
 #include "app/viewer/server/ViewerPageServer.h"
 
 #include <QCoreApplication>
@@ -64,7 +65,7 @@ MillingPageRig::~MillingPageRig()
 
 bool MillingPageRig::open(int width, int height, int ms)
 {
-    m_view = std::make_unique<viewer::WorkViewerView>(cnc::MachineKind::mill, *m_context,
+    m_view = std::make_unique<viewer::WorkViewerView>(millingViewerProfile(), *m_context,
                                                       m_session->viewerHost());
     m_session->attachViewer(&m_view->viewer());
     m_view->resize(width, height);

@@ -783,6 +783,15 @@ void MillingProgramRunner::flushMotion()
             n += run;
             continue;
         }
+        // Pieces out of the material pass at once; when one of them is
+        // refused they go one by one up to it, never tried again as a run.
+        if (const std::size_t run = airRunLength(kFlushLimit - n); run >= 2) {
+            if (!completeAirRun(run))
+                for (std::size_t k = 0; k < run && pendingSegmentCount() > 0; ++k)
+                    completeSegment();
+            n += run;
+            continue;
+        }
         completeSegment();
         ++n;
     }
@@ -902,16 +911,53 @@ bool MillingProgramRunner::completeLevelRun(std::size_t count)
     if (!m_stock->cutLevelRun(m_runPieces.data(), count, removed))
         return false;
     MillingState& m = *m_machine;
+    // The clock stands still while a run is completed: once is as every piece.
+    m.machineStatus().accumulateWorkingTime();
+    m.setLastMoveRapid(false);
     for (std::size_t k = 0; k < count; ++k) {
         const MillingMotionSegment seg = m_modal.pendingMotions[m_head++];
-        m.setLastMoveRapid(false);
         m.placeTool(seg.x, seg.y, seg.z);
-        m.machineStatus().accumulateWorkingTime();
         if (onSegment)
             onSegment(seg);
     }
     m_removedVolume += removed;
     m_load.addRemovedVolume(removed);
+    return true;
+}
+
+std::size_t MillingProgramRunner::airRunLength(std::size_t limit) const
+{
+    if (!m_machine || !m_stock || m_modal.dryRun)
+        return 0;
+    const std::vector<MillingMotionSegment>& pieces = m_modal.pendingMotions;
+    std::size_t n = 0;
+    for (std::size_t i = m_head; i < pieces.size() && n < limit && !pieces[i].cutting; ++i)
+        ++n;
+    return n;
+}
+
+bool MillingProgramRunner::completeAirRun(std::size_t count)
+{
+    m_runPieces.clear();
+    for (std::size_t i = m_head; i < m_head + count; ++i) {
+        const MillingMotionSegment& seg = m_modal.pendingMotions[i];
+        m_runPieces.push_back({{seg.startX, seg.startY, seg.startZ},
+                               {seg.x, seg.y, seg.z},
+                               false,
+                               seg.type == MillingToolPathType::rapid});
+    }
+    if (!m_stock->passAirRun(m_runPieces.data(), count))
+        return false;
+    MillingState& m = *m_machine;
+    // The clock stands still while a run is completed: once is as every piece.
+    m.machineStatus().accumulateWorkingTime();
+    for (std::size_t k = 0; k < count; ++k) {
+        const MillingMotionSegment seg = m_modal.pendingMotions[m_head++];
+        m.setLastMoveRapid(seg.type == MillingToolPathType::rapid);
+        m.placeTool(seg.x, seg.y, seg.z);
+        if (onSegment)
+            onSegment(seg);
+    }
     return true;
 }
 

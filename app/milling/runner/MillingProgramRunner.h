@@ -208,6 +208,10 @@ private:
     // at one level (at most `limit`), and their completion in one cut.
     std::size_t levelRunLength(std::size_t limit) const;
     bool completeLevelRun(std::size_t count);
+    // The queued pieces from the first on that touch no material (at most
+    // `limit`), and their completion at once.
+    std::size_t airRunLength(std::size_t limit) const;
+    bool completeAirRun(std::size_t count);
     // Kept between runs so that gathering them allocates nothing.
     std::vector<StockPiece> m_runPieces;
 

@@ -128,4 +128,26 @@ int MillingStateMachine::incrementPieceCount()
     return m_state->machineStatus().pieceCount();
 }
 
+std::optional<MillingStockTest> MillingStateMachine::stockTest() const
+{
+    const MillingState& m = *m_state;
+    // Only where the workpiece frame is the machine's less the offset, as
+    // MillingState::isToolInsideStock then reads it.
+    if (m.machineConfig().hasAAxis && m.rotaryCenter())
+        return std::nullopt;
+    const Point3& o = m.workOffsets().active().vector;
+    const MillingWorkpiece& wp = m.workpiece();
+    const MillingTool* tool = m.toolManager().activeTool();
+    return MillingStockTest{o.x,
+                            o.y,
+                            o.z,
+                            wp.originX,
+                            wp.originX + wp.width,
+                            wp.originY,
+                            wp.originY + wp.depth,
+                            wp.originZ,
+                            wp.originZ + wp.height,
+                            (tool ? tool->diameter : 8.0) / 2.0};
+}
+
 }  // namespace dorvilex::milling

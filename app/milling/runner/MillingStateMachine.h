@@ -51,6 +51,7 @@ public:
     {
         return m_state->isToolInsideStock(x, y, z);
     }
+    std::optional<MillingStockTest> stockTest() const override;
     std::string translate(std::string_view key) const override { return m_state->services().text(key); }
 
 private:

@@ -17,6 +17,7 @@
 #include "app/milling/screens/MillingScreenSlots.h"
 #include "app/milling/screens/MillingScreenWidgets.h"
 #include "app/milling/screens/MillingViewModePicker.h"
+#include "app/milling/view_sync/MillingPageActions.h"
 #include "app/milling/workspace/EditorKeys.h"
 #include "app/milling/workspace/MachineIdentity.h"
 #include "app/milling_cad/screens/MillingCadScreen.h"
@@ -177,7 +178,7 @@ void DesktopMillingScreen::buildLayout()
             self->m_pause->sync();
     };
     m_viewer
-        = new viewer::WorkViewerView(cnc::MachineKind::mill, m_viewerContext, std::move(host), m_viewArea);
+        = new viewer::WorkViewerView(millingViewerProfile(), m_viewerContext, std::move(host), m_viewArea);
     stack->addWidget(m_viewer);
     m_readout = new MillingPositionReadout(m_viewArea);
     // The measuring panel of the page's tool sits across the top.

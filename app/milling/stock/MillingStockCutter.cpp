@@ -48,16 +48,16 @@ StockCutResult MillingStockCutter::cutPiece(const StockPiece& piece)
     if (std::optional<MillingAlarm> alarm = viseCollision(e, *tool))
         return {0.0, std::move(alarm)};
     if (piece.cutting)
-        if (std::optional<MillingAlarm> alarm = materialCollision(piece, e, *tool))
+        if (std::optional<MillingAlarm> alarm = materialCollision(m.workpiece().heightMap(), piece, e, *tool))
             return {0.0, std::move(alarm)};
     if (tool->type == MillingToolType::tSlotCutter)
         return cutTSlot(piece, s, e, *tool);
 
-    MillingWorkpiece& wp = m.workpiece();
-    HeightMap& map = wp.heightMap();
     const double radius = tool->diameter / 2.0;
     StockCutResult result;
     if (piece.cutting && !piece.rapid) {
+        MillingWorkpiece& wp = m.workpiece();
+        HeightMap& map = wp.heightMap();
         s.z = piece.start.z - m.workOffsets().active().vector.z;
         std::optional<cnc::ToolEnvelope> envelope;
         if (tool->type == MillingToolType::parabolicMill)
@@ -90,7 +90,8 @@ void MillingStockCutter::markAndTrace(const StockPiece& piece, const Point3& s, 
             m_cutMarkDistance = 0.0;
             const double nx = std::clamp(e.x, wp.originX, wp.originX + wp.width);
             const double ny = std::clamp(e.y, wp.originY, wp.originY + wp.depth);
-            if (std::hypot(e.x - nx, e.y - ny) <= radius)
+            // Over the plate the distance is 0: no hypot.
+            if ((nx == e.x && ny == e.y) || std::hypot(e.x - nx, e.y - ny) <= radius)
                 wp.addCutMark();
         }
     } else if (isDrillingTool(tool.type)) {
@@ -140,7 +141,7 @@ bool MillingStockCutter::cutLevelRun(const StockPiece* pieces, std::size_t count
         if (e.z != s.z || hitsVise(vise, e, *tool))
             return false;
         bool unsure = false;
-        if (materialCollision(piece, e, *tool, k == 0 ? nullptr : &before, &unsure) || unsure)
+        if (materialCollision(map, piece, e, *tool, k == 0 ? nullptr : &before, &unsure) || unsure)
             return false;
         before.x1 = e.x;
         before.y1 = e.y;
@@ -151,6 +152,37 @@ bool MillingStockCutter::cutLevelRun(const StockPiece* pieces, std::size_t count
     // Each piece starts where the one before it ended, at the run's level.
     for (std::size_t k = 0; k < count; ++k)
         markAndTrace(pieces[k], k == 0 ? s : m_runEnds[k - 1], m_runEnds[k], *tool);
+    return true;
+}
+
+bool MillingStockCutter::passAirRun(const StockPiece* pieces, std::size_t count)
+{
+    MillingState& m = m_machine;
+    const MillingTool* tool = m.toolManager().activeTool();
+    // Without a tool a piece is neither checked nor drawn.
+    if (!tool)
+        return true;
+    // A tilted tool and a T-slot cutter keep their own ways with the path.
+    if (count < 2 || m.isTilted() || tool->type == MillingToolType::tSlotCutter)
+        return false;
+    const Point3 o = m.workOffsets().active().vector;
+    const bool turned = m.fourthAxisAngle() != 0.0 || m.fifthAxisAngle() != 0.0;
+    const std::vector<Box3>& vise = viseBoxes();
+    // The vise is the only check a piece out of the material meets: any
+    // piece it refuses sends the run piece by piece, which raises the alarm there.
+    for (std::size_t k = 0; k < count; ++k) {
+        const StockPiece& piece = pieces[k];
+        if (piece.cutting)
+            return false;
+        const Point3 e = turned ? m.toWorkpieceCoordinates(piece.end.x, piece.end.y, piece.end.z)
+                                : Point3{piece.end.x - o.x, piece.end.y - o.y, piece.end.z - o.z};
+        if (hitsVise(vise, e, *tool))
+            return false;
+    }
+    // Out of the material the marks start again and the path is drawn.
+    m_cutMarkDistance = 0.0;
+    for (std::size_t k = 0; k < count; ++k)
+        trace(pieces[k]);
     return true;
 }
 
@@ -204,19 +236,23 @@ bool MillingStockCutter::hitsVise(const std::vector<Box3>& boxes, const Point3& 
             continue;
         const double nx = std::clamp(e.x, box.x0, box.x1);
         const double ny = std::clamp(e.y, box.y0, box.y1);
+        // Far from the box by the square, which is cheap; hypot decides near the rim.
+        const double d2 = (e.x - nx) * (e.x - nx) + (e.y - ny) * (e.y - ny);
+        if (d2 > radius * radius * (1.0 + 1e-6))
+            continue;
         if (std::hypot(e.x - nx, e.y - ny) < radius)
             return true;
     }
     return false;
 }
 
-std::optional<MillingAlarm> MillingStockCutter::materialCollision(const StockPiece& piece, const Point3& e,
+std::optional<MillingAlarm> MillingStockCutter::materialCollision(const HeightMap& map,
+                                                                  const StockPiece& piece, const Point3& e,
                                                                   const MillingTool& tool,
                                                                   const HeightMap::LevelSweep* pending,
                                                                   bool* unsure)
 {
     MillingState& m = m_machine;
-    HeightMap& map = m.workpiece().heightMap();
     const double radius = tool.diameter / 2.0;
     // The grid as it stands, or as it will once a pending sweep is cut; a
     // reading that cannot be told exactly makes the answer unsure.

@@ -20,6 +20,7 @@ public:
     StockCutResult cutPiece(const StockPiece& piece) override;
     void restartCutMarks() override { m_cutMarkDistance = 0.0; }
     bool cutLevelRun(const StockPiece* pieces, std::size_t count, double& removedVolume) override;
+    bool passAirRun(const StockPiece* pieces, std::size_t count) override;
 
 private:
     StockCutResult cutTilted(const StockPiece& piece, const Point3& s, const Point3& e,
@@ -32,8 +33,8 @@ private:
     static bool hitsVise(const std::vector<Box3>& boxes, const Point3& e, const MillingTool& tool);
     // With a pending sweep, the checks against the grid as that sweep will
     // leave it; `unsure` is set when that cannot be told exactly.
-    std::optional<MillingAlarm> materialCollision(const StockPiece& piece, const Point3& e,
-                                                  const MillingTool& tool,
+    std::optional<MillingAlarm> materialCollision(const HeightMap& map, const StockPiece& piece,
+                                                  const Point3& e, const MillingTool& tool,
                                                   const HeightMap::LevelSweep* pending = nullptr,
                                                   bool* unsure = nullptr);
     void trace(const StockPiece& piece);

@@ -1,6 +1,6 @@
 #include "app/milling/view_sync/MillingPageSession.h"
 
-#include "app/viewer/bridge/PageActions.h"
+#include "app/milling/view_sync/MillingPageActions.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 
 namespace dorvilex::milling {
@@ -88,7 +88,7 @@ void MillingPageSession::attachViewer(viewer::WorkViewer* v)
     if (!v)
         return;
     v->pageActions = [this](const QString& url) {
-        viewer::MillingActionCallbacks callbacks;
+        MillingActionCallbacks callbacks;
         callbacks.onMillingAction = [this](const QString& name, const viewer::ActionParameters& params) {
             MillingMachineEvents::Params p;
             for (const auto& [k, value] : params)
@@ -97,7 +97,7 @@ void MillingPageSession::attachViewer(viewer::WorkViewer* v)
         };
         callbacks.onMillingMeasure
             = [this](const QString& payload) { m_measureTool->onMeasureEvent(payload.toStdString()); };
-        viewer::handleMillingAction(url, callbacks);
+        handleMillingAction(url, callbacks);
     };
 }
 

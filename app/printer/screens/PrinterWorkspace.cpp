@@ -17,6 +17,7 @@
 #include "app/printer/screens/PrinterViewPills.h"
 #include "app/printer/storage/PrinterSessionStore.h"
 #include "app/printer/view_sync/PrinterHmiPanel.h"
+#include "app/printer/view_sync/PrinterPageActions.h"
 #include "app/printer/view_sync/PrinterSettingsModel.h"
 #include "app/printer/view_sync/PrinterViewSync.h"
 #include "app/ui/framework/Assets.h"
@@ -219,11 +220,11 @@ PrinterWorkspace::PrinterWorkspace(const core::Services& services, viewer::Viewe
             self->m_pause->sync();
     };
     m_viewer
-        = new viewer::WorkViewerView(cnc::MachineKind::printer, m_viewerContext, std::move(host), m_viewArea);
+        = new viewer::WorkViewerView(printerViewerProfile(), m_viewerContext, std::move(host), m_viewArea);
     areaLayout->addWidget(m_viewer);
     m_port->viewer = &m_viewer->viewer();
     m_viewer->viewer().pageActions = [self](const QString& url) {
-        viewer::PrinterActionCallbacks callbacks;
+        PrinterActionCallbacks callbacks;
         callbacks.onPrinterModelReady = [self] {
             if (self)
                 self->m_sync->resync();
@@ -236,7 +237,7 @@ PrinterWorkspace::PrinterWorkspace(const core::Services& services, viewer::Viewe
                 p[k.toStdString()] = v.toStdString();
             self->m_hmi->onPageAction(name.toStdString(), p);
         };
-        viewer::handlePrinterAction(url, callbacks);
+        handlePrinterAction(url, callbacks);
     };
 
     const auto translate = [this](const QString& k) { return tr(k); };

@@ -292,6 +292,14 @@ std::vector<StoredProgramInfo> ProjectManager::listProgramsForChannel(int channe
     return all;
 }
 
+const std::string& ProgramChannels::code(int channel) const
+{
+    static const std::string none;
+    return channel >= 1 && channel <= count() ? codes[static_cast<std::size_t>(channel - 1)] : none;
+}
+
+std::string channelCodeKey(int channel) { return "channel" + std::to_string(channel) + "Code"; }
+
 std::optional<ProgramChannels> ProjectManager::readProgram(const QString& path) const
 {
     if (!QFileInfo(path).isFile())
@@ -314,14 +322,14 @@ std::optional<ProgramChannels> ProjectManager::readProgram(const QString& path) 
         return std::nullopt;
     }
     ProgramChannels out;
-    for (auto [key, target] :
-         {std::pair{"channel1Code", &out.channel1}, std::pair{"channel2Code", &out.channel2}}) {
-        const auto it = data->find(key);
+    out.codes.resize(static_cast<std::size_t>(std::max(1, m_programMachine.channels)));
+    for (int channel = 1; channel <= out.count(); ++channel) {
+        const auto it = data->find(channelCodeKey(channel));
         if (it == data->end() || it->is_null())
             continue;
         if (!it->is_string())
             return std::nullopt;
-        *target = it->get<std::string>();
+        out.codes[static_cast<std::size_t>(channel - 1)] = it->get<std::string>();
     }
     return out;
 }

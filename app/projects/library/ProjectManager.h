@@ -34,10 +34,18 @@ struct StoredProgramInfo {
     ProgramMachine machine;
 };
 
+// The code of each channel of a stored program, channel 1 first: as many
+// as the machine that reads it has, each from the file's "channel<n>Code".
 struct ProgramChannels {
-    std::string channel1;
-    std::string channel2;
+    std::vector<std::string> codes;
+
+    int count() const { return static_cast<int>(codes.size()); }
+    // Channel `channel`'s code (from 1); empty for a channel the machine lacks.
+    const std::string& code(int channel) const;
 };
+
+// "channel1Code", "channel2Code" …: the key of a channel's code in a program's data.
+std::string channelCodeKey(int channel);
 
 struct ProgramNameEntry {
     QString name;

@@ -31,8 +31,6 @@ bool shouldRestartGlbWatch(int restartsSoFar, std::int64_t elapsedMs);
 // keys and texts JSON-encoded in table order.
 using Translate = std::function<QString(const QString& key)>;
 using TextTable = std::vector<std::pair<QString, QString>>;
-TextTable latheViewerTexts(const Translate& tr);
-TextTable millingViewerTexts(const Translate& tr);
 QString setI18nScript(const TextTable& table);
 
 }  // namespace dorvilex::viewer

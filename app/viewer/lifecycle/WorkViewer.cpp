@@ -11,31 +11,6 @@ namespace dorvilex::viewer {
 
 namespace {
 
-struct FamilyText {
-    const char* key;
-    ViewerKind kind;
-    const char* label;
-    const char* leaving;
-    const char* logName;
-    const char* console;
-    const char* gpu;
-    const char* handler;
-    const char* scheme;
-};
-
-const FamilyText& text(cnc::MachineKind f)
-{
-    static const FamilyText texts[] = {
-        {"lathe3d", ViewerKind::latheWork, "tornio 3D", "tornio", "Desktop3DViewer", "[3D JS] ",
-         "[3D tornio] GPU: ", kLatheActionHandler, "lathe-action://"},
-        {"milling3d", ViewerKind::millingWork, "fresa 3D", "fresa", "DesktopMillingViewer", "[3D fresa JS] ",
-         "[3D fresa] GPU: ", kMillingActionHandler, "milling-action://"},
-        {"printer3d", ViewerKind::printerWork, "stampante 3D", "stampante", "PrinterViewer3D",
-         "[3D stampante JS] ", "[3D stampante] GPU: ", kPrinterActionHandler, "printer-action://"},
-    };
-    return texts[static_cast<int>(f)];
-}
-
 void log(const QString& line) { core::debugLog(line.toStdString()); }
 
 constexpr core::Milliseconds kLoading{8000};
@@ -97,8 +72,8 @@ auto WorkViewer::guarded(F f)
     };
 }
 
-WorkViewer::WorkViewer(cnc::MachineKind family, ViewerContext& context, WorkViewerHost host)
-    : m_family(family), m_ctx(context), m_host(std::move(host)), m_stats(context.clock.monotonicMs())
+WorkViewer::WorkViewer(const WorkViewerProfile& profile, ViewerContext& context, WorkViewerHost host)
+    : m_profile(profile), m_ctx(context), m_host(std::move(host)), m_stats(context.clock.monotonicMs())
 {
 }
 
@@ -106,8 +81,7 @@ WorkViewer::~WorkViewer() { dispose(); }
 
 QString WorkViewer::webViewKey() const
 {
-    return QString::fromLatin1(text(m_family).key) + QLatin1Char('-')
-           + QString::number(m_recovery.webViewGeneration);
+    return m_profile.key + QLatin1Char('-') + QString::number(m_recovery.webViewGeneration);
 }
 
 QString WorkViewer::ownOrigin() const
@@ -160,11 +134,7 @@ void WorkViewer::runJs(const QString& script, bool value, ScriptDone done)
         done(std::nullopt);
 }
 
-void WorkViewer::resetCamera()
-{
-    runJs(m_family == cnc::MachineKind::printer ? QStringLiteral("window.resetCamera && window.resetCamera()")
-                                                : QStringLiteral("window.resetCamera()"));
-}
+void WorkViewer::resetCamera() { runJs(m_profile.resetCameraScript); }
 
 void WorkViewer::start()
 {
@@ -199,7 +169,7 @@ void WorkViewer::startServer(std::function<void()> done)
         return;
     }
     QString error;
-    auto server = ViewerPageServer::start(text(m_family).kind, m_ctx.assets, m_ctx.clock, &error);
+    auto server = ViewerPageServer::start(m_profile.page, m_ctx.assets, m_ctx.clock, &error);
     if (!server) {
         m_deadMessage = error;
         rebuild();
@@ -216,7 +186,7 @@ void WorkViewer::startServer(std::function<void()> done)
         });
     m_ctx.settings.quality.ensureLoaded();
     m_ctx.settings.machineView.ensureLoaded();
-    if (m_family == cnc::MachineKind::printer) {
+    if (m_profile.recovery == PageRecovery::restartWatch) {
         const bool weak
             = isWeakMachine(m_ctx.settings.hardware ? m_ctx.settings.hardware() : HardwareReport{});
         m_pageUrl = QStringLiteral("http://127.0.0.1:") + QString::number(m_server->port())
@@ -233,7 +203,7 @@ void WorkViewer::startServer(std::function<void()> done)
 
 QString WorkViewer::viewerPageUrl() const
 {
-    if (m_family == cnc::MachineKind::printer)
+    if (m_profile.recovery == PageRecovery::restartWatch)
         return m_pageUrl.value_or(QString());
     const bool weak = isWeakMachine(m_ctx.settings.hardware ? m_ctx.settings.hardware() : HardwareReport{});
     const QString query
@@ -248,12 +218,9 @@ void WorkViewer::applyViewSettings()
         return;
     const MachineViewLevel level = m_ctx.settings.machineView.level();
     runJs(m_ctx.settings.machineView.jsCall());
-    if (m_family == cnc::MachineKind::lathe && level == MachineViewLevel::workpiece)
-        runJs(QStringLiteral("window.setCameraFrame && window.setCameraFrame('workpiece')"));
-    if (m_family == cnc::MachineKind::mill && level == MachineViewLevel::workpiece)
-        runJs(QStringLiteral("window.frameWorkpiece && window.frameWorkpiece(450)"));
-    if (m_family == cnc::MachineKind::printer && level != MachineViewLevel::full)
-        runJs(QStringLiteral("window.framePrintBed && window.framePrintBed()"));
+    if (m_profile.levelFraming)
+        if (const QString framing = m_profile.levelFraming(level); !framing.isEmpty())
+            runJs(framing);
 }
 
 void WorkViewer::applyRenderQuality()
@@ -292,7 +259,7 @@ void WorkViewer::scheduleViewerRetry(int attempt, std::function<void(std::functi
 
 void WorkViewer::reloadViewerPage()
 {
-    if (!m_mounted || (m_family != cnc::MachineKind::printer && !m_port))
+    if (!m_mounted || (m_profile.recovery == PageRecovery::reloadPage && !m_port))
         return;
     m_controller = nullptr;
     cancel(m_glbTimer);
@@ -308,7 +275,7 @@ void WorkViewer::reloadViewerPage()
 void WorkViewer::afterViewerRecreate(std::function<void()> done)
 {
     recheckViewerServer(guarded([this, done] {
-        if (m_family != cnc::MachineKind::printer)
+        if (m_profile.recovery == PageRecovery::reloadPage)
             m_pageUrl = viewerPageUrl();
         rebuild();
         startViewerWatchdogs();
@@ -339,7 +306,7 @@ void WorkViewer::recheckViewerServer(std::function<void()> done)
 void WorkViewer::startViewerWatchdogs()
 {
     m_watchStart = m_ctx.clock.monotonicMs();
-    if (m_family == cnc::MachineKind::printer)
+    if (m_profile.recovery == PageRecovery::restartWatch)
         m_glbReady = false;
     cancel(m_loadingTimer);
     m_loadingTimer = m_ctx.clock.singleShot(kLoading, guarded([this] {
@@ -413,7 +380,7 @@ void WorkViewer::checkGlbReady()
         return QStringLiteral("GLB non pronto in 150s")
                + (m_glbExtended ? QStringLiteral(" (+ proroga)") : QString()) + QStringLiteral(" · ") + label;
     };
-    if (m_family == cnc::MachineKind::printer) {
+    if (m_profile.recovery == PageRecovery::restartWatch) {
         if (m_stats.empty() || m_glbExtended) {
             const QString label = m_stats.empty()         ? QStringLiteral("pagina mai chiesta")
                                   : m_stats.modelServed() ? QStringLiteral("modello servito, pagina muta")
@@ -461,7 +428,7 @@ void WorkViewer::handleViewerDeath(const QString& reason, std::optional<bool> cr
     if (!m_mounted)
         return;
     if (m_host.inFront && !m_host.inFront()) {
-        log(QStringLiteral("↩️ 3D ") + QString::fromLatin1(text(m_family).leaving)
+        log(QStringLiteral("↩️ 3D ") + m_profile.leavingName
             + QStringLiteral(": processo web finito mentre la vista usciva — nessun rapporto"));
         return;
     }
@@ -469,8 +436,9 @@ void WorkViewer::handleViewerDeath(const QString& reason, std::optional<bool> cr
     ++m_deaths;
     QString deathText = reason + QStringLiteral(" (morte ") + QString::number(m_deaths)
                         + QStringLiteral(") · ") + m_stats.summary();
-    deathText += m_family == cnc::MachineKind::printer ? urlReloadPart(m_recovery.urlReloads)
-                                                       : QStringLiteral(" · ") + describeViewerServer();
+    deathText += m_profile.recovery == PageRecovery::restartWatch
+                     ? urlReloadPart(m_recovery.urlReloads)
+                     : QStringLiteral(" · ") + describeViewerServer();
     reportWebViewDeath(deathText, crashed);
     const ViewerDeathAction action = deathAction(m_deaths);
     if (action == ViewerDeathAction::giveUp) {
@@ -478,7 +446,7 @@ void WorkViewer::handleViewerDeath(const QString& reason, std::optional<bool> cr
         rebuild();
         return;
     }
-    if (m_family == cnc::MachineKind::printer) {
+    if (m_profile.recovery == PageRecovery::restartWatch) {
         m_pageReady = false;
         rebuild();
         scheduleViewerRetry(m_deaths, [this](std::function<void()> done) {
@@ -499,7 +467,7 @@ void WorkViewer::reportWebViewDeath(const QString& deathText, std::optional<bool
 {
     try {
         DeathFacts f;
-        f.label = QString::fromLatin1(text(m_family).label);
+        f.label = m_profile.deathLabel;
         f.crashed = crashed;
         f.deathText = deathText;
         f.qualityName = valueName(m_ctx.settings.quality.level());
@@ -553,23 +521,20 @@ void WorkViewer::onPageLoaded()
     m_pageReady = true;
     m_loadFailureRetries = 0;
     rebuild();
-    if (m_family == cnc::MachineKind::lathe) {
-        runJs(QStringLiteral("window.__dorvilexKeyboard = true"));
-        runJs(QStringLiteral("window._latheActionViaHandler = true"));
-        runJs(setI18nScript(latheViewerTexts(m_ctx.translate)));
-    } else if (m_family == cnc::MachineKind::mill) {
-        runJs(setI18nScript(millingViewerTexts(m_ctx.translate)));
-    }
+    for (const QString& script : m_profile.loadScripts)
+        runJs(script);
+    if (m_profile.pageTexts)
+        runJs(setI18nScript(m_profile.pageTexts(m_ctx.translate)));
     // The machine screens stand their own readout over the view, the one the
     // panel agrees with at every frame; the page's own lags behind by its
     // frame time under software GL, so two readouts over one view would
     // show two positions.
-    if (m_family != cnc::MachineKind::printer)
+    if (m_profile.underPanel)
         runJs(QStringLiteral("window.setPageReadout && window.setPageReadout(false)"));
     applyRenderQuality();
     applyViewSettings();
     probeViewerGpu();
-    if (m_family != cnc::MachineKind::printer && m_host.onPageReady)
+    if (m_profile.underPanel && m_host.onPageReady)
         m_host.onPageReady();
 }
 
@@ -579,11 +544,11 @@ void WorkViewer::probeViewerGpu()
           guarded([this](ScriptValue answer) {
               const QString gpu
                   = answer && answer->isValid() && !answer->isNull() ? answer->toString() : QString();
-              log(QString::fromLatin1(text(m_family).gpu) + (answer ? gpu : QStringLiteral("null")));
+              log(m_profile.gpuPrefix + (answer ? gpu : QStringLiteral("null")));
               if (m_ctx.gpuReported && !gpu.isEmpty() && gpu != QLatin1String("?")
                   && gpu != QLatin1String("false"))
                   m_ctx.gpuReported(gpu);
-              if (m_family != cnc::MachineKind::printer)
+              if (m_profile.underPanel)
                   m_ctx.settings.machineView.refreshDefault();
           }));
 }
@@ -597,7 +562,7 @@ void WorkViewer::onLoadError(const QString& url, bool mainFrame, const QString& 
     // its load error must not carry it out a second time.
     if (isActionUrl(url))
         return;
-    const QString name = QString::fromLatin1(text(m_family).logName);
+    const QString& name = m_profile.logName;
     if (!mainFrame) {
         log(name + QStringLiteral(" error [") + type + QStringLiteral("]: ") + description);
         return;
@@ -620,28 +585,15 @@ void WorkViewer::onLoadError(const QString& url, bool mainFrame, const QString& 
     rebuild();
 }
 
-void WorkViewer::onConsoleMessage(const QString& message)
-{
-    log(QString::fromLatin1(text(m_family).console) + message);
-}
+void WorkViewer::onConsoleMessage(const QString& message) { log(m_profile.consolePrefix + message); }
 
-void WorkViewer::onRenderProcessGone(bool crashed)
-{
-    if (m_family == cnc::MachineKind::printer)
-        handleViewerDeath(QStringLiteral("processo web finito"), crashed);
-    else
-        handleViewerDeath(QStringLiteral("renderer Android"), crashed);
-}
+void WorkViewer::onRenderProcessGone(bool crashed) { handleViewerDeath(m_profile.renderGoneReason, crashed); }
 
-void WorkViewer::onContentProcessTerminated()
-{
-    handleViewerDeath(m_family == cnc::MachineKind::printer ? QStringLiteral("processo web finito")
-                                                            : QStringLiteral("processo web iOS"));
-}
+void WorkViewer::onContentProcessTerminated() { handleViewerDeath(m_profile.contentGoneReason); }
 
 bool WorkViewer::isActionUrl(const QString& url) const
 {
-    return url.startsWith(QString::fromLatin1(text(m_family).scheme));
+    return url.startsWith(m_profile.actionScheme + QStringLiteral("://"));
 }
 
 bool WorkViewer::isOwnPage(const QString& url) const
@@ -672,8 +624,7 @@ bool WorkViewer::onNavigationRequest(const QString& url, bool mainFrame, bool li
         m_clickMs.reset();
         m_host.openExternally(url);
     }
-    log(QLatin1Char('[') + QString::fromLatin1(text(m_family).logName)
-        + QStringLiteral("] navigazione rifiutata: ") + url);
+    log(QLatin1Char('[') + m_profile.logName + QStringLiteral("] navigazione rifiutata: ") + url);
     return false;
 }
 
@@ -686,7 +637,7 @@ void WorkViewer::onSchemeRequest(const QString& url, const QString& initiatorOri
 
 void WorkViewer::onHandlerCall(const QString& name, const QVariantList& arguments, const QString& pageUrl)
 {
-    if (!m_mounted || name != QString::fromLatin1(text(m_family).handler) || !isOwnPage(pageUrl))
+    if (!m_mounted || name != m_profile.actionHandler || !isOwnPage(pageUrl))
         return;
     if (arguments.isEmpty() || arguments.front().typeId() != QMetaType::QString)
         return;
@@ -705,7 +656,7 @@ void WorkViewer::handleAction(const QString& url)
 {
     // Every page reports its loaded model by the same action, whatever else
     // its machine makes of it.
-    if (url == QString::fromLatin1(text(m_family).scheme) + QStringLiteral("glb-ready"))
+    if (url == m_profile.actionScheme + QStringLiteral("://glb-ready"))
         modelReady();
     if (pageActions)
         pageActions(url);
@@ -713,7 +664,7 @@ void WorkViewer::handleAction(const QString& url)
 
 void WorkViewer::retryAfterError()
 {
-    if (m_family == cnc::MachineKind::printer || !m_mounted)
+    if (!m_profile.retryWhenDead || !m_mounted)
         return;
     m_deaths = 0;
     m_reducedQuality = false;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/cnc/types/CncTypes.h"
 #include "app/viewer/bridge/JsBatchQueue.h"
 #include "app/viewer/bridge/PageActions.h"
 #include "app/viewer/bridge/ViewerRequestStats.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
+#include "app/viewer/lifecycle/WorkViewerProfile.h"
 #include "app/viewer/server/ViewerPageServer.h"
 
 #include <QString>
@@ -78,13 +78,14 @@ struct WorkViewerHost {
     std::function<void()> onPageReady;
 };
 
-// The state of a work screen's 3D view (lathe, milling machine or printer):
-// its page server, the web view's life from creation to recreation, the
+// The state of a work screen's 3D view, as its machine's profile describes
+// the page: its page server, the web view's life from creation to recreation, the
 // watchdogs, the deaths, the page's actions and the scripts sent to it. The
 // widget that hosts the web view reads it and reports the web view's events.
 class WorkViewer {
 public:
-    WorkViewer(cnc::MachineKind family, ViewerContext& context, WorkViewerHost host);
+    // `profile` must outlive the viewer.
+    WorkViewer(const WorkViewerProfile& profile, ViewerContext& context, WorkViewerHost host);
     ~WorkViewer();
     WorkViewer(const WorkViewer&) = delete;
     WorkViewer& operator=(const WorkViewer&) = delete;
@@ -93,7 +94,7 @@ public:
     void dispose();
 
     // For the view.
-    cnc::MachineKind family() const { return m_family; }
+    const WorkViewerProfile& profile() const { return m_profile; }
     QString webViewKey() const;
     const WebViewRecovery& recovery() const { return m_recovery; }
     const std::optional<QString>& pageUrl() const { return m_pageUrl; }
@@ -176,7 +177,7 @@ private:
     template <typename F>
     auto guarded(F f);
 
-    cnc::MachineKind m_family;
+    const WorkViewerProfile& m_profile;
     ViewerContext& m_ctx;
     WorkViewerHost m_host;
     WebViewRecovery m_recovery;

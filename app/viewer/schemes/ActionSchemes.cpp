@@ -8,7 +8,7 @@ namespace dorvilex::viewer {
 
 void registerActionSchemes()
 {
-    for (const char* name : {kLatheActionScheme, kMillingActionScheme, kPrinterActionScheme}) {
+    for (const char* name : kPageActionSchemes) {
         QWebEngineUrlScheme scheme(name);
         // Host and path only, like "lathe-action://tool/3"; reachable from the
         // viewers' http pages, which the handler then checks by origin.

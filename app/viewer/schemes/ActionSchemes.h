@@ -4,10 +4,8 @@
 
 namespace dorvilex::viewer {
 
-// Registers the pages' action schemes ("lathe-action", "milling-action",
-// "printer-action") with the web engine. The engine reads the registrations
-// once, when the application object is created, so the host calls this
-// first thing in main().
+// Registers the pages' action schemes (kPageActionSchemes) with the web engine. The engine reads the
+// registrations once, when the application object is created, so the host calls this first thing in main().
 void registerActionSchemes();
 
 }  // namespace dorvilex::viewer

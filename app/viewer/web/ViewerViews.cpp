@@ -156,7 +156,7 @@ void ViewerFrame::apply(const ViewerViewState& s)
     }
 }
 
-WorkViewerView::WorkViewerView(cnc::MachineKind family, ViewerContext& context, WorkViewerHost host,
+WorkViewerView::WorkViewerView(const WorkViewerProfile& profile, ViewerContext& context, WorkViewerHost host,
                                QWidget* parent)
     : ViewerFrame(false, parent)
 {
@@ -168,7 +168,7 @@ WorkViewerView::WorkViewerView(cnc::MachineKind family, ViewerContext& context, 
     };
     if (!host.openExternally)
         host.openExternally = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
-    m_viewer = std::make_unique<WorkViewer>(family, context, std::move(host));
+    m_viewer = std::make_unique<WorkViewer>(profile, context, std::move(host));
     refresh();
     if (!core::WebViewEnvironmentService::disabled())
         m_viewer->start();
@@ -218,7 +218,7 @@ WebViewEvents lifecycleEvents(Viewer* v)
 void WorkViewerView::refresh()
 {
     ViewerViewState s = viewStateOf(*m_viewer, runtimeTooOld());
-    s.deadRetry = m_viewer->family() != cnc::MachineKind::printer;
+    s.deadRetry = m_viewer->profile().retryWhenDead;
     apply(s);
 }
 
@@ -232,13 +232,8 @@ ViewerWebView* WorkViewerView::createWebView(const ViewerViewState& state)
     e.userClick = [v] { v->onUserClick(); };
     e.handlerCall
         = [v](const QString& n, const QVariantList& a, const QString& p) { v->onHandlerCall(n, a, p); };
-    const char* handler = v->family() == cnc::MachineKind::lathe  ? kLatheActionHandler
-                          : v->family() == cnc::MachineKind::mill ? kMillingActionHandler
-                                                                  : kPrinterActionHandler;
-    WebViewOptions o{state.webViewKey,
-                     *state.pageUrl,
-                     v->family() == cnc::MachineKind::lathe,
-                     {QString::fromLatin1(handler)}};
+    const WorkViewerProfile& profile = v->profile();
+    WebViewOptions o{state.webViewKey, *state.pageUrl, profile.mediaWithoutGesture, {profile.actionHandler}};
     // The web view's events may arrive while it is being built.
     auto* view = new ViewerWebView(o, std::move(e), nullptr);
     registerSchemeRoute(v->ownOrigin(), view,

@@ -76,7 +76,7 @@ private:
 class WorkViewerView : public ViewerFrame {
     Q_OBJECT
 public:
-    WorkViewerView(cnc::MachineKind family, ViewerContext& context, WorkViewerHost host = {},
+    WorkViewerView(const WorkViewerProfile& profile, ViewerContext& context, WorkViewerHost host = {},
                    QWidget* parent = nullptr);
     ~WorkViewerView() override;
     WorkViewer& viewer() { return *m_viewer; }

@@ -60,7 +60,7 @@ void installSchemeHandlers(QWebEngineProfile* p)
         return;
     p->setProperty("dorvilexActionSchemes", true);
     auto* handler = new ActionSchemeHandler(p);
-    for (const char* name : {kLatheActionScheme, kMillingActionScheme, kPrinterActionScheme})
+    for (const char* name : kPageActionSchemes)
         p->installUrlSchemeHandler(name, handler);
 }
 

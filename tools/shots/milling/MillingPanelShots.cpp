@@ -114,10 +114,10 @@ int main(int argc, char** argv)
     // Stop, JOG with X and X100, two steps, then the position page.
     c.reset();
     c.jogKey();
-    c.selectAxis('X');
-    c.stepKey(1.0);
-    c.jogOnce(panel::MillingJogKey::plus);
-    c.jogOnce(panel::MillingJogKey::plus);
+    c.axisKeys().selectAxis('X');
+    c.axisKeys().stepKey(1.0);
+    c.axisKeys().jogOnce(panel::MillingJogKey::plus);
+    c.axisKeys().jogOnce(panel::MillingJogKey::plus);
     c.traceFeedKey();
     c.optionalStopKey();
     select(3);

@@ -20,6 +20,26 @@ std::vector<std::size_t> keptIndexes(const Polyline& line, double tolerance)
     return out;
 }
 
+TEST(PolylineTest, PolygonAreaIsSignedByTheWayRound)
+{
+    const struct {
+        const char* name;
+        Polyline polygon;
+        double area;
+    } rows[] = {
+        {"empty", {}, 0.0},
+        {"two points", {{0, 0}, {4, 3}}, 0.0},
+        {"unit square counter-clockwise", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1.0},
+        {"unit square clockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, -1.0},
+        {"3-4-5 triangle away from the origin", {{10, 10}, {14, 10}, {10, 13}}, 6.0},
+        // A step of a half section, z to the right and r up, run clockwise.
+        {"L shape", {{0, 0}, {0, 10}, {5, 10}, {5, 4}, {20, 4}, {20, 0}}, -(5.0 * 10.0 + 15.0 * 4.0)},
+    };
+    for (const auto& row : rows)
+        EXPECT_DOUBLE_EQ(polygonSignedArea(row.polygon, [](PlanePoint p) { return p; }), row.area)
+            << row.name;
+}
+
 TEST(PolylineTest, DouglasPeuckerKeepsWhatStandsOutOfTheTolerance)
 {
     const struct {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/CodesDatabase.h"
+#include "app/codes/database/DefaultDataInitializer.h"
 #include "app/codes/database/SeedTableSource.h"
 #include "app/core/base/Log.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
+
+#include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
@@ -251,5 +255,19 @@ struct TempDatabase {
         return db->insertControl(control).value();
     }
 };
+
+// What a first start leaves in `db`: the default data, then every brand
+// seeded from the seed tables in place (the fixture tables in a test).
+inline void seedFirstStart(CodesDatabase& db)
+{
+    BrandSeeders::resetMitsubishiFlag();
+    DefaultDataInitializer initializer(db);
+    EXPECT_TRUE(initializer.initializeDefaults().ok());
+    BrandSeeders seeders(db);
+    for (const char* key : {"fanuc", "haas", "mazak", "okuma", "heidenhain", "mitsubishi", "dmgmori",
+                            "vexmor", "siemens", "pal"})
+        EXPECT_TRUE(seeders.seedBrand(key)->ok()) << key;
+    db.markBrandInitialized("vexmor", std::nullopt);
+}
 
 }  // namespace dorvilex::codes::testing

@@ -38,14 +38,7 @@ class SeededProvider : public ::testing::Test {
 protected:
     SeededProvider()
     {
-        codes::BrandSeeders::resetMitsubishiFlag();
-        codes::DefaultDataInitializer initializer(*t.db);
-        EXPECT_TRUE(initializer.initializeDefaults().ok());
-        codes::BrandSeeders seeders(*t.db);
-        for (const char* key : {"fanuc", "haas", "mazak", "okuma", "heidenhain", "mitsubishi", "dmgmori",
-                                "vexmor", "siemens", "pal"})
-            EXPECT_TRUE(seeders.seedBrand(key)->ok()) << key;
-        t.db->markBrandInitialized("vexmor", std::nullopt);
+        codes::testing::seedFirstStart(*t.db);
         provider = std::make_unique<CNCProviderV2>(*t.db);
         waitUntilSettled(*provider);
     }

@@ -149,6 +149,51 @@ TEST(SinumerikContour, RoundsAreTangentToBothSides)
     }
 }
 
+// The translation's own limits where a corner stops being one: a turn under
+// a microradian stays sharp (the round would be shorter than the printed
+// digits), straight back stays sharp, and a side without length has no room.
+TEST(SinumerikContour, CornersAtTheLimitsOfATurn)
+{
+    // Radius 10 along -Z, then on to Z-10 risen by `rise`: a turn of about rise / 10.
+    const auto bend = [](double rise, std::optional<double> Element::*corner, double value) {
+        return std::vector<Element>{at(20, 10), with(at(20, 0), corner, value), at(2 * (10 + rise), -10)};
+    };
+    struct Case {
+        const char* label;
+        std::vector<Element> elements;
+        std::size_t segments;  // 0: fails
+        const char* message;
+    };
+    const Case cases[] = {
+        {"turn of 5e-7 rad, rounded", bend(5e-6, &Element::rnd, 1), 3, nullptr},
+        {"turn of 5e-7 rad, chamfered", bend(5e-6, &Element::chf, 1), 3, nullptr},
+        {"turn of 2e-6 rad, rounded", bend(2e-5, &Element::rnd, 1), 4, nullptr},
+        {"turn of 2e-6 rad, chamfered by its leg", bend(2e-5, &Element::chr, 1), 4, nullptr},
+        {"straight back", {at(20, 10), with(at(20, 0), &Element::rnd, 1), at(20, 5)}, 3, nullptr},
+        {"no side before the corner",
+         {at(20, 0), with(at(20, 0), &Element::rnd, 1), at(40, 0)},
+         0,
+         "raccordo/smusso 1.00 più lungo del lato"},
+        {"no side after the corner",
+         {at(20, 10), with(at(20, 0), &Element::chf, 1), at(20, 0)},
+         0,
+         "raccordo/smusso 1.00 più lungo del lato"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto result = resolveSinumerikContour(c.elements);
+        if (c.segments == 0) {
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error().message, c.message);
+            continue;
+        }
+        ASSERT_TRUE(result.ok()) << result.error().message;
+        EXPECT_EQ(result->size(), c.segments);
+        // Rounded or not, the contour still ends at its last point.
+        EXPECT_DOUBLE_EQ(result->back().z, c.elements.back().z.value());
+    }
+}
+
 TEST(SinumerikContour, ArcsByRadiusAndByCentreAgree)
 {
     // Quarter circle from (Z0, R10) to (Z-10, R20) about (Z-10, R10): from

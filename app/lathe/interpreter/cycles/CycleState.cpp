@@ -196,6 +196,21 @@ void G73Group::reset()
     pointIndex = 0;
 }
 
+bool CyclePointWalk::walking()
+{
+    if (active && !points.empty())
+        return true;
+    clearWalk();
+    return false;
+}
+
+void CyclePointWalk::clearWalk()
+{
+    points.clear();
+    index = 0;
+    active = false;
+}
+
 void PeckGroup::reset()
 {
     retract.reset();
@@ -204,9 +219,7 @@ void PeckGroup::reset()
     p.reset();
     q.reset();
     feed.reset();
-    points.clear();
-    index = 0;
-    active = false;
+    clearWalk();
 }
 
 void DrillGroup::reset()
@@ -214,18 +227,14 @@ void DrillGroup::reset()
     rPlane.reset();
     zTarget.reset();
     peck.reset();
-    points.clear();
     rapid.clear();
-    index = 0;
-    active = false;
+    clearWalk();
 }
 
 void BoreGroup::reset()
 {
     rPlane.reset();
-    points.clear();
-    index = 0;
-    active = false;
+    clearWalk();
 }
 
 void TapGroup::reset()
@@ -234,12 +243,10 @@ void TapGroup::reset()
     target.reset();
     startZ.reset();
     pitch.reset();
-    points.clear();
-    index = 0;
     reversalIndex.reset();
     radial = false;
-    active = false;
     goingIn = false;
+    clearWalk();
 }
 
 void CannedCycleState::reset()

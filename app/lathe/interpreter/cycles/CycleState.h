@@ -168,62 +168,61 @@ struct G73Group {
     void reset();
 };
 
+// The points a peck, drilling, boring or tapping cycle walks, one per step.
+struct CyclePointWalk {
+    std::vector<EnginePoint> points;
+    int index = 0;
+    bool active = false;
+
+    // True while there is a point to move to; otherwise the walk is
+    // cleared, so a cycle stopped half-way leaves nothing behind.
+    bool walking();
+    void clearWalk();
+};
+
 // Peck cycles G74 (face) and G75 (grooves) share the layout.
-struct PeckGroup {
+struct PeckGroup : CyclePointWalk {
     std::optional<double> retract;
     std::optional<double> xTarget;
     std::optional<double> zTarget;
     std::optional<double> p;
     std::optional<double> q;
     std::optional<double> feed;
-    std::vector<EnginePoint> points;
-    int index = 0;
-    bool active = false;
 
     void reset();
 };
 
 // Peck drilling G83.
-struct DrillGroup {
+struct DrillGroup : CyclePointWalk {
     std::optional<double> rPlane;
     std::optional<double> zTarget;
     std::optional<double> peck;
-    std::vector<EnginePoint> points;
     // One flag per point: reached by a rapid approach.
     std::vector<bool> rapid;
-    int index = 0;
-    bool active = false;
 
     void reset();
 };
 
 // Boring G85 and G89.
-struct BoreGroup {
+struct BoreGroup : CyclePointWalk {
     std::optional<double> rPlane;
-    std::vector<EnginePoint> points;
-    int index = 0;
-    bool active = false;
 
     void reset();
 };
 
 // Tapping G84 and G88.
-struct TapGroup {
+struct TapGroup : CyclePointWalk {
     std::optional<double> rPlane;
     std::optional<double> target;
     std::optional<double> startZ;
     std::optional<double> pitch;
-    std::vector<EnginePoint> points;
-    int index = 0;
     std::optional<int> reversalIndex;
     bool radial = false;
-    bool active = false;
     bool goingIn = false;
 
     void reset();
 };
 
-// The working state of every canned cycle of one channel.
 struct CannedCycleState {
     G71Group g71;
     G70Group g70;

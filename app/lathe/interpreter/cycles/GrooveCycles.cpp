@@ -10,14 +10,6 @@ using dialects::GCodeCommand;
 
 namespace {
 
-void logValue(EngineLog& log, const std::optional<double>& v)
-{
-    if (v)
-        log.real(*v);
-    else
-        log << "null";
-}
-
 void buildFacePeckPoints(CycleOps& ops)
 {
     auto& g = ops.cycles().g74;
@@ -112,38 +104,65 @@ void buildGroovePoints(CycleOps& ops)
     EngineLog(ops.log) << "🔧 G75: " << static_cast<int>(g.points.size()) << " punti sequenza generati";
 }
 
+// Block 1 (R alone): the retract every peck withdraws by.
+void readPeckRetract(std::string_view cycle, const GCodeCommand& block, PeckGroup& g, CycleOps& ops)
+{
+    g.retract = std::abs(*block.r);
+    EngineLog log(ops.log);
+    log << "🔧 " << cycle << " Block1: R";
+    log.real(*block.r) << " (ritiro=";
+    log.real(*g.retract) << "mm)";
+}
+
+// Block 2: target, peck P and Q (implicit decimals), feed.
+void readPeckTarget(std::string_view cycle, const GCodeCommand& block, PeckGroup& g, CycleOps& ops,
+                    const std::pair<std::optional<double>, std::optional<double>>& target, double p, double q,
+                    std::string_view zLabel)
+{
+    g.xTarget = target.first;
+    g.zTarget = target.second;
+    g.p = block.p ? readImplicitDecimal('P', block.raw, *block.p) : p;
+    g.q = block.q ? readImplicitDecimal('Q', block.raw, *block.q) : q;
+    // The channel's own feed: the sub-spindle's on channel 2.
+    g.feed = block.f ? *block.f : ops.feedRate();
+    EngineLog log(ops.log);
+    log << "🔧 " << cycle << ": X";
+    log.real(g.xTarget) << zLabel;
+    log.real(g.zTarget) << " P";
+    log.real(*g.p) << "mm Q";
+    log.real(*g.q) << "mm F";
+    log.real(*g.feed);
+}
+
+// The walk's next point, at the cycle's feed going in and rapid otherwise;
+// false, with `done` logged, after the last.
+bool movePeck(PeckGroup& g, CycleOps& ops, bool infeed, const char* done)
+{
+    if (infeed)
+        ops.setCycleFeed(g.feed ? *g.feed : ops.feedRate());
+    ops.moveTo(g.points[static_cast<std::size_t>(g.index)],
+               infeed ? ToolPathType::feed : ToolPathType::rapid);
+    ++g.index;
+    if (g.index < static_cast<int>(g.points.size()))
+        return true;
+    g.active = false;
+    EngineLog(ops.log) << done;
+    return false;
+}
+
 }  // namespace
 
 bool startFacePeckG74(const GCodeCommand& block, CycleOps& ops)
 {
     auto& g = ops.cycles().g74;
     if (block.r && !block.z && !block.w && !block.p && !block.q) {
-        g.retract = std::abs(*block.r);
-        EngineLog log(ops.log);
-        log << "🔧 G74 Block1: R";
-        log.real(*block.r) << " (ritiro=";
-        log.real(*g.retract) << "mm)";
+        readPeckRetract("G74", block, g, ops);
         return false;
     }
-    const auto [x, z] = resolveCycleTarget(block, ops);
-    if (!z)
+    const auto target = resolveCycleTarget(block, ops);
+    if (!target.second)
         return false;
-    g.xTarget = x;
-    g.zTarget = z;
-    g.p = block.p ? readImplicitDecimal('P', block.raw, *block.p) : 0.0;
-    g.q = block.q ? readImplicitDecimal('Q', block.raw, *block.q) : 5.0;
-    g.feed = block.f ? *block.f : ops.feedRate();
-    {
-        EngineLog log(ops.log);
-        log << "🔧 G74: X";
-        logValue(log, g.xTarget);
-        log << " Z";
-        logValue(log, g.zTarget);
-        log << " P";
-        log.real(*g.p) << "mm Q";
-        log.real(*g.q) << "mm F";
-        log.real(*g.feed);
-    }
+    readPeckTarget("G74", block, g, ops, target, 0.0, 5.0, " Z");
     if (!(*g.q > 0.0)) {
         ops.raiseCycleError("G74", "profondità di beccata non positiva (Q)");
         return true;
@@ -155,60 +174,28 @@ bool startFacePeckG74(const GCodeCommand& block, CycleOps& ops)
 bool continueFacePeck(CycleOps& ops)
 {
     auto& g = ops.cycles().g74;
-    if (g.points.empty() || !g.active) {
-        g.points.clear();
-        g.index = 0;
-        g.active = false;
+    if (!g.walking())
         return false;
-    }
     const auto i = static_cast<std::size_t>(g.index);
     bool infeed = i == 0;
     if (!infeed) {
         const double dz = g.points[i].z - g.points[i - 1].z;
         infeed = std::abs(dz) > 0.001 && (dz > 0.0) == (g.zTarget.value_or(0.0) > 0.0);
     }
-    if (infeed)
-        ops.setCycleFeed(g.feed ? *g.feed : ops.feedRate());
-    ops.moveTo(g.points[i], infeed ? ToolPathType::feed : ToolPathType::rapid);
-    ++g.index;
-    if (g.index < static_cast<int>(g.points.size()))
-        return true;
-    g.active = false;
-    EngineLog(ops.log) << "✅ G74: Ciclo peck completato";
-    return false;
+    return movePeck(g, ops, infeed, "✅ G74: Ciclo peck completato");
 }
 
 bool startGroovingG75(const GCodeCommand& block, CycleOps& ops)
 {
     auto& g = ops.cycles().g75;
     if (block.r && !block.x && !block.u && !block.z && !block.w && !block.p) {
-        g.retract = std::abs(*block.r);
-        EngineLog log(ops.log);
-        log << "🔧 G75 Block1: R";
-        log.real(*block.r) << " (ritiro=";
-        log.real(*g.retract) << "mm)";
+        readPeckRetract("G75", block, g, ops);
         return false;
     }
-    const auto [x, z] = resolveCycleTarget(block, ops);
-    if (!x)
+    const auto target = resolveCycleTarget(block, ops);
+    if (!target.first)
         return false;
-    g.xTarget = x;
-    g.zTarget = z;
-    g.p = block.p ? readImplicitDecimal('P', block.raw, *block.p) : 2.0;
-    g.q = block.q ? readImplicitDecimal('Q', block.raw, *block.q) : 0.0;
-    // The channel's own feed: the sub-spindle's on channel 2.
-    g.feed = block.f ? *block.f : ops.feedRate();
-    {
-        EngineLog log(ops.log);
-        log << "🔧 G75: X";
-        logValue(log, g.xTarget);
-        log << "Ø Z";
-        logValue(log, g.zTarget);
-        log << " P";
-        log.real(*g.p) << "mm Q";
-        log.real(*g.q) << "mm F";
-        log.real(*g.feed);
-    }
+    readPeckTarget("G75", block, g, ops, target, 2.0, 0.0, "Ø Z");
     buildGroovePoints(ops);
     return true;
 }
@@ -216,23 +203,11 @@ bool startGroovingG75(const GCodeCommand& block, CycleOps& ops)
 bool continueGrooving(CycleOps& ops)
 {
     auto& g = ops.cycles().g75;
-    if (g.points.empty() || !g.active) {
-        g.points.clear();
-        g.index = 0;
-        g.active = false;
+    if (!g.walking())
         return false;
-    }
     const auto i = static_cast<std::size_t>(g.index);
     const bool infeed = i == 0 || g.points[i].x < g.points[i - 1].x - 0.001;
-    if (infeed)
-        ops.setCycleFeed(g.feed ? *g.feed : ops.feedRate());
-    ops.moveTo(g.points[i], infeed ? ToolPathType::feed : ToolPathType::rapid);
-    ++g.index;
-    if (g.index < static_cast<int>(g.points.size()))
-        return true;
-    g.active = false;
-    EngineLog(ops.log) << "✅ G75: Ciclo gole completato";
-    return false;
+    return movePeck(g, ops, infeed, "✅ G75: Ciclo gole completato");
 }
 
 }  // namespace dorvilex::lathe

@@ -10,14 +10,6 @@ using dialects::GCodeCommand;
 
 namespace {
 
-void logValue(EngineLog& log, const std::optional<double>& v)
-{
-    if (v)
-        log.real(*v);
-    else
-        log << "null";
-}
-
 void startLiveTool(CycleOps& ops, bool clockwise, double speed)
 {
     const bool second = ops.channel() == 2;
@@ -39,6 +31,46 @@ double axialLevel(const CycleOps& ops, double programZ) { return ops.machineZ(pr
 double radialLevel(const CycleOps& ops, double diameter)
 {
     return ops.workOffset().x + diameter * ops.axisSign('X') / 2.0;
+}
+
+// In from the R level (where the tool stands without one) to the bottom and
+// back out, along Z, or along X from diameters for the radial cycles; no
+// approach move when the tool already stands at the R level.
+struct InAndOut {
+    double level;
+    int wayOut;  // the index of the first point out
+};
+
+InAndOut walkInAndOut(std::vector<EnginePoint>& points, CycleOps& ops, const std::optional<double>& rPlane,
+                      double bottom, bool radial)
+{
+    const EnginePoint tip = ops.tip();
+    const double y = ops.machine.carrierPosition().y;
+    const double from = radial ? tip.x : tip.z;
+    const auto levelOf = [&](double v) { return radial ? radialLevel(ops, v) : axialLevel(ops, v); };
+    const auto at = [&](double v) { return radial ? EnginePoint{v, y, tip.z} : EnginePoint{tip.x, y, v}; };
+    const double level = rPlane ? levelOf(*rPlane) : from;
+    points.clear();
+    if (std::abs(level - from) > 0.001)
+        points.push_back(at(level));
+    points.push_back(at(levelOf(bottom)));
+    const int wayOut = static_cast<int>(points.size());
+    points.push_back(at(level));
+    return {level, wayOut};
+}
+
+// Block 2 of G85 or G89: its R plane and feed, then the walk to `bottom`.
+void armBore(const GCodeCommand& block, CycleOps& ops, double bottom, bool radial)
+{
+    auto& g = ops.cycles().bore;
+    if (block.r)
+        g.rPlane = block.r;
+    if (block.f)
+        ops.setCycleFeed(*block.f);
+    walkInAndOut(g.points, ops, g.rPlane, bottom, radial);
+    g.index = 0;
+    g.active = true;
+    ops.state.cycleChannel = ops.channel();
 }
 
 }  // namespace
@@ -122,18 +154,15 @@ bool startPeckDrillG83(const GCodeCommand& block, CycleOps& ops)
     EngineLog log(ops.log);
     log << "🔧 G83: " << static_cast<int>(n) << " peck, peckZ=";
     log.real(peck) << "mm, ritiro completo a Z=";
-    logValue(log, g.rPlane);
+    log.real(g.rPlane);
     return true;
 }
 
 bool continuePeckDrill(CycleOps& ops)
 {
     auto& g = ops.cycles().g83;
-    if (g.points.empty() || !g.active) {
-        g.points.clear();
+    if (!g.walking()) {
         g.rapid.clear();
-        g.index = 0;
-        g.active = false;
         return false;
     }
     const auto i = static_cast<std::size_t>(g.index);
@@ -192,22 +221,15 @@ bool startTapG84(const GCodeCommand& block, CycleOps& ops)
     g.pitch = block.f;
     if (block.r)
         g.rPlane = block.r;
-    const EnginePoint tip = ops.tip();
-    const double u = g.rPlane ? axialLevel(ops, *g.rPlane) : tip.z;
-    g.startZ = u;
-    const double y = ops.machine.carrierPosition().y;
-    g.points.clear();
-    if (std::abs(u - tip.z) > 0.001)
-        g.points.push_back({tip.x, y, u});
-    g.points.push_back({tip.x, y, axialLevel(ops, *z)});
-    g.reversalIndex = static_cast<int>(g.points.size());
-    g.points.push_back({tip.x, y, u});
+    const InAndOut walk = walkInAndOut(g.points, ops, g.rPlane, *z, false);
+    g.startZ = walk.level;
+    g.reversalIndex = walk.wayOut;
     g.radial = false;
     armTap(ops, block.f);
     EngineLog log(ops.log);
     log << "🔧 G84: Maschiatura Z=";
     log.real(*z) << " F=";
-    logValue(log, block.f);
+    log.real(block.f);
     return true;
 }
 
@@ -227,24 +249,16 @@ bool startRadialTapG88(const GCodeCommand& block, CycleOps& ops)
     g.pitch = block.f;
     if (block.r)
         g.rPlane = block.r;
-    const EnginePoint tip = ops.tip();
-    const double u = g.rPlane ? radialLevel(ops, *g.rPlane) : tip.x;
-    const double y = ops.machine.carrierPosition().y;
-    g.points.clear();
-    if (std::abs(u - tip.x) > 0.001)
-        g.points.push_back({u, y, tip.z});
-    g.points.push_back({radialLevel(ops, *x), y, tip.z});
-    g.reversalIndex = static_cast<int>(g.points.size());
-    g.points.push_back({u, y, tip.z});
+    g.reversalIndex = walkInAndOut(g.points, ops, g.rPlane, *x, true).wayOut;
     g.radial = true;
     armTap(ops, block.f);
     EngineLog log(ops.log);
     log << "🔧 G88 RADIALE: X=";
-    logValue(log, block.x);
+    log.real(block.x);
     log << " R=";
-    logValue(log, g.rPlane);
+    log.real(g.rPlane);
     log << " F=";
-    logValue(log, block.f);
+    log.real(block.f);
     return true;
 }
 
@@ -268,10 +282,7 @@ void cutTappedThread(CycleOps& ops, const EnginePoint& tip)
 bool continueTap(CycleOps& ops)
 {
     auto& g = ops.cycles().tap;
-    if (g.points.empty() || !g.active) {
-        g.points.clear();
-        g.index = 0;
-        g.active = false;
+    if (!g.walking()) {
         g.goingIn = false;
         return false;
     }
@@ -324,21 +335,7 @@ bool startBoreG85(const GCodeCommand& block, CycleOps& ops)
     (void)x;
     if (!z)
         return false;
-    if (block.r)
-        g.rPlane = block.r;
-    if (block.f)
-        ops.setCycleFeed(*block.f);
-    const EnginePoint tip = ops.tip();
-    const double u = g.rPlane ? axialLevel(ops, *g.rPlane) : tip.z;
-    const double y = ops.machine.carrierPosition().y;
-    g.points.clear();
-    if (std::abs(u - tip.z) > 0.001)
-        g.points.push_back({tip.x, y, u});
-    g.points.push_back({tip.x, y, axialLevel(ops, *z)});
-    g.points.push_back({tip.x, y, u});
-    g.index = 0;
-    g.active = true;
-    ops.state.cycleChannel = ops.channel();
+    armBore(block, ops, *z, false);
     (EngineLog(ops.log) << "🔧 G85: alesatura Z=").real(*z) << " (feed in entrata e in uscita)";
     return true;
 }
@@ -359,26 +356,12 @@ bool startRadialBoreG89(const GCodeCommand& block, CycleOps& ops)
     (void)z;
     if (!x)
         return false;
-    if (block.r)
-        g.rPlane = block.r;
-    if (block.f)
-        ops.setCycleFeed(*block.f);
-    const EnginePoint tip = ops.tip();
-    const double u = g.rPlane ? radialLevel(ops, *g.rPlane) : tip.x;
-    const double y = ops.machine.carrierPosition().y;
-    g.points.clear();
-    if (std::abs(u - tip.x) > 0.001)
-        g.points.push_back({u, y, tip.z});
-    g.points.push_back({radialLevel(ops, *x), y, tip.z});
-    g.points.push_back({u, y, tip.z});
-    g.index = 0;
-    g.active = true;
-    ops.state.cycleChannel = ops.channel();
+    armBore(block, ops, *x, true);
     EngineLog log(ops.log);
     log << "🔧 G89 RADIALE: X=";
-    logValue(log, block.x);
+    log.real(block.x);
     log << " R=";
-    logValue(log, g.rPlane);
+    log.real(g.rPlane);
     log << " (feed in entrata e in uscita)";
     return true;
 }
@@ -386,12 +369,8 @@ bool startRadialBoreG89(const GCodeCommand& block, CycleOps& ops)
 bool continueBore(CycleOps& ops)
 {
     auto& g = ops.cycles().bore;
-    if (g.points.empty() || !g.active) {
-        g.points.clear();
-        g.index = 0;
-        g.active = false;
+    if (!g.walking())
         return false;
-    }
     if (g.index < static_cast<int>(g.points.size())) {
         const bool approach = g.points.size() == 3 && g.index == 0;
         ops.moveTo(g.points[static_cast<std::size_t>(g.index++)],

@@ -533,6 +533,57 @@ TEST_F(CannedCycles, RadialBoreAndDrillMoveOnePointPerStep)
     EXPECT_EQ(zOfMoves(), (std::vector<double>{2, -10, 2}));
 }
 
+// Boring and tapping go in from the R level to the bottom and back out
+// along their own axis (X for G88 and G89); a tool already at the R level
+// makes no approach. Tip radius/Z pairs; tapping revisits a point it has
+// just reached, so repeats are dropped.
+TEST_F(CannedCycles, BoreAndTapGoInAndOutAlongTheirAxis)
+{
+    using T = ToolPathType;
+    using Path = std::vector<std::pair<double, double>>;
+    struct Case {
+        const char* line;
+        EnginePoint start;
+        Path path;
+        std::vector<T> kinds;  // the boring cycles' own, one per move
+    };
+    const Case cases[] = {
+        {"G85 Z-10 R2 F0.1", {0.0, 0.0, 5.0}, {{0, 2}, {0, -10}, {0, 2}}, {T::rapid, T::feed, T::feed}},
+        {"G85 Z-10 R2 F0.1", {0.0, 0.0, 2.0}, {{0, -10}, {0, 2}}, {T::feed, T::feed}},
+        {"G89 X30 R60 F0.1", {40.0, 0.0, -5.0}, {{30, -5}, {15, -5}, {30, -5}}, {T::rapid, T::feed, T::feed}},
+        {"G89 X30 R60 F0.1", {30.0, 0.0, -5.0}, {{15, -5}, {30, -5}}, {T::feed, T::feed}},
+        {"G84 Z-15 R3 F1.5", {0.0, 0.0, 10.0}, {{0, 3}, {0, -15}, {0, 3}}, {}},
+        {"G84 Z-15 R3 F1.5", {0.0, 0.0, 3.0}, {{0, -15}, {0, 3}}, {}},
+        {"G88 X30 R60 F1.5", {40.0, 0.0, -5.0}, {{30, -5}, {15, -5}, {30, -5}}, {}},
+        {"G88 X30 R60 F1.5", {30.0, 0.0, -5.0}, {{15, -5}, {30, -5}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        machine.carrier = c.start;
+        machine.moves.clear();
+        ASSERT_GT(run(c.line), 0);
+        Path path;
+        std::vector<T> kinds;
+        for (const auto& m : machine.moves) {
+            if (path.empty() || path.back() != std::pair{m.target.x, m.target.z})
+                path.emplace_back(m.target.x, m.target.z);
+            kinds.push_back(m.kind);
+        }
+        EXPECT_EQ(path, c.path);
+        if (!c.kinds.empty()) {
+            EXPECT_EQ(kinds, c.kinds);
+        }
+    }
+}
+
+TEST_F(CannedCycles, AnUnsetRLevelIsLoggedAsNull)
+{
+    machine.carrier = {40.0, 0.0, -5.0};
+    ASSERT_GT(run("G89 X30 F0.1"), 0);
+    EXPECT_TRUE(logged("🔧 G89 RADIALE: X=30.0 R=null (feed in entrata e in uscita)"));
+    EXPECT_EQ(movesOf(ToolPathType::feed), (std::vector<std::pair<double, double>>{{15, -5}, {40, -5}}));
+}
+
 TEST_F(CannedCycles, G76PassDepthsFromTheSquareRootRule)
 {
     machine.carrier = {12.0, 0.0, 3.0};  // diameter 24

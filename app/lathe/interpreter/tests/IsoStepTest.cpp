@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace dorvilex::lathe::testing {
 namespace {
@@ -92,6 +93,30 @@ TEST_F(IsoStep, UnknownCodeTexts)
         }
         ASSERT_EQ(machine.alarms.size(), 1u) << c.line;
         EXPECT_EQ(machine.alarms[0].arguments[0].second, c.code) << c.line;
+    }
+}
+
+// G00 … G03 in a block leave its other codes their effect, whole numbers
+// and the ones with a decimal alike.
+TEST_F(IsoStep, AMotionCodeLeavesTheOtherCodesOfItsBlockTheirEffect)
+{
+    struct Case {
+        const char* line;
+        std::function<bool()> holds;
+    };
+    const Case cases[] = {
+        {"G01 G91 X1", [this] { return !state1.absoluteMode; }},
+        {"G00 G90", [this] { return state1.absoluteMode; }},
+        {"G98 G01 X10", [this] { return !state1.feedPerRevolution; }},
+        {"G00 G56 X30", [this] { return machine.selectedOffset == 3; }},
+        {"G03 G42 X40 Z-5 R5", [this] { return state1.noseCompensation == NoseCompensation::right; }},
+        {"G02 G96 X50 Z-10 R5", [this] { return state1.constantSurfaceSpeed; }},
+        {"G01 G68.1 X5", [this] { return loggedContaining("G68.1"); }},
+        {"G00 G69.1 X6", [this] { return loggedContaining("G69.1"); }},
+    };
+    for (const Case& c : cases) {
+        run(c.line);
+        EXPECT_TRUE(c.holds()) << c.line;
     }
 }
 

@@ -222,6 +222,43 @@ TEST_F(AlarmsTest, WatcherStopsOnceForErrorsAddedWithoutRaise)
     EXPECT_FALSE(state.spindle.isRotating);
 }
 
+// Whether an error alarm stands, after each change of the list: a warning
+// is none, a refused duplicate adds none, a clear and a reset end it.
+TEST_F(AlarmsTest, AnErrorAlarmStandsUntilTheListIsClearedOrReset)
+{
+    const LatheAlarm warning = LatheAlarm::make(LatheText{}, AlarmCode::dangerousRapid,
+                                                AlarmSeverity::warning, "lathe.al_dangerousRapid");
+    const LatheAlarm error = LatheAlarm::chuckConflict(LatheText{});
+    enum class Change { addWarning, addError, clear, reset };
+    struct Case {
+        Change change;
+        bool error;
+        std::size_t listed;
+    };
+    for (const Case& c :
+         {Case{Change::addWarning, false, 1}, Case{Change::addError, true, 2},
+          Case{Change::addError, true, 2}, Case{Change::clear, false, 0}, Case{Change::addWarning, false, 1},
+          Case{Change::addError, true, 2}, Case{Change::reset, false, 0}, Case{Change::addError, true, 1},
+          Case{Change::addError, true, 1}, Case{Change::clear, false, 0}}) {
+        switch (c.change) {
+        case Change::addWarning:
+            state.status.addAlarm(warning);
+            break;
+        case Change::addError:
+            state.status.addAlarm(error);
+            break;
+        case Change::clear:
+            state.status.clearAlarms();
+            break;
+        case Change::reset:
+            state.status.resetCountersAndAlarms();
+            break;
+        }
+        EXPECT_EQ(state.status.hasErrorAlarm(), c.error) << static_cast<int>(c.change);
+        EXPECT_EQ(state.status.alarms().size(), c.listed) << static_cast<int>(c.change);
+    }
+}
+
 TEST_F(AlarmsTest, MainPowerOffRefusesAndChannelTwoEndStopsChannelTwo)
 {
     state.guarding.setMainPower(false);

@@ -501,18 +501,14 @@ void LatheControlPanelController::cycleStop()
 
 void LatheControlPanelController::singleBlockKey()
 {
-    play(m_sounds.toggle);
-    m_panel.singleBlock = !m_panel.singleBlock;
-    changed();
+    flip(m_panel.singleBlock);
     if (m_inputs.onSingleBlockChanged)
         callThroughCopy(m_inputs.onSingleBlockChanged, m_panel.singleBlock);
 }
 
 void LatheControlPanelController::optionalStopKey()
 {
-    play(m_sounds.toggle);
-    m_panel.optionalStop = !m_panel.optionalStop;
-    changed();
+    flip(m_panel.optionalStop);
     if (m_inputs.onOptionalStopChanged)
         callThroughCopy(m_inputs.onOptionalStopChanged, m_panel.optionalStop);
 }
@@ -582,9 +578,7 @@ void LatheControlPanelController::syncKey()
 {
     if (!machineReady())
         return;
-    play(m_sounds.toggle);
-    m_panel.syncMode = !m_panel.syncMode;
-    changed();
+    flip(m_panel.syncMode);
     loadPanelProgram();
     if (m_inputs.onSyncChanged)
         callThroughCopy(m_inputs.onSyncChanged, m_panel.syncMode);
@@ -592,18 +586,14 @@ void LatheControlPanelController::syncKey()
 
 void LatheControlPanelController::traceRapidKey()
 {
-    play(m_sounds.toggle);
-    m_panel.traceRapid = !m_panel.traceRapid;
-    changed();
+    flip(m_panel.traceRapid);
     if (m_inputs.onToolTraceChanged)
         callThroughCopy(m_inputs.onToolTraceChanged, m_panel.traceRapid, m_panel.traceFeed);
 }
 
 void LatheControlPanelController::traceFeedKey()
 {
-    play(m_sounds.toggle);
-    m_panel.traceFeed = !m_panel.traceFeed;
-    changed();
+    flip(m_panel.traceFeed);
     if (m_inputs.onToolTraceChanged)
         callThroughCopy(m_inputs.onToolTraceChanged, m_panel.traceRapid, m_panel.traceFeed);
 }

@@ -125,6 +125,13 @@ private:
         if (sound)
             sound();
     }
+    // A toggle key: its sound, the flag flipped, the listeners told.
+    void flip(bool& flag)
+    {
+        play(m_sounds.toggle);
+        flag = !flag;
+        changed();
+    }
     std::string programText(int channel) const;
     void startMdi();
     void followMdi();

@@ -66,16 +66,9 @@ bool TouchOff::touchToolOffsetXFramed(int channel, double diameter, std::optiona
     Turret& turret = table.turret(second ? 2 : 1);
     LatheTool tool = given ? *given : (second ? turret.currentTool() : table.currentTool());
     const int number = tool.toolNumber;
-    bool written = false;
-    if (second) {
-        const Point3 position = m_state.toolPosition(2);
-        tool.offsetX = diameter / 2.0 - position.x - tool.baseGeometryX;
-        written = turret.hasTools() && table.setTool(2, number, tool);
-    } else {
-        const Point3 position = m_state.toolPosition(1);
-        tool.offsetX = diameter / 2.0 - position.x - tool.baseGeometryX;
-        written = turret.hasTools() && table.setTool(1, number, tool);
-    }
+    const int rig = second ? 2 : 1;
+    tool.offsetX = diameter / 2.0 - m_state.toolPosition(rig).x - tool.baseGeometryX;
+    const bool written = turret.hasTools() && table.setTool(rig, number, tool);
     m_state.saving.scheduleSave();
     m_state.notifyOrDefer();
     return written;
@@ -83,21 +76,15 @@ bool TouchOff::touchToolOffsetXFramed(int channel, double diameter, std::optiona
 
 bool TouchOff::touchWorkZeroY(int channel, double partY)
 {
-    m_state.config.setMcsDisplay(false);
-    const bool second = channel == 2;
-    const Point3 position = m_state.toolPosition(second ? 2 : 1);
-    const LatheTool tool
-        = second ? m_state.toolTable.turret(2).currentTool() : m_state.toolTable.currentTool();
-    WorkOffsetTable& table = m_state.rig(second ? 2 : 1).workOffsets;
-    Point3 offset = table.active().offset;
-    offset.y = position.y + tool.offsetY - partY;
-    table.setOffsetAt(table.activeIndex(), offset);
-    m_state.saving.scheduleSave();
-    m_state.notifyOrDefer();
-    return true;
+    return touchWorkZero(channel, TouchAxis::y, partY);
 }
 
 bool TouchOff::touchWorkZeroZ(int channel, double partZ)
+{
+    return touchWorkZero(channel, TouchAxis::z, partZ);
+}
+
+bool TouchOff::touchWorkZero(int channel, TouchAxis axis, double part)
 {
     m_state.config.setMcsDisplay(false);
     const bool second = channel == 2;
@@ -106,7 +93,10 @@ bool TouchOff::touchWorkZeroZ(int channel, double partZ)
         = second ? m_state.toolTable.turret(2).currentTool() : m_state.toolTable.currentTool();
     WorkOffsetTable& table = m_state.rig(second ? 2 : 1).workOffsets;
     Point3 offset = table.active().offset;
-    offset.z = position.z + (tool.baseGeometryZ + tool.offsetZ) - partZ;
+    if (axis == TouchAxis::z)
+        offset.z = position.z + (tool.baseGeometryZ + tool.offsetZ) - part;
+    else
+        offset.y = position.y + tool.offsetY - part;
     table.setOffsetAt(table.activeIndex(), offset);
     m_state.saving.scheduleSave();
     m_state.notifyOrDefer();

@@ -68,6 +68,8 @@ private:
     // The toast of a skipped write: which tool of which channel is missing.
     PanelMessage noToolMessage(int channel) const;
     int targetChannel(int panelChannel) const;
+    // The active work offset moved so the current tool reads `part` on Y or Z.
+    bool touchWorkZero(int channel, TouchAxis axis, double part);
 
     LatheState& m_state;
 };

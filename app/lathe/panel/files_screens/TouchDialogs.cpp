@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "app/core/base/NumberText.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/widgets/AssetIcon.h"
@@ -39,6 +41,18 @@ QLabel* smallNote(const QString& text, const ui::AppPalette& palette, QWidget* p
     note->setStyleSheet(
         QStringLiteral("font-size: 11px; color: %1;").arg(toColor(palette.textMuted()).name()));
     return note;
+}
+
+// Cancel closes the dialog; Set, or Return in its field, applies it.
+void addCancelAndSet(PanelDialog* dialog, QLineEdit* field, const std::function<void()>& apply)
+{
+    QObject::connect(
+        dialog->addButton(core::tr(QStringLiteral("lathe.controls_cancel")), QStringLiteral("cancelButton")),
+        &QPushButton::clicked, dialog, [dialog] { dialog->close(); });
+    QObject::connect(dialog->addButton(core::tr(QStringLiteral("lathe.controls_set")),
+                                       QStringLiteral("setButton"), dialog->palette().accent()),
+                     &QPushButton::clicked, dialog, apply);
+    QObject::connect(field, &QLineEdit::returnPressed, dialog, apply);
 }
 
 }  // namespace
@@ -78,12 +92,7 @@ TouchWorkZeroDialog::TouchWorkZeroDialog(const ui::AppPalette& palette, TouchOff
         content()->addWidget(smallNote(core::tr(QStringLiteral("lathe.mc_freeFaceZeroDesc")), palette, this));
         connect(face, &QPushButton::clicked, this, [this] { applyFreeFace(); });
     }
-    connect(addButton(core::tr(QStringLiteral("lathe.controls_cancel")), QStringLiteral("cancelButton")),
-            &QPushButton::clicked, this, [this] { close(); });
-    connect(addButton(core::tr(QStringLiteral("lathe.controls_set")), QStringLiteral("setButton"),
-                      palette.accent()),
-            &QPushButton::clicked, this, [this] { apply(); });
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { apply(); });
+    addCancelAndSet(this, m_field, [this] { apply(); });
 }
 
 void TouchWorkZeroDialog::apply()
@@ -132,12 +141,7 @@ TouchXDialog::TouchXDialog(const ui::AppPalette& palette, TouchOff& touch, int p
         = numberRow(this, core::tr(QStringLiteral("calculator.diametroMm")),
                     QString::fromStdString(core::formatFixed(touch.initialDiameter(panelChannel), 3)), false);
     content()->addWidget(smallNote(core::tr(QStringLiteral("lathe.mc_touchXExample")), palette, this));
-    connect(addButton(core::tr(QStringLiteral("lathe.controls_cancel")), QStringLiteral("cancelButton")),
-            &QPushButton::clicked, this, [this] { close(); });
-    connect(addButton(core::tr(QStringLiteral("lathe.controls_set")), QStringLiteral("setButton"),
-                      palette.accent()),
-            &QPushButton::clicked, this, [this] { apply(); });
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { apply(); });
+    addCancelAndSet(this, m_field, [this] { apply(); });
 }
 
 void TouchXDialog::apply()

@@ -21,7 +21,7 @@ cnc::SavedProgramsSource savedProgramsFrom(project::LatheProjectManager& library
                   = lib->loadProgramChannels(QString::fromStdString(name));
               if (!p)
                   return done(std::nullopt);
-              done(cnc::SavedProgramTexts{p->channel1, p->channel2});
+              done(cnc::SavedProgramTexts{p->code(1), p->code(2)});
           };
     return source;
 }

@@ -40,12 +40,12 @@ TEST_F(LatheProgramLibraryTest, SavedProgramsComeBackWithAndWithoutAControl)
         EXPECT_EQ(file["data"], toJson(state));
         const auto loaded = manager.loadProgramChannels(QStringLiteral("O0010"));
         ASSERT_TRUE(loaded);
-        EXPECT_EQ(loaded->channel1, "($1)\nG0 X10\n");
-        EXPECT_EQ(loaded->channel2, "($2)\nG0 X20\n");
+        EXPECT_EQ(loaded->code(1), "($1)\nG0 X10\n");
+        EXPECT_EQ(loaded->code(2), "($2)\nG0 X20\n");
         const auto listed = manager.listPrograms();
         ASSERT_EQ(listed.size(), 1u);
         EXPECT_EQ(listed[0].channelKind, 0);
-        EXPECT_EQ(manager.loadProgramFile(listed[0].path)->channel2, loaded->channel2);
+        EXPECT_EQ(manager.loadProgramFile(listed[0].path)->code(2), loaded->code(2));
     }
 }
 
@@ -74,7 +74,7 @@ TEST_F(LatheProgramLibraryTest, HostileNamesNeverBecomePaths)
 
     for (const QString& name : {QStringLiteral("برنامج ١"), QStringLiteral("车削程序")}) {
         ASSERT_TRUE(manager.saveProgram(name, state));
-        EXPECT_EQ(manager.loadProgramChannels(name)->channel1, "G0 X1");
+        EXPECT_EQ(manager.loadProgramChannels(name)->code(1), "G0 X1");
     }
     EXPECT_EQ(manager.listPrograms().size(), 2u);
 }

@@ -2,15 +2,8 @@
 // lathe's page as a user reaches it: a line, an arc and a chamfer, a line
 // snapped to an end, a piece erased, two undos.
 
-#include "app/core/crash/CrashReporting.h"
-#include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/LatheSimulator.h"
-#include "app/lathe/screens/LatheWidgets.h"
+#include "app/lathe/screens/tests/LatheRouteFixture.h"
 #include "app/lathe_cad/screens/LatheCadCanvasWidget.h"
-#include "app/lathe_cad/screens/LatheCadEditor.h"
-#include "app/viewer/lifecycle/tests/ViewerFixture.h"
-#include "tests/support/TempHome.h"
-#include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -27,37 +20,15 @@ using lathe_cad::MachinePoint;
 
 namespace {
 
-struct LatheCadDrawFixture : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
-    std::unique_ptr<ui::SimulatorRoute> route;
-    std::unique_ptr<QWidget> scope;
+struct LatheCadDrawFixture : lathe::screens::test_support::LatheRouteFixture {
     lathe_cad::LatheCadEditor* editor = nullptr;
 
     void openEditor()
     {
-        lathe::screens::LatheSimulatorEnv env;
-        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-        env.codeList = [](std::function<lathe::screens::LatheCodeListInput()>) -> QWidget* {
-            return new QLabel(QStringLiteral("codes"));
-        };
-        route = lathe::screens::installLatheSimulator(services, env);
-        QWidget* page = route->createPage(std::nullopt);
-        scope.reset(route->wrapInModelScope(page));
-        auto* screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
-        screen->startUp(true);
-        scope->resize(1280, 720);
-        scope->show();
-        QApplication::processEvents();
-        editor = dynamic_cast<lathe_cad::LatheCadEditor*>(
-            screen->findChild<QWidget*>(QStringLiteral("LatheCadEditor")));
+        openLathe();
+        editor = cadEditor();
         ASSERT_TRUE(editor);
-        auto* toggle = screen->findChild<lathe::screens::LatheViewToggle*>();
-        ASSERT_TRUE(toggle);
-        QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(toggle->width() * 3 / 4, toggle->height() / 2));
-        clock.advance(std::chrono::milliseconds(100));
-        QApplication::processEvents();
+        switchToCad();
         ASSERT_TRUE(editor->isVisible());
     }
     QWidget* canvas() { return &editor->canvas(); }

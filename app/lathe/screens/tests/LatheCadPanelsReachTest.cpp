@@ -2,16 +2,9 @@
 // reaches them: the lathe's page from its simulator route, the CAD-CAM side
 // of the view switch, the sample drawing.
 
-#include "app/core/crash/CrashReporting.h"
-#include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/LatheSimulator.h"
-#include "app/lathe/screens/LatheWidgets.h"
+#include "app/lathe/screens/tests/LatheRouteFixture.h"
 #include "app/lathe_cad/screens/LatheCadEditDialogs.h"
-#include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/lathe_cad/screens/LatheLayersPanel.h"
-#include "app/viewer/lifecycle/tests/ViewerFixture.h"
-#include "tests/support/TempHome.h"
-#include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,34 +21,13 @@ using namespace dorvilex;
 
 namespace {
 
-struct LatheCadPanelsReachFixture : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
-};
+using LatheCadPanelsReachFixture = lathe::screens::test_support::LatheRouteFixture;
 
 TEST_F(LatheCadPanelsReachFixture, TheLayersColumnAndALineEditWorkOnTheEditorsDrawing)
 {
-    lathe::screens::LatheSimulatorEnv env;
-    env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-    env.codeList = [](std::function<lathe::screens::LatheCodeListInput()>) -> QWidget* {
-        return new QLabel(QStringLiteral("codes"));
-    };
-    const std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, env);
-    QWidget* page = route->createPage(std::nullopt);
-    auto scope = std::unique_ptr<QWidget>(route->wrapInModelScope(page));
-    auto* screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
-    screen->startUp(true);
-    scope->resize(1280, 720);
-    scope->show();
-    QApplication::processEvents();
-    auto* toggle = screen->findChild<lathe::screens::LatheViewToggle*>();
-    ASSERT_TRUE(toggle);
-    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(toggle->width() * 3 / 4, toggle->height() / 2));
-    clock.advance(std::chrono::milliseconds(100));
-    QApplication::processEvents();
-    auto* editor = dynamic_cast<lathe_cad::LatheCadEditor*>(
-        screen->findChild<QWidget*>(QStringLiteral("LatheCadEditor")));
+    openLathe();
+    switchToCad();
+    auto* editor = cadEditor();
     ASSERT_TRUE(editor && editor->isVisible());
     editor->runCommand(QStringLiteral("sample"));
     QApplication::processEvents();

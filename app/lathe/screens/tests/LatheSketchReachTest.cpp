@@ -7,6 +7,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheSimulator.h"
+#include "app/lathe/screens/tests/RoughAndFinishRun.h"
 #include "app/lathe_cad/screens/SketchSheetPdf.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
@@ -180,26 +181,7 @@ TEST_F(LatheSketchReach, TheSketchsGenerateLoadsAProgramIntoChannelOneThatTheLat
     EXPECT_EQ(editor1->toPlainText().toStdString(), program) << "the editor shows what channel 1 holds";
 
     // The rough and finish tools the post dialog starts with: T1 and T2.
-    std::string error;
-    auto setup = lathe::latheRunSetupFromJson(nlohmann::ordered_json::parse(R"({
-        "workFrame": true,
-        "tools": [
-          {"toolNumber": 1, "name": "ROUGH", "type": 0, "insertShape": "C", "tip": 3, "noseRadius": 0.05},
-          {"toolNumber": 2, "name": "FINISH", "type": 1, "insertShape": "D", "tip": 3, "noseRadius": 0.05}]})"),
-                                              error);
-    ASSERT_TRUE(setup) << error;
-    lathe::LatheRunOptions options;
-    options.setup = *setup;
-    options.setup.stockDiameter = 30;
-    options.setup.stockLength = 40;
-    options.channel1Text = program;
-    options.dialect = lathe::EngineDialect::fanuc;
-    options.maxSteps = 3'000'000;
-    core::ScopedLogSink quiet([](std::string_view) {});
-    const lathe::LatheRunReport report = lathe::runLatheProgram(options);
-    EXPECT_EQ(report.status, "completed") << program;
-    for (const auto& alarm : report.alarms)
-        ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+    lathe::test_support::runWithRoughAndFinish(program, 30, 40);
 }
 
 // The sketch's PDF export as the user runs it: the page's save key, the

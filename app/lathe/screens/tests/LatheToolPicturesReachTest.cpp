@@ -3,18 +3,13 @@
 // entry, an empty station, every holder page and every tool of each holder.
 // A page without its picture, or with the "no photo" tile, fails.
 
-#include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/LatheSimulator.h"
+#include "app/lathe/screens/tests/LatheRouteFixture.h"
 #include "app/lathe/tooling_screens/LatheToolEditor.h"
 #include "app/lathe/tooling_screens/PageCarousel.h"
 #include "app/lathe/tooling_screens/ToolTableScreen.h"
 #include "app/lathe/tooling_screens/ToolingPictures.h"
 #include "app/lathe/view_sync/HolderCatalog.h"
-#include "app/viewer/lifecycle/tests/ViewerFixture.h"
-#include "tests/support/TempHome.h"
-#include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QImage>
@@ -48,10 +43,7 @@ double drawnShare(const QImage& image)
 
 double drawnShare(const QLabel* label) { return drawnShare(label->pixmap().toImage()); }
 
-struct LatheToolPicturesReachFixture : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+struct LatheToolPicturesReachFixture : lathe::screens::test_support::LatheRouteFixture {
 
     void settle()
     {
@@ -82,18 +74,7 @@ struct LatheToolPicturesReachFixture : viewer::testing::ViewerFixture {
 
 TEST_F(LatheToolPicturesReachFixture, EveryHolderToolAndTouchOffStepShowsItsDrawnPicture)
 {
-    lathe::screens::LatheSimulatorEnv env;
-    env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-    env.codeList = [](std::function<lathe::screens::LatheCodeListInput()>) -> QWidget* {
-        return new QLabel(QStringLiteral("codes"));
-    };
-    const std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, env);
-    QWidget* page = route->createPage(std::nullopt);
-    auto scope = std::unique_ptr<QWidget>(route->wrapInModelScope(page));
-    auto* screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
-    screen->startUp(true);
-    scope->resize(1280, 900);
-    scope->show();
+    openLathe(QSize(1280, 900));
     settle();
     press(screen->findChild<QPushButton*>(QStringLiteral("menu_tools")));
     clock.advance(std::chrono::milliseconds(100));

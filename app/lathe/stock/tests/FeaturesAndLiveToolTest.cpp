@@ -152,6 +152,36 @@ TEST(FaceHoles, MatchIsStrictAndBoredRecordsAreTheirOwnKind)
     EXPECT_DOUBLE_EQ(g.faceHoles[0].threadDepth, 7.0);
 }
 
+// A reamer over a Ø6 face hole 5 deep records its pass until it reaches the
+// bottom (within 0.01), then the hole is Ø10 and untapped.
+TEST(FaceHoles, AReamerTakesTheDiameterAtTheBottomOnly)
+{
+    struct Case {
+        const char* what;
+        double firstPitch;
+        double depth;
+        double wantDiameter;
+        double wantPitch;
+        double wantRetake;
+    };
+    const Case cases[] = {
+        {"short of the bottom only records the re-take", 0, 4, 6, 0, 10},
+        {"at the bottom takes the diameter", 0, 4.995, 10, 0, 0},
+        {"through a tapped hole drops the thread", 1, 5, 10, 0, 0},
+    };
+    for (const Case& c : cases) {
+        WorkpieceGeometry g = bar(30, 100);
+        addFaceHole(g, 0, 5, 6, 15, c.firstPitch, 118);
+        addFaceHole(g, 0, c.depth, 10, 15, 0, 145, 0, false, 0, true);
+        ASSERT_EQ(g.faceHoles.size(), 1u) << c.what;
+        const FaceHole& h = g.faceHoles[0];
+        EXPECT_DOUBLE_EQ(h.diameter, c.wantDiameter) << c.what;
+        EXPECT_DOUBLE_EQ(h.pitch, c.wantPitch) << c.what;
+        EXPECT_DOUBLE_EQ(h.retakeDiameter, c.wantRetake) << c.what;
+        EXPECT_DOUBLE_EQ(h.depth, 5.0) << c.what;
+    }
+}
+
 TEST(Slots, RadialSlotStepThresholds)
 {
     WorkpieceGeometry g = bar(30, 100);

@@ -13,7 +13,9 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheSimulator.h"
+#include "app/lathe/screens/tests/RoughAndFinishRun.h"
 #include "app/lathe/wizard_screens/SetupWizardPage.h"
+#include "app/lathe/wizard_screens/tests/WizardSteps.h"
 #include "app/lathe/workspace/TornioLauncher.h"
 #include "app/reference/screens/ControlCodesScreen.h"
 #include "app/ui/framework/Navigator.h"
@@ -68,45 +70,12 @@ std::optional<double> drawnRadius(double z)
     return 20.0;
 }
 
-struct WizardEndToEnd : viewer::testing::ViewerFixture {
+struct WizardEndToEnd : viewer::testing::ViewerFixture, lathe_wizard::test_support::WizardSteps {
     dorvilex::testing::TempHome home;
     core::CrashReporting reporter{clock};
     core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
 
-    void pump()
-    {
-        clock.advance(std::chrono::milliseconds(100));
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-
-    // A job's worker runs in real time; the clock polls it. Ten seconds at most.
-    void waitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 10000) {
-            pump();
-            QThread::msleep(5);
-        }
-    }
-
-    template <class W = QAbstractButton>
-    W* find(QWidget* in, const char* name)
-    {
-        for (W* w : in->findChildren<W*>(QString::fromLatin1(name)))
-            if (w->isVisible())
-                return w;
-        return nullptr;
-    }
-
-    void click(QWidget* in, const char* name)
-    {
-        auto* b = find(in, name);
-        ASSERT_TRUE(b) << name;
-        b->click();
-        pump();
-    }
+    WizardEndToEnd() : WizardSteps(clock) {}
 };
 
 TEST_F(WizardEndToEnd, EightStepsWithADxfProfileOpenTheLatheThatCutsIt)
@@ -253,26 +222,8 @@ TEST_F(WizardEndToEnd, EightStepsWithADxfProfileOpenTheLatheThatCutsIt)
     EXPECT_DOUBLE_EQ(state->rig(1).stock.length, 100.0);
 
     // The program runs on the control's lathe to the end and leaves the drawn part.
-    std::string error;
-    auto setup = lathe::latheRunSetupFromJson(nlohmann::ordered_json::parse(R"({
-        "workFrame": true,
-        "tools": [
-          {"toolNumber": 1, "name": "ROUGH", "type": 0, "insertShape": "C", "tip": 3, "noseRadius": 0.05},
-          {"toolNumber": 2, "name": "FINISH", "type": 1, "insertShape": "D", "tip": 3, "noseRadius": 0.05}]})"),
-                                              error);
-    ASSERT_TRUE(setup) << error;
-    lathe::LatheRunOptions options;
-    options.setup = *setup;
-    options.setup.stockDiameter = 50.0;
-    options.setup.stockLength = 100.0;
-    options.channel1Text = state->programText(1);
-    options.dialect = lathe::EngineDialect::fanuc;
-    options.maxSteps = 3'000'000;
-    core::ScopedLogSink quiet([](std::string_view) {});
-    const lathe::LatheRunReport report = lathe::runLatheProgram(options);
-    EXPECT_EQ(report.status, "completed") << options.channel1Text;
-    for (const auto& alarm : report.alarms)
-        ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+    const lathe::LatheRunReport report
+        = lathe::test_support::runWithRoughAndFinish(state->programText(1), 50.0, 100.0);
     int checked = 0;
     for (const lathe::LatheRunStockSample& s : report.stock.samples) {
         const std::optional<double> r = drawnRadius(s.z);

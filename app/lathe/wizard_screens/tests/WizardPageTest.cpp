@@ -2,6 +2,7 @@
 
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/wizard_screens/SetupWizardPage.h"
+#include "app/lathe/wizard_screens/tests/WizardSteps.h"
 #include "app/lathe_cad/screens/LatheCadCanvasWidget.h"
 #include "app/projects/library/ProjectManager.h"
 #include "app/ui/framework/Navigator.h"
@@ -45,7 +46,9 @@ using namespace dorvilex::lathe_wizard;
 
 namespace {
 
-struct WizardPage : ::testing::Test {
+struct WizardPage : ::testing::Test, test_support::WizardSteps {
+    WizardPage() : WizardSteps(clock) {}
+
     dorvilex::testing::TempHome home;
     core::ManualScheduler clock;
     core::PreferencesStore store{home.root() + QStringLiteral("/prefs.json"), clock};
@@ -84,41 +87,6 @@ struct WizardPage : ::testing::Test {
         pump();
         wizard = dynamic_cast<SetupWizardPage*>(nav.findChild<QWidget*>(QStringLiteral("setupWizard")));
         ASSERT_TRUE(wizard);
-    }
-
-    void pump()
-    {
-        clock.advance(std::chrono::milliseconds(100));
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-
-    // A job's worker runs in real time; the clock polls it. Ten seconds at most.
-    void waitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 10000) {
-            pump();
-            QThread::msleep(5);
-        }
-    }
-
-    template <class W = QAbstractButton>
-    W* find(QWidget* in, const char* name)
-    {
-        for (W* w : in->findChildren<W*>(QString::fromLatin1(name)))
-            if (w->isVisible())
-                return w;
-        return nullptr;
-    }
-
-    void click(QWidget* in, const char* name)
-    {
-        auto* b = find(in, name);
-        ASSERT_TRUE(b) << name;
-        b->click();
-        pump();
     }
 
     QDialog* dialog(const char* name) { return find<QDialog>(wizard, name); }

@@ -3,13 +3,11 @@
 // the description handed over with the program.
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 
-#include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe_cam/testsupport/ThemedRoot.h"
 #include "app/ui/framework/Providers.h"
-#include "app/ui/theme/ThemeProvider.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
-#include "tests/support/TempPreferences.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -208,17 +205,8 @@ TEST(DrillCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsAndProgram)
 
 TEST(DrillCycleScreenTheme, TheGroundAndTheErrorFollowTheThemeAboveThePage)
 {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences prefs(clock);
-    ui::ThemeProvider theme(prefs.store());
-    theme.setThemeMode(ui::ThemeMode::light);
-    QWidget root;
-    ui::ProviderScope::provide(&root, &theme);
-    auto* layout = new QVBoxLayout(&root);
     auto* screen = new DrillCycleScreen({});
-    layout->addWidget(screen);
-    root.resize(900, 600);
-    root.show();
+    test_support::ThemedRoot themed(screen);
     screen->field(QStringLiteral("ui.cl_totalDepth"))->setText(QStringLiteral("abc"));
     screen->generateButton()->click();
     QApplication::processEvents();
@@ -227,22 +215,17 @@ TEST(DrillCycleScreenTheme, TheGroundAndTheErrorFollowTheThemeAboveThePage)
     ASSERT_TRUE(error->isVisible());
     // A point of the form's ground below its last field, and one of the
     // error box's padding above its text.
-    const auto ground = [&] {
-        const QImage image = screen->grab().toImage();
-        return image.pixelColor(image.width() / 4, image.height() - 20).lightness();
-    };
+    const auto ground = [&] { return test_support::ThemedRoot::groundLightness(screen); };
     const auto errorGround = [&] {
         const QImage image = error->grab().toImage();
         return image.pixelColor(image.width() / 2, 4).lightness();
     };
     EXPECT_GT(ground(), 200);
     EXPECT_GT(errorGround(), 200);
-    theme.setThemeMode(ui::ThemeMode::dark);
-    QApplication::processEvents();
+    themed.switchTo(ui::ThemeMode::dark);
     EXPECT_LT(ground(), 60);
     EXPECT_LT(errorGround(), 110);
-    theme.setThemeMode(ui::ThemeMode::light);
-    QApplication::processEvents();
+    themed.switchTo(ui::ThemeMode::light);
     EXPECT_GT(ground(), 200);
 }
 

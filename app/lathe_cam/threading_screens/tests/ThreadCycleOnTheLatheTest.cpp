@@ -1,30 +1,19 @@
 // The threading generator as the lathe's user meets it: from the panel's
 // import key through the work cycles to the screen, an M20 × 1.5 loaded
 // into channel 1, run to the end, and the thread left on the bar.
-#include "app/core/crash/CrashReporting.h"
-#include "app/lathe/machine/LatheServices.h"
 #include "app/lathe/machine/LatheState.h"
-#include "app/lathe/panel/files_screens/PanelTiles.h"
 #include "app/lathe/panel/files_screens/ProgramDialogs.h"
-#include "app/lathe/panel/screens/LatheControlPanel.h"
-#include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/LatheRouteScope.h"
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
+#include "app/lathe_cam/testsupport/CycleOnTheLatheFixture.h"
 #include "app/lathe_cam/threading_screens/ThreadCycleScreen.h"
-#include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
-#include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
-#include "app/viewer/lifecycle/tests/ViewerFixture.h"
-#include "tests/support/TempHome.h"
-#include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -35,98 +24,16 @@ using namespace dorvilex::lathe;
 
 namespace {
 
-struct ThreadCycleOnTheLatheTest : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
-    QWidget root;
-    ui::Navigator* nav = nullptr;
-    screens::DesktopLatheScreen* screen = nullptr;
+struct ThreadCycleOnTheLatheTest : lathe_cam::test_support::CycleOnTheLatheFixture {
+    ThreadCycleOnTheLatheTest() : CycleOnTheLatheFixture(generators()) {}
 
-    ThreadCycleOnTheLatheTest()
+    static screens::LathePanelServices generators()
     {
-        auto* layout = new QVBoxLayout(&root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new ui::Navigator(QStringLiteral("test"), &root);
-        layout->addWidget(nav);
-        new ui::RootOverlay(&root, clock);
-        // The lathe's route as the launcher builds it: its own state and stock model.
-        auto* hold = new QWidget;
-        QWidget* route = latheRouteScope(hold, clock, store, latheServices(services));
-        nav->replace(route);
-        screen = new screens::DesktopLatheScreen(services, context, std::nullopt, {}, hold);
-        new QVBoxLayout(hold);
-        hold->layout()->addWidget(screen);
         screens::LathePanelServices panel;
         // As the application wires them.
         panel.threadGenerator = lathe_cam::openThreadCycleGenerator;
         panel.drillGenerator = lathe_cam::openDrillCycleGenerator;
-        screen->setPanelServices(std::move(panel));
-        root.resize(1400, 900);
-    }
-
-    void pump()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    template <typename T>
-    T* top() const
-    {
-        return qobject_cast<T*>(nav->topPage());
-    }
-    // The workspace started and shown, its operator panel built.
-    bool start()
-    {
-        screen->startUp();
-        root.show();
-        pump();
-        return screen->started() && screen->controlPanel();
-    }
-    // The panel toolbar's IMPRT key.
-    void importKey()
-    {
-        screen->controlPanel()->key(panel_screens::LatheControlPanel::toolbarRow, 1)->click();
-        pump();
-    }
-    // The tile of the dialog on top whose title is that key.
-    bool clickTile(const char* key) { return clickTile(QString::fromLatin1(key)); }
-    bool clickTile(const QString& title)
-    {
-        for (auto* tile : nav->topPage()->findChildren<lathe::panel::PanelTile*>())
-            for (auto* label : tile->findChildren<QLabel*>())
-                if (label->text() == title) {
-                    emit tile->clicked();
-                    pump();
-                    return true;
-                }
-        return false;
-    }
-    // The machine an example program sets up, chosen from the IMPRT key.
-    bool loadExample(std::string_view file)
-    {
-        importKey();
-        if (!clickTile("lathe.controls_examplesOption"))
-            return false;
-        for (const lathe::panel::ExampleProgram& example : lathe::panel::examplePrograms())
-            if (std::string_view(example.file) == file)
-                return clickTile(lathe::panel::exampleTitle(example, lathe::panel::currentTranslations()));
-        return false;
-    }
-    // Channel 1's program loaded with MEM and run to its end, as the
-    // operator starts it; what it stopped on otherwise.
-    ::testing::AssertionResult runToTheEnd()
-    {
-        screen->latheState()->guarding.setMainPower(true);
-        screen->memLoad();
-        screen->cycleStart();
-        for (int i = 0; i < 200'000 && screen->runner()->state() != ExecutionState::completed; ++i)
-            clock.advance(core::Milliseconds(20));
-        if (screen->runner()->state() != ExecutionState::completed)
-            return ::testing::AssertionFailure() << "the program did not complete";
-        for (const LatheAlarm& alarm : screen->latheState()->status.alarms())
-            return ::testing::AssertionFailure() << "alarm " << alarm.displayCode();
-        return ::testing::AssertionSuccess();
+        return panel;
     }
 };
 

@@ -3,13 +3,11 @@
 // values, and what the load and copy buttons hand over.
 #include "app/lathe_cam/turning_screens/TurningCycleScreen.h"
 
-#include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe_cam/testsupport/ThemedRoot.h"
 #include "app/ui/framework/Providers.h"
-#include "app/ui/theme/ThemeProvider.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
-#include "tests/support/TempPreferences.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -209,29 +206,15 @@ TEST(TurningCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsResultsAnd
 
 TEST(TurningCycleScreenTheme, TheGroundFollowsTheThemeAboveThePage)
 {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences prefs(clock);
-    ui::ThemeProvider theme(prefs.store());
-    theme.setThemeMode(ui::ThemeMode::light);
-    QWidget root;
-    ui::ProviderScope::provide(&root, &theme);
-    auto* layout = new QVBoxLayout(&root);
     auto* screen = new TurningCycleScreen({});
-    layout->addWidget(screen);
-    root.resize(900, 600);
-    root.show();
+    test_support::ThemedRoot themed(screen);
     QApplication::processEvents();
     // A point of the form's ground below its last field.
-    const auto ground = [&] {
-        const QImage image = screen->grab().toImage();
-        return image.pixelColor(image.width() / 4, image.height() - 20).lightness();
-    };
+    const auto ground = [&] { return test_support::ThemedRoot::groundLightness(screen); };
     EXPECT_GT(ground(), 200);
-    theme.setThemeMode(ui::ThemeMode::dark);
-    QApplication::processEvents();
+    themed.switchTo(ui::ThemeMode::dark);
     EXPECT_LT(ground(), 60);
-    theme.setThemeMode(ui::ThemeMode::light);
-    QApplication::processEvents();
+    themed.switchTo(ui::ThemeMode::light);
     EXPECT_GT(ground(), 200);
 }
 

@@ -505,6 +505,44 @@ TEST(HeightMap, TheHeightAfterASweepReadsTheCellAsTheCutWouldLeaveIt)
     EXPECT_EQ(m.cell(7, 6), 0.0f) << "nothing is cut";
 }
 
+// Read at the cell centred on (2.5, 6.5) after a sweep that stands still
+// at X 7.5 + off: the distance is 5 + off, against a cutter of R5 whose
+// depth is 2. A flat bottom cuts to -2 within the rim and leaves the top
+// beyond it; a centre within a hair of the rim cannot be told. A ball and a
+// bull nose stand their profile's rise above the tip (by hand: R5 ball at
+// 3 from the axis 5 - 4 = 1; R2 corners at 4.5, 1.5 into the corner,
+// 2 - sqrt(4 - 2.25) = 0.67712).
+TEST(HeightMap, NearTheRimTheHeightAfterASweepIsWhatTheDistanceSays)
+{
+    HeightMap m(20, 14, 1.0, 0, 0, -10, 0, 20, 14);
+    struct Case {
+        const char* name;
+        MillingToolType type;
+        double corner, off;
+        std::optional<double> height;
+    };
+    const Case cases[] = {
+        {"flat, 10 um inside", MillingToolType::endMill, 0, -1e-5, -2.0},
+        {"flat, 3 um inside", MillingToolType::endMill, 0, -3e-6, -2.0},
+        {"flat, on the rim", MillingToolType::endMill, 0, 0.0, std::nullopt},
+        {"flat, 0.1 nm outside", MillingToolType::endMill, 0, 1e-10, std::nullopt},
+        {"flat, 3 um outside", MillingToolType::endMill, 0, 3e-6, 0.0},
+        {"flat, 10 um outside", MillingToolType::endMill, 0, 1e-5, 0.0},
+        {"face mill, 10 um inside", MillingToolType::faceMill, 0, -1e-5, -2.0},
+        {"ball at 3 from the axis", MillingToolType::ballEndMill, 0, -2.0, -1.0},
+        {"bull nose at 4.5", MillingToolType::endMill, 2, -0.5, -2.0 + 0.677124},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HeightMap::LevelSweep still{7.5 + c.off, 6.5, 7.5 + c.off, 6.5, -2.0};
+        const std::optional<double> h = m.heightAfter(still, c.type, c.corner, 5, 0, 2.7, 6.2);
+        ASSERT_EQ(h.has_value(), c.height.has_value());
+        if (h) {
+            EXPECT_NEAR(*h, *c.height, 1e-6);
+        }
+    }
+}
+
 TEST(HeightMap, BesideThePlateTheSampleReadsTheCellsTheCutterCovers)
 {
     const struct {

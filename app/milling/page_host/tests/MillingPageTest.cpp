@@ -7,6 +7,7 @@
 // load-time targets apply with DORVILEX_FRAME_TARGETS=1.
 
 #include "app/milling/page_host/MillingPageRig.h"
+#include "app/milling/view_sync/MillingPageActions.h"
 #include "app/milling/view_sync/testsupport/MillingPageTable.h"
 #include "app/viewer/bridge/PageScripts.h"
 #include "app/viewer/lifecycle/ShowcaseViewer.h"
@@ -332,7 +333,7 @@ TEST_F(MillingPageFixture, ArabicLabelsAndMessagesReadFromTheRightAndProgramLine
         QFile arb(dorvilex::testing::sourceAssets() + "/translations/fresa_" + c.language + ".arb");
         ASSERT_TRUE(arb.open(QIODevice::ReadOnly));
         const QJsonObject words = QJsonDocument::fromJson(arb.readAll()).object();
-        const viewer::TextTable texts = viewer::millingViewerTexts([&](const QString& key) {
+        const viewer::TextTable texts = millingViewerTexts([&](const QString& key) {
             return words.value(QString(key).remove(QStringLiteral("fresa."))).toString(key);
         });
         rig.ask(viewer::setI18nScript(texts));

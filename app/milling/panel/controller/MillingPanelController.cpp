@@ -311,35 +311,30 @@ void MillingPanelController::moveCaret(CaretMove move)
     changed();
 }
 
+bool MillingPanelController::jogAxis(MillingAxes& axes, char axis, double distance)
+{
+    switch (axis) {
+    case 'X':
+        axes.jogX(distance);
+        return true;
+    case 'Y':
+        axes.jogY(distance);
+        return true;
+    case 'Z':
+        axes.jogZ(distance);
+        return true;
+    case 'A':
+        axes.jogA(distance);
+        return true;
+    case 'B':
+        axes.jogB(distance);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // --- jog ------------------------------------------------------------------------------
-
-void MillingPanelController::selectAxis(char axis)
-{
-    m_panel.jogAxis = axis;
-    changed();
-}
-
-void MillingPanelController::stepKey(double step)
-{
-    m_panel.jogStep = step;
-    changed();
-}
-
-bool MillingPanelController::stepLit(double step) const { return m_panel.jogMode && m_panel.jogStep == step; }
-
-void MillingPanelController::pressJog(MillingJogKey key, bool immediate)
-{
-    m_jog->startJog(static_cast<int>(key), immediate);
-}
-
-void MillingPanelController::stopJog() { m_jog->stopJog(); }
-
-void MillingPanelController::jogOnce(MillingJogKey key)
-{
-    if (!m_panel.jogMode)
-        return;
-    jog(1, m_panel.jogAxis, cnc::jogKeyDistance(static_cast<int>(key), m_panel.jogStep));
-}
 
 void MillingPanelController::jog(int, char axis, double distance)
 {
@@ -349,182 +344,11 @@ void MillingPanelController::jog(int, char axis, double distance)
     }
     MillingAxes& axes = m_state.axes();
     const Point3 from{axes.x(), axes.y(), axes.z()};
-    switch (axis) {
-    case 'X':
-        axes.jogX(distance);
-        break;
-    case 'Y':
-        axes.jogY(distance);
-        break;
-    case 'Z':
-        axes.jogZ(distance);
-        break;
-    case 'A':
-        axes.jogA(distance);
-        break;
-    case 'B':
-        axes.jogB(distance);
-        break;
-    default:
+    if (!jogAxis(axes, axis, distance))
         return;
-    }
     m_state.placement().rememberAxes();
     if (axis == 'X' || axis == 'Y' || axis == 'Z')
         m_runner.jogCutMove(from, {axes.x(), axes.y(), axes.z()});
 }
-
-bool MillingPanelController::handwheelEnabled() const { return m_panel.jogMode && machineReady(); }
-
-void MillingPanelController::onHandwheel(const std::string& axis, double delta)
-{
-    if (!machineReady() || axis.size() != 1)
-        return;
-    MillingAxes& axes = m_state.axes();
-    switch (axis[0]) {
-    case 'X':
-        axes.jogX(delta);
-        break;
-    case 'Y':
-        axes.jogY(delta);
-        break;
-    case 'Z':
-        axes.jogZ(delta);
-        break;
-    case 'A':
-        axes.jogA(delta);
-        break;
-    case 'B':
-        axes.jogB(delta);
-        break;
-    default:
-        return;
-    }
-    // The readout and the 3D view follow the tool position; the wheel cuts nothing.
-    m_state.placement().rememberAxes();
-}
-
-void MillingPanelController::g28()
-{
-    if (refuseIfNotReady("G28"))
-        return;
-    if (cycleRunning()) {
-        toast(text("fresa.mcr_g28Running"));
-        return;
-    }
-    const MillingAxes& axes = m_state.axes();
-    if (m_state.isToolInsideStock(axes.x(), axes.y(), axes.z())) {
-        m_state.machineStatus().raisePanelAlarm(text("fresa.mcr_g28Refused"));
-        toast(text("fresa.mcr_toolInPart"));
-        return;
-    }
-    m_state.clearCuts();
-    m_runner.referenceReturn();
-    toast(text("fresa.mcr_g28All"), true);
-}
-
-void MillingPanelController::touchOff(char axis)
-{
-    const std::string label = std::string("Touch ") + axis + "0";
-    if (refuseIfNotReady(label))
-        return;
-    const MillingAxes& axes = m_state.axes();
-    Point3 v = m_state.workOffsets().active().vector;
-    const char* key = nullptr;
-    switch (axis) {
-    case 'X':
-        v.x = axes.x();
-        key = "fresa.mcr_offsetXSet";
-        break;
-    case 'Y':
-        v.y = axes.y();
-        key = "fresa.mcr_offsetYSet";
-        break;
-    case 'Z':
-        v.z = axes.z();
-        key = "fresa.mcr_offsetZSet";
-        break;
-    default:
-        return;
-    }
-    m_state.setActiveWorkOffset(v);
-    toast(text(key, {{"offset", activeOffsetName(m_state)}}), true);
-}
-
-// --- emergency stop --------------------------------------------------------------
-
-void MillingPanelController::estopDown()
-{
-    m_panel.estopHeld = true;
-    changed();
-}
-
-void MillingPanelController::estopCancel()
-{
-    m_panel.estopHeld = false;
-    changed();
-}
-
-void MillingPanelController::estopTap()
-{
-    m_panel.estopHeld = false;
-    changed();
-    const bool latch = !m_state.machineStatus().emergencyStop();
-    if (m_inputs.onEmergencyStop)
-        m_inputs.onEmergencyStop(latch);
-}
-
-// --- row 6 ---------------------------------------------------------------------------
-
-namespace {
-bool blankText(const std::string& s)
-{
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-}  // namespace
-
-std::optional<std::string> MillingPanelController::beginSave()
-{
-    if (blankText(m_state.programCode())) {
-        toast(text("fresa.mcr_nothingToSave"));
-        return std::nullopt;
-    }
-    const std::string base = defaultProgramName(m_clock.now().toMSecsSinceEpoch());
-    return m_inputs.uniqueName ? m_inputs.uniqueName(base) : base;
-}
-
-void MillingPanelController::finishSave(bool accepted, const std::string& fieldText)
-{
-    if (!accepted || !shown())
-        return;
-    const std::string name = savedProgramName(fieldText);
-    if (!m_inputs.saveProgram) {
-        toast(text("fresa.pj_saveError"));
-        return;
-    }
-    // The replace question may outlast the panel: its answer then tells nothing.
-    m_inputs.saveProgram(name, m_state.programCode(),
-                         [this, life = std::weak_ptr<bool>(m_life), name](std::optional<bool> written) {
-                             if (life.expired() || !shown() || !written)
-                                 return;
-                             if (*written)
-                                 toast(text("fresa.mcr_programSaved", {{"name", name}}), true);
-                             else
-                                 toast(text("fresa.pj_saveError"));
-                         });
-}
-
-void MillingPanelController::exportProgram()
-{
-    if (blankText(m_state.programCode())) {
-        toast(text("fresa.mcr_nothingToExport"));
-        return;
-    }
-    if (m_inputs.exportProgram)
-        m_inputs.exportProgram(kExportName, m_state.programCode());
-}
-
-void MillingPanelController::keyboardKey() { call(m_inputs.onOpenKeyboard); }
-void MillingPanelController::view3dKey() { call(m_inputs.onShow3d); }
-void MillingPanelController::viewProgramKey() { call(m_inputs.onShowProgram); }
 
 }  // namespace dorvilex::milling::panel

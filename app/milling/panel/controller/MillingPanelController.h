@@ -5,6 +5,7 @@
 #include "app/cnc/panel/ProgramEditorKeys.h"
 #include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Scheduler.h"
+#include "app/milling/panel/controller/MillingPanelParts.h"
 #include "app/milling/view_sync/MillingDemoFlow.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <string>
 
 namespace dorvilex::milling {
+class MillingAxes;
 class MillingState;
 class MillingProgramRunner;
 }  // namespace dorvilex::milling
@@ -75,7 +77,6 @@ struct MillingPanelState {
     bool estopHeld = false;
 };
 
-enum class MillingJogKey { minus = -1, plus = 1 };
 enum class CaretMove { up, down, left, right };
 
 // The mill's operator panel without its widgets: the rules of its keys and
@@ -112,9 +113,12 @@ public:
     bool shown() const { return !m_closed; }
 
     const MillingPanelState& state() const { return m_panel; }
-    bool plusHeld() const { return m_jog->plusPressed(); }
-    bool minusHeld() const { return m_jog->minusPressed(); }
-    bool jogRepeating() const { return m_jog->repeating(); }
+
+    // --- the parts ----------------------------------------------------------------
+    MillingAxisKeys& axisKeys() { return m_axisKeys; }
+    const MillingAxisKeys& axisKeys() const { return m_axisKeys; }
+    MillingEmergencyStop& estop() { return m_estop; }
+    MillingProgramKeys& programKeys() { return m_programKeys; }
 
     // True when a machine action must be refused: main power off, then the
     // emergency stop. With a label the refusal is told in a toast.
@@ -154,35 +158,6 @@ public:
     // --- arrows: the runner's line on the program page, else a caret ---------
     void moveCaret(CaretMove move);
 
-    // --- axis and step keys, jog, handwheel, G28, touch-off --------------------
-    void selectAxis(char axis);
-    void stepKey(double step);
-    bool stepLit(double step) const;
-    // Finger down on a jog key (immediate) or the start of a long press.
-    void pressJog(MillingJogKey key, bool immediate);
-    void stopJog();
-    void jogOnce(MillingJogKey key);
-    bool handwheelEnabled() const;
-    void onHandwheel(const std::string& axis, double delta);
-    void g28();
-    void touchOff(char axis);
-
-    // --- emergency stop ----------------------------------------------------------
-    void estopDown();
-    void estopCancel();
-    void estopTap();
-
-    // --- row 6 --------------------------------------------------------------------
-    // The default name of the save dialog (made unique by the inputs), or
-    // none (the refusal was toasted).
-    std::optional<std::string> beginSave();
-    // The dialog closed: saved when accepted and the panel is still shown.
-    void finishSave(bool accepted, const std::string& fieldText);
-    void exportProgram();
-    void keyboardKey();
-    void view3dKey();
-    void viewProgramKey();
-
     // --- the port -----------------------------------------------------------------
     void feedHold() override { cycleStop(); }
     void modeKey(cnc::PanelMode mode) override;
@@ -192,9 +167,15 @@ public:
     void channelKey(int) override {}
 
 private:
+    friend class MillingAxisKeys;
+    friend class MillingEmergencyStop;
+    friend class MillingProgramKeys;
+
     void changed() { notifyListeners(); }
     void selectPage(int page);
     void reportModes();
+    // Moves `axis` (X, Y, Z, A or B) by `distance`; false for another letter.
+    static bool jogAxis(MillingAxes& axes, char axis, double distance);
     void call(const std::function<void()>& f) const
     {
         if (f)
@@ -208,6 +189,9 @@ private:
     MillingPanelState m_panel;
     ToastSink m_toast;
     std::unique_ptr<cnc::JogKeysController> m_jog;
+    MillingAxisKeys m_axisKeys{*this};
+    MillingEmergencyStop m_estop{*this};
+    MillingProgramKeys m_programKeys{*this};
     bool m_closed = false;
     // Outlives nothing: continuations of the save hold it weakly.
     std::shared_ptr<bool> m_life = std::make_shared<bool>(true);

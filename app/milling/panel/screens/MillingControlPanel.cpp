@@ -143,13 +143,14 @@ MillingControlPanel::MillingControlPanel(std::unique_ptr<panel::MillingPanelCont
 
     m_estop = new cnc::EmergencyStopButton(this);
     m_estop->setObjectName(QStringLiteral("millEmergencyStop"));
-    m_estop->onDown = [this] { m_controller->estopDown(); };
-    m_estop->onCancel = [this] { m_controller->estopCancel(); };
-    m_estop->onTap = [this] { m_controller->estopTap(); };
+    m_estop->onDown = [this] { m_controller->estop().down(); };
+    m_estop->onCancel = [this] { m_controller->estop().cancel(); };
+    m_estop->onTap = [this] { m_controller->estop().tap(); };
 
     m_wheel = new cnc::JogHandwheel(clock, this);
     m_wheel->setObjectName(QStringLiteral("millHandwheel"));
-    m_wheel->onJog = [this](const std::string& axis, double d) { m_controller->onHandwheel(axis, d); };
+    m_wheel->onJog
+        = [this](const std::string& axis, double d) { m_controller->axisKeys().onHandwheel(axis, d); };
 
     m_jogCaption = new QLabel(QStringLiteral("Jog"), this);
     m_jogCaption->setObjectName(QStringLiteral("millJogCaption"));
@@ -162,17 +163,17 @@ MillingControlPanel::MillingControlPanel(std::unique_ptr<panel::MillingPanelCont
         k->setColours(cnc::KeyColours{kPlain, kPlainText, kLamp});
         k->setAction([] {});
         connect(k, &QAbstractButton::pressed, this, [this, which] {
-            m_controller->pressJog(which, true);
+            m_controller->axisKeys().pressJog(which, true);
             m_clock.cancel(m_longPress);
             m_longPress = m_clock.singleShot(core::Milliseconds(kLongPressMs), [this, which] {
                 m_longPress = 0;
-                m_controller->pressJog(which, false);
+                m_controller->axisKeys().pressJog(which, false);
             });
         });
         connect(k, &QAbstractButton::released, this, [this] {
             m_clock.cancel(m_longPress);
             m_longPress = 0;
-            m_controller->stopJog();
+            m_controller->axisKeys().stopJog();
         });
         (which == MillingJogKey::plus ? m_plus : m_minus) = k;
     }
@@ -239,7 +240,7 @@ void MillingControlPanel::buildKeys()
     };
     const auto axisKey = [&](char axis, std::function<QString()> label) {
         return KeyFace{std::move(label),
-                       [c, axis] { c->selectAxis(axis); },
+                       [c, axis] { c->axisKeys().selectAxis(axis); },
                        [c, axis]() -> Colours {
                            if (c->state().jogAxis == axis)
                                return std::make_pair(axisColour(axis), QColor(Qt::white));
@@ -250,8 +251,8 @@ void MillingControlPanel::buildKeys()
     };
     const auto stepKey = [&](const char* label, double step) {
         return KeyFace{text(label),
-                       [c, step] { c->stepKey(step); },
-                       lampOf([c, step] { return c->stepLit(step); }),
+                       [c, step] { c->axisKeys().stepKey(step); },
+                       lampOf([c, step] { return c->axisKeys().stepLit(step); }),
                        {},
                        {}};
     };
@@ -259,7 +260,7 @@ void MillingControlPanel::buildKeys()
         return KeyFace{[] { return QString(); }, [c, move] { c->moveCaret(move); }, {}, arrow, {}};
     };
     const auto touchKey = [&](const char* label, char axis) {
-        return KeyFace{text(label), [c, axis] { c->touchOff(axis); }, {}, {}, {}};
+        return KeyFace{text(label), [c, axis] { c->axisKeys().touchOff(axis); }, {}, {}, {}};
     };
 
     m_faces = {
@@ -347,12 +348,12 @@ void MillingControlPanel::buildKeys()
         // row 6
         KeyFace{translated("fresa.mcr_saveBtn"), [this] { saveProgram(); }, {}, {}, {}},
         KeyFace{text("IMPRT"), [c] { c->importKey(); }, {}, {}, {}},
-        KeyFace{text("EXPRT"), [c] { c->exportProgram(); }, {}, {}, {}},
-        KeyFace{translated("fresa.mcr_btnKeyboard"), [c] { c->keyboardKey(); }, {}, {}, {}},
-        KeyFace{translated("fresa.mcr_view3d"), [c] { c->view3dKey(); }, {}, {}, {}},
-        KeyFace{translated("fresa.mcr_viewProg"), [c] { c->viewProgramKey(); }, {}, {}, {}},
+        KeyFace{text("EXPRT"), [c] { c->programKeys().exportProgram(); }, {}, {}, {}},
+        KeyFace{translated("fresa.mcr_btnKeyboard"), [c] { c->programKeys().keyboardKey(); }, {}, {}, {}},
+        KeyFace{translated("fresa.mcr_view3d"), [c] { c->programKeys().view3dKey(); }, {}, {}, {}},
+        KeyFace{translated("fresa.mcr_viewProg"), [c] { c->programKeys().viewProgramKey(); }, {}, {}, {}},
         KeyFace{text("G28"),
-                [c] { c->g28(); },
+                [c] { c->axisKeys().g28(); },
                 []() -> Colours { return std::make_pair(kG28, kG28Text); },
                 {},
                 {}},
@@ -394,8 +395,9 @@ void MillingControlPanel::rebuild()
     m_estop->setFace(c.state().estopHeld, c.machine().machineStatus().emergencyStop());
     m_wheel->setAxis(std::string(1, c.state().jogAxis));
     m_wheel->setStep(c.state().jogStep);
-    m_wheel->setWheelEnabled(c.handwheelEnabled());
-    for (auto [k, held] : {std::pair{m_minus, c.minusHeld()}, std::pair{m_plus, c.plusHeld()}}) {
+    m_wheel->setWheelEnabled(c.axisKeys().handwheelEnabled());
+    for (auto [k, held] :
+         {std::pair{m_minus, c.axisKeys().minusHeld()}, std::pair{m_plus, c.axisKeys().plusHeld()}}) {
         if (held)
             k->setFill(kAmber, QColor(Qt::white));
         else if (c.state().jogMode)
@@ -407,13 +409,13 @@ void MillingControlPanel::rebuild()
 
 void MillingControlPanel::saveProgram()
 {
-    const std::optional<std::string> name = m_controller->beginSave();
+    const std::optional<std::string> name = m_controller->programKeys().beginSave();
     if (!name)
         return;
     const QPointer<MillingControlPanel> self(this);
     auto done = [self](bool accepted, const QString& text) {
         if (self)
-            self->m_controller->finishSave(accepted, text.toStdString());
+            self->m_controller->programKeys().finishSave(accepted, text.toStdString());
     };
     if (m_askName) {
         m_askName(QString::fromStdString(*name), done);

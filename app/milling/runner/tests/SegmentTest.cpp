@@ -1,3 +1,4 @@
+#include "app/milling/runner/MillingStateMachine.h"
 #include "app/milling/runner/tests/RunnerFixture.h"
 
 #include <cmath>
@@ -123,6 +124,31 @@ TEST_F(Segment, ViseJawsStopTheTool)
     EXPECT_EQ(alarms[0], "SV0414");
 }
 
+// Moves run at once pass pieces out of the material together; a rapid down
+// beside the stock onto the front jaw (its top 5 mm under the stock's) is
+// refused at the first piece below the jaw's top, as piece by piece: 20
+// pieces of 0.5 mm down from Z5 drawn, the tool at the end of the 21st
+// (a piece is placed before its checks) and nothing after it.
+TEST_F(Segment, APassOutOfTheMaterialStopsAtTheJawAsPieceByPiece)
+{
+    state.toolManager().prepareTool(1);
+    state.toolManager().loadPendingTool();
+    state.spindle().startCW();
+    state.workpiece().clearCuts();
+    const std::size_t traces = state.toolTraces().size();
+    for (int k = 0; k < 30; ++k) {
+        MillingMotionSegment p
+            = piece(MillingToolPathType::rapid, 0, -48, 5 - 0.5 * k, 0, -48, 4.5 - 0.5 * k);
+        p.cutting = false;
+        runner.modal().pendingMotions.push_back(p);
+    }
+    runner.flushMotion();
+    EXPECT_EQ(alarms, std::vector<std::string>{"SV0414"});
+    EXPECT_NEAR(work().z, -5.5, 1e-9);
+    EXPECT_EQ(state.toolTraces().size(), traces + 20);
+    EXPECT_EQ(runner.pendingSegmentCount(), 0u) << "the queue goes with the alarm";
+}
+
 }  // namespace
 }  // namespace dorvilex::milling
 
@@ -184,6 +210,66 @@ TEST_F(TiltedTool, ATiltedPassIsALateralCutNotAGridCut)
     EXPECT_EQ(state.workpiece().heightMap().version(), version);
     EXPECT_NEAR(runner.removedVolume(), 40 * 25, 1e-9);
     EXPECT_EQ(state.toolTraces().size(), 1u);
+}
+
+}  // namespace
+}  // namespace dorvilex::milling
+
+namespace dorvilex::milling {
+namespace {
+
+using StockTest = testing::RunnerFixture;
+
+// The stock test a move's pieces are asked with answers as the machine does
+// point by point: on the block's faces and a hair either side, beside the
+// plate within the cutter's radius (the D10, or 8 mm with the spindle
+// empty), above and below it; with a rotary axis on its centre there is none.
+TEST_F(StockTest, TheMovesStockTestAnswersAsTheMachinePointByPoint)
+{
+    MillingStateMachine port(state);
+    const MillingWorkpiece& wp = state.workpiece();
+    const Point3 o = state.workOffsets().active().vector;
+    const double x1 = wp.originX + wp.width, y1 = wp.originY + wp.depth, z1 = wp.originZ + wp.height;
+    const double hair = 1e-9;
+    const Point3 points[] = {
+        {0, 0, -1},
+        {x1, 0, -1},
+        {x1 + 5, 0, -1},
+        {x1 + 5 + hair, 0, -1},
+        {x1 + 3, y1 + 4, -1},
+        {x1 + 3, y1 + 4 + hair, -1},
+        {wp.originX - 4, 0, -1},
+        {wp.originX - 4 - hair, 0, -1},
+        {0, 0, z1},
+        {0, 0, z1 - hair},
+        {0, 0, wp.originZ},
+        {0, 0, wp.originZ - hair},
+    };
+    for (const bool mounted : {false, true}) {
+        if (mounted) {
+            state.toolManager().prepareTool(1);
+            state.toolManager().loadPendingTool();
+        }
+        const std::optional<MillingStockTest> test = port.stockTest();
+        ASSERT_TRUE(test);
+        int inside = 0;
+        for (const Point3& p : points) {
+            SCOPED_TRACE(::testing::Message()
+                         << "tool " << mounted << " at " << p.x << ", " << p.y << ", " << p.z);
+            const bool machine = state.isToolInsideStock(o.x + p.x, o.y + p.y, o.z + p.z);
+            EXPECT_EQ(test->inside(o.x + p.x, o.y + p.y, o.z + p.z), machine);
+            inside += machine;
+        }
+        // By hand: the centre, the face, the top less a hair, the bottom and
+        // 4 beside the low face; the D10 also reaches 5 beside the face,
+        // (3, 4) off the corner and a hair past 4.
+        EXPECT_EQ(inside, mounted ? 8 : 5);
+    }
+    MillingMachineConfig config = state.machineConfig();
+    config.hasAAxis = true;
+    state.placement().applyMachineConfig(config);
+    state.placement().setRotaryCenter(std::nullopt, std::nullopt, o.x, o.y, o.z - 30);
+    EXPECT_FALSE(port.stockTest()) << "a rotary axis asks point by point";
 }
 
 }  // namespace

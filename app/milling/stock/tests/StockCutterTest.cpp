@@ -106,30 +106,32 @@ TEST_F(StockCutter, FeedOverThePlateLeavesAMarkEveryQuarterDiameter)
 // the other in one sweep: the grid, the volume, the marks and the drawn path
 // are the same, and where a check would refuse a piece, or a piece leaves
 // the plate, the sweep does nothing and leaves the pieces to go one by one.
+// A mill with T1 in the spindle and a step already cut, so that some
+// lines start on cut ground; G54 on the stock's top centre (250, 200, 90).
+struct Mill {
+    core::ManualScheduler clock;
+    MillingState state{clock};
+    MillingStockCutter stock{state};
+    explicit Mill(MillingToolType type, double diameter, double corner)
+    {
+        MillingTool t;
+        t.number = 1;
+        t.type = type;
+        t.diameter = diameter;
+        t.cornerRadius = corner;
+        t.length = 75;
+        t.fluteLength = 25;
+        state.toolManager().upsertTool(t);
+        state.toolManager().prepareTool(1);
+        state.toolManager().loadPendingTool();
+        state.spindle().startCW();
+        for (int k = 0; k < 8; ++k)
+            stock.cutPiece({{230.0 + k, 190, 89}, {231.0 + k, 190, 89}, true, false});
+    }
+};
+
 TEST(LevelRun, OneSweepLeavesWhatThePiecesLeaveOneByOne)
 {
-    struct Mill {
-        core::ManualScheduler clock;
-        MillingState state{clock};
-        MillingStockCutter stock{state};
-        explicit Mill(MillingToolType type, double diameter, double corner)
-        {
-            MillingTool t;
-            t.number = 1;
-            t.type = type;
-            t.diameter = diameter;
-            t.cornerRadius = corner;
-            t.length = 75;
-            t.fluteLength = 25;
-            state.toolManager().upsertTool(t);
-            state.toolManager().prepareTool(1);
-            state.toolManager().loadPendingTool();
-            state.spindle().startCW();
-            // A step already cut, so that some lines start on cut ground.
-            for (int k = 0; k < 8; ++k)
-                stock.cutPiece({{230.0 + k, 190, 89}, {231.0 + k, 190, 89}, true, false});
-        }
-    };
     struct Case {
         const char* name;
         MillingToolType type;
@@ -197,6 +199,76 @@ TEST(LevelRun, OneSweepLeavesWhatThePiecesLeaveOneByOne)
                   byPieces.state.workpiece().heightMap().heights());
         EXPECT_EQ(inOne.state.workpiece().cutMarkCount(), byPieces.state.workpiece().cutMarkCount());
         EXPECT_EQ(inOne.state.toolTraces().size(), byPieces.state.toolTraces().size());
+    }
+}
+
+// Two mills alike, one passing pieces out of the material one by one and
+// the other at once: the same path drawn and, since leaving the material
+// starts the marks' spacing again, the same marks along the feed after it.
+// A piece the vise refuses (the front jaw stands before the stock's front
+// face, y -40, its top 5 mm under the stock's) or one in the material
+// leaves the pieces to go one by one; without a tool nothing is drawn.
+TEST(AirRun, PassingAtOnceLeavesWhatThePiecesLeaveOneByOne)
+{
+    struct Case {
+        const char* name;
+        bool rapid;
+        Point3 from, to;  // work coordinates
+        int inMaterial;  // the piece that touches the material, -1 none
+        bool withTool;
+        bool asOne;
+    };
+    const Case cases[] = {
+        {"rapid over the plate", true, {-30, 0, 5}, {30, 0, 5}, -1, true, true},
+        {"feed above the jaw", false, {-20, -48, 5}, {20, -48, 5}, -1, true, true},
+        {"down into the jaw", true, {0, -48, 5}, {0, -48, -10}, -1, true, false},
+        {"one piece in the material", false, {-30, 0, 5}, {30, 0, 5}, 7, true, false},
+        {"no tool in the spindle", true, {-30, 0, 5}, {30, 0, 5}, -1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mill byPieces(MillingToolType::endMill, 10, 0), atOnce(MillingToolType::endMill, 10, 0);
+        std::vector<StockPiece> pieces;
+        const int n = 30;
+        for (int k = 0; k < n; ++k) {
+            auto at = [&](int q) {
+                const double f = static_cast<double>(q) / n;
+                return Point3{250 + c.from.x + (c.to.x - c.from.x) * f,
+                              200 + c.from.y + (c.to.y - c.from.y) * f,
+                              90 + c.from.z + (c.to.z - c.from.z) * f};
+            };
+            pieces.push_back({at(k), at(k + 1), k == c.inMaterial, c.rapid});
+        }
+        // The step leaves 2 mm since the last mark; 1 mm fed after the run
+        // marks only if the spacing did not start again.
+        const StockPiece after{{262, 225, 89}, {263, 225, 89}, true, false};
+        if (!c.withTool)
+            for (Mill* m : {&byPieces, &atOnce})
+                m->state.toolManager().removeTool(1);
+        std::vector<std::string> alarms;
+        for (const StockPiece& p : pieces)
+            if (const StockCutResult r = byPieces.stock.cutPiece(p); r.alarm) {
+                alarms.push_back(r.alarm->code);
+                break;
+            }
+        const std::size_t tracesBefore = atOnce.state.toolTraces().size();
+        const bool done = atOnce.stock.passAirRun(pieces.data(), pieces.size());
+        EXPECT_EQ(done, c.asOne);
+        if (!done) {
+            EXPECT_EQ(atOnce.state.toolTraces().size(), tracesBefore) << "nothing traced";
+            if (c.inMaterial < 0) {
+                EXPECT_EQ(alarms, std::vector<std::string>{"SV0414"}) << "the jaw refuses a piece";
+            }
+            continue;
+        }
+        EXPECT_TRUE(alarms.empty());
+        EXPECT_EQ(atOnce.state.toolTraces().size(), byPieces.state.toolTraces().size());
+        EXPECT_EQ(atOnce.state.toolTraces().size(), tracesBefore + (c.withTool ? pieces.size() : 0));
+        if (!c.withTool)
+            continue;
+        byPieces.stock.cutPiece(after);
+        atOnce.stock.cutPiece(after);
+        EXPECT_EQ(atOnce.state.workpiece().cutMarkCount(), byPieces.state.workpiece().cutMarkCount());
     }
 }
 

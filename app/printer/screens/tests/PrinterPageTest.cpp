@@ -6,6 +6,7 @@
 // unlit as it looks lit. With DORVILEX_PRINTER_SHOTS set to a folder,
 // pictures go there.
 
+#include "app/printer/view_sync/PrinterPageActions.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
 
@@ -83,15 +84,15 @@ struct PrinterPage : ::testing::Test, viewer::testing::LiveViewerContext {
 
     void open()
     {
-        view = std::make_unique<WorkViewerView>(cnc::MachineKind::printer, context);
+        view = std::make_unique<WorkViewerView>(printer::printerViewerProfile(), context);
         WorkViewer& v = view->viewer();
         v.pageActions = [this](const QString& url) {
-            PrinterActionCallbacks callbacks;
+            printer::PrinterActionCallbacks callbacks;
             callbacks.onPrinterAction = [this](const QString& name, const ActionParameters& p) {
                 const auto it = p.find(QStringLiteral("name"));
                 actions << name + QStringLiteral(":") + (it == p.end() ? QString() : it->second);
             };
-            handlePrinterAction(url, callbacks);
+            printer::handlePrinterAction(url, callbacks);
         };
         view->resize(1280, 720);
         view->show();

@@ -130,7 +130,7 @@ TEST_F(ProgramLibraryTest, AProgramFileSaysItsMachineAndChannelsAndOnlyItsOwnMac
     EXPECT_EQ(file["machine"], "lathe");
     EXPECT_EQ(file["channels"], 2);
     ASSERT_TRUE(manager.loadProgramChannels(QStringLiteral("P1")));
-    EXPECT_EQ(manager.loadProgramChannels(QStringLiteral("P1"))->channel1, "G0 X40");
+    EXPECT_EQ(manager.loadProgramChannels(QStringLiteral("P1"))->code(1), "G0 X40");
 
     // Old files are the lathe's by their layout; a file stamped for another machine is listed as such
     // and not loaded.
@@ -191,4 +191,63 @@ TEST_F(ProgramLibraryTest, AFullFolderIsListedWholeAndReadAsADecodedFileWouldBe)
     // The damaged ones were set aside, each once.
     const QStringList aside = QDir(manager.programsDirectory()).entryList({QStringLiteral("*.corrotto-*")});
     EXPECT_EQ(aside.size(), 2) << aside.join(' ').toStdString();
+}
+
+TEST_F(ProgramLibraryTest, StoredFilesOfEveryAgeLoadAsOneCodePerChannelOfTheReadingMachine)
+{
+    struct Case {
+        const char* label;
+        ProgramMachine reader;
+        const char* file;
+        std::optional<std::vector<std::string>> codes;
+    };
+    const Case cases[] = {
+        {"a lathe file from before the machine stamp",
+         {cnc::MachineKind::lathe, 2},
+         R"({"name":"O0007","created":"2024-11-05T09:12:44.512","version":"1.0.0",)"
+         R"("data":{"channel1Code":"O0007\nG0 X40 Z2\nM30\n","channel2Code":"G0 X20\n"}})",
+         std::vector<std::string>{"O0007\nG0 X40 Z2\nM30\n", "G0 X20\n"}},
+        {"an old lathe file that never wrote channel 2",
+         {cnc::MachineKind::lathe, 2},
+         R"({"name":"P","created":"2024-01-01T00:00:00.000","data":{"channel1Code":"G0 X1"}})",
+         std::vector<std::string>{"G0 X1", ""}},
+        {"an old lathe file with channel 2 null",
+         {cnc::MachineKind::lathe, 2},
+         R"({"name":"P","created":"2024-01-01T00:00:00.000","data":{"channel1Code":"G0","channel2Code":null}})",
+         std::vector<std::string>{"G0", ""}},
+        {"a stamped lathe file",
+         {cnc::MachineKind::lathe, 2},
+         R"({"name":"P","created":"2025-03-01T08:00:00.000","version":"1.0.0",)"
+         R"("data":{"channel1Code":"G1 X5","channel2Code":"G1 X6"},"machine":"lathe","channels":2})",
+         std::vector<std::string>{"G1 X5", "G1 X6"}},
+        {"a one-channel machine reads only its channel",
+         {cnc::MachineKind::mill, 1},
+         R"({"name":"M","created":"2025-03-01T08:00:00.000","version":"1.0.0",)"
+         R"("data":{"channel1Code":"G0 Z5","channel2Code":"G0 Z9"},"machine":"mill","channels":1})",
+         std::vector<std::string>{"G0 Z5"}},
+        {"a machine of three channels reads the third key",
+         {cnc::MachineKind::lathe, 3},
+         R"({"name":"T","created":"2025-03-01T08:00:00.000",)"
+         R"("data":{"channel1Code":"A","channel3Code":"C"}})",
+         std::vector<std::string>{"A", "", "C"}},
+        {"a channel that is not text spoils the file",
+         {cnc::MachineKind::lathe, 2},
+         R"({"name":"P","created":"2024-01-01T00:00:00.000","data":{"channel1Code":"G0","channel2Code":7}})",
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        manager.setProgramMachine(c.reader);
+        const QByteArray bytes(c.file);
+        writeFile(programFile(QStringLiteral("stored")), bytes);
+        const std::optional<ProgramChannels> loaded = manager.loadProgramChannels(QStringLiteral("stored"));
+        ASSERT_EQ(loaded.has_value(), c.codes.has_value());
+        if (loaded) {
+            EXPECT_EQ(loaded->codes, *c.codes);
+            EXPECT_EQ(loaded->code(0), "");
+            EXPECT_EQ(loaded->code(loaded->count() + 1), "");
+        }
+        // Reading never rewrites the file.
+        EXPECT_EQ(readFile(programFile(QStringLiteral("stored"))), bytes);
+    }
 }

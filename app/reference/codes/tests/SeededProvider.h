@@ -34,14 +34,7 @@ class SeededCodes : public ::testing::Test {
 protected:
     SeededCodes()
     {
-        codes::BrandSeeders::resetMitsubishiFlag();
-        codes::DefaultDataInitializer initializer(*t.db);
-        EXPECT_TRUE(initializer.initializeDefaults().ok());
-        codes::BrandSeeders seeders(*t.db);
-        for (const char* key : {"fanuc", "haas", "mazak", "okuma", "heidenhain", "mitsubishi", "dmgmori",
-                                "vexmor", "siemens", "pal"})
-            EXPECT_TRUE(seeders.seedBrand(key)->ok()) << key;
-        t.db->markBrandInitialized("vexmor", std::nullopt);
+        codes::testing::seedFirstStart(*t.db);
         provider = std::make_unique<controllers::CNCProviderV2>(*t.db);
         QElapsedTimer timer;
         timer.start();

@@ -48,25 +48,6 @@ TEST(PageScripts, SleepRestartNeedsMoreThanTwoPeriodsAndAtMostThreeTimes)
     EXPECT_FALSE(shouldRestartGlbWatch(3, 301'000));
 }
 
-TEST(PageTexts, LatheTableHasItsEntriesInOrderWithSharedMessages)
-{
-    const TextTable t = latheViewerTexts([](const QString& key) { return QStringLiteral("<") + key + '>'; });
-    // Twenty-nine, then the six states of the machine switches.
-    ASSERT_EQ(t.size(), 35u);
-    EXPECT_EQ(t.front().first, QStringLiteral("alarm.CHK-001.lbl"));
-    EXPECT_EQ(t[28].first, QStringLiteral("dro.ch2"));
-    EXPECT_EQ(t.back().first, QStringLiteral("sw.guardOff"));
-    auto text = [&](const char* key) {
-        for (const auto& [k, v] : t)
-            if (k == QLatin1String(key))
-                return v;
-        return QString();
-    };
-    EXPECT_EQ(text("alarm.TRT-002.msg"), text("alarm.CHK-002.msg"));
-    EXPECT_EQ(text("alarm.TRT-002.msg"), QStringLiteral("<lathe.v3d_stopPreventive>"));
-    EXPECT_EQ(text("alarm.AXS-003.lbl"), QStringLiteral("<lathe.v3d_lblCollision>"));
-}
-
 TEST(PageTexts, SetI18nEncodesTextsAsJson)
 {
     const TextTable t{{QStringLiteral("tool.changeHint"), QStringLiteral("Premi \"T\"\n")},

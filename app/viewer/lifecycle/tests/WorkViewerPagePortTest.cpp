@@ -1,5 +1,6 @@
 #include "app/viewer/lifecycle/WorkViewerPagePort.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
+#include "app/viewer/lifecycle/tests/MachineProfiles.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 
 #include <QVariantList>
@@ -68,7 +69,8 @@ TEST_F(ViewerFixture, APortSendsToItsViewersPageAndReadsTheAnswersUntilTheViewer
 {
     FakeController page;
     page.answers[QStringLiteral("window.getAll")] = QVariantList{1.25, QStringLiteral("Z")};
-    WorkViewer viewer(cnc::MachineKind::mill, context, WorkViewerHost{});
+    WorkViewer viewer(dorvilex::viewer::testing::profileOf(cnc::MachineKind::mill), context,
+                      WorkViewerHost{});
     viewer.start();
     clock.runDue();
     Port port(&viewer);

@@ -1,5 +1,6 @@
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/core/base/Log.h"
+#include "app/viewer/lifecycle/tests/MachineProfiles.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "app/viewer/server/tests/HttpClient.h"
 #include "tests/support/SourcePaths.h"
@@ -39,7 +40,7 @@ struct WorkFixture : ViewerFixture {
             = [this](const QString& t, int ms) { snacks << t + QStringLiteral(" ") + QString::number(ms); };
         host.openExternally = [this](const QString& u) { external << u; };
         host.onPageReady = [this] { ++pageReadyCalls; };
-        viewer = std::make_unique<WorkViewer>(family, context, std::move(host));
+        viewer = std::make_unique<WorkViewer>(profileOf(family), context, std::move(host));
         viewer->start();
         clock.runDue();  // the server start
         return *viewer;
@@ -379,6 +380,24 @@ TEST_F(WorkFixture, OnlyTheOwnOriginLoadsAndActsAndEachActionRunsOnce)
     EXPECT_EQ(tools(), 3);
 }
 
+// The web engine learns the action schemes before any machine is loaded:
+// a machine whose page acts through a scheme it never learnt would be deaf.
+TEST(WorkViewerProfiles, EveryMachinesSchemeIsOneTheWebEngineLearnsAtStart)
+{
+    QStringList keys;
+    for (const cnc::MachineKind machine :
+         {cnc::MachineKind::lathe, cnc::MachineKind::mill, cnc::MachineKind::printer}) {
+        const WorkViewerProfile& p = profileOf(machine);
+        SCOPED_TRACE(p.key.toStdString());
+        EXPECT_TRUE(
+            std::any_of(kPageActionSchemes.begin(), kPageActionSchemes.end(),
+                        [&p](const char* scheme) { return p.actionScheme == QLatin1String(scheme); }));
+        EXPECT_FALSE(p.actionHandler.isEmpty());
+        EXPECT_FALSE(keys.contains(p.key));
+        keys << p.key;
+    }
+}
+
 TEST_F(WorkFixture, EachMachinesPageReportsItsModelToTheViewerBeforeItsOwnReader)
 {
     const struct {
@@ -424,7 +443,7 @@ TEST_F(WorkFixture, ScriptsWithoutAWebViewAreDroppedAndQueriesGiveNothing)
 TEST_F(WorkFixture, DisposeBeforeTheServerStartLeavesNothingBehind)
 {
     WorkViewerHost host;
-    WorkViewer v(cnc::MachineKind::lathe, context, host);
+    WorkViewer v(profileOf(cnc::MachineKind::lathe), context, host);
     v.start();
     v.dispose();
     clock.advance(Milliseconds(200'000));
@@ -474,7 +493,7 @@ TEST_F(WorkFixture, TheDeadViewsRetryStartsAFailedServerAgainAndForgetsOldLoadEr
     // The page is missing; three.js is in place.
     broken.assets = AssetBundle(empty.path(), dorvilex::testing::threeRoot());
     WorkViewerHost host;
-    WorkViewer v(cnc::MachineKind::mill, broken, host);
+    WorkViewer v(profileOf(cnc::MachineKind::mill), broken, host);
     v.start();
     clock.runDue();
     ASSERT_TRUE(v.deadMessage().has_value());

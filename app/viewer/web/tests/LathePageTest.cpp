@@ -61,7 +61,7 @@ struct LathePageFixture : ::testing::Test, viewer::testing::LiveViewerContext {
 
     void open(int width = 1280, int height = 720)
     {
-        view = std::make_unique<WorkViewerView>(cnc::MachineKind::lathe, context);
+        view = std::make_unique<WorkViewerView>(lathe::latheViewerProfile(), context);
         WorkViewer& v = view->viewer();
         lathe::installLathePageActions(v, lathePage);
         auto& cb = lathePage.callbacks;

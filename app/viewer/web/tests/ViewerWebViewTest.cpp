@@ -2,6 +2,7 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/spacemouse/SpaceMouse.h"
+#include "app/lathe/view_sync/LathePageActions.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
 #include "app/viewer/web/ViewerViews.h"
@@ -68,7 +69,7 @@ TEST_F(WebFixture, APageFromItsServerTakesTheQueuedCallsAndSendsActionsBackBothW
 {
     QList<int> tools;
     int modelReady = 0;
-    WorkViewerView view(cnc::MachineKind::lathe, context);
+    WorkViewerView view(lathe::latheViewerProfile(), context);
     view.resize(800, 500);
     view.show();
     WorkViewer& v = view.viewer();
@@ -136,7 +137,7 @@ TEST_F(WebFixture, OnlyALinkTheUserClicksInThePageOpensInTheBrowser)
     QStringList external;
     WorkViewerHost host;
     host.openExternally = [&](const QString& url) { external << url; };
-    WorkViewerView view(cnc::MachineKind::lathe, context, host);
+    WorkViewerView view(lathe::latheViewerProfile(), context, host);
     view.resize(800, 500);
     view.show();
     WorkViewer& v = view.viewer();
@@ -230,7 +231,7 @@ private:
 // iconified by the window manager (unmapped, WM_STATE Iconic), once each time.
 TEST_F(WebFixture, MinimisingTheWindowPausesTheLathePageOnceAndRestoringResumesIt)
 {
-    WorkViewerView view(cnc::MachineKind::lathe, context);
+    WorkViewerView view(lathe::latheViewerProfile(), context);
     view.resize(800, 500);
     view.show();
     WorkViewer& v = view.viewer();

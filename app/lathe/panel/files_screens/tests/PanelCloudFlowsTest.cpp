@@ -9,18 +9,14 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/ProjectListDialogs.h"
 #include "app/lathe/panel/files_screens/SaveDialogs.h"
+#include "app/lathe/panel/files_screens/tests/PanelWindow.h"
 #include "app/projects/cloud/CloudProjectService.h"
-#include "app/ui/framework/Navigator.h"
-#include "app/ui/framework/RootOverlay.h"
-#include "app/ui/framework/TopToast.h"
-#include "tests/support/NavigatorHost.h"
 #include "tests/support/TestServices.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +50,7 @@ protected:
         env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
 
         panel = new QWidget;
-        nav = testing::hostNavigator(root, {1000, 760}, panel, testing::Toasts::shown);
+        nav = test_support::hostPanel(root, panel, QSize(1000, 760));
 
         context.view = panel;
         context.state = &lathe;
@@ -86,7 +82,7 @@ protected:
         waitUntil([this] { return top<T>() != nullptr; });
         return top<T>();
     }
-    QString toast() const { return testing::shownToast(); }
+    QString toast() const { return test_support::shownToast(); }
     // No toast left from an earlier step, so the next one is the next step's.
     void clearToast()
     {

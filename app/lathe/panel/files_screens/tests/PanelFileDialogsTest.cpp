@@ -8,11 +8,7 @@
 #include "app/lathe/panel/files_screens/SaveDialogs.h"
 #include "app/lathe/panel/files_screens/SavedProjectListView.h"
 #include "app/lathe/panel/files_screens/TouchDialogs.h"
-#include "app/ui/framework/Navigator.h"
-#include "app/ui/framework/RootOverlay.h"
-#include "app/ui/framework/TopToast.h"
-#include "tests/support/NavigatorHost.h"
-#include "tests/support/Pump.h"
+#include "app/lathe/panel/files_screens/tests/PanelWindow.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 
@@ -22,14 +18,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 namespace dorvilex::lathe::panel {
 namespace {
 
-void pump(int ms = 30) { testing::pumpEvents(ms); }
+using test_support::pump;
 
 // A window as the application has it: a navigator with the panel on its
 // first route and the root overlay for the toasts.
@@ -38,7 +33,7 @@ protected:
     DialogHost()
     {
         panel = new QWidget;
-        nav = testing::hostNavigator(root, {1100, 800}, panel, testing::Toasts::shown);
+        nav = test_support::hostPanel(root, panel, QSize(1100, 800));
         pump();
     }
 
@@ -48,7 +43,7 @@ protected:
         return qobject_cast<T*>(nav->topPage());
     }
 
-    QString toast() const { return testing::shownToast(); }
+    QString toast() const { return test_support::shownToast(); }
 
     ui::AppPalette palette{false, ui::DesktopColorTheme::none};
     QWidget root;

@@ -6,12 +6,8 @@
 #include "app/lathe/panel/files_screens/ProjectListDialogs.h"
 #include "app/lathe/panel/files_screens/SaveDialogs.h"
 #include "app/lathe/panel/files_screens/SavedProjectListView.h"
+#include "app/lathe/panel/files_screens/tests/PanelWindow.h"
 #include "app/lathe/project/LatheProjectManager.h"
-#include "app/ui/framework/Navigator.h"
-#include "app/ui/framework/RootOverlay.h"
-#include "app/ui/framework/TopToast.h"
-#include "tests/support/NavigatorHost.h"
-#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
@@ -21,21 +17,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 namespace dorvilex::lathe::panel {
 namespace {
 
-void pump(int ms = 30) { testing::pumpEvents(ms); }
+using test_support::pump;
 
 class ProjectFlows : public ::testing::Test {
 protected:
     ProjectFlows()
     {
         panel = new QWidget;
-        nav = testing::hostNavigator(root, {1000, 760}, panel, testing::Toasts::shown);
+        nav = test_support::hostPanel(root, panel, QSize(1000, 760));
         context.view = panel;
         context.state = &lathe;
         context.editors = {[this] { return text1; }, [this] { return text2; },
@@ -50,7 +45,7 @@ protected:
     {
         return qobject_cast<T*>(nav->topPage());
     }
-    QString toast() const { return testing::shownToast(); }
+    QString toast() const { return test_support::shownToast(); }
     QStringList filesUnder(const QString& folder) const
     {
         QStringList out;
@@ -120,14 +115,14 @@ TEST_F(ProjectFlows, ReplacingAStoredProgramAsksFirst)
     confirm->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
     pump();
     EXPECT_EQ(top<SaveProgramDialog>(), dialog);
-    EXPECT_EQ(store.loadProgramChannels(QStringLiteral("Albero"))->channel1.find("O2000"), std::string::npos);
+    EXPECT_EQ(store.loadProgramChannels(QStringLiteral("Albero"))->code(1).find("O2000"), std::string::npos);
 
     dialog->confirm();
     pump();
     top<ReplaceConfirmDialog>()->findChild<QPushButton*>(QStringLiteral("replaceButton"))->click();
     pump();
     EXPECT_FALSE(top<SaveProgramDialog>());
-    EXPECT_NE(store.loadProgramChannels(QStringLiteral("Albero"))->channel1.find("O2000"), std::string::npos);
+    EXPECT_NE(store.loadProgramChannels(QStringLiteral("Albero"))->code(1).find("O2000"), std::string::npos);
 }
 
 TEST_F(ProjectFlows, AProjectSavedListsLoadsBackAndDeletesAfterTheConfirmation)

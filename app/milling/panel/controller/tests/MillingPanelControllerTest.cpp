@@ -134,7 +134,7 @@ TEST_F(PanelFixture, ProgAlternatesBetweenProgramAndSavedProgramsAndImportAlways
 TEST_F(PanelFixture, ModeKeysKeepAtMostOneModeOnAndReportEveryChange)
 {
     panel.jogKey();
-    panel.stepKey(1.0);
+    panel.axisKeys().stepKey(1.0);
     panel.mdiKey();
     EXPECT_EQ(pages, std::vector<int>{mdiPage}) << "MDI on jumps to the MDI page";
     EXPECT_EQ(panel.state().jogStep, 1.0) << "MDI switching JOG off keeps the step";
@@ -227,8 +227,8 @@ TEST_F(PanelFixture, MachineActionsNameThemselvesWhenRefused)
 {
     state.setMainPower(false);
     panel.reset();
-    panel.g28();
-    panel.touchOff('Y');
+    panel.axisKeys().g28();
+    panel.axisKeys().touchOff('Y');
     EXPECT_EQ(toasts.size(), 3u);
     for (const auto& t : toasts)
         EXPECT_EQ(t.first, "fresa.al_mainPowerOff");
@@ -236,8 +236,8 @@ TEST_F(PanelFixture, MachineActionsNameThemselvesWhenRefused)
     state.setMainPower(true);
     state.machineStatus().setEmergencyStop(true);
     panel.reset();
-    panel.g28();
-    panel.touchOff('Y');
+    panel.axisKeys().g28();
+    panel.axisKeys().touchOff('Y');
     EXPECT_EQ(toasts,
               (std::vector<std::pair<std::string, bool>>{{"fresa.mcr_estopBefore toast=RESET", false},
                                                          {"fresa.mcr_estopBefore toast=G28", false},
@@ -319,20 +319,20 @@ TEST_F(PanelFixture, AJogTapMovesTenTimesTheStepAndStepKeysLightOnlyInJogMode)
 {
     state.axes().setAxes(100, 100, 300);
     state.placement().rememberAxes();
-    panel.selectAxis('X');
-    panel.stepKey(1.0);
-    EXPECT_FALSE(panel.stepLit(1.0)) << "outside JOG mode the step changes but is not lit";
+    panel.axisKeys().selectAxis('X');
+    panel.axisKeys().stepKey(1.0);
+    EXPECT_FALSE(panel.axisKeys().stepLit(1.0)) << "outside JOG mode the step changes but is not lit";
     panel.jogKey();
-    EXPECT_TRUE(panel.stepLit(1.0)) << "JOG on keeps a step chosen before";
-    EXPECT_FALSE(panel.stepLit(0.001));
+    EXPECT_TRUE(panel.axisKeys().stepLit(1.0)) << "JOG on keeps a step chosen before";
+    EXPECT_FALSE(panel.axisKeys().stepLit(0.001));
     for (const auto& [step, distance] :
          std::vector<std::pair<double, double>>{{0.001, 0.01}, {0.01, 0.1}, {1.0, 10.0}}) {
-        panel.stepKey(step);
-        EXPECT_TRUE(panel.stepLit(step));
+        panel.axisKeys().stepKey(step);
+        EXPECT_TRUE(panel.axisKeys().stepLit(step));
         const double before = state.axes().x();
-        panel.pressJog(MillingJogKey::plus, true);
+        panel.axisKeys().pressJog(MillingJogKey::plus, true);
         EXPECT_NEAR(state.axes().x() - before, distance, 1e-9) << "step " << step;
-        panel.pressJog(MillingJogKey::minus, true);
+        panel.axisKeys().pressJog(MillingJogKey::minus, true);
         EXPECT_NEAR(state.axes().x(), before, 1e-9);
     }
     EXPECT_EQ(state.toolPosition().x, state.axes().x()) << "the tool position follows the jog";
@@ -341,42 +341,42 @@ TEST_F(PanelFixture, AJogTapMovesTenTimesTheStepAndStepKeysLightOnlyInJogMode)
 TEST_F(PanelFixture, JogKeysShowTheirHeldLookAndMoveOnlyWhenAllowed)
 {
     state.axes().setAxes(100, 100, 300);
-    panel.pressJog(MillingJogKey::plus, true);
-    EXPECT_TRUE(panel.plusHeld()) << "outside JOG mode only the held look";
+    panel.axisKeys().pressJog(MillingJogKey::plus, true);
+    EXPECT_TRUE(panel.axisKeys().plusHeld()) << "outside JOG mode only the held look";
     EXPECT_EQ(state.axes().z(), 300);
     clock.advance(core::Milliseconds(119));
-    EXPECT_TRUE(panel.plusHeld());
+    EXPECT_TRUE(panel.axisKeys().plusHeld());
     clock.advance(core::Milliseconds(1));
-    EXPECT_FALSE(panel.plusHeld());
+    EXPECT_FALSE(panel.axisKeys().plusHeld());
     EXPECT_TRUE(toasts.empty());
 
     panel.jogKey();
     state.setMainPower(false);
-    panel.pressJog(MillingJogKey::plus, true);
+    panel.axisKeys().pressJog(MillingJogKey::plus, true);
     EXPECT_EQ(lastToast(), "fresa.al_mainPowerOff");
     state.setMainPower(true);
     state.machineStatus().setEmergencyStop(true);
-    panel.pressJog(MillingJogKey::plus, false);
+    panel.axisKeys().pressJog(MillingJogKey::plus, false);
     EXPECT_EQ(lastToast(), "fresa.mcr_estopBefore toast=JOG");
-    EXPECT_FALSE(panel.jogRepeating());
+    EXPECT_FALSE(panel.axisKeys().jogRepeating());
     state.machineStatus().setEmergencyStop(false);
-    EXPECT_FALSE(panel.plusHeld());
+    EXPECT_FALSE(panel.axisKeys().plusHeld());
     EXPECT_EQ(state.axes().z(), 300);
 
     // A long press repeats every 100 ms and stops silently once the machine is not ready.
     state.setMainPower(true);
     toasts.clear();
-    panel.pressJog(MillingJogKey::minus, false);
+    panel.axisKeys().pressJog(MillingJogKey::minus, false);
     clock.advance(core::Milliseconds(300));
     EXPECT_NEAR(state.axes().z(), 300 - 3 * 0.01, 1e-9);
     state.machineStatus().setEmergencyStop(true);
     clock.advance(core::Milliseconds(100));
-    EXPECT_FALSE(panel.jogRepeating());
+    EXPECT_FALSE(panel.axisKeys().jogRepeating());
     clock.advance(core::Milliseconds(500));
     EXPECT_NEAR(state.axes().z(), 300 - 3 * 0.01, 1e-9);
     EXPECT_TRUE(toasts.empty());
-    panel.stopJog();
-    EXPECT_FALSE(panel.minusHeld());
+    panel.axisKeys().stopJog();
+    EXPECT_FALSE(panel.axisKeys().minusHeld());
 }
 
 TEST_F(PanelFixture, JogKeysCutThroughTheStockButTheHandwheelOnlyMovesTheTool)
@@ -386,16 +386,16 @@ TEST_F(PanelFixture, JogKeysCutThroughTheStockButTheHandwheelOnlyMovesTheTool)
     state.spindle().setSpeed(3000);
     state.spindle().startCW();
     panel.jogKey();
-    panel.stepKey(1.0);
-    panel.pressJog(MillingJogKey::minus, true);  // 10 mm down into the stock
+    panel.axisKeys().stepKey(1.0);
+    panel.axisKeys().pressJog(MillingJogKey::minus, true);  // 10 mm down into the stock
     EXPECT_GT(runner.removedVolume(), 0.0);
     EXPECT_EQ(state.toolTraces().size(), 1u);
     const double removed = runner.removedVolume();
 
     // The wheel: the tool position (readout, 3D view) follows, nothing is cut.
     const int revision = state.workpiece().revision();
-    panel.onHandwheel("X", 15.0);
-    panel.onHandwheel("Z", -5.0);
+    panel.axisKeys().onHandwheel("X", 15.0);
+    panel.axisKeys().onHandwheel("Z", -5.0);
     EXPECT_EQ(state.toolPosition().x, state.axes().x());
     EXPECT_EQ(state.toolPosition().z, state.axes().z());
     EXPECT_EQ(runner.removedVolume(), removed);
@@ -403,15 +403,15 @@ TEST_F(PanelFixture, JogKeysCutThroughTheStockButTheHandwheelOnlyMovesTheTool)
     EXPECT_EQ(state.toolTraces().size(), 1u);
 
     // Rotary axes move alone; a jog during a run moves the axis but cuts nothing.
-    panel.selectAxis('A');
-    panel.pressJog(MillingJogKey::plus, true);
+    panel.axisKeys().selectAxis('A');
+    panel.axisKeys().pressJog(MillingJogKey::plus, true);
     EXPECT_EQ(state.axes().a(), 10.0);
     EXPECT_EQ(state.toolTraces().size(), 1u);
     startLongProgram();
     const std::size_t traces = state.toolTraces().size();
     const double x = state.axes().x();
-    panel.selectAxis('X');
-    panel.jogOnce(MillingJogKey::plus);
+    panel.axisKeys().selectAxis('X');
+    panel.axisKeys().jogOnce(MillingJogKey::plus);
     EXPECT_NEAR(state.axes().x(), x + 10, 1e-9);
     EXPECT_EQ(runner.pendingSegmentCount() <= 1, true);
     EXPECT_EQ(state.toolTraces().size(), traces);
@@ -421,24 +421,24 @@ TEST_F(PanelFixture, TheHandwheelIsIgnoredWhenTheMachineIsNotReady)
 {
     const double x = state.axes().x();
     state.machineStatus().setEmergencyStop(true);
-    panel.onHandwheel("X", 5.0);
+    panel.axisKeys().onHandwheel("X", 5.0);
     state.machineStatus().setEmergencyStop(false);
     state.setMainPower(false);
-    panel.onHandwheel("X", 5.0);
+    panel.axisKeys().onHandwheel("X", 5.0);
     state.setMainPower(true);
-    panel.onHandwheel("Q", 5.0);
+    panel.axisKeys().onHandwheel("Q", 5.0);
     EXPECT_EQ(state.axes().x(), x);
-    EXPECT_FALSE(panel.handwheelEnabled()) << "enabled only in JOG mode";
+    EXPECT_FALSE(panel.axisKeys().handwheelEnabled()) << "enabled only in JOG mode";
     panel.jogKey();
-    EXPECT_TRUE(panel.handwheelEnabled());
+    EXPECT_TRUE(panel.axisKeys().handwheelEnabled());
 }
 
 TEST_F(PanelFixture, G28RefusesWithTheToolInThePartOnceAndReturnsHomeOtherwise)
 {
     const MillingWorkpiece& wp = state.workpiece();
     placeInStock(wp.width / 2, wp.depth / 2, wp.height / 2);
-    panel.g28();
-    panel.g28();
+    panel.axisKeys().g28();
+    panel.axisKeys().g28();
     EXPECT_EQ(toasts, (std::vector<std::pair<std::string, bool>>{{"fresa.mcr_toolInPart", false},
                                                                  {"fresa.mcr_toolInPart", false}}));
     ASSERT_EQ(state.machineStatus().alarms().size(), 1u) << "the same alarm is listed once";
@@ -448,14 +448,14 @@ TEST_F(PanelFixture, G28RefusesWithTheToolInThePartOnceAndReturnsHomeOtherwise)
     toasts.clear();
     placeInStock(wp.width / 2, wp.depth / 2, wp.height + 50);
     state.addToolTrace({{0, 0, 0}, {1, 1, 1}, false});
-    panel.g28();
+    panel.axisKeys().g28();
     EXPECT_EQ(lastToast(), "fresa.mcr_g28All");
     EXPECT_TRUE(toasts.back().second);
     EXPECT_TRUE(state.toolTraces().empty());
     EXPECT_GT(runner.pendingSegmentCount(), 0u) << "the reference return is under way";
 
     startLongProgram();
-    panel.g28();
+    panel.axisKeys().g28();
     EXPECT_EQ(lastToast(), "fresa.mcr_g28Running");
 }
 
@@ -480,7 +480,7 @@ TEST_F(PanelFixture, TouchOffSetsTheActiveOffsetAndNamesIt)
         state.workOffsets().activeExt = c.extended;
         const Point3 before = state.workOffsets().active().vector;
         const Point3 g54 = state.workOffsets().g54();
-        panel.touchOff(c.axis);
+        panel.axisKeys().touchOff(c.axis);
         const Point3 after = state.workOffsets().active().vector;
         EXPECT_EQ(after.x, c.axis == 'X' ? 120.5 : before.x);
         EXPECT_EQ(after.y, c.axis == 'Y' ? 80.25 : before.y);
@@ -494,29 +494,29 @@ TEST_F(PanelFixture, TouchOffSetsTheActiveOffsetAndNamesIt)
 
 TEST_F(PanelFixture, TheEmergencyStopTogglesOnReleaseAndACancelledTouchTogglesNothing)
 {
-    panel.estopDown();
+    panel.estop().down();
     EXPECT_TRUE(panel.state().estopHeld);
     EXPECT_TRUE(calls.empty());
-    panel.estopCancel();
+    panel.estop().cancel();
     EXPECT_FALSE(panel.state().estopHeld);
     EXPECT_TRUE(calls.empty());
-    panel.estopDown();
-    panel.estopTap();
+    panel.estop().down();
+    panel.estop().tap();
     state.machineStatus().setEmergencyStop(true);
-    panel.estopTap();
+    panel.estop().tap();
     EXPECT_EQ(calls, (std::vector<std::string>{"latch", "release"}));
 }
 
 TEST_F(PanelFixture, SavingNamesTheProgramAndTellsTheOutcome)
 {
-    EXPECT_FALSE(panel.beginSave());
+    EXPECT_FALSE(panel.programKeys().beginSave());
     EXPECT_EQ(lastToast(), "fresa.mcr_nothingToSave");
-    panel.exportProgram();
+    panel.programKeys().exportProgram();
     EXPECT_EQ(lastToast(), "fresa.mcr_nothingToExport");
 
     state.setProgramCode("G0 X1\nM30");
     clock.setWallTime(QDateTime::fromMSecsSinceEpoch(1700000000007LL));
-    EXPECT_EQ(panel.beginSave(), "PROG_7");
+    EXPECT_EQ(panel.programKeys().beginSave(), "PROG_7");
     std::vector<std::pair<std::string, std::string>> saved;
     std::optional<bool> accept = true;
     MillingPanelInputs::SaveDone pending;
@@ -528,30 +528,30 @@ TEST_F(PanelFixture, SavingNamesTheProgramAndTellsTheOutcome)
     };
     in.exportProgram = [&](const std::string& n, const std::string& code) { saved.emplace_back(n, code); };
     panel.setInputs(in);
-    panel.finishSave(false, "A");
+    panel.programKeys().finishSave(false, "A");
     EXPECT_TRUE(saved.empty());
     for (const auto& [field, name] : std::vector<std::pair<std::string, std::string>>{
              {"", "PROG"}, {"   ", "PROG"}, {"  FLANGIA  ", "FLANGIA"}}) {
-        panel.finishSave(true, field);
+        panel.programKeys().finishSave(true, field);
         EXPECT_EQ(saved.back(), std::make_pair(name, std::string("G0 X1\nM30")));
         EXPECT_EQ(toasts.back(), std::make_pair("fresa.mcr_programSaved name=" + name, true));
     }
     accept = false;
-    panel.finishSave(true, "B");
+    panel.programKeys().finishSave(true, "B");
     EXPECT_EQ(lastToast(), "fresa.pj_saveError");
     // Declining to replace tells nothing.
     accept = std::nullopt;
     const std::size_t told = toasts.size();
-    panel.finishSave(true, "FLANGIA");
+    panel.programKeys().finishSave(true, "FLANGIA");
     EXPECT_EQ(toasts.size(), told);
-    panel.exportProgram();
+    panel.programKeys().exportProgram();
     EXPECT_EQ(saved.back().first, "programma_fresa");
 
     const std::size_t count = saved.size();
     panel.teardown();
     pending(true);
     EXPECT_EQ(toasts.size(), told) << "an answer after the panel left tells nothing";
-    panel.finishSave(true, "C");
+    panel.programKeys().finishSave(true, "C");
     EXPECT_EQ(saved.size(), count) << "nothing is saved once the panel is gone";
 }
 
@@ -562,7 +562,7 @@ TEST_F(PanelFixture, TheSaveDialogProposesANameNoSavedProgramHolds)
     MillingPanelInputs in = inputs(graphicPage);
     in.uniqueName = [](const std::string& base) { return base + "_2"; };
     panel.setInputs(in);
-    EXPECT_EQ(panel.beginSave(), "PROG_42_2");
+    EXPECT_EQ(panel.programKeys().beginSave(), "PROG_42_2");
 }
 
 TEST(DefaultProgramName, HasNoLeadingZeros)

@@ -1,10 +1,11 @@
-#include "app/viewer/bridge/PageActions.h"
+#include "app/milling/view_sync/MillingPageActions.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
-using namespace dorvilex::viewer;
+using namespace dorvilex::milling;
+using dorvilex::viewer::ActionParameters;
 
 TEST(MillingAction, NameFromHostOrPathParametersFromQuery)
 {
@@ -26,19 +27,4 @@ TEST(MillingAction, NameFromHostOrPathParametersFromQuery)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("spindle dir=-1 on=1 rpm=8000"),
                                  QStringLiteral("panel-key name=ESTOP"), QStringLiteral("glb-ready"),
                                  QStringLiteral("measure {\"a\":1}")}));
-}
-
-TEST(PrinterAction, ModelReadyGoesToItsOwnCallbackOnly)
-{
-    QStringList seen;
-    PrinterActionCallbacks cb;
-    cb.onPrinterModelReady = [&] { seen << QStringLiteral("screen"); };
-    cb.onPrinterAction = [&](const QString& n, const ActionParameters& p) {
-        seen << n + QLatin1Char(':') + QString::number(p.count(QStringLiteral("open")));
-    };
-    handlePrinterAction(QStringLiteral("printer-action://glb-ready"), cb);
-    handlePrinterAction(QStringLiteral("printer-action://door"), cb);
-    handlePrinterAction(QStringLiteral("printer-action://door?open=1"), cb);
-    EXPECT_EQ(seen,
-              (QStringList{QStringLiteral("screen"), QStringLiteral("door:0"), QStringLiteral("door:1")}));
 }
