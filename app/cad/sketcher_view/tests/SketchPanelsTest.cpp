@@ -35,27 +35,6 @@ viewer::AssetBundle assets()
     return viewer::AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot());
 }
 
-// A root that carries the application's theme, dark at first, as the
-// page's root does; its views are the test's.
-struct ThemedRoot {
-    ThemedRoot()
-    {
-        ui::ProviderScope::provide(&root, &theme);
-        theme.setThemeMode(ui::ThemeMode::dark);
-    }
-    // The side panel with its keys for texts, inside the root.
-    CadCamSidePanel* addPanel()
-    {
-        return new CadCamSidePanel(
-            assets(), [](const QString& k) { return k; }, false, {}, &root);
-    }
-
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    ui::ThemeProvider theme{tempPrefs.store()};
-    QWidget root;
-};
-
 QStringList keysOf(const std::vector<SketchTool>& group)
 {
     QStringList out;
@@ -305,10 +284,14 @@ TEST(OperationDepthField, SubmittingThenLeavingReportsOnceFromTheRowsField)
 // is dark in the dark theme and light in the light one, and follows a switch.
 TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
 {
-    ThemedRoot themed;
-    ui::ThemeProvider& theme = themed.theme;
-    QWidget& root = themed.root;
-    auto* panel = themed.addPanel();
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences tempPrefs{clock};
+    ui::ThemeProvider theme{tempPrefs.store()};
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    auto* panel = new CadCamSidePanel(
+        assets(), [](const QString& k) { return k; }, false, {}, &root);
     panel->resize(260, 300);
     root.resize(260, 300);
     root.show();
@@ -338,10 +321,14 @@ TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
 // light panel) and their names and icons read on it.
 TEST(SketchPanel, LayerAndOperationRowsReadOnTheThemesGroundInBothThemes)
 {
-    ThemedRoot themed;
-    ui::ThemeProvider& theme = themed.theme;
-    QWidget& root = themed.root;
-    auto* panel = themed.addPanel();
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences tempPrefs{clock};
+    ui::ThemeProvider theme{tempPrefs.store()};
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    auto* panel = new CadCamSidePanel(
+        assets(), [](const QString& k) { return k; }, false, {}, &root);
     panel->resize(300, 400);
     root.resize(300, 400);
     root.show();
@@ -430,11 +417,15 @@ TEST(SketchPanel, ThePlatesThicknessReadsLeftToRightInArabic)
 // the theme's ground: the native ones stood light on the dark theme.
 TEST(SketchPanel, TheScrollBarsOfTheStripAndTheRowsTakeTheTheme)
 {
-    ThemedRoot themed;
-    ui::ThemeProvider& theme = themed.theme;
-    QWidget& root = themed.root;
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences tempPrefs{clock};
+    ui::ThemeProvider theme{tempPrefs.store()};
+    QWidget root;
     root.setAutoFillBackground(true);
-    auto* panel = themed.addPanel();
+    ui::ProviderScope::provide(&root, &theme);
+    theme.setThemeMode(ui::ThemeMode::dark);
+    auto* panel = new CadCamSidePanel(
+        assets(), [](const QString& k) { return k; }, false, {}, &root);
     panel->setGeometry(0, 0, 260, 200);
     std::string records = "[";
     for (int i = 1; i <= 40; ++i)
@@ -476,11 +467,14 @@ TEST(SketchPanel, TheScrollBarsOfTheStripAndTheRowsTakeTheTheme)
 
 TEST(SketchToolbar, TheStripAndItsIconsReadOnThePageInBothThemes)
 {
-    ThemedRoot themed;
-    ui::ThemeProvider& theme = themed.theme;
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences tempPrefs{clock};
+    ui::ThemeProvider theme{tempPrefs.store()};
     // The page's own ground under the strip: #0d1520 dark, #f8fafc light.
-    QWidget& root = themed.root;
+    QWidget root;
     root.setAutoFillBackground(true);
+    ui::ProviderScope::provide(&root, &theme);
+    theme.setThemeMode(ui::ThemeMode::dark);
     SketchToolbarOptions o;
     o.latheIcons = true;
     o.hiddenTools = latheHiddenTools();
