@@ -49,6 +49,21 @@ QPainterPath rect(double x, double y, double w, double h)
 }
 
 // The holder's shank from the top edge down to `y`, `w` wide.
+// A round body ±`half` wide from `top` to `shoulder`, narrowing from there
+// to ±`tipHalf` at `bottom`.
+QPainterPath pointedBody(double cx, double half, double top, double shoulder, double tipHalf, double bottom)
+{
+    QPainterPath path;
+    path.moveTo(cx - half, top);
+    path.lineTo(cx - half, shoulder);
+    path.lineTo(cx - tipHalf, bottom);
+    path.lineTo(cx + tipHalf, bottom);
+    path.lineTo(cx + half, shoulder);
+    path.lineTo(cx + half, top);
+    path.closeSubpath();
+    return path;
+}
+
 void shank(QPainter& p, double w, double y)
 {
     const double cx = kWidth / 2.0;
@@ -127,15 +142,7 @@ void draw(QPainter& p, MillingToolType type)
     }
     case MillingToolType::tap: {
         shank(p, 34, 130);
-        QPainterPath t;
-        t.moveTo(cx - 20, 130);
-        t.lineTo(cx - 20, 250);
-        t.lineTo(cx - 12, 280);
-        t.lineTo(cx + 12, 280);
-        t.lineTo(cx + 20, 250);
-        t.lineTo(cx + 20, 130);
-        t.closeSubpath();
-        body(p, t, cx - 20, cx + 20);
+        body(p, pointedBody(cx, 20, 130, 250, 12, 280), cx - 20, cx + 20);
         p.setPen(QPen(QColor(0x2F, 0x38, 0x42, 190), 1.6));
         for (double y = 136; y < 276; y += 7)
             p.drawLine(QPointF(cx - 20, y), QPointF(cx + 20, y + 3));
@@ -143,15 +150,7 @@ void draw(QPainter& p, MillingToolType type)
     }
     case MillingToolType::reamer: {
         shank(p, 36, 120);
-        QPainterPath r;
-        r.moveTo(cx - 20, 120);
-        r.lineTo(cx - 20, 270);
-        r.lineTo(cx - 14, 280);
-        r.lineTo(cx + 14, 280);
-        r.lineTo(cx + 20, 270);
-        r.lineTo(cx + 20, 120);
-        r.closeSubpath();
-        body(p, r, cx - 20, cx + 20);
+        body(p, pointedBody(cx, 20, 120, 270, 14, 280), cx - 20, cx + 20);
         p.setPen(QPen(QColor(0x2F, 0x38, 0x42, 170), 2));
         for (double x : {cx - 10, cx, cx + 10})
             p.drawLine(QPointF(x, 124), QPointF(x, 276));

@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -131,6 +133,31 @@ ShotStage::ShotStage(const ShotArgs& args, QSize size, const std::optional<core:
 {
     new ui::RootOverlay(&m_window.widget(), m_services.clock());
     m_window.widget().resize(size);
+}
+
+PanelStandIn::PanelStandIn(bool dark, const Look& look, bool toasts)
+{
+    ui::applyTheme(&m_root, dark);
+    auto* layout = new QVBoxLayout(&m_root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_nav = new ui::Navigator(QStringLiteral("app-root-navigator"), &m_root);
+    layout->addWidget(m_nav);
+    m_page = new QWidget;
+    m_page->setObjectName(QStringLiteral("workspace"));
+    m_page->setStyleSheet(QStringLiteral("#workspace { background: %1; }").arg(look.ground.name()));
+    auto* row = new QHBoxLayout(m_page);
+    row->addStretch(1);
+    m_panel = new QFrame(m_page);
+    m_panel->setObjectName(QStringLiteral("panelStandIn"));
+    m_panel->setFixedWidth(look.panelWidth);
+    m_panel->setStyleSheet(
+        QStringLiteral("#panelStandIn { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(look.panel.name(), look.border.name()));
+    m_column = new QVBoxLayout(m_panel);
+    row->addWidget(m_panel);
+    m_nav->replace(m_page);
+    if (toasts)
+        new ui::RootOverlay(&m_root, core::defaultScheduler());
 }
 
 bool waitFor(const std::function<bool()>& done, int ms)

@@ -13,6 +13,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QDialog>
 #include <QImage>
 #include <QPoint>
@@ -25,6 +26,8 @@
 
 #include <functional>
 #include <optional>
+
+class QFrame;
 
 // What every screenshot and walkthrough tool sets up before its first picture.
 namespace dorvilex::ui {
@@ -161,6 +164,34 @@ private:
 bool waitFor(const std::function<bool()>& done, int ms = 60000);
 // Runs the event loop for `ms`, for what animates or lays out late.
 void settle(int ms = 400);
+
+// A stand-in for a machine's page, for the pictures of its panel's dialogs:
+// a window themed as the application's root with the navigator they open in
+// (and, when asked, the overlay of the toasts), the 3D area's ground on its
+// first route and a framed panel on the right.
+class PanelStandIn {
+public:
+    struct Look {
+        QColor ground;
+        QColor panel;
+        QColor border;
+        int panelWidth = 460;
+    };
+    PanelStandIn(bool dark, const Look& look, bool toasts);
+
+    QWidget& root() { return m_root; }
+    ui::Navigator* nav() const { return m_nav; }
+    QWidget* page() const { return m_page; }
+    QFrame* panel() const { return m_panel; }
+    QVBoxLayout* column() const { return m_column; }
+
+private:
+    QWidget m_root;
+    ui::Navigator* m_nav;
+    QWidget* m_page;
+    QFrame* m_panel;
+    QVBoxLayout* m_column;
+};
 
 // The shown button of that object name in any top-level window, or null.
 QAbstractButton* visibleButton(const char* name);

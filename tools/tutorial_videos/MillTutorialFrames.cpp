@@ -2,8 +2,7 @@
 // real synchronisation: the mill at rest, then a pocket program loaded and
 // cut, with a frame every interval so the video shows the tool at work.
 //   tutorial_mill_frames <out-dir> <lang> <light|dark> [width height]
-#include "app/milling/page_host/MillingPageRig.h"
-#include "tools/shots/ShotTool.h"
+#include "tools/shots/milling/MillingPageStage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,16 +17,11 @@ int main(int argc, char** argv)
     if (!args)
         return 2;
     const QSize size = args->size({1280, 720});
-    tools::ShotHome home(*args, {.quietLog = true});
-    tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
-    core::QtScheduler clock;
-    auto translate = [&](const QString& key) { return home.l10n().translate(key); };
-    milling::MillingPageRig rig(clock, home.prefs(), {tools::sourceAssets(), tools::threeRoot(), translate});
-    if (!rig.open(size.width(), size.height()))
+    tools::MillingPageStage stage(*args);
+    if (!stage.showPage(size))
         return 3;
-    window.column().addWidget(&rig.view());
-    window.widget().resize(size);
-    window.widget().show();
+    tools::ShotWindow& window = stage.window();
+    milling::MillingPageRig& rig = stage.rig();
     milling::MillingPageSession& s = rig.session();
     milling::MillingState& state = s.state();
     const QString prefix = args->out + "/mill_";

@@ -13,6 +13,7 @@
 #include "app/viewer/web/ViewerViews.h"
 #include "tests/support/TestServices.h"
 #include "tools/shots/ShotTool.h"
+#include "tools/shots/printer/ShotMeshes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,30 +23,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include <cmath>
-
 using namespace dorvilex;
-
-namespace {
-
-// A round tower of `n` sides.
-printer::Mesh cylinder(double r, double h, int n)
-{
-    printer::Mesh m;
-    const auto put = [&](double x, double y, double z) { m.insert(m.end(), {x, y, z}); };
-    for (int i = 0; i < n; ++i) {
-        const double a0 = 2 * M_PI * i / n, a1 = 2 * M_PI * (i + 1) / n;
-        const double x0 = r * std::cos(a0), y0 = r * std::sin(a0), x1 = r * std::cos(a1),
-                     y1 = r * std::sin(a1);
-        put(0, 0, 0), put(x1, y1, 0), put(x0, y0, 0);
-        put(0, 0, h), put(x0, y0, h), put(x1, y1, h);
-        put(x0, y0, 0), put(x1, y1, 0), put(x1, y1, h);
-        put(x0, y0, 0), put(x1, y1, h), put(x0, y0, h);
-    }
-    return m;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -85,7 +63,7 @@ int main(int argc, char** argv)
 
     // The mini-slicer for a model, loading its program into this printer.
     printer::SlicerDialogArgs sa;
-    sa.mesh = cylinder(25, 12, 64);
+    sa.mesh = tools::cylinderMesh(25, 12, 64);
     sa.modelName = QStringLiteral("torretta");
     sa.onProgram = [ws](QString gcode, QString name) { ws->loadProgram(gcode, name); };
     sa.notify = [](const QString&, bool) {};

@@ -1,5 +1,6 @@
 #include "app/lathe_cad/drawing/CadRecords.h"
 
+#include "app/cad/records/DrawingRecordJson.h"
 #include "app/lathe_cad/drawing/JsonRead.h"
 #include "app/lathe_cad/drawing/LatheView.h"
 
@@ -423,49 +424,12 @@ CadDimension CadDimension::copyWith(std::optional<MachinePoint> newStart, std::o
     return d;
 }
 
-Json CadDimension::toJson() const
-{
-    Json out = Json::object();
-    out["startX"] = start.x;
-    out["startY"] = start.z;
-    out["endX"] = end.x;
-    out["endY"] = end.z;
-    out["value"] = value;
-    out["type"] = static_cast<int>(type);
-    out["tolerance"] = json::orNull(tolerance);
-    out["customLabel"] = json::orNull(customLabel);
-    if (refStart) {
-        out["refStartX"] = refStart->x;
-        out["refStartY"] = refStart->z;
-    }
-    if (refEnd) {
-        out["refEndX"] = refEnd->x;
-        out["refEndY"] = refEnd->z;
-    }
-    return out;
-}
+Json CadDimension::toJson() const { return cad::dimensionJson(*this, &MachinePoint::x, &MachinePoint::z); }
 
 core::Result<CadDimension> CadDimension::fromJson(const Json& json)
 {
     return json::guarded<CadDimension>("dimension", json, [&] {
-        CadDimension d;
-        d.start = {json::requiredNumber(json, "startX"), json::requiredNumber(json, "startY")};
-        d.end = {json::requiredNumber(json, "endX"), json::requiredNumber(json, "endY")};
-        d.value = json::requiredNumber(json, "value");
-        if (const Json* type = json::optionalValue(json, "type")) {
-            if (!type->is_number_integer() || type->get<std::int64_t>() < 0 || type->get<std::int64_t>() > 6)
-                throw json::ReadError("\"type\" is not a dimension type from 0 to 6");
-            d.type = static_cast<DimensionType>(type->get<int>());
-        }
-        d.tolerance = json::optionalText(json, "tolerance");
-        d.customLabel = json::optionalText(json, "customLabel");
-        if (json.contains("refStartX"))
-            d.refStart = MachinePoint{json::requiredNumber(json, "refStartX"),
-                                      json::requiredNumber(json, "refStartY")};
-        if (json.contains("refEndX"))
-            d.refEnd
-                = MachinePoint{json::requiredNumber(json, "refEndX"), json::requiredNumber(json, "refEndY")};
-        return d;
+        return cad::readDimension<CadDimension>(json, 6, &MachinePoint::x, &MachinePoint::z);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cad/records/DrawingRecordJson.h"
 #include "app/lathe_cad/drawing/CadRecords.h"
 
 #include <QDateTime>
@@ -40,9 +41,7 @@ struct LatheCadDrawing {
     }
 };
 
-// ISO-8601 with milliseconds: local times without a zone, UTC with "Z".
-std::string isoDateTime(const QDateTime& time);
-// ISO-8601 with or without a zone (none: local time); none when it does not parse.
-std::optional<QDateTime> parseIsoDateTime(const std::string& text);
+using cad::isoDateTime;
+using cad::parseIsoDateTime;
 
 }  // namespace dorvilex::lathe_cad

@@ -9,6 +9,7 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/DialogAnswer.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -71,27 +72,17 @@ QString fixed(double v, int decimals) { return QString::fromStdString(core::form
 
 QDialog* makeCadDialog(QWidget* parent, const QString& title, const char* name)
 {
-    auto* dialog = new QDialog(parent);
-    dialog->setObjectName(QString::fromUtf8(name));
-    dialog->setWindowTitle(title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    if (parent) {
-        dialog->setLayoutDirection(parent->layoutDirection());
-        const bool dark = ui::isDarkView(parent);
-        ui::applyTheme(dialog, dark);
-        // The platform's scroll bar, frame and scroll ground are drawn in
-        // near-white: the application's thin bar, and frame and ground in the
-        // dialog's own tones.
-        if (dark)
-            dialog->setStyleSheet(
-                QStringLiteral(
-                    "QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
-                    " QLabel, QRadioButton, QCheckBox { color: #E6E6E6; }"
-                    " QListWidget, QLineEdit, QPlainTextEdit { background: #14202B; color: #E6E6E6; }"
-                    " QScrollArea { background: #1E2A36; border: 1px solid #2E3B48; }")
-                + ui::thinScrollBarStyle());
-    }
+    QDialog* dialog = ui::newThemedDialog(parent, title, QString::fromUtf8(name));
+    // The platform's scroll bar, frame and scroll ground are drawn in
+    // near-white: the application's thin bar, and frame and ground in the
+    // dialog's own tones.
+    if (parent && ui::isDarkView(parent))
+        dialog->setStyleSheet(
+            QStringLiteral("QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
+                           " QLabel, QRadioButton, QCheckBox { color: #E6E6E6; }"
+                           " QListWidget, QLineEdit, QPlainTextEdit { background: #14202B; color: #E6E6E6; }"
+                           " QScrollArea { background: #1E2A36; border: 1px solid #2E3B48; }")
+            + ui::thinScrollBarStyle());
     return dialog;
 }
 
@@ -424,21 +415,7 @@ void askRestore(QWidget* parent, const core::Services& s, const QString& age, st
     QPushButton* no = addButton(box, tx(s, "lathe.cadcam_restoreNo"), QDialogButtonBox::RejectRole, "no");
     QPushButton* yes = addButton(box, tx(s, "lathe.cadcam_restoreYes"), QDialogButtonBox::AcceptRole, "yes");
     layout->addWidget(box);
-    // Answered once: by a button, or as "no" when closed otherwise. A dialog
-    // that goes with its editor answers nothing.
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, done, answered] {
-        *answered = true;
-        dialog->accept();
-        done(true);
-    });
-    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(dialog, &QDialog::rejected, dialog, [done, answered] {
-        if (*answered)
-            return;
-        *answered = true;
-        done(false);
-    });
+    ui::answerYesOrNo(dialog, yes, no, std::move(done));
     dialog->open();
 }
 

@@ -1,27 +1,14 @@
 #include "app/milling/programs/ProgramFolders.h"
 
+#include "app/core/base/AsciiText.h"
 #include "app/projects/files/SafeNames.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <cctype>
 #include <cstring>
 
 namespace dorvilex::milling {
-
-namespace {
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
 
 std::string makerMachineFolder(bool fiveAxis) { return fiveAxis ? "VEXMOR/KWM 5AX" : "VEXMOR/KWM 3AX"; }
 
@@ -31,13 +18,13 @@ std::string sanitizeMillingFileName(std::string_view name)
     for (char& c : out)
         if (c != '\0' && std::strchr("<>:\"/\\|?*", c))
             c = '_';
-    return std::string(trim(out));
+    return std::string(core::trimAscii(out));
 }
 
 std::string millingStorageKey(std::string_view brand, std::string_view control, bool fiveAxis)
 {
-    const QString b = QString::fromUtf8(trim(brand)).toUpper();
-    const std::string_view c = trim(control);
+    const QString b = QString::fromUtf8(core::trimAscii(brand)).toUpper();
+    const std::string_view c = core::trimAscii(control);
     if (b.isEmpty() || b == QLatin1String("VEXMOR") || c.empty())
         return makerMachineFolder(fiveAxis);
     const QString brandLevel = projects::folderComponent(b);

@@ -1,26 +1,12 @@
 #include "app/milling/setup/MillingAxesDraft.h"
 
+#include "app/core/base/AsciiText.h"
 #include "app/core/base/NumberText.h"
 #include "app/milling/machine/MillingState.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace dorvilex::milling::setup {
-
-namespace {
-
-std::string_view trimmed(std::string_view s)
-{
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
 
 MillingAxesDraft MillingAxesDraft::load(const MillingMachineConfig& c)
 {
@@ -44,7 +30,7 @@ MillingAxesDraft MillingAxesDraft::load(const MillingMachineConfig& c)
 
 void MillingAxesDraft::typeLetter(AxisSlot axis, std::string_view typed)
 {
-    const std::string_view t = trimmed(typed);
+    const std::string_view t = core::trimAscii(typed);
     if (t.size() != 1)
         return;
     char c = t[0];

@@ -1,26 +1,10 @@
 #include "app/milling/setup/MillingSettingsDraft.h"
 
+#include "app/core/base/AsciiText.h"
 #include "app/core/base/NumberText.h"
 #include "app/milling/machine/MillingState.h"
 
-#include <cctype>
-
 namespace dorvilex::milling::setup {
-
-namespace {
-
-std::string trimmed(const std::string& s)
-{
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    std::size_t b = 0, e = s.size();
-    while (b < e && blank(s[b]))
-        ++b;
-    while (e > b && blank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
-
-}  // namespace
 
 MillingSettingsDraft MillingSettingsDraft::load(const MillingState& state)
 {
@@ -46,8 +30,8 @@ std::optional<Refusal> MillingSettingsDraft::save(MillingState& state,
                                                   const std::string& defaultMachineName) const
 {
     MillingMachineConfig c = state.machineConfig();
-    const std::string name = trimmed(machineName);
-    const std::string control = trimmed(controlName);
+    const std::string name = std::string(core::trimAscii(machineName));
+    const std::string control = std::string(core::trimAscii(controlName));
     c.machineName = name.empty() ? defaultMachineName : name;
     c.controlName = control.empty() ? "KWM" : control;
     c.travelX = readNumber(travelX, 500.0);

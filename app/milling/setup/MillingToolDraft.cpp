@@ -2,24 +2,12 @@
 
 #include <tuple>
 
+#include "app/core/base/AsciiText.h"
 #include "app/core/base/NumberText.h"
-
-#include <cctype>
 
 namespace dorvilex::milling::setup {
 
 namespace {
-
-std::string trimmed(const std::string& s)
-{
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    std::size_t b = 0, e = s.size();
-    while (b < e && blank(s[b]))
-        ++b;
-    while (e > b && blank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
 
 std::string ifPositive(double value, int decimals)
 {
@@ -148,7 +136,7 @@ std::variant<MillingTool, Refusal> MillingToolDraft::build() const
     const ToolTypeFields shown = fieldsFor(type);
     MillingTool t;
     t.number = number;
-    t.description = trimmed(description);
+    t.description = std::string(core::trimAscii(description));
     t.type = type;
     t.diameter = readNumber(diameter, 10.0);
     t.length = readNumber(length, 75.0);

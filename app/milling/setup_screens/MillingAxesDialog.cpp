@@ -145,12 +145,7 @@ QWidget* MillingAxesDialog::numberField(const QString& label, std::string& value
 
 void MillingAxesDialog::rebuild()
 {
-    delete m_content;
-    m_content = new QWidget(this);
-    auto* cl = new QVBoxLayout(m_content);
-    cl->setContentsMargins(0, 0, 0, 0);
-    cl->setSpacing(10);
-    m_body->addWidget(m_content);
+    QVBoxLayout* cl = replaceContent(m_content, this, m_body);
     if (auto* save = findChild<QPushButton*>(QStringLiteral("axesSave")))
         save->setText(text("fresa.ax_saveConfig"));
 

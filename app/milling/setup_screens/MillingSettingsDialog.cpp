@@ -122,12 +122,7 @@ QWidget* MillingSettingsDialog::choice(const char* name, const QString& first, c
 
 void MillingSettingsDialog::rebuild()
 {
-    delete m_content;
-    m_content = new QWidget(this);
-    auto* cl = new QVBoxLayout(m_content);
-    cl->setContentsMargins(0, 0, 0, 0);
-    cl->setSpacing(10);
-    m_body->addWidget(m_content);
+    QVBoxLayout* cl = replaceContent(m_content, this, m_body);
     if (auto* save = findChild<QPushButton*>(QStringLiteral("settingsSave")))
         save->setText(text("fresa.st_saveSettings"));
 

@@ -82,6 +82,17 @@ QFrame* setupCard(const QString& title, QWidget* parent, const char* objectName)
     return card;
 }
 
+QVBoxLayout* replaceContent(QWidget*& content, QWidget* page, QVBoxLayout* body)
+{
+    delete content;
+    content = new QWidget(page);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    body->addWidget(content);
+    return column;
+}
+
 QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent)
 {
     auto* w = new QWidget(parent);

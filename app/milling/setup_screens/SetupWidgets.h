@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <string>
@@ -51,6 +52,10 @@ private:
 
 // A card with a bold title; its layout is a QVBoxLayout.
 QFrame* setupCard(const QString& title, QWidget* parent, const char* objectName = "setupCard");
+// Puts a new, empty content widget of `page` in the place of `content` at the
+// end of `body` (the old one and all it holds go); its column's layout, 10 px
+// between rows, is returned.
+QVBoxLayout* replaceContent(QWidget*& content, QWidget* page, QVBoxLayout* body);
 // A caption over a field, as one widget.
 QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent);
 

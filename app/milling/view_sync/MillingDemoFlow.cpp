@@ -1,5 +1,6 @@
 #include "app/milling/view_sync/MillingDemoFlow.h"
 
+#include "app/core/base/AsciiText.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 
@@ -12,19 +13,6 @@
 namespace dorvilex::milling {
 
 using Json = nlohmann::ordered_json;
-
-namespace {
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
 
 bool seedMillingDemo(core::PreferencesStore& prefs, const MillingDemoStore& store,
                      const MillingDemoProgram& demo, const std::string& folder)
@@ -60,10 +48,10 @@ bool seedMillingDemo(core::PreferencesStore& prefs, const MillingDemoStore& stor
 bool seedMillingDemoForControl(core::PreferencesStore& prefs, const MillingDemoStore& store,
                                std::string_view brand, std::string_view control, cnc::EngineDialect dialect)
 {
-    std::string b(trim(brand));
+    std::string b(core::trimAscii(brand));
     for (char& c : b)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (b.empty() || b == "VEXMOR" || trim(control).empty())
+    if (b.empty() || b == "VEXMOR" || core::trimAscii(control).empty())
         return false;
     return seedMillingDemo(prefs, store, millingDemoProgramFor(dialect),
                            millingStorageKey(brand, control, true));

@@ -188,9 +188,12 @@ public:
     void toolTap(Point p);
     Point snapPointer(Point p);
     std::vector<Point> snapTargets(const MillingCadElement& e) const;
+    // Places `q` with the line, arc, circle, rectangle or slot tool; false
+    // for the other tools.
+    bool placeToolPoint(Point q);
     void placeLinePoint(Point q);
-    void placeRectanglePoint(Point q);
-    void placeSlotPoint(Point q);
+    // A rectangle or a slot: corner to corner, or end to end with the slot's half width.
+    void placeTwoPointShape(Point q, ElementType type, std::optional<double> arcRadius = std::nullopt);
     void placeCirclePoint(Point q);
     void placeArcPoint(Point q);
     bool buildArc(Point s, Point e, bool cw, double radiusMm);

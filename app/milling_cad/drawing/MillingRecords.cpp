@@ -1,5 +1,7 @@
 #include "app/milling_cad/drawing/MillingRecords.h"
 
+#include "app/cad/records/DrawingRecordJson.h"
+
 #include <array>
 #include <atomic>
 #include <cctype>
@@ -141,48 +143,12 @@ core::Result<MillingCadElement> MillingCadElement::fromJson(const Json& object)
 
 // --- dimension -------------------------------------------------------------------------
 
-Json MillingCadDimension::toJson() const
-{
-    Json out = Json::object();
-    out["startX"] = start.u;
-    out["startY"] = start.v;
-    out["endX"] = end.u;
-    out["endY"] = end.v;
-    out["value"] = value;
-    out["type"] = static_cast<int>(type);
-    out["tolerance"] = json::orNull(tolerance);
-    out["customLabel"] = json::orNull(customLabel);
-    if (refStart) {
-        out["refStartX"] = refStart->u;
-        out["refStartY"] = refStart->v;
-    }
-    if (refEnd) {
-        out["refEndX"] = refEnd->u;
-        out["refEndY"] = refEnd->v;
-    }
-    return out;
-}
+Json MillingCadDimension::toJson() const { return cad::dimensionJson(*this, &Point::u, &Point::v); }
 
 core::Result<MillingCadDimension> MillingCadDimension::fromJson(const Json& object)
 {
     return json::guarded<MillingCadDimension>("dimension", object, [&] {
-        MillingCadDimension d;
-        d.start = {json::requiredNumber(object, "startX"), json::requiredNumber(object, "startY")};
-        d.end = {json::requiredNumber(object, "endX"), json::requiredNumber(object, "endY")};
-        d.value = json::requiredNumber(object, "value");
-        const long long type = json::optionalInteger(object, "type").value_or(0);
-        if (type < 0 || type > 4)
-            throw json::ReadError("\"type\" " + std::to_string(type) + " is not a dimension type");
-        d.type = static_cast<DimensionType>(type);
-        d.tolerance = json::optionalText(object, "tolerance");
-        d.customLabel = json::optionalText(object, "customLabel");
-        if (object.contains("refStartX"))
-            d.refStart
-                = Point{json::requiredNumber(object, "refStartX"), json::requiredNumber(object, "refStartY")};
-        if (object.contains("refEndX"))
-            d.refEnd
-                = Point{json::requiredNumber(object, "refEndX"), json::requiredNumber(object, "refEndY")};
-        return d;
+        return cad::readDimension<MillingCadDimension>(object, 4, &Point::u, &Point::v);
     });
 }
 
@@ -313,23 +279,13 @@ core::Result<MillingCartiglio> MillingCartiglio::fromJson(const Json& object)
 Json MillingCadDrawing::toJson() const
 {
     Json out = Json::object();
-    out["id"] = id;
-    out["name"] = name;
-    out["description"] = description;
-    out["createdAt"] = json::isoDateTime(createdAt);
-    out["modifiedAt"] = json::isoDateTime(modifiedAt);
-    out["imagePath"] = json::orNull(imagePath);
+    cad::writeDrawingHead(out, *this);
     out["workpieceWidth"] = workpieceWidth;
     out["workpieceHeight"] = workpieceHeight;
     out["workpieceDepth"] = workpieceDepth;
     out["dimensionsJson"] = dimensionsJson;
     out["rawElementsJson"] = rawElementsJson;
-    if (cadProfileJson)
-        out["cadProfileJson"] = *cadProfileJson;
-    if (cartiglioJson)
-        out["cartiglioJson"] = *cartiglioJson;
-    out["canvasWidth"] = canvasWidth;
-    out["canvasHeight"] = canvasHeight;
+    cad::writeDrawingTail(out, *this);
     return out;
 }
 
@@ -337,17 +293,7 @@ core::Result<MillingCadDrawing> MillingCadDrawing::fromJson(const Json& object)
 {
     return json::guarded<MillingCadDrawing>("drawing", object, [&] {
         MillingCadDrawing d;
-        d.id = json::requiredText(object, "id");
-        d.name = json::requiredText(object, "name");
-        d.description = json::optionalText(object, "description").value_or("");
-        for (const auto& [key, field] :
-             {std::pair{"createdAt", &d.createdAt}, std::pair{"modifiedAt", &d.modifiedAt}}) {
-            const auto time = json::parseIsoDateTime(json::requiredText(object, key));
-            if (!time)
-                throw json::ReadError(std::string("\"") + key + "\" is not a date");
-            *field = *time;
-        }
-        d.imagePath = json::optionalText(object, "imagePath");
+        cad::readDrawingHead(object, d);
         d.workpieceWidth = json::optionalNumber(object, "workpieceWidth").value_or(100.0);
         d.workpieceHeight = json::optionalNumber(object, "workpieceHeight").value_or(100.0);
         d.workpieceDepth = json::optionalNumber(object, "workpieceDepth").value_or(20.0);
@@ -355,12 +301,7 @@ core::Result<MillingCadDrawing> MillingCadDrawing::fromJson(const Json& object)
             d.dimensionsJson = *list;
         if (const Json* list = json::optionalList(object, "rawElementsJson"))
             d.rawElementsJson = *list;
-        if (const auto it = object.find("cadProfileJson"); it != object.end() && it->is_object())
-            d.cadProfileJson = *it;
-        if (const auto it = object.find("cartiglioJson"); it != object.end() && it->is_object())
-            d.cartiglioJson = *it;
-        d.canvasWidth = json::optionalNumber(object, "canvasWidth").value_or(400.0);
-        d.canvasHeight = json::optionalNumber(object, "canvasHeight").value_or(300.0);
+        cad::readDrawingTail(object, d);
         return d;
     });
 }

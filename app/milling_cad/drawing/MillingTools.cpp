@@ -37,24 +37,11 @@ MillingCadElement MillingCadEditor::newToolElement(ElementType type) const
 void MillingCadEditor::toolTap(Point p)
 {
     const Point q = snapPointer(p);
+    if (placeToolPoint(q))
+        return;
     switch (tool) {
     case MillingDrawingTool::select:
         selectAt(q);
-        break;
-    case MillingDrawingTool::line:
-        placeLinePoint(q);
-        break;
-    case MillingDrawingTool::arc:
-        placeArcPoint(q);
-        break;
-    case MillingDrawingTool::circle:
-        placeCirclePoint(q);
-        break;
-    case MillingDrawingTool::rectangle:
-        placeRectanglePoint(q);
-        break;
-    case MillingDrawingTool::slot:
-        placeSlotPoint(q);
         break;
     case MillingDrawingTool::scissors:
         splitAt(p);
@@ -64,6 +51,29 @@ void MillingCadEditor::toolTap(Point p)
         break;
     default:
         break;
+    }
+}
+
+bool MillingCadEditor::placeToolPoint(Point q)
+{
+    switch (tool) {
+    case MillingDrawingTool::line:
+        placeLinePoint(q);
+        return true;
+    case MillingDrawingTool::arc:
+        placeArcPoint(q);
+        return true;
+    case MillingDrawingTool::circle:
+        placeCirclePoint(q);
+        return true;
+    case MillingDrawingTool::rectangle:
+        placeTwoPointShape(q, ElementType::rectangle);
+        return true;
+    case MillingDrawingTool::slot:
+        placeTwoPointShape(q, ElementType::slot, 5.0);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -173,7 +183,7 @@ void MillingCadEditor::placeLinePoint(Point q)
     pendingPoint = q;
 }
 
-void MillingCadEditor::placeRectanglePoint(Point q)
+void MillingCadEditor::placeTwoPointShape(Point q, ElementType type, std::optional<double> arcRadius)
 {
     haptic();
     if (!pendingPoint) {
@@ -185,28 +195,10 @@ void MillingCadEditor::placeRectanglePoint(Point q)
     if (dist(a, q) < 5.0)
         return;
     pushUndoSnapshot();
-    MillingCadElement e = newToolElement(ElementType::rectangle);
+    MillingCadElement e = newToolElement(type);
     e.points = {a, q};
     e.machineCoords = toMm(e.points);
-    addElement(std::move(e));
-}
-
-void MillingCadEditor::placeSlotPoint(Point q)
-{
-    haptic();
-    if (!pendingPoint) {
-        pendingPoint = q;
-        return;
-    }
-    const Point a = *pendingPoint;
-    pendingPoint.reset();
-    if (dist(a, q) < 5.0)
-        return;
-    pushUndoSnapshot();
-    MillingCadElement e = newToolElement(ElementType::slot);
-    e.points = {a, q};
-    e.machineCoords = toMm(e.points);
-    e.arcRadius = 5.0;
+    e.arcRadius = arcRadius;
     addElement(std::move(e));
 }
 
@@ -387,26 +379,8 @@ bool MillingCadEditor::applyPreciseEntry(const std::string& xText, const std::st
     if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
         return false;
     const Point p = worldToScreen({*x, *y});
-    switch (tool) {
-    case MillingDrawingTool::line:
-        placeLinePoint(p);
-        break;
-    case MillingDrawingTool::arc:
-        placeArcPoint(p);
-        break;
-    case MillingDrawingTool::circle:
-        placeCirclePoint(p);
-        break;
-    case MillingDrawingTool::rectangle:
-        placeRectanglePoint(p);
-        break;
-    case MillingDrawingTool::slot:
-        placeSlotPoint(p);
-        break;
-    default:
+    if (!placeToolPoint(p))
         pendingPoint = p;
-        break;
-    }
     return true;
 }
 

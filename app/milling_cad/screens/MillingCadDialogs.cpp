@@ -3,6 +3,7 @@
 #include "app/core/base/NumberText.h"
 #include "app/core/services/Services.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/DialogAnswer.h"
 
 #include <QButtonGroup>
 #include <QDialog>
@@ -29,21 +30,12 @@ QString tx(const core::Services& s, const char* key, const core::TrArgs& args = 
 
 QDialog* makeDialog(QWidget* parent, const QString& title, const char* name)
 {
-    auto* dialog = new QDialog(parent);
-    dialog->setObjectName(QString::fromUtf8(name));
-    dialog->setWindowTitle(title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    if (parent) {
-        dialog->setLayoutDirection(parent->layoutDirection());
-        const bool dark = ui::isDarkView(parent);
-        ui::applyTheme(dialog, dark);
-        if (dark)
-            dialog->setStyleSheet(
-                QStringLiteral("QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
-                               " QLabel, QRadioButton { color: #E6E6E6; }"
-                               " QLineEdit { background: #14202B; color: #E6E6E6; }"));
-    }
+    QDialog* dialog = ui::newThemedDialog(parent, title, QString::fromUtf8(name));
+    if (parent && ui::isDarkView(parent))
+        dialog->setStyleSheet(
+            QStringLiteral("QDialog, QScrollArea > QWidget > QWidget { background: #1E2A36; }"
+                           " QLabel, QRadioButton { color: #E6E6E6; }"
+                           " QLineEdit { background: #14202B; color: #E6E6E6; }"));
     return dialog;
 }
 
@@ -323,20 +315,7 @@ void askRestore(QWidget* parent, const core::Services& s, const QString& age, st
     QPushButton* no = addButton(box, tx(s, "fresa.cadcam_restoreNo"), QDialogButtonBox::RejectRole, "no");
     QPushButton* yes = addButton(box, tx(s, "fresa.cadcam_restoreYes"), QDialogButtonBox::AcceptRole, "yes");
     layout->addWidget(box);
-    // Answered once: by a button, or as "no" when closed otherwise.
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, done, answered] {
-        *answered = true;
-        dialog->accept();
-        done(true);
-    });
-    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(dialog, &QDialog::rejected, dialog, [done, answered] {
-        if (!*answered) {
-            *answered = true;
-            done(false);
-        }
-    });
+    ui::answerYesOrNo(dialog, yes, no, std::move(done));
     dialog->open();
 }
 

@@ -103,16 +103,9 @@ void showCamGenerateDialog(QWidget* parent, const core::Services& s, const CamDi
     const auto tr = [&s](const char* key, const core::TrArgs& args = {}) {
         return s.tr(QString::fromLatin1(key), args);
     };
-    auto* dialog = new QDialog(parent);
-    dialog->setObjectName(QStringLiteral("camGenerateDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setWindowTitle(tr("fresa.cadcam_actionGenerate"));
+    QDialog* dialog
+        = ui::newThemedDialog(parent, tr("fresa.cadcam_actionGenerate"), QStringLiteral("camGenerateDialog"));
     const bool dark = parent && ui::isDarkView(parent);
-    if (parent) {
-        dialog->setLayoutDirection(parent->layoutDirection());
-        ui::applyTheme(dialog, dark);
-    }
     // One surface under the title, the fields and the buttons, whatever the
     // window around it paints.
     dialog->setStyleSheet(

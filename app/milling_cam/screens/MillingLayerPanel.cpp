@@ -293,13 +293,8 @@ void MillingLayerPanel::renameLayer(const std::string& id)
     const milling_cad::MillingCamLayer* layer = findLayer(m_project, id);
     if (!layer)
         return;
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("renameLayerDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setWindowTitle(m_services.tr(QStringLiteral("fresa.lp_renameLayer")));
-    dialog->setLayoutDirection(layoutDirection());
-    ui::applyTheme(dialog, ui::isDarkView(this));
+    QDialog* dialog = ui::newThemedDialog(this, m_services.tr(QStringLiteral("fresa.lp_renameLayer")),
+                                          QStringLiteral("renameLayerDialog"));
     auto* l = new QVBoxLayout(dialog);
     auto* title = new QLabel(m_services.tr(QStringLiteral("fresa.lp_renameLayer")), dialog);
     title->setTextFormat(Qt::PlainText);

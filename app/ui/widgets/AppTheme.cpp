@@ -4,6 +4,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QPalette>
 #include <QPushButton>
@@ -124,6 +125,20 @@ void followTheme(QWidget* window, std::function<QString(bool dark)> extraSheet)
 }
 
 void applyTheme(QWidget* root, bool dark) { applyTheme(root, dark, QString()); }
+
+QDialog* newThemedDialog(QWidget* parent, const QString& title, const QString& name)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    if (parent) {
+        dialog->setLayoutDirection(parent->layoutDirection());
+        applyTheme(dialog, isDarkView(parent));
+    }
+    return dialog;
+}
 
 void applyTheme(QWidget* root, bool dark, const QString& extraSheet)
 {

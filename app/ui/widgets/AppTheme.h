@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace dorvilex::ui {
@@ -73,5 +74,10 @@ void applyTheme(QWidget* root, bool dark, const QString& extraSheet);
 // are marked "outlined". `extraSheet`, when given, adds the window's own
 // coloured rules for the theme in force.
 void followTheme(QWidget* window, std::function<QString(bool dark)> extraSheet = {});
+
+// A window-modal dialog that deletes itself when closed, named `name` (what
+// the tests find it by) and titled `title`. Over a parent it takes the
+// parent's direction and theme once, as it opens.
+QDialog* newThemedDialog(QWidget* parent, const QString& title, const QString& name);
 
 }  // namespace dorvilex::ui

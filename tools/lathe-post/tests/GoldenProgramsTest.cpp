@@ -12,6 +12,7 @@
 // sliding headstock too: three sections of 50 mm, each turned in the
 // part's own Z.
 #include "app/lathe_cam/post/LatheProfilePost.h"
+#include "tests/support/FileText.h"
 #include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +28,6 @@ namespace dorvilex::lathe_cam {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(GoldenPrograms, EveryDialectWritesTheKeptProgram)
 {
@@ -58,7 +51,7 @@ TEST(GoldenPrograms, EveryDialectWritesTheKeptProgram)
          {"heidenhain", "okuma", "pal"}},
     };
     for (const auto& c : cases) {
-        const nlohmann::json part = nlohmann::json::parse(readText(dir / c.part));
+        const nlohmann::json part = nlohmann::json::parse(dorvilex::testing::readFileText(dir / c.part));
         for (const char* dialect : {"fanuc", "haas", "siemens", "heidenhain", "okuma", "pal"}) {
             SCOPED_TRACE(std::string(c.kept) + "/" + dialect);
             const auto posted = postLatheProfile(part, nullptr, dialect, {2026, 1, 2}, c.language);
@@ -69,7 +62,8 @@ TEST(GoldenPrograms, EveryDialectWritesTheKeptProgram)
             }
             ASSERT_TRUE(posted) << posted.error();
             EXPECT_TRUE(posted->warnings.empty());
-            const std::string kept = readText(dir / c.kept / (std::string(dialect) + ".nc"));
+            const std::string kept
+                = dorvilex::testing::readFileText(dir / c.kept / (std::string(dialect) + ".nc"));
             ASSERT_FALSE(kept.empty());
             EXPECT_EQ(posted->text, kept);
         }

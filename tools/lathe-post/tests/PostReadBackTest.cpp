@@ -379,6 +379,34 @@ TEST(PostReadBack, FanucProgramsEndWhereLinuxCncEnds)
     }
 }
 
+// The stock a generator's program leaves on channel 1, run to its end on
+// the lathe of `setup`; a run that does not complete or raises an alarm
+// fails the test.
+lathe::WorkpieceGeometry stockAfter(const std::string& program, const lathe::LatheRunSetup& setup)
+{
+    core::ScopedLogSink quiet([](std::string_view) {});
+    LatheRunOptions options;
+    options.setup = setup;
+    options.channel1Text = program;
+    options.maxSteps = 3'000'000;
+    lathe::WorkpieceGeometry stock;
+    options.inspect = [&stock](const lathe::LatheState& lathe) { stock = lathe.rig(1).workpiece().copy(); };
+    const LatheRunReport run = lathe::runLatheProgram(options);
+    EXPECT_EQ(run.status, "completed");
+    for (const auto& alarm : run.alarms)
+        ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+    return stock;
+}
+
+// A lathe-run set-up written out in a test.
+lathe::LatheRunSetup setupOf(const std::string& json)
+{
+    std::string error;
+    const auto setup = lathe::latheRunSetupFromJson(nlohmann::ordered_json::parse(json), error);
+    EXPECT_TRUE(setup) << error;
+    return setup ? *setup : lathe::LatheRunSetup{};
+}
+
 TEST(PostReadBack, ThreadingGeneratorProgramsCutTheThread)
 {
     // M20x1.5 6g on a Ø20 bar from Z0 to Z-20: its root lies on
@@ -396,18 +424,8 @@ TEST(PostReadBack, ThreadingGeneratorProgramsCutTheThread)
         for (const std::string& line : *lines)
             program += line + "\n";
         program += "G00 X60 Z50\nM30\n";
-        core::ScopedLogSink quiet([](std::string_view) {});
-        LatheRunOptions options;
-        options.setup = setupFor(nlohmann::json::parse(R"({"stock": {"diameter": 20, "length": 60}})"));
-        options.channel1Text = program;
-        options.maxSteps = 3'000'000;
-        lathe::WorkpieceGeometry stock;
-        options.inspect
-            = [&stock](const lathe::LatheState& lathe) { stock = lathe.rig(1).workpiece().copy(); };
-        const LatheRunReport run = lathe::runLatheProgram(options);
-        EXPECT_EQ(run.status, "completed");
-        for (const auto& alarm : run.alarms)
-            ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+        const lathe::WorkpieceGeometry stock = stockAfter(
+            program, setupFor(nlohmann::json::parse(R"({"stock": {"diameter": 20, "length": 60}})")));
         double root = 1e9, crest = 0;
         for (double z = -2; z > -18; z -= 0.05) {
             const double r = stock.outerRadiusAt(stock.length + z);
@@ -436,23 +454,10 @@ TEST(PostReadBack, DrillingGeneratorProgramsDrillTheHole)
         for (const std::string& line : *lines)
             program += line + "\n";
         program += "G00 X100 Z50\nM30\n";
-        core::ScopedLogSink quiet([](std::string_view) {});
-        LatheRunOptions options;
-        std::string error;
-        options.setup = *lathe::latheRunSetupFromJson(nlohmann::ordered_json::parse(R"({
+        const lathe::WorkpieceGeometry stock = stockAfter(program, setupOf(R"({
             "stock": {"diameter": 40, "length": 80}, "workFrame": true,
             "tools": [{"toolNumber": 1, "name": "DRILL 10", "type": 7, "drillDiameter": 10, "tipAngle": 118,
-                       "baseGeometryX": 0, "baseGeometryZ": 0}]})"),
-                                                      error);
-        options.channel1Text = program;
-        options.maxSteps = 3'000'000;
-        lathe::WorkpieceGeometry stock;
-        options.inspect
-            = [&stock](const lathe::LatheState& lathe) { stock = lathe.rig(1).workpiece().copy(); };
-        const LatheRunReport run = lathe::runLatheProgram(options);
-        EXPECT_EQ(run.status, "completed");
-        for (const auto& alarm : run.alarms)
-            ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+                       "baseGeometryX": 0, "baseGeometryZ": 0}]})"));
         for (double z = -0.5; z > -24.5; z -= 0.5)
             ASSERT_NEAR(stock.innerRadiusAt(stock.length + z), 5.0, 0.05) << "Z" << z;
         EXPECT_NEAR(stock.innerRadiusAt(stock.length - 29), 0.0, 0.05);
@@ -488,29 +493,16 @@ TEST(PostReadBack, TurningGeneratorProgramsLeaveTheRoughedDiameter)
         for (const std::string& line : *lines)
             if (line != "%")
                 program += line + "\n";
-        core::ScopedLogSink quiet([](std::string_view) {});
-        LatheRunOptions options;
-        std::string error;
         const char* bar = c.inner ? R"({"toolNumber": 1, "name": "BORING BAR", "type": 3, "insertShape": "C",
                                           "tip": 2, "noseRadius": 0.05, "inscribedDiameter": 6.35,
                                           "baseGeometryX": 0, "baseGeometryZ": 0})"
                                   : R"({"toolNumber": 1, "name": "ROUGH", "type": 0, "insertShape": "C",
                                           "tip": 3, "noseRadius": 0.05})";
-        options.setup = *lathe::latheRunSetupFromJson(
-            nlohmann::ordered_json::parse(std::string(R"({"stock": {"diameter": )") + (c.inner ? "50" : "20")
+        const lathe::WorkpieceGeometry stock
+            = stockAfter(program, setupOf(std::string(R"({"stock": {"diameter": )") + (c.inner ? "50" : "20")
                                           + R"(, "length": 100}, "workFrame": true, "tools": [)" + bar + R"(,
                 {"toolNumber": 2, "name": "DRILL 20", "type": 7, "drillDiameter": 20, "tipAngle": 118,
-                 "baseGeometryX": 0, "baseGeometryZ": 0}]})"),
-            error);
-        options.channel1Text = program;
-        options.maxSteps = 3'000'000;
-        lathe::WorkpieceGeometry stock;
-        options.inspect
-            = [&stock](const lathe::LatheState& lathe) { stock = lathe.rig(1).workpiece().copy(); };
-        const LatheRunReport run = lathe::runLatheProgram(options);
-        EXPECT_EQ(run.status, "completed");
-        for (const auto& alarm : run.alarms)
-            ADD_FAILURE() << alarm.code << " line " << alarm.line.value_or(0) << ": " << alarm.text;
+                 "baseGeometryX": 0, "baseGeometryZ": 0}]})"));
         for (double z = -0.5; z > -c.p.lunghezza + 0.5; z -= 0.5) {
             const double got
                 = c.inner ? stock.innerRadiusAt(stock.length + z) : stock.outerRadiusAt(stock.length + z);

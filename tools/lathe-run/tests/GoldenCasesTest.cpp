@@ -5,6 +5,7 @@
 // A case may bring the operator's set-up in setup.json (stock, frame, tools).
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
+#include "tests/support/FileText.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/lathe-run/LatheRun.h"
 
@@ -22,18 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 std::vector<std::string> expectedLines(const fs::path& path)
 {
     std::vector<std::string> lines;
-    std::istringstream in(readText(path));
+    std::istringstream in(dorvilex::testing::readFileText(path));
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -58,15 +51,15 @@ std::vector<std::string> actualLines(const fs::path& folder)
 {
     std::vector<std::string> log;
     core::ScopedLogSink quiet([](std::string_view) {});
-    const ChannelTexts texts = splitChannels(readText(folder / "program.nc"));
+    const ChannelTexts texts = splitChannels(dorvilex::testing::readFileText(folder / "program.nc"));
     LatheRunOptions options;
     options.channel1Text = texts.channel1;
     options.channel2Text = texts.channel2;
     options.maxSteps = 100000;
     if (fs::exists(folder / "setup.json")) {
         std::string error;
-        const auto setup
-            = latheRunSetupFromJson(nlohmann::ordered_json::parse(readText(folder / "setup.json")), error);
+        const auto setup = latheRunSetupFromJson(
+            nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json")), error);
         EXPECT_TRUE(setup) << error;
         if (setup)
             options.setup = *setup;

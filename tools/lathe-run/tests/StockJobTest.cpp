@@ -4,6 +4,7 @@
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "app/lathe/machine/LatheState.h"
+#include "tests/support/FileText.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/lathe-run/LatheRun.h"
 
@@ -18,14 +19,6 @@ namespace dorvilex::lathe {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // The finished outer radius of the part at program z, as the drawing has
 // it (face at Z-1; X in the program is a diameter).
@@ -68,12 +61,12 @@ protected:
         const fs::path folder = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe"
                                 / "stepped_shaft_job";
         core::ScopedLogSink quiet([](std::string_view) {});
-        const ChannelTexts texts = splitChannels(readText(folder / "program.nc"));
+        const ChannelTexts texts = splitChannels(dorvilex::testing::readFileText(folder / "program.nc"));
         LatheRunOptions options;
         options.channel1Text = texts.channel1;
         std::string error;
-        const auto setup
-            = latheRunSetupFromJson(nlohmann::ordered_json::parse(readText(folder / "setup.json")), error);
+        const auto setup = latheRunSetupFromJson(
+            nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json")), error);
         ASSERT_TRUE(setup) << error;
         options.setup = *setup;
         report = runLatheProgram(options);
@@ -127,10 +120,10 @@ protected:
                                 / "featured_shaft_job";
         core::ScopedLogSink quiet([](std::string_view) {});
         LatheRunOptions options;
-        options.channel1Text = splitChannels(readText(folder / "program.nc")).channel1;
+        options.channel1Text = splitChannels(dorvilex::testing::readFileText(folder / "program.nc")).channel1;
         std::string error;
-        const auto setup
-            = latheRunSetupFromJson(nlohmann::ordered_json::parse(readText(folder / "setup.json")), error);
+        const auto setup = latheRunSetupFromJson(
+            nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json")), error);
         ASSERT_TRUE(setup) << error;
         options.setup = *setup;
         options.inspect = [this](const LatheState& lathe) { stock = lathe.rig(1).workpiece().copy(); };
@@ -200,7 +193,7 @@ LatheRunReport runCase(const std::string& name, const std::string& leaveOut = {}
     const fs::path folder
         = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe" / name;
     core::ScopedLogSink quiet([](std::string_view) {});
-    std::string text = readText(folder / "program.nc");
+    std::string text = dorvilex::testing::readFileText(folder / "program.nc");
     if (!leaveOut.empty()) {
         const std::size_t at = text.find(leaveOut + "\n");
         EXPECT_NE(at, std::string::npos) << leaveOut;
@@ -210,8 +203,8 @@ LatheRunReport runCase(const std::string& name, const std::string& leaveOut = {}
     LatheRunOptions options;
     options.channel1Text = splitChannels(text).channel1;
     std::string error;
-    const auto setup
-        = latheRunSetupFromJson(nlohmann::ordered_json::parse(readText(folder / "setup.json")), error);
+    const auto setup = latheRunSetupFromJson(
+        nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json")), error);
     EXPECT_TRUE(setup) << error;
     if (setup)
         options.setup = *setup;

@@ -6,13 +6,13 @@
 // same programs and finds the same extents.
 #include "tools/mill-cam/MillCam.h"
 #include "tools/mill-run/MillRun.h"
+#include "tools/mill-run/rs274/Rs274Reference.h"
 
 #include "app/cnc/contour/ContourElement.h"
 #include "app/cnc/contour/Regions.h"
+#include "tests/support/FileText.h"
 #include "tests/support/SourcePaths.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,21 +36,6 @@ using cnc::Polyline;
 using cnc::Region;
 
 constexpr double kToolRadius = 5.0;  // the default D10 tool
-constexpr double kInch = 25.4;
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeAll(const fs::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 fs::path drawingPath(const std::string& name)
 {
@@ -60,7 +45,7 @@ fs::path drawingPath(const std::string& name)
 
 std::string programOf(const std::string& name)
 {
-    const auto json = nlohmann::ordered_json::parse(readAll(drawingPath(name)));
+    const auto json = nlohmann::ordered_json::parse(dorvilex::testing::readFileText(drawingPath(name)));
     const auto program = isoProgramForDrawing(json, {}, QDate(2026, 12, 28));
     EXPECT_TRUE(program) << (program ? "" : program.error());
     return program ? *program : std::string();
@@ -299,70 +284,13 @@ TEST(MillCamReadBack, TheMillCutsWhatTheDrawingShows)
     }
 }
 
-// The path as mill-run measures it: from the end of the first move, arcs
-// by their extreme points.
-struct Path {
-    bool any = false;
-    milling::MillRunPoint at, min, max;
-
-    void include(double x, double y, double z)
-    {
-        if (!any) {
-            min = max = {x, y, z, 0.0, 0.0};
-            any = true;
-            return;
-        }
-        min.x = std::min(min.x, x);
-        min.y = std::min(min.y, y);
-        min.z = std::min(min.z, z);
-        max.x = std::max(max.x, x);
-        max.y = std::max(max.y, y);
-        max.z = std::max(max.z, z);
-    }
-    void line(double x, double y, double z)
-    {
-        if (std::hypot(x - at.x, y - at.y, z - at.z) < 0.001)
-            return;
-        include(x, y, z);
-        at = {x, y, z, 0.0, 0.0};
-    }
-    void arc(double x, double y, double z, double cx, double cy, bool ccw)
-    {
-        const double r = std::hypot(at.x - cx, at.y - cy);
-        const double a0 = std::atan2(at.y - cy, at.x - cx);
-        double a1 = std::atan2(y - cy, x - cx);
-        if (ccw && a1 <= a0)
-            a1 += 2 * std::numbers::pi;
-        if (!ccw && a1 >= a0)
-            a1 -= 2 * std::numbers::pi;
-        for (int k = -8; k <= 8; ++k) {
-            const double q = k * std::numbers::pi / 2;
-            if ((ccw && q > a0 && q < a1) || (!ccw && q < a0 && q > a1))
-                include(cx + r * std::cos(q), cy + r * std::sin(q), z);
-        }
-        line(x, y, z);
-    }
-};
-
-std::vector<double> arguments(const std::string& line)
-{
-    std::vector<double> out;
-    std::istringstream in(line.substr(line.find('(') + 1));
-    in.imbue(std::locale::classic());
-    for (double v; in >> v;) {
-        out.push_back(v);
-        in.ignore(1);
-    }
-    return out;
-}
-
 // rs274 gets the mill's frame (it starts where the mill's tool stands; M6
 // lifts the quill to the mill's tool-change height) and the program from
 // its "%": LinuxCNC reads a "%" only as a file's first line, and what comes
 // before it is the number and the comments of the information block.
 TEST(MillCamReadBack, LinuxCncFindsTheSameExtents)
 {
-    const QString rs274 = QStandardPaths::findExecutable(QStringLiteral("rs274"));
+    const QString rs274 = milling::rs274::findRs274();
     if (rs274.isEmpty())
         GTEST_SKIP() << "rs274 is not installed (Debian package linuxcnc-uspace, in scripts/setup.sh)";
     for (const ReadBackCase& c : readBackCases()) {
@@ -372,62 +300,17 @@ TEST(MillCamReadBack, LinuxCncFindsTheSameExtents)
         ASSERT_EQ(mill.report.status, "completed");
         ASSERT_TRUE(mill.report.min && mill.report.max);
 
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const fs::path tmp = dir.path().toStdString();
-        writeAll(tmp / "mill.ini", "[EMCIO]\nTOOL_CHANGE_QUILL_UP = 1\n[RS274NGC]\n");
-        std::ostringstream tools;
-        tools.imbue(std::locale::classic());
-        tools.precision(9);
-        tools << "T1 P1 D" << 2 * kToolRadius / kInch << " Z0\n";
-        writeAll(tmp / "mill.tbl", tools.str());
-        std::ostringstream vars;
-        vars.imbue(std::locale::classic());
-        vars.precision(12);
-        const auto& start = mill.report.start;
-        vars << "5220\t1\n5221\t" << -start.x / kInch << "\n5222\t" << -start.y / kInch << "\n5223\t"
-             << -mill.report.toolChangeZ / kInch << "\n";
-        writeAll(tmp / "mill.var", vars.str());
         const std::size_t percent = program.find("\n%\n");
         ASSERT_NE(percent, std::string::npos);
-        writeAll(tmp / "program.ngc", program.substr(percent + 1));
-
-        QProcess process;
-        process.setWorkingDirectory(dir.path());
-        // rs274 keeps its tool table in a memory map under $HOME.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), dir.path());
-        process.setProcessEnvironment(env);
-        process.start(rs274, {QStringLiteral("-i"), QStringLiteral("mill.ini"), QStringLiteral("-t"),
-                              QStringLiteral("mill.tbl"), QStringLiteral("-v"), QStringLiteral("mill.var"),
-                              QStringLiteral("-g"), QStringLiteral("program.ngc")});
-        ASSERT_TRUE(process.waitForFinished(60000));
-        const std::string output = process.readAllStandardOutput().toStdString();
-        ASSERT_NE(output.find("PROGRAM_END()"), std::string::npos) << output;
-
-        Path path;
-        path.at = mill.report.start;
-        std::istringstream lines(output);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("STRAIGHT_TRAVERSE(") != std::string::npos
-                || line.find("STRAIGHT_FEED(") != std::string::npos) {
-                const std::vector<double> v = arguments(line);
-                ASSERT_GE(v.size(), 3u) << line;
-                path.line(v[0], v[1], v[2]);
-            } else if (line.find("ARC_FEED(") != std::string::npos) {
-                const std::vector<double> v = arguments(line);
-                ASSERT_GE(v.size(), 6u) << line;
-                path.arc(v[0], v[1], v[5], v[2], v[3], v[4] > 0);
-            }
-        }
-        ASSERT_TRUE(path.any);
-        constexpr double kTolerance = 0.002;
-        EXPECT_NEAR(path.min.x, mill.report.min->x, kTolerance);
-        EXPECT_NEAR(path.max.x, mill.report.max->x, kTolerance);
-        EXPECT_NEAR(path.min.y, mill.report.min->y, kTolerance);
-        EXPECT_NEAR(path.max.y, mill.report.max->y, kTolerance);
-        EXPECT_NEAR(path.min.z, mill.report.min->z, kTolerance);
-        EXPECT_NEAR(path.max.z, mill.report.max->z, kTolerance);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const fs::path file = fs::path(dir.path().toStdString()) / "program.ngc";
+        dorvilex::testing::writeFileText(file, program.substr(percent + 1));
+        const milling::rs274::Run reference
+            = milling::rs274::run(rs274, file, {{1, 2 * kToolRadius}}, mill.report);
+        ASSERT_TRUE(reference.ended) << reference.output;
+        ASSERT_TRUE(reference.malformed.empty()) << reference.malformed;
+        milling::rs274::expectSameExtents(reference.path, mill.report);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "tools/mill-run/MillRun.h"
 
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
+#include "tests/support/FileText.h"
 #include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,6 @@ namespace dorvilex::milling {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 std::vector<std::string> twinCases()
 {
@@ -50,12 +43,12 @@ struct Outcome {
 Outcome runCase(const fs::path& folder, const std::string& program, cnc::EngineDialect dialect)
 {
     MillRunOptions options;
-    options.programText = readAll(folder / program);
+    options.programText = dorvilex::testing::readFileText(folder / program);
     options.dialect = dialect;
     options.maxSteps = 2'000'000;
     std::string error;
-    const auto setup
-        = millRunSetupFromJson(nlohmann::ordered_json::parse(readAll(folder / "setup.json")), error);
+    const auto setup = millRunSetupFromJson(
+        nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json")), error);
     EXPECT_TRUE(setup) << error;
     if (setup)
         options.setup = *setup;
@@ -75,7 +68,7 @@ TEST_P(DialectTwin, SamePartAsItsIsoTwin)
 {
     const fs::path folder
         = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/milling" / GetParam();
-    std::string name = readAll(folder / "dialect");
+    std::string name = dorvilex::testing::readFileText(folder / "dialect");
     while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
         name.pop_back();
     const auto dialect = millingDialectNamed(name);

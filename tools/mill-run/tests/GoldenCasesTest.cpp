@@ -7,6 +7,7 @@
 #include "tools/mill-run/MillRun.h"
 
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
+#include "tests/support/FileText.h"
 #include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 std::vector<std::string> caseNames()
 {
     std::vector<std::string> names;
@@ -45,11 +38,11 @@ std::vector<std::string> caseNames()
 nlohmann::ordered_json reportOf(const fs::path& folder, bool animate)
 {
     MillRunOptions options;
-    options.programText = readText(folder / "program.nc");
+    options.programText = dorvilex::testing::readFileText(folder / "program.nc");
     options.animate = animate;
     options.maxSteps = 2'000'000;
     if (fs::exists(folder / "dialect")) {
-        std::string name = readText(folder / "dialect");
+        std::string name = dorvilex::testing::readFileText(folder / "dialect");
         while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
             name.pop_back();
         const auto dialect = millingDialectNamed(name);
@@ -58,8 +51,8 @@ nlohmann::ordered_json reportOf(const fs::path& folder, bool animate)
     }
     if (fs::exists(folder / "setup.json")) {
         std::string error;
-        const auto setup
-            = millRunSetupFromJson(nlohmann::ordered_json::parse(readText(folder / "setup.json")), error);
+        const auto setup = millRunSetupFromJson(
+            nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json")), error);
         EXPECT_TRUE(setup) << error;
         if (setup)
             options.setup = *setup;
@@ -75,7 +68,8 @@ TEST_P(MillGoldenCase, BothWaysMatchTheExpectedReport)
 {
     const fs::path folder
         = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/milling" / GetParam();
-    const auto expected = nlohmann::ordered_json::parse(readText(folder / "expected.json"));
+    const auto expected
+        = nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "expected.json"));
     const auto atOnce = reportOf(folder, false);
     EXPECT_EQ(atOnce.dump(2), expected.dump(2)) << "moves at once";
     const auto animated = reportOf(folder, true);

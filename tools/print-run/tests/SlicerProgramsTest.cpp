@@ -1,3 +1,4 @@
+#include "tests/support/FileText.h"
 #include "tools/print-run/PrintRun.h"
 
 #include <gtest/gtest.h>
@@ -67,12 +68,6 @@ std::string cubeAscii(double s)
     return out + "endsolid cube\n";
 }
 
-std::string readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Runs what the slicer wrote for a cube of each size through print-run.
 template <typename Slice>
 void checkSlicerPrograms(const char* slicer, Slice&& slice)
@@ -89,7 +84,7 @@ void checkSlicerPrograms(const char* slicer, Slice&& slice)
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         SCOPED_TRACE(std::string(slicer) + " " + std::to_string(size));
         PrintRunOptions options;
-        options.programText = readAll(gcode);
+        options.programText = dorvilex::testing::readFileText(gcode);
         ASSERT_FALSE(options.programText.empty());
         const auto json = toJson(runPrintProgram(options));
         EXPECT_EQ(json["status"], "completed") << size;

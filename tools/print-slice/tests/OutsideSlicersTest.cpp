@@ -1,5 +1,6 @@
 // The mini-slicer side by side with CuraEngine and PrusaSlicer on the same
 // models and settings, and overlapping shells against OpenSCAD's union of them.
+#include "tests/support/FileText.h"
 #include "tools/print-run/PrintRun.h"
 #include "tools/print-slice/PrintSlice.h"
 
@@ -22,12 +23,6 @@ const std::filesystem::path kCura = "/usr/share/cura/resources";
 bool have(const char* tool)
 {
     return std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-std::string readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::filesystem::path render(const std::filesystem::path& dir, const std::string& name,
@@ -126,7 +121,7 @@ TEST(OutsideSlicers, LayersAndFilamentAgreeWithCuraEngineAndPrusaSlicer)
         const auto stl = render(dir, m.name, m.scad);
         const auto curaGcode = dir / (std::string(m.name) + "-cura.gcode");
         ASSERT_EQ(std::system(curaCommand(stl, curaGcode).c_str()), 0);
-        const std::string cura = readAll(curaGcode);
+        const std::string cura = dorvilex::testing::readFileText(curaGcode);
         std::smatch count;
         ASSERT_TRUE(std::regex_search(cura, count, std::regex(";LAYER_COUNT:(\\d+)")));
         PrintRunOptions curaRun;
@@ -143,7 +138,7 @@ TEST(OutsideSlicers, LayersAndFilamentAgreeWithCuraEngineAndPrusaSlicer)
         EXPECT_NEAR(ours["filament_mm"].get<double>(), curaFilament, 0.10 * curaFilament);
 
         PrintRunOptions run;
-        run.programText = readAll(ours["gcode"].get<std::string>());
+        run.programText = dorvilex::testing::readFileText(ours["gcode"].get<std::string>());
         const auto report = runPrintProgram(run);
         EXPECT_EQ(report.status, "completed");
         EXPECT_EQ(report.layers, layers);
@@ -158,7 +153,7 @@ TEST(OutsideSlicers, LayersAndFilamentAgreeWithCuraEngineAndPrusaSlicer)
                                     + " < /dev/null > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         PrintRunOptions prusaRun;
-        prusaRun.programText = readAll(prusaGcode);
+        prusaRun.programText = dorvilex::testing::readFileText(prusaGcode);
         const auto prusaReport = runPrintProgram(prusaRun);
         EXPECT_EQ(prusaReport.layers, layers);
         EXPECT_NEAR(ours["filament_mm"].get<double>(), prusaReport.extrudedMm, 0.15 * prusaReport.extrudedMm);
@@ -174,8 +169,9 @@ TEST(OutsideSlicers, OverlappingCubesGiveTheFilamentOfTheirUnion)
     const auto unionStl
         = render(dir, "union", "union() { cube([20, 20, 20]); translate([10, 5, 0]) cube(20); }");
     // The same two cubes as one soup of two shells, the way exporters write them.
-    const std::string a = readAll(render(dir, "a", "cube([20, 20, 20]);"));
-    const std::string b = readAll(render(dir, "b", "translate([10, 5, 0]) cube(20);"));
+    const std::string a = dorvilex::testing::readFileText(render(dir, "a", "cube([20, 20, 20]);"));
+    const std::string b
+        = dorvilex::testing::readFileText(render(dir, "b", "translate([10, 5, 0]) cube(20);"));
     const auto body = [](const std::string& stl) {
         return stl.substr(stl.find('\n') + 1, stl.rfind("endsolid") - stl.find('\n') - 1);
     };

@@ -1,5 +1,6 @@
 #include "tools/print-slice/PrintSlice.h"
 #include "app/printer/mesh/tests/ZipOf.h"
+#include "tests/support/FileText.h"
 #include "tools/print-run/PrintRun.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,6 @@ std::string boxAscii(double sx, double sy, double sz)
         out += "endloop\nendfacet\n";
     }
     return out + "endsolid box\n";
-}
-
-std::string readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(PrintSlice, ArgumentsSetTheSettingsRecordOrSayWhatIsWrong)
@@ -98,7 +93,7 @@ TEST(PrintSlice, ACubeIsSlicedWrittenAndPrintsOnOurPrinterToTheLastLayer)
     const std::vector<double> bounds = json["bounds"];
     EXPECT_EQ(bounds, (std::vector<double>{390, 390, 0, 410, 410, 20}));
     PrintRunOptions run;
-    run.programText = readAll(dir / "cube.gcode");
+    run.programText = dorvilex::testing::readFileText(dir / "cube.gcode");
     const auto report = toJson(runPrintProgram(run));
     EXPECT_EQ(report["status"], "completed");
     EXPECT_TRUE(report["alarms"].empty()) << report["alarms"].dump();
@@ -136,7 +131,7 @@ TEST(PrintSlice, A3mfInCentimetresIsReadFromItsContainer)
     EXPECT_EQ(json["layers"], 67);
     const std::vector<double> bounds = json["bounds"];
     EXPECT_EQ(bounds, (std::vector<double>{390, 390, 0, 410, 410, 20}));
-    EXPECT_NE(readAll(dir / "cube.gcode").find("; model: cube\n"), std::string::npos);
+    EXPECT_NE(dorvilex::testing::readFileText(dir / "cube.gcode").find("; model: cube\n"), std::string::npos);
 }
 
 TEST(PrintSlice, NothingIsWrittenForAMeshWithNothingToPrint)

@@ -47,34 +47,18 @@ int main(int argc, char** argv)
     auto direction = core::followLayoutDirection(home.l10n());
 
     const ui::AppPalette palette(dark, ui::DesktopColorTheme::none);
-    QWidget root;
-    ui::applyTheme(&root, dark);
-    auto* layout = new QVBoxLayout(&root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new ui::Navigator(QStringLiteral("app-root-navigator"), &root);
-    layout->addWidget(nav);
-
     // A stand-in for the workspace: the 3D area on the left, the panel on the right.
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("workspace"));
-    page->setStyleSheet(
-        QStringLiteral("#workspace { background: %1; }").arg(toColor(cardSurface(palette)).name()));
-    auto* row = new QHBoxLayout(page);
-    row->addStretch(1);
-    auto* panel = new QFrame(page);
-    panel->setObjectName(QStringLiteral("panelStandIn"));
-    panel->setFixedWidth(470);
-    panel->setStyleSheet(
-        QStringLiteral("#panelStandIn { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(toColor(dialogSurface(palette)).name(), toColor(palette.border()).name()));
-    auto* column = new QVBoxLayout(panel);
+    tools::PanelStandIn standIn(
+        dark,
+        {toColor(cardSurface(palette)), toColor(dialogSurface(palette)), toColor(palette.border()), 470},
+        true);
+    QWidget& root = standIn.root();
+    ui::Navigator* nav = standIn.nav();
+    QFrame* panel = standIn.panel();
     auto* monitor = new QPlainTextEdit(panel);
     monitor->setPlainText(
         QStringLiteral("%\nO0101 (FILETTATURA M8X1.25 CON G76)\nG21 G18 G40 G99\nG54\nT0101\n"));
-    column->addWidget(monitor, 1);
-    row->addWidget(panel);
-    nav->replace(page);
-    new ui::RootOverlay(&root, core::defaultScheduler());
+    standIn.column()->addWidget(monitor, 1);
     root.resize(1280, 820);
     root.show();
 

@@ -7,16 +7,13 @@
 #include "app/cad/dxf/DxfWriter.h"
 #include "app/cad/sketcher_view/CadCamSketcher.h"
 #include "app/cad/sketcher_view/CadCamViewer.h"
-#include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/milling/page_host/MillingPageRig.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/milling_cam/flow_screens/MillingCadCamMode.h"
 #include "app/projects/file_picking/FilePicking.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
-#include "tests/support/TestServices.h"
-#include "tools/shots/ShotTool.h"
+#include "tools/shots/milling/MillingPageStage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -60,16 +57,11 @@ int main(int argc, char** argv)
     const auto args = tools::readShotArgs(argc, argv);
     if (!args)
         return 2;
-    tools::ShotHome home(*args, {.quietLog = true});
-    tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
-    core::QtScheduler clock;
-    auto translate = [&](const QString& key) { return home.l10n().translate(key); };
-    ui::setAssetRoot(tools::sourceAssets());
-    milling::MillingPageRig rig(clock, home.prefs(), {tools::sourceAssets(), tools::threeRoot(), translate});
-    core::CrashReporting reporter(clock);
-    core::Services services = testing::servicesOver(clock, home.prefs(), reporter);
-    services.translator
-        = [&](const QString& key, const core::TrArgs& a) { return home.l10n().translate(key, a); };
+    tools::MillingPageStage stage(*args);
+    tools::ShotHome& home = stage.home();
+    tools::ShotWindow& window = stage.window();
+    milling::MillingPageRig& rig = stage.rig();
+    core::Services& services = stage.services();
     milling_cam::screens::installMillingCadCamMode({});
 
     // A 120 × 80 plate with a pocket outline and four Ø8 holes, written by our writer.

@@ -2,13 +2,12 @@
 // count lowered from five to three, a drill defined for pocket 7 and the slot
 // count changed, each photographed after the page followed the model.
 //   milling_setup_3d_shots <out-dir> <lang> <light|dark>
-#include "app/milling/page_host/MillingPageRig.h"
 #include "app/milling/setup_screens/AtcCarouselPanel.h"
 #include "app/milling/setup_screens/MillingAxesDialog.h"
 #include "app/milling/setup_screens/MillingSettingsDialog.h"
 #include "app/milling/setup_screens/MillingToolEditor.h"
 #include "app/milling/setup_screens/MillingToolTypePicker.h"
-#include "tools/shots/ShotTool.h"
+#include "tools/shots/milling/MillingPageStage.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -23,11 +22,10 @@ int main(int argc, char** argv)
     const auto args = tools::readShotArgs(argc, argv);
     if (!args)
         return 2;
-    tools::ShotHome home(*args, {.quietLog = true});
-    tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
-    core::QtScheduler clock;
-    auto translate = [&](const QString& key) { return home.l10n().translate(key); };
-    MillingPageRig rig(clock, home.prefs(), {tools::sourceAssets(), tools::threeRoot(), translate});
+    tools::MillingPageStage stage(*args);
+    tools::ShotWindow& window = stage.window();
+    MillingPageRig& rig = stage.rig();
+    core::Scheduler& clock = stage.clock();
     if (!rig.open(860, 760))
         return 3;
     MillingState& state = rig.session().state();

@@ -3,13 +3,11 @@
 // the change, and the workspace opened again over the same preferences to show
 // what was kept. A developer's tool.
 // milling_setup_pages_shots <out-dir> <lang> <light|dark> [width height]
-#include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/fixture_screens/MillingStockDialog.h"
 #include "app/milling/fixture_screens/MillingViseDialog.h"
 #include "app/milling/fixture_screens/MillingWorkOffsetsDialog.h"
 #include "app/milling/machine/MillingState.h"
-#include "app/milling/page_host/MillingPageRig.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/milling/screens/MillingSetupPages.h"
 #include "app/milling/session/MillingSession.h"
@@ -21,8 +19,7 @@
 #include "app/ui/framework/Assets.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/web/ViewerViews.h"
-#include "tests/support/TestServices.h"
-#include "tools/shots/ShotTool.h"
+#include "tools/shots/milling/MillingPageStage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -54,17 +51,11 @@ int main(int argc, char** argv)
     if (!args)
         return 2;
     const QSize size = args->size({1280, 720});
-    tools::ShotHome home(*args, {.quietLog = true});
-    tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
-    core::QtScheduler clock;
-    auto translate = [&](const QString& key) { return home.l10n().translate(key); };
-    ui::setAssetRoot(tools::sourceAssets());
     registerMillingSetupPages();
-    MillingPageRig rig(clock, home.prefs(), {tools::sourceAssets(), tools::threeRoot(), translate});
-    core::CrashReporting reporter(clock);
-    core::Services services = testing::servicesOver(clock, home.prefs(), reporter);
-    services.translator
-        = [&](const QString& key, const core::TrArgs& a) { return home.l10n().translate(key, a); };
+    tools::MillingPageStage stage(*args);
+    tools::ShotWindow& window = stage.window();
+    MillingPageRig& rig = stage.rig();
+    core::Services& services = stage.services();
     const QString prefix = args->out + "/milling_setup_" + args->lang + "_" + args->theme + "_";
     window.widget().resize(size);
     window.widget().show();

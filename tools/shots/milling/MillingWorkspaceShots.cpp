@@ -7,10 +7,8 @@
 // with "settings", the workspace with its top bar and operator panel, then the
 // settings page from the menu bar.
 // milling_workspace_shots <out-dir> <lang> <light|dark> [width height] [programs|info|settings]
-#include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/machine/MillingState.h"
-#include "app/milling/page_host/MillingPageRig.h"
 #include "app/milling/panel/screens/MillingControlPanel.h"
 #include "app/milling/programs_screens/ProgramDialogs.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
@@ -22,8 +20,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/web/ViewerViews.h"
-#include "tests/support/TestServices.h"
-#include "tools/shots/ShotTool.h"
+#include "tools/shots/milling/MillingPageStage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,17 +45,11 @@ int main(int argc, char** argv)
                                && args->more[0] != QLatin1String("settings")
                            ? args->size({1280, 720})
                            : QSize(1280, 720);
-    tools::ShotHome home(*args, {.quietLog = true});
-    tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
-    core::QtScheduler clock;
-    auto translate = [&](const QString& key) { return home.l10n().translate(key); };
-    ui::setAssetRoot(tools::sourceAssets());
     // The rig gives the real page's context; its own session stays unused.
-    milling::MillingPageRig rig(clock, home.prefs(), {tools::sourceAssets(), tools::threeRoot(), translate});
-    core::CrashReporting reporter(clock);
-    core::Services services = testing::servicesOver(clock, home.prefs(), reporter);
-    services.translator
-        = [&](const QString& key, const core::TrArgs& a) { return home.l10n().translate(key, a); };
+    tools::MillingPageStage stage(*args);
+    tools::ShotWindow& window = stage.window();
+    milling::MillingPageRig& rig = stage.rig();
+    core::Services& services = stage.services();
     milling::registerMillingSetupPages();
     // As the application registers it.
     milling::registerMillingSetupPage("info", [](milling::MillingScreenContext& c) -> QWidget* {

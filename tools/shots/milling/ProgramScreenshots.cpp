@@ -56,30 +56,17 @@ int main(int argc, char** argv)
     MillingProgramStorage storage(services);
 
     const ui::AppPalette palette(dark, ui::DesktopColorTheme::none);
-    QWidget root;
-    ui::applyTheme(&root, dark);
-    auto* layout = new QVBoxLayout(&root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new ui::Navigator(QStringLiteral("app-root-navigator"), &root);
-    layout->addWidget(nav);
-
     // A stand-in for the workspace: the 3D area on the left, the control's display on the right.
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("workspace"));
-    page->setStyleSheet(
-        QStringLiteral("#workspace { background: %1; }").arg(QColor::fromRgba(palette.background()).name()));
-    auto* row = new QHBoxLayout(page);
-    row->addStretch(1);
-    auto* panel = new QFrame(page);
-    panel->setObjectName(QStringLiteral("panelStandIn"));
-    panel->setFixedWidth(460);
-    panel->setStyleSheet(
-        QStringLiteral("#panelStandIn { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(QColor::fromRgba(programDialogSurface(palette)).name(),
-                 QColor::fromRgba(palette.border()).name()));
-    auto* column = new QVBoxLayout(panel);
-    row->addWidget(panel);
-    nav->replace(page);
+    tools::PanelStandIn standIn(dark,
+                                {QColor::fromRgba(palette.background()),
+                                 QColor::fromRgba(programDialogSurface(palette)),
+                                 QColor::fromRgba(palette.border()), 460},
+                                false);
+    QWidget& root = standIn.root();
+    ui::Navigator* nav = standIn.nav();
+    QWidget* page = standIn.page();
+    QFrame* panel = standIn.panel();
+    QVBoxLayout* column = standIn.column();
     root.resize(1280, 720);
     root.show();
 

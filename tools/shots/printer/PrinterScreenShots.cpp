@@ -11,33 +11,15 @@
 #include "app/ui/widgets/JobProgressBar.h"
 #include "tests/support/TestServices.h"
 #include "tools/shots/ShotTool.h"
+#include "tools/shots/printer/ShotMeshes.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <cmath>
-
 using namespace dorvilex;
 
 namespace {
-
-// A cylinder of `n` sides, for a model with some body.
-printer::Mesh cylinder(double r, double h, int n)
-{
-    printer::Mesh m;
-    const auto put = [&](double x, double y, double z) { m.insert(m.end(), {x, y, z}); };
-    for (int i = 0; i < n; ++i) {
-        const double a0 = 2 * M_PI * i / n, a1 = 2 * M_PI * (i + 1) / n;
-        const double x0 = r * std::cos(a0), y0 = r * std::sin(a0), x1 = r * std::cos(a1),
-                     y1 = r * std::sin(a1);
-        put(0, 0, 0), put(x1, y1, 0), put(x0, y0, 0);
-        put(0, 0, h), put(x0, y0, h), put(x1, y1, h);
-        put(x0, y0, 0), put(x1, y1, 0), put(x1, y1, h);
-        put(x0, y0, 0), put(x1, y1, h), put(x0, y0, h);
-    }
-    return m;
-}
 
 void grab(QWidget& w, const QString& path)
 {
@@ -94,7 +76,7 @@ int main(int argc, char** argv)
     page.resize(700, 500);
     page.show();
     printer::SlicerDialogArgs sa;
-    sa.mesh = cylinder(60, 300, 96);
+    sa.mesh = tools::cylinderMesh(60, 300, 96);
     sa.modelName = QStringLiteral("vaso");
     auto* dialog = printer::openSlicerDialog(&page, services, sa);
     dialog->findChild<QLineEdit*>(QStringLiteral("slicer_layer"))->setText(QStringLiteral("0,1"));

@@ -10,18 +10,45 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
 using namespace dorvilex::core;
 
+namespace {
+
+// Our texts from the tree over fresh preferences, and Qt's own texts
+// following their language.
+struct StandardTextsHome {
+    StandardTextsHome()
+    {
+        ready = provider.waitUntilReady(5000);
+        if (ready)
+            texts.emplace(provider);
+    }
+    // Loads `language` and waits until the texts settled.
+    bool load(const char* language)
+    {
+        provider.load(QString::fromLatin1(language), false);
+        return provider.waitUntilSettled(5000);
+    }
+
+    ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs{clock};
+    LocalizationProvider provider{dorvilex::testing::sourceAssets()};
+    std::optional<QtStandardTexts> texts;
+    bool ready = false;
+};
+
+}  // namespace
+
 TEST(QtStandardTexts, StandardButtonsAndQtsOwnTextsFollowTheLanguage)
 {
-    ManualScheduler clock;
-    dorvilex::testing::TempPreferences prefs(clock);
-    LocalizationProvider provider(dorvilex::testing::sourceAssets());
-    ASSERT_TRUE(provider.waitUntilReady(5000));
-    QtStandardTexts texts(provider);
+    StandardTextsHome languages;
+    ASSERT_TRUE(languages.ready);
+    const QtStandardTexts& texts = *languages.texts;
     struct Case {
         const char* language;
         const char* cancel;  // the standard button, from our texts
@@ -33,8 +60,7 @@ TEST(QtStandardTexts, StandardButtonsAndQtsOwnTextsFollowTheLanguage)
         {"fr", "Annuler", "Aide"},
     };
     for (const Case& c : cases) {
-        provider.load(QString::fromLatin1(c.language), false);
-        ASSERT_TRUE(provider.waitUntilSettled(5000)) << c.language;
+        ASSERT_TRUE(languages.load(c.language)) << c.language;
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel))
             << c.language;
         if (c.help) {
@@ -51,11 +77,8 @@ TEST(QtStandardTexts, StandardButtonsAndQtsOwnTextsFollowTheLanguage)
 // language, Hindi included, for which Qt ships no translations.
 TEST(QtStandardTexts, TheFileDialogsOpenAndSaveButtonsFollowTheLanguageHindiToo)
 {
-    ManualScheduler clock;
-    dorvilex::testing::TempPreferences prefs(clock);
-    LocalizationProvider provider(dorvilex::testing::sourceAssets());
-    ASSERT_TRUE(provider.waitUntilReady(5000));
-    QtStandardTexts texts(provider);
+    StandardTextsHome languages;
+    ASSERT_TRUE(languages.ready);
     struct Case {
         const char* language;
         const char* open;
@@ -68,8 +91,7 @@ TEST(QtStandardTexts, TheFileDialogsOpenAndSaveButtonsFollowTheLanguageHindiToo)
         {"en", "Open", "Save"},
     };
     for (const Case& c : cases) {
-        provider.load(QString::fromLatin1(c.language), false);
-        ASSERT_TRUE(provider.waitUntilSettled(5000)) << c.language;
+        ASSERT_TRUE(languages.load(c.language)) << c.language;
         // What the button shows: the text without its mnemonic mark.
         const auto shown = [](const char* source) {
             return QCoreApplication::translate("QFileDialog", source).remove(QLatin1Char('&'));

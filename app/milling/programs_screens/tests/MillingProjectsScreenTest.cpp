@@ -4,11 +4,11 @@
 #include "app/milling/programs/MillingProgramStorage.h"
 #include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/ui/framework/Navigator.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -19,15 +19,7 @@
 namespace dorvilex::milling {
 namespace {
 
-void pump(int ms = 30)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 30) { testing::pumpEvents(ms); }
 
 class MillingProjects : public ::testing::Test {
 protected:

@@ -6,12 +6,13 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "tests/support/NavigatorHost.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -27,15 +28,7 @@
 namespace dorvilex::milling {
 namespace {
 
-void pump(int ms = 30)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+void pump(int ms = 30) { testing::pumpEvents(ms); }
 
 // A window with a navigator, the page of the control's display on its first
 // route, and a storage over a fresh home.
@@ -43,15 +36,9 @@ class ProgramScreens : public ::testing::Test {
 protected:
     ProgramScreens()
     {
-        auto* layout = new QVBoxLayout(&root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new ui::Navigator(QStringLiteral("test"), &root);
-        layout->addWidget(nav);
         page = new QWidget;
         new QVBoxLayout(page);
-        nav->replace(page);
-        root.resize(900, 700);
-        root.show();
+        nav = testing::hostNavigator(root, {900, 700}, page, testing::Toasts::none);
         pump();
     }
 

@@ -178,6 +178,53 @@ TEST_F(Editor, PreciseEntryPlacesUnsnappedPointsAndEndsWeldWithinHalfAMillimetre
     EXPECT_FALSE(ed.applyPreciseEntry("abc", "1"));
 }
 
+// A rectangle goes corner to corner and a slot end to end with a 5 mm half
+// width, whether the points are typed or tapped; a second point within 5 px
+// of the first draws nothing and starts over.
+TEST_F(Editor, RectanglesAndSlotsTakeTwoPointsTypedOrTapped)
+{
+    const struct {
+        MillingDrawingTool tool;
+        ElementType type;
+        std::optional<double> radius;
+        bool typed;
+    } cases[] = {
+        {MillingDrawingTool::rectangle, ElementType::rectangle, std::nullopt, true},
+        {MillingDrawingTool::rectangle, ElementType::rectangle, std::nullopt, false},
+        {MillingDrawingTool::slot, ElementType::slot, 5.0, true},
+        {MillingDrawingTool::slot, ElementType::slot, 5.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(elementTypeName(c.type)) + (c.typed ? " typed" : " tapped"));
+        ed.elements.clear();
+        ed.setTool(c.tool);
+        const auto place = [&](double x, double y) {
+            if (c.typed)
+                precise(x, y);
+            else
+                ed.toolTap(at(x, y));
+        };
+        place(10, 30);
+        place(10.1, 30);  // 0.62 px away
+        EXPECT_TRUE(ed.elements.empty());
+        place(10, 30);
+        place(50, 45);
+        ASSERT_EQ(ed.elements.size(), 1u);
+        const MillingCadElement& e = ed.elements[0];
+        EXPECT_EQ(e.type, c.type);
+        EXPECT_EQ(e.arcRadius, c.radius);
+        ASSERT_TRUE(e.machineCoords);
+        ASSERT_EQ(e.machineCoords->size(), 2u);
+        EXPECT_NEAR((*e.machineCoords)[0].u, 10.0, 1e-9);
+        EXPECT_NEAR((*e.machineCoords)[0].v, 30.0, 1e-9);
+        EXPECT_NEAR((*e.machineCoords)[1].u, 50.0, 1e-9);
+        EXPECT_NEAR((*e.machineCoords)[1].v, 45.0, 1e-9);
+        // The shape is closed: the next point starts another one.
+        place(70, 75);
+        EXPECT_EQ(ed.elements.size(), 1u);
+    }
+}
+
 TEST_F(Editor, PreciseEntryWithTheCircleToolSetsCentreThenRadius)
 {
     ed.setTool(MillingDrawingTool::circle);

@@ -12,6 +12,7 @@
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "tests/support/NavigatorHost.h"
 #include "tests/support/TestServices.h"
 
 #include <QDir>
@@ -32,16 +33,7 @@ using dorvilex::testing::waitUntil;
 
 class ProjectsScreenTest : public ::testing::Test {
 protected:
-    ProjectsScreenTest()
-    {
-        auto* layout = new QVBoxLayout(&root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new ui::Navigator(QStringLiteral("test"), &root);
-        layout->addWidget(nav);
-        new ui::RootOverlay(&root, core::defaultScheduler());
-        root.resize(900, 700);
-        root.show();
-    }
+    ProjectsScreenTest() { nav = testing::hostNavigator(root, {900, 700}, nullptr, testing::Toasts::shown); }
     QString projectsRoot() { return ts.services().folders.documents + QStringLiteral("/cnc_full_projects"); }
     void saveProject(const QString& name, const QString& folder, const std::string& program)
     {
@@ -55,11 +47,7 @@ protected:
         waitUntil([screen] { return screen->isVisible(); });
         return screen;
     }
-    QString toast() const
-    {
-        auto* entry = ui::TopToastEntry::current();
-        return entry ? entry->message() : QString();
-    }
+    QString toast() const { return testing::shownToast(); }
     // The row of the card of the project named so, seeded demos aside; -1 when none.
     static int cardOf(const LatheProjectsScreen* screen, const QString& name)
     {

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "app/core/base/RecordJson.h"
+
+#include <QDateTime>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+// The parts of a saved drawing that the lathe and the milling editors store
+// alike: the head and the tail of the drawing map, the dimension maps and the
+// times. Each editor keeps its own fields in between.
+namespace dorvilex::cad {
+
+using Json = core::record_json::Json;
+
+// ISO-8601 with milliseconds: local times without a zone, UTC with "Z".
+std::string isoDateTime(const QDateTime& time);
+// ISO-8601 with or without a zone (none: local time); none when it does not parse.
+std::optional<QDateTime> parseIsoDateTime(const std::string& text);
+
+// "id", "name", "description", "createdAt", "modifiedAt" and "imagePath", in
+// this order: the first keys of a drawing map.
+template <typename Drawing>
+void writeDrawingHead(Json& out, const Drawing& d)
+{
+    namespace rj = core::record_json;
+    out["id"] = d.id;
+    out["name"] = d.name;
+    out["description"] = d.description;
+    out["createdAt"] = isoDateTime(d.createdAt);
+    out["modifiedAt"] = isoDateTime(d.modifiedAt);
+    out["imagePath"] = rj::orNull(d.imagePath);
+}
+
+// The id, the name and both times are required; a time that does not parse fails.
+template <typename Drawing>
+void readDrawingHead(const Json& object, Drawing& d)
+{
+    namespace rj = core::record_json;
+    d.id = rj::requiredText(object, "id");
+    d.name = rj::requiredText(object, "name");
+    d.description = rj::optionalText(object, "description").value_or("");
+    for (const auto& [key, field] :
+         {std::pair{"createdAt", &d.createdAt}, std::pair{"modifiedAt", &d.modifiedAt}}) {
+        const auto time = parseIsoDateTime(rj::requiredText(object, key));
+        if (!time)
+            throw rj::ReadError(std::string("\"") + key + "\" is not a date");
+        *field = *time;
+    }
+    d.imagePath = rj::optionalText(object, "imagePath");
+}
+
+// "cadProfileJson" and "cartiglioJson" when there are any, then the canvas
+// size: the last keys of a drawing map.
+template <typename Drawing>
+void writeDrawingTail(Json& out, const Drawing& d)
+{
+    if (d.cadProfileJson)
+        out["cadProfileJson"] = *d.cadProfileJson;
+    if (d.cartiglioJson)
+        out["cartiglioJson"] = *d.cartiglioJson;
+    out["canvasWidth"] = d.canvasWidth;
+    out["canvasHeight"] = d.canvasHeight;
+}
+
+// A profile or title block that is not a map is passed over; the canvas is
+// 400 × 300 when its size is missing.
+template <typename Drawing>
+void readDrawingTail(const Json& object, Drawing& d)
+{
+    namespace rj = core::record_json;
+    for (const auto& [key, field] :
+         {std::pair{"cadProfileJson", &d.cadProfileJson}, std::pair{"cartiglioJson", &d.cartiglioJson}}) {
+        const auto it = object.find(key);
+        if (it != object.end() && it->is_object())
+            *field = *it;
+    }
+    d.canvasWidth = rj::optionalNumber(object, "canvasWidth").value_or(400.0);
+    d.canvasHeight = rj::optionalNumber(object, "canvasHeight").value_or(300.0);
+}
+
+// A dimension map: its ends, value, type (by index), tolerance and label, and
+// the reference points when there are any. `sheetX` and `sheetY` name the
+// members of the editor's point stored under the "…X" and "…Y" keys.
+template <typename Dimension, typename Point>
+Json dimensionJson(const Dimension& d, double Point::*sheetX, double Point::*sheetY)
+{
+    namespace rj = core::record_json;
+    Json out = Json::object();
+    out["startX"] = d.start.*sheetX;
+    out["startY"] = d.start.*sheetY;
+    out["endX"] = d.end.*sheetX;
+    out["endY"] = d.end.*sheetY;
+    out["value"] = d.value;
+    out["type"] = static_cast<int>(d.type);
+    out["tolerance"] = rj::orNull(d.tolerance);
+    out["customLabel"] = rj::orNull(d.customLabel);
+    if (d.refStart) {
+        out["refStartX"] = (*d.refStart).*sheetX;
+        out["refStartY"] = (*d.refStart).*sheetY;
+    }
+    if (d.refEnd) {
+        out["refEndX"] = (*d.refEnd).*sheetX;
+        out["refEndY"] = (*d.refEnd).*sheetY;
+    }
+    return out;
+}
+
+// The ends and the value are required; a missing type is the first one, and
+// a type past `lastType` fails.
+template <typename Dimension, typename Point>
+Dimension readDimension(const Json& object, int lastType, double Point::*sheetX, double Point::*sheetY)
+{
+    namespace rj = core::record_json;
+    const auto point = [&](const char* xKey, const char* yKey) {
+        Point p;
+        p.*sheetX = rj::requiredNumber(object, xKey);
+        p.*sheetY = rj::requiredNumber(object, yKey);
+        return p;
+    };
+    Dimension d;
+    d.start = point("startX", "startY");
+    d.end = point("endX", "endY");
+    d.value = rj::requiredNumber(object, "value");
+    const long long type = rj::optionalInteger(object, "type").value_or(0);
+    if (type < 0 || type > lastType)
+        throw rj::ReadError("\"type\" " + std::to_string(type) + " is not a dimension type from 0 to "
+                            + std::to_string(lastType));
+    d.type = static_cast<decltype(d.type)>(type);
+    d.tolerance = rj::optionalText(object, "tolerance");
+    d.customLabel = rj::optionalText(object, "customLabel");
+    if (object.contains("refStartX"))
+        d.refStart = point("refStartX", "refStartY");
+    if (object.contains("refEndX"))
+        d.refEnd = point("refEndX", "refEndY");
+    return d;
+}
+
+}  // namespace dorvilex::cad
