@@ -1,6 +1,6 @@
 #include "app/milling/programs/ProgramFolders.h"
 
-#include "app/core/base/AsciiText.h"
+#include "app/core/base/BlankText.h"
 #include "app/projects/files/SafeNames.h"
 
 #include <QDir>
@@ -18,13 +18,13 @@ std::string sanitizeMillingFileName(std::string_view name)
     for (char& c : out)
         if (c != '\0' && std::strchr("<>:\"/\\|?*", c))
             c = '_';
-    return std::string(core::trimAscii(out));
+    return std::string(core::trimmedBlanks(out));
 }
 
 std::string millingStorageKey(std::string_view brand, std::string_view control, bool fiveAxis)
 {
-    const QString b = QString::fromUtf8(core::trimAscii(brand)).toUpper();
-    const std::string_view c = core::trimAscii(control);
+    const QString b = QString::fromUtf8(core::trimmedBlanks(brand)).toUpper();
+    const std::string_view c = core::trimmedBlanks(control);
     if (b.isEmpty() || b == QLatin1String("VEXMOR") || c.empty())
         return makerMachineFolder(fiveAxis);
     const QString brandLevel = projects::folderComponent(b);

@@ -1,6 +1,6 @@
 #include "app/milling/setup/MillingAxesDraft.h"
 
-#include "app/core/base/AsciiText.h"
+#include "app/core/base/BlankText.h"
 #include "app/core/base/NumberText.h"
 #include "app/milling/machine/MillingState.h"
 
@@ -30,7 +30,7 @@ MillingAxesDraft MillingAxesDraft::load(const MillingMachineConfig& c)
 
 void MillingAxesDraft::typeLetter(AxisSlot axis, std::string_view typed)
 {
-    const std::string_view t = core::trimAscii(typed);
+    const std::string_view t = core::trimmedBlanks(typed);
     if (t.size() != 1)
         return;
     char c = t[0];

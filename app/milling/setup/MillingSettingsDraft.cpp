@@ -1,6 +1,6 @@
 #include "app/milling/setup/MillingSettingsDraft.h"
 
-#include "app/core/base/AsciiText.h"
+#include "app/core/base/BlankText.h"
 #include "app/core/base/NumberText.h"
 #include "app/milling/machine/MillingState.h"
 
@@ -30,8 +30,8 @@ std::optional<Refusal> MillingSettingsDraft::save(MillingState& state,
                                                   const std::string& defaultMachineName) const
 {
     MillingMachineConfig c = state.machineConfig();
-    const std::string name = std::string(core::trimAscii(machineName));
-    const std::string control = std::string(core::trimAscii(controlName));
+    const std::string name = std::string(core::trimmedBlanks(machineName));
+    const std::string control = std::string(core::trimmedBlanks(controlName));
     c.machineName = name.empty() ? defaultMachineName : name;
     c.controlName = control.empty() ? "KWM" : control;
     c.travelX = readNumber(travelX, 500.0);

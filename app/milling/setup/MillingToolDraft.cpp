@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "app/core/base/AsciiText.h"
+#include "app/core/base/BlankText.h"
 #include "app/core/base/NumberText.h"
 
 namespace dorvilex::milling::setup {
@@ -136,7 +136,7 @@ std::variant<MillingTool, Refusal> MillingToolDraft::build() const
     const ToolTypeFields shown = fieldsFor(type);
     MillingTool t;
     t.number = number;
-    t.description = std::string(core::trimAscii(description));
+    t.description = std::string(core::trimmedBlanks(description));
     t.type = type;
     t.diameter = readNumber(diameter, 10.0);
     t.length = readNumber(length, 75.0);

@@ -1,6 +1,6 @@
 #include "app/milling/view_sync/MillingDemoFlow.h"
 
-#include "app/core/base/AsciiText.h"
+#include "app/core/base/BlankText.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 
@@ -48,10 +48,10 @@ bool seedMillingDemo(core::PreferencesStore& prefs, const MillingDemoStore& stor
 bool seedMillingDemoForControl(core::PreferencesStore& prefs, const MillingDemoStore& store,
                                std::string_view brand, std::string_view control, cnc::EngineDialect dialect)
 {
-    std::string b(core::trimAscii(brand));
+    std::string b(core::trimmedBlanks(brand));
     for (char& c : b)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (b.empty() || b == "VEXMOR" || core::trimAscii(control).empty())
+    if (b.empty() || b == "VEXMOR" || core::trimmedBlanks(control).empty())
         return false;
     return seedMillingDemo(prefs, store, millingDemoProgramFor(dialect),
                            millingStorageKey(brand, control, true));

@@ -1,12 +1,12 @@
-#include "app/core/base/AsciiText.h"
+#include "app/core/base/BlankText.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 
-using dorvilex::core::trimAscii;
+using dorvilex::core::trimmedBlanks;
 
-TEST(AsciiText, TrimDropsOnlyTheWhiteSpaceAtTheEnds)
+TEST(BlankText, TrimDropsOnlyTheWhiteSpaceAtTheEnds)
 {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"  VF-2 \t", "VF-2"},
@@ -18,5 +18,5 @@ TEST(AsciiText, TrimDropsOnlyTheWhiteSpaceAtTheEnds)
         {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"},
     };
     for (const auto& [text, trimmed] : cases)
-        EXPECT_EQ(trimAscii(text), trimmed) << text;
+        EXPECT_EQ(trimmedBlanks(text), trimmed) << text;
 }
