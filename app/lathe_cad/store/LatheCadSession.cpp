@@ -151,7 +151,9 @@ bool LatheCadSession::answerRecovery(RecoveryAnswer answer)
         if (!record)
             return false;
         m_drawing.restore(*record, [this](const std::string& line) { log(line); });
-        m_drawing.hasUnsavedChanges = false;
+        // A restored drawing is saved nowhere but in the recovery copy: leaving
+        // must ask before that copy goes.
+        m_drawing.hasUnsavedChanges = true;
         return true;
     }
     case RecoveryAnswer::decline:

@@ -117,7 +117,8 @@ TEST_F(SessionFixture, TheRecoveryOfferAnswers)
     ASSERT_TRUE(next.answerRecovery(Answer::restore));
     EXPECT_EQ(next.drawing().elements.size(), 2u);
     EXPECT_EQ(next.drawing().profile.layers.size(), 2u);
-    EXPECT_FALSE(next.drawing().hasUnsavedChanges);
+    // Saved nowhere else: leaving now must ask, not drop the copy.
+    EXPECT_TRUE(next.drawing().hasUnsavedChanges);
     EXPECT_TRUE(recoveryExists());
     next.answerRecovery(Answer::decline);
     EXPECT_FALSE(recoveryExists());
