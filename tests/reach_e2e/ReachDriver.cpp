@@ -19,6 +19,7 @@
 #include "app/lathe/session/LatheMeasuring.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/manuals/manual_screens/UserManualScreen.h"
+#include "app/manuals/panel_screens/PanelScreens.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/milling_cad/screens/MillingCadScreen.h"
 #include "app/milling_cam/screens/MillingMachineInfoPage.h"
@@ -52,6 +53,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <nlohmann/json.hpp>
 
@@ -200,6 +203,8 @@ private:
             return false;
         if (QLatin1String(route) == QLatin1String("user_manual") && !m_report.contains("manualPictures"))
             walkManual();
+        if (QLatin1String(route) == QLatin1String("operator_panel"))
+            readOperatorPanel();
         m_opened.push_back(route);
         leaveByItsOwnWayBack(route);
         m_ran = false;
@@ -232,6 +237,50 @@ private:
         }
         m_wayBack.push_back(std::string("no way back from ") + route);
         nav->pop();
+    }
+
+    // What the operator panel page draws once loaded: its keys, the mode on
+    // its screen, and what a press of G, 0 and 1 types there.
+    void readOperatorPanel()
+    {
+        auto* panel = findVisible<manuals::OperatorPanelPage>();
+        QWebEngineView* view = panel && panel->page() ? panel->page()->view() : nullptr;
+        if (!view) {
+            m_report["operatorPanel"] = "no web view on screen";
+            return;
+        }
+        const QString script = QStringLiteral(
+            "(function(){const p=document.getElementById('operatorPanel');"
+            "if(!p||!window.__three)return null;"
+            "const press=(k)=>[...p.querySelectorAll('#keypad .key')].find(b=>b.dataset.key===k).click();"
+            "press('G');press('0');press('1');"
+            "return {keys:p.querySelectorAll('.key').length,"
+            "mode:document.getElementById('screenMode').textContent,"
+            "typed:document.getElementById('buffer').textContent};})()");
+        QVariant answer;
+        QElapsedTimer waited;
+        waited.start();
+        while (!answer.isValid() && waited.elapsed() < 20000) {
+            bool done = false;
+            view->page()->runJavaScript(script, [&](const QVariant& v) {
+                answer = v.toMap().isEmpty() ? QVariant() : v;
+                done = true;
+            });
+            QElapsedTimer step;
+            step.start();
+            while (!done && step.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (!answer.isValid())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+        }
+        const QVariantMap read = answer.toMap();
+        if (read.isEmpty()) {
+            m_report["operatorPanel"] = "no panel drawn in the page";
+            return;
+        }
+        m_report["operatorPanel"] = {{"keys", read.value(QStringLiteral("keys")).toInt()},
+                                     {"mode", read.value(QStringLiteral("mode")).toString().toStdString()},
+                                     {"typed", read.value(QStringLiteral("typed")).toString().toStdString()}};
     }
 
     // The user manual read to its end, each section scrolled into view: the

@@ -53,6 +53,10 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
     // Each of them leads back by its own button, as a user leaves it (the
     // user manual and the two panel pages had none once pushed from the menu).
     EXPECT_EQ(report["wayBack"], report["opened"]);
+    // The operator panel page draws the panel (it once showed a lone "CNC"),
+    // and its keys type onto its screen.
+    EXPECT_EQ(report["operatorPanel"], (nlohmann::json{{"keys", 55}, {"mode", "MEM"}, {"typed", ">G01"}}))
+        << report["operatorPanel"].dump();
     // The user manual read from its menu item to the end: every section shows its own picture, no grey box.
     nlohmann::json pictures = nlohmann::json::array();
     for (int n = 1; n <= 24; ++n)

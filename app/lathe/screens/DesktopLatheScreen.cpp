@@ -442,6 +442,9 @@ void DesktopLatheScreen::buildLayout()
     });
     updateRightWidth(false);
     rebuildMenu();
+    // "Cambia tema" reaches the menu strip and the side page's texts at once,
+    // not only at the workspace's next change.
+    new ui::ThemeFollower(this, [this] { applyColours(); });
 }
 
 void DesktopLatheScreen::updateRightWidth(bool animate)

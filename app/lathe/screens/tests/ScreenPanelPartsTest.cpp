@@ -21,11 +21,14 @@
 #include "app/lathe/workspace/ProgramEditorKeys.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "app/ui/widgets/tests/ThemeLooks.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -229,6 +232,49 @@ TEST_F(ScreenPanelPartsTest, NoSidePageThatHasItsScreenShowsTheComingSoonNote)
         QApplication::sendEvent(screen, &again);
         EXPECT_TRUE(pending->isHidden()) << key;
     }
+}
+
+// "Cambia tema" reaches the lathe at once, both ways: the menu strip along the
+// top takes the theme's ground with words that read, and so does the side
+// page's title over the right column.
+TEST_F(ScreenPanelPartsTest, TheMenuStripAndTheSidePageTitleFollowASwitchOfTheThemeBothWays)
+{
+    using namespace ui::testing;
+    using dorvilex::testing::inkContrast;
+    for (const auto& [first, then] : {std::pair{kLightLook, kDarkLook}, std::pair{kDarkLook, kLightLook}}) {
+        SCOPED_TRACE(std::string(first.name) + " then " + then.name);
+        ThemeHost theme(store, first.mode);
+        theme.attach(&route);
+        route.resize(1280, 720);
+        screen->resize(route.size());
+        start();
+        screen->workspace()->selectMenu(std::string("work_offset"));
+        QEvent again(QEvent::LanguageChange);
+        QApplication::sendEvent(screen, &again);
+        for (const ThemeLook& look : {first, then, first}) {
+            SCOPED_TRACE(look.name);
+            const bool dark = look.mode == ui::ThemeMode::dark;
+            theme.switchTo(look.mode);
+            auto* strip = screen->findChild<QWidget*>(QStringLiteral("latheSideMenu"));
+            auto* title = screen->findChild<QLabel*>(QStringLiteral("sidePageTitle"));
+            auto* machine = screen->findChild<QLabel*>(QStringLiteral("latheMachineLabel"));
+            ASSERT_TRUE(strip && title && machine);
+            ASSERT_TRUE(title->isVisible());
+            ASSERT_FALSE(title->text().isEmpty());
+            for (QWidget* w : {strip, static_cast<QWidget*>(machine), static_cast<QWidget*>(title)}) {
+                const auto ink = inkContrast(rendered(w));
+                EXPECT_EQ(qGray(ink.background) < 128, dark)
+                    << w->objectName().toStdString() << " on " << QColor(ink.background).name().toStdString();
+                EXPECT_GE(ink.contrast, 4.5) << w->objectName().toStdString();
+            }
+        }
+        // The screen goes before the theme it follows.
+        route.hide();
+        delete screen;
+        screen = new screens::DesktopLatheScreen(services, context, std::nullopt, {}, &route);
+    }
+    delete screen;
+    screen = nullptr;
 }
 
 }  // namespace
