@@ -337,9 +337,14 @@ TEST_F(EditorFixture, ClosingWhileTheRestoreQuestionIsUpKeepsTheCopy)
     const double emptyScale = editor->drawing().view.scaleX;
     ask->findChild<QPushButton*>("yes")->click();
     EXPECT_EQ(editor->drawing().elements.size(), 11u);
-    EXPECT_FALSE(editor->drawing().hasUnsavedChanges);
+    // Saved nowhere but in the copy: leaving asks, and the copy stays meanwhile.
+    EXPECT_TRUE(editor->drawing().hasUnsavedChanges);
     // The view follows the restored Ø30 × 58 stock at once.
     EXPECT_GT(editor->drawing().view.scaleX, emptyScale);
+    editor->requestExit();
+    EXPECT_TRUE(dialog("exitDialog"));
+    EXPECT_TRUE(closed.empty());
+    EXPECT_TRUE(QFileInfo::exists(recoveryPath()));
 }
 
 TEST_F(EditorFixture, BorePartAndChamferDialogsApplyOnlyValidInput)
