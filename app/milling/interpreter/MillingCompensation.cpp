@@ -84,6 +84,9 @@ std::optional<cnc::ContourElement> MillingVexmorInterpreter::nextSegment(int mot
             return std::nullopt;
         // The program end's block still makes its own move, and none after it.
         const bool programEnd = next->hasM(2) || next->hasM(30);
+        // A G65 block's address words are the call's arguments, not a move.
+        if (next->hasG(65))
+            continue;
         int found = -1;
         for (const double g : next->gCodes) {
             const int n = rounded(g);

@@ -32,6 +32,12 @@ TEST(CutterCompensation, RadiusFiveTable)
         {"G40 move", {"G0 X-20 Y-20", "G41 D1 G1 X0 Y0", "X50 Y0", "G40 G1 X80 Y-20"}, 3, 80, -20},
         {"Z between", {"G0 X-20 Y-20", "G41 D1 G1 X0 Y0", "X50 Y0", "Z-2", "X50 Y50"}, 2, 45, 5},
         {"Z keeps XY", {"G0 X-20 Y-20", "G41 D1 G1 X0 Y0", "X50 Y0", "Z-2", "X50 Y50"}, 3, 45, 5},
+        // A macro call's X and Y are its arguments: the next move is the one after it.
+        {"G65 between",
+         {"G0 X-20 Y-20", "G41 D1 G1 X0 Y0", "X50 Y0", "G65 P1001 X90 Y90", "X50 Y50"},
+         2,
+         45,
+         5},
         // Line then a counter-clockwise arc turning 45 degrees left: the
         // offset line meets the smaller offset circle.
         {"line to arc",
