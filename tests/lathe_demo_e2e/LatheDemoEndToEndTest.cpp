@@ -79,8 +79,8 @@ TEST_F(EndToEnd, WithoutOpenGlTheHomeAndTheLatheOpen)
 }
 
 // The same start with the viewer host beside the executable, as the build
-// lays it out: the home's and the lathe's 3D pages run in it, reached from the
-// real root through the home's header.
+// lays it out: the home's 3D card runs in it, and the lathe, reached from the
+// real root through the home's header, opens beside it.
 TEST_F(EndToEnd, TheHomeAndTheLatheOpenWithTheir3DPagesInTheViewerHost)
 {
     const QString host = QFileInfo(exe).absolutePath() + QStringLiteral("/dorvilex-viewer-host");
