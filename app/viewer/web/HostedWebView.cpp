@@ -110,7 +110,8 @@ bool viewerPagesHosted()
 {
     if (qEnvironmentVariable("DORVILEX_VIEWER_IN_PROCESS") == QLatin1String("1") || s_unusable)
         return false;
-    // Embedding a window of another process is what X11 gives; elsewhere the pages stay here.
+    // The host keeps its windows out of sight at a far-off position, which X11
+    // allows; elsewhere the pages stay here.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return false;
     static bool logged = false;
