@@ -132,7 +132,12 @@ BENCHMARK(BM_CutSpiral)->Arg(12)->Arg(50)->Unit(benchmark::kMillisecond);
 // runner hands a straight level feed to the stock whole (100,000 sweeps
 // instead of 408,774 pieces for the D12). CPU medians at a load of about
 // 60 on 15 cores: D12 312 ms by pieces, 104 ms by moves; D50 840 / 287 ms;
-// the same volume either way.
+// the same volume either way. Target as above: the D12 under 60 ms. With
+// the walk along a chain working out each row's share of the distance once
+// and rows of cut ground left before it, one iteration of this benchmark
+// under valgrind's callgrind (whole process, path included): D12 712 M
+// instructions before, 639 M after; D50 2,107 M before, 2,048 M after. The
+// times at a load of 40 to 60 moved less than their noise.
 void BM_CutSpiralByMoves(benchmark::State& bench)
 {
     const double radius = static_cast<double>(bench.range(0)) / 2.0;

@@ -88,20 +88,18 @@ HeightMap::HeightMap(int nx, int ny, double step, double ox, double oy, double b
     markAllDirty();
 }
 
-float HeightMap::tileTop(int ti, int tj) const
+float HeightMap::freshTileTop(int ti, int tj) const
 {
     const std::size_t k
         = static_cast<std::size_t>(ti) + static_cast<std::size_t>(m_tnx) * static_cast<std::size_t>(tj);
-    if (m_tileStale[k]) {
-        float top = -std::numeric_limits<float>::infinity();
-        const int i1 = std::min(m_nx, (ti + 1) * kTile), j1 = std::min(m_ny, (tj + 1) * kTile);
-        for (int j = tj * kTile; j < j1; ++j)
-            for (int i = ti * kTile; i < i1; ++i)
-                top = std::max(top, m_heights[index(i, j)]);
-        m_tileTops[k] = top;
-        m_tileStale[k] = 0;
-    }
-    return m_tileTops[k];
+    float top = -std::numeric_limits<float>::infinity();
+    const int i1 = std::min(m_nx, (ti + 1) * kTile), j1 = std::min(m_ny, (tj + 1) * kTile);
+    for (int j = tj * kTile; j < j1; ++j)
+        for (int i = ti * kTile; i < i1; ++i)
+            top = std::max(top, m_heights[index(i, j)]);
+    m_tileTops[k] = top;
+    m_tileStale[k] = 0;
+    return top;
 }
 
 HeightMap HeightMap::forBlock(double width, double depth, double height, double originX, double originY,
@@ -464,7 +462,7 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     // Rows where the start's disk holds a cell centre in the middle of its
     // chord, which the last piece's run therefore holds.
     const double walkT2 = doneR * doneR - m_step * m_step;
-    const bool walks = flatDisk && walkT2 > 0.0;
+    const bool walks = flatDisk && walkT2 > 0.0 && std::isfinite(dx) && std::isfinite(dy);
     const double reach = radius * (1.0 + 1e-9);
     const double reach2 = reach * reach;
     const double reachLen = reach * len;
@@ -542,40 +540,21 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
         runLo[k] = a;
         runHi[k] = b;
     };
-    // From one side of the run out, cell after cell, up to the first one out
-    // of reach: the cells in reach in a row are one span, and the run lies in
-    // it. Each cell left at or below the end's level widens the run.
-    auto walkOut = [&](int j, double cy, int from, int step, int& edge) {
-        for (int i = from; i >= c0 && i <= c1; i += step) {
-            const Nearest n = nearest(i, cy);
-            if (n.ex * n.ex + n.ey * n.ey > reach2)
-                return;
-            float& cell = heights[index(i, j)];
-            if (cell > untouchedAtOrBelow)
-                lower(cell, i, j, n);
-            if (cell > level)
-                return;
-            edge = i;
-        }
-    };
+    // A walk reads few cells of many rows, so what `nearest` works out for
+    // the row alone is worked out once per row; the rest is the same
+    // arithmetic in the same order, and the same bits (walks are for finite
+    // pieces, where 0·dx is a zero). Only the squares of the offsets are
+    // read before a cut, so the sign of a zero is free.
+    const double step = m_step, ox = m_ox;
+    const double xEnd = x0 + dx, yEnd = y0 + dy;
     // Whether the blocks of the current block row under the cutter hold a
     // cell above the floor; rows where none does are left alone.
     const bool skipCutGround = std::isfinite(untouchedAtOrBelow);
     int tileRow = -1;
     bool tileRowCut = false;
     for (int j = r0; j <= r1; ++j) {
-        if (walks) {
-            const auto k = static_cast<std::size_t>(j);
-            const double cy = (j + 0.5) * m_step + m_oy;
-            const double t = cy - y0;
-            if (runPiece[k] == lastPiece && t * t <= walkT2) {
-                int a = runLo[k], b = runHi[k];
-                walkOut(j, cy, std::max(b + 1, c0), 1, b);
-                walkOut(j, cy, std::min(a - 1, c1), -1, a);
-                leaveRun(j, a, b);
-                continue;
-            }
-        }
+        // Rows of cut ground first, walks or not: nothing in them can change,
+        // and a row left without a run only sends the next piece the long way.
         if (skipCutGround) {
             if (j / kTile != tileRow) {
                 tileRow = j / kTile;
@@ -585,6 +564,50 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
             }
             if (tileRowCut)
                 continue;
+        }
+        if (walks) {
+            const auto k = static_cast<std::size_t>(j);
+            const double cy = (j + 0.5) * m_step + m_oy;
+            const double t = cy - y0;
+            if (runPiece[k] == lastPiece && t * t <= walkT2) {
+                int a = runLo[k], b = runHi[k];
+                const double alongY = t * dy, eyStart2 = t * t, eyEnd = cy - yEnd, eyEnd2 = eyEnd * eyEnd;
+                float* const cells = heights + index(0, j);
+                // From each side of the run out, cell after cell, up to the
+                // first one out of reach: the cells in reach in a row are one
+                // span, and the run lies in it. Each cell left at or below the
+                // end's level widens the run.
+                for (int dir = 1; dir >= -1; dir -= 2) {
+                    int& edge = dir > 0 ? b : a;
+                    for (int i = dir > 0 ? std::max(b + 1, c0) : std::min(a - 1, c1); i >= c0 && i <= c1;
+                         i += dir) {
+                        const double cx = (i + 0.5) * step + ox;
+                        const double along = (cx - x0) * dx + alongY;
+                        double e2;
+                        if (along < 0.0) {
+                            const double ex = cx - x0;
+                            e2 = ex * ex + eyStart2;
+                        } else if (along >= len2) {
+                            const double ex = cx - xEnd;
+                            e2 = ex * ex + eyEnd2;
+                        } else {
+                            const double q = along / len2;
+                            const double ex = cx - (x0 + q * dx), ey = cy - (y0 + q * dy);
+                            e2 = ex * ex + ey * ey;
+                        }
+                        if (e2 > reach2)
+                            break;
+                        float& cell = cells[i];
+                        if (cell > untouchedAtOrBelow)
+                            lower(cell, i, j, nearest(i, cy));
+                        if (cell > level)
+                            break;
+                        edge = i;
+                    }
+                }
+                leaveRun(j, a, b);
+                continue;
+            }
         }
         const double cy = (j + 0.5) * m_step + m_oy;
         // The row's crossing of the swept shape, reached a little wide: the

@@ -114,8 +114,15 @@ private:
         ++m_piece;
     }
     // The highest cell of a block of kTile × kTile cells, worked out again
-    // after a cell of it changed.
-    float tileTop(int ti, int tj) const;
+    // after a cell of it changed. Inline: a cut asks it of every block row
+    // under the cutter, and nearly always it is still known.
+    float tileTop(int ti, int tj) const
+    {
+        const std::size_t k
+            = static_cast<std::size_t>(ti) + static_cast<std::size_t>(m_tnx) * static_cast<std::size_t>(tj);
+        return m_tileStale[k] ? freshTileTop(ti, tj) : m_tileTops[k];
+    }
+    float freshTileTop(int ti, int tj) const;
     void tileChanged(int i, int j)
     {
         m_tileStale[static_cast<std::size_t>(i / kTile + m_tnx * (j / kTile))] = 1;
