@@ -238,6 +238,9 @@ function(dorvilex_add_benchmark name)
   endif()
   add_dependencies(benchmarks ${name})
   file(APPEND "${CMAKE_BINARY_DIR}/benchmarks.txt" "${name}\n")
+  # The libraries' precompiled headers and AUTOMOC only where there is
+  # something to moc, as for the libraries (the code they time stays -O2).
+  set_property(GLOBAL APPEND PROPERTY DORVILEX_BENCHMARKS ${name})
 endfunction()
 
 # dorvilex_add_shot_tool(<name> SOURCES <files...> [LIBS <libs...>])

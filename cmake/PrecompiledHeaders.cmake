@@ -69,7 +69,7 @@ function(_dorvilex_pch_owner kind out)
   set(${out} ${owner} PARENT_SCOPE)
 endfunction()
 
-# Gives every library and test its precompiled header; called once, after
+# Gives every library, test, benchmark and corpus replay its precompiled header; called once, after
 # every target is declared (the links decide the kind).
 function(dorvilex_precompile_headers)
   if(NOT DORVILEX_PRECOMPILE_HEADERS)
@@ -77,9 +77,13 @@ function(dorvilex_precompile_headers)
   endif()
   get_property(libs GLOBAL PROPERTY DORVILEX_ALL_LIBS)
   get_property(tests GLOBAL PROPERTY DORVILEX_TESTS)
+  # Benchmarks and the corpus replays compile at the libraries' level and take
+  # the libraries' kinds.
+  get_property(benchmarks GLOBAL PROPERTY DORVILEX_BENCHMARKS)
+  get_property(replays GLOBAL PROPERTY DORVILEX_HEADLESS_EXTRA_TESTS)
   # core_json compiles what the precompiled header declares: it cannot use it.
   list(REMOVE_ITEM libs core_json)
-  foreach(target ${libs} ${tests})
+  foreach(target ${libs} ${tests} ${benchmarks} ${replays})
     set(reached "")
     _dorvilex_collect_links(${target} reached)
     if("Qt6::Widgets" IN_LIST reached)
