@@ -18,7 +18,8 @@ set(DORVILEX_UI_GUARD_INCLUDE "#include \"app/core/base/UiOnly.h\"")
 
 # DORVILEX_SANITIZE builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer (scripts/test --sanitize builds and runs only the
-# headless tests, listed in <build>/headless_tests.txt). -Og keeps what the
+# tests declared SANITIZE and the corpus replays, listed in
+# <build>/sanitize_tests.txt). -Og keeps what the
 # checks need (UndefinedBehaviorSanitizer's object-size check finds the
 # allocation's size, as at -O1) and compiles the instrumented code in about
 # three fifths of -O1's time.
@@ -145,7 +146,7 @@ function(_dorvilex_area_of dir out)
 endfunction()
 
 # dorvilex_add_test(<name> SOURCES <files...> [LIBS <libs...>]
-#   [GUI] [XVFB] [TIMEOUT <seconds>] [ENVIRONMENT <k=v...>]
+#   [GUI] [XVFB] [SANITIZE] [TIMEOUT <seconds>] [ENVIRONMENT <k=v...>]
 #   [DEFINITIONS <NAME=value...>])
 #
 # One GoogleTest executable. Its main creates a QCoreApplication, or a
@@ -156,11 +157,16 @@ endfunction()
 # folder in the command line would make each clone folder's objects differ
 # for the compiler cache (see docs/BUILD.md).
 # DEFINITIONS are further compile definitions of the test.
+# SANITIZE puts the test into the sanitizer run (scripts/test --sanitize): the
+# tests of libraries that read outside input (parsers, interpreters, dialects,
+# files, records, servers, stores) or do memory-heavy work (stock, height map,
+# contours, meshes, slicing). Such a test must be headless; the configure
+# step fails otherwise.
 function(dorvilex_add_test name)
   if(NOT DORVILEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;XVFB;SERIAL" "TIMEOUT;FILTER" "SOURCES;LIBS;ENVIRONMENT;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;XVFB;SERIAL;SANITIZE" "TIMEOUT;FILTER" "SOURCES;LIBS;ENVIRONMENT;DEFINITIONS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   if(ARG_GUI OR ARG_XVFB)
@@ -210,6 +216,9 @@ function(dorvilex_add_test name)
     endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY DORVILEX_TESTS ${name})
+  if(ARG_SANITIZE)
+    set_property(GLOBAL APPEND PROPERTY DORVILEX_SANITIZE_TESTS ${name})
+  endif()
 endfunction()
 
 # dorvilex_add_benchmark(<name> SOURCES <files...> [LIBS <libs...>])
@@ -229,6 +238,9 @@ function(dorvilex_add_benchmark name)
   endif()
   add_dependencies(benchmarks ${name})
   file(APPEND "${CMAKE_BINARY_DIR}/benchmarks.txt" "${name}\n")
+  # The libraries' precompiled headers and AUTOMOC only where there is
+  # something to moc, as for the libraries (the code they time stays -O2).
+  set_property(GLOBAL APPEND PROPERTY DORVILEX_BENCHMARKS ${name})
 endfunction()
 
 # dorvilex_add_shot_tool(<name> SOURCES <files...> [LIBS <libs...>])
@@ -371,6 +383,7 @@ function(dorvilex_check_headless_libraries)
     string(APPEND headless_tests "${test}\n")
   endforeach()
   file(WRITE "${CMAKE_BINARY_DIR}/headless_tests.txt" "${headless_tests}")
+  _dorvilex_write_sanitize_selection("${headless_tests}")
   foreach(lib ${libs})
     set(reached "")
     _dorvilex_collect_links(${lib} reached)
@@ -388,6 +401,32 @@ function(dorvilex_check_headless_libraries)
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# <build>/sanitize_tests.txt: the tests declared SANITIZE and the corpus
+# replays, what scripts/test --sanitize builds and runs. A SANITIZE test that is
+# not a headless test executable would pull the widgets into the sanitizer tree
+# (or name nothing there), so the configure step fails on one.
+function(_dorvilex_write_sanitize_selection headless_text)
+  string(REPLACE "\n" ";" headless "${headless_text}")
+  get_property(selected GLOBAL PROPERTY DORVILEX_SANITIZE_TESTS)
+  get_property(extra GLOBAL PROPERTY DORVILEX_HEADLESS_EXTRA_TESTS)
+  set(errors "")
+  set(text "")
+  foreach(test ${selected} ${extra})
+    if(NOT TARGET ${test})
+      list(APPEND errors "'${test}' is no target")
+    elseif(NOT test IN_LIST headless)
+      list(APPEND errors "'${test}' is not a headless test (it reaches a UI library, a GUI module or a built program)")
+    else()
+      string(APPEND text "${test}\n")
+    endif()
+  endforeach()
+  if(errors)
+    list(JOIN errors "\n  " errors)
+    message(FATAL_ERROR "The sanitizer run's selection (SANITIZE):\n  ${errors}")
+  endif()
+  file(WRITE "${CMAKE_BINARY_DIR}/sanitize_tests.txt" "${text}")
 endfunction()
 
 # Our libraries a library links directly (PUBLIC and PRIVATE).

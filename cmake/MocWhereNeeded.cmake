@@ -46,12 +46,14 @@ function(_dorvilex_needs_moc target out)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-# Turns AUTOMOC off for every library and test with nothing to moc; called
-# once, after every target is declared.
+# Turns AUTOMOC off for every library, test, benchmark and corpus replay with
+# nothing to moc; called once, after every target is declared.
 function(dorvilex_moc_where_needed)
   get_property(libs GLOBAL PROPERTY DORVILEX_ALL_LIBS)
   get_property(tests GLOBAL PROPERTY DORVILEX_TESTS)
-  foreach(target ${libs} ${tests})
+  get_property(benchmarks GLOBAL PROPERTY DORVILEX_BENCHMARKS)
+  get_property(replays GLOBAL PROPERTY DORVILEX_HEADLESS_EXTRA_TESTS)
+  foreach(target ${libs} ${tests} ${benchmarks} ${replays})
     get_target_property(automoc ${target} AUTOMOC)
     if(NOT automoc)
       continue()

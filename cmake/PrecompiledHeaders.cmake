@@ -31,11 +31,16 @@ set(_DORVILEX_PCH_LIBS_test GTest::gtest GTest::gmock)
 # diagnostic pragmas of a precompiled header, among them those with which
 # libstdc++ silences its false -Warray-bounds and -Wstringop-overflow reports
 # inside std::string; these sources trip them (the error points into
-# bits/char_traits.h). They compile on their own, as before.
+# bits/char_traits.h). They compile on their own, as before. (The lathe's
+# stock benchmark names a variable `slots`, which Qt's header makes a macro.)
 set(_DORVILEX_PCH_SKIP
   app/dialects/engines/tests/DinPlusTranslationTest.cpp
   app/dialects/expression/tests/DialectExpressionTest.cpp
   app/dialects/tokenizers/tests/RobustnessTest.cpp
+  bench/codes/SeedingBenchmark.cpp
+  bench/controllers/SelectionBenchmark.cpp
+  bench/lathe/StockCutBenchmark.cpp
+  bench/reference/CodeSearchBenchmark.cpp
   tools/lathe-run/RecordingLatheMachine.cpp
   tools/local_backend/BackendDatabase.cpp)
 
@@ -69,7 +74,7 @@ function(_dorvilex_pch_owner kind out)
   set(${out} ${owner} PARENT_SCOPE)
 endfunction()
 
-# Gives every library and test its precompiled header; called once, after
+# Gives every library, test, benchmark and corpus replay its precompiled header; called once, after
 # every target is declared (the links decide the kind).
 function(dorvilex_precompile_headers)
   if(NOT DORVILEX_PRECOMPILE_HEADERS)
@@ -77,9 +82,13 @@ function(dorvilex_precompile_headers)
   endif()
   get_property(libs GLOBAL PROPERTY DORVILEX_ALL_LIBS)
   get_property(tests GLOBAL PROPERTY DORVILEX_TESTS)
+  # Benchmarks and the corpus replays compile at the libraries' level and take
+  # the libraries' kinds.
+  get_property(benchmarks GLOBAL PROPERTY DORVILEX_BENCHMARKS)
+  get_property(replays GLOBAL PROPERTY DORVILEX_HEADLESS_EXTRA_TESTS)
   # core_json compiles what the precompiled header declares: it cannot use it.
   list(REMOVE_ITEM libs core_json)
-  foreach(target ${libs} ${tests})
+  foreach(target ${libs} ${tests} ${benchmarks} ${replays})
     set(reached "")
     _dorvilex_collect_links(${target} reached)
     if("Qt6::Widgets" IN_LIST reached)
@@ -94,6 +103,13 @@ function(dorvilex_precompile_headers)
     endif()
     _dorvilex_pch_owner(${kind} owner)
     set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${owner})
+    if(target IN_LIST benchmarks OR target IN_LIST replays)
+      # An executable that reaches Qt only through a library's private link
+      # lacks the header's include folders, and GCC takes a precompiled header
+      # only with the -fPIC it was built with (Qt's executables have it).
+      target_link_libraries(${target} PRIVATE ${_DORVILEX_PCH_LIBS_${kind}})
+      target_compile_options(${target} PRIVATE -fPIC)
+    endif()
     # The header declares the JSON library's heavy templates, compiled once
     # in core_json: every object that uses them needs it at link time.
     target_link_libraries(${target} PRIVATE core_json)
