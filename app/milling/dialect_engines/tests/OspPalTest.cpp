@@ -109,6 +109,11 @@ TEST(OspFlow, CallsReturnsAndJumps)
     DialectRun loop(EngineDialect::okuma);
     loop.run("V1=0\nN5 V1=V1+1\nIF [V1 LT 3] N5\nG0 X=V1");
     EXPECT_EQ(joined(loop.iso), "G00 X3.0");
+
+    // The same loop over a common variable, as OSP programs count.
+    DialectRun common(EngineDialect::okuma);
+    common.run("VC1=0\nN5 VC1=VC1+1\nIF [VC1 LT 3] N5\nG0 X=VC1");
+    EXPECT_EQ(joined(common.iso), "G00 X3.0");
 }
 
 // A CALL passes values as the subprogram's local variables (or the common
