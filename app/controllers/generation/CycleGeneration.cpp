@@ -11,6 +11,7 @@
 #include "app/controllers/generation/ControlCodes.h"
 
 #include "app/core/base/NumberText.h"
+#include "app/dialects/expression/DialectExpression.h"
 
 #include <cctype>
 #include <cmath>
@@ -351,12 +352,22 @@ std::string ControlCodes::generateSubprogramCall(const std::string& name, const 
         return klartextLabel;
     case SubprogramForm::fanucSubprogram:
         return "M98 P" + number;
-    case SubprogramForm::okumaCallWithValues:
-        if (!hasArguments)
-            return ospCall(program, {});
-        return ospCall(program, joinedWords([](const std::string& name, const Json& value) {
-                           return name + plainText(value);
-                       }));
+    case SubprogramForm::okumaCallWithValues: {
+        // OSP passes values as the subprogram's local variables (or the
+        // common VCn), each "name=value": a name OSP cannot take, such as a
+        // single address letter, is left out rather than written as a word
+        // the control refuses.
+        std::string words;
+        if (hasArguments)
+            for (const auto& [name, value] : arguments.items()) {
+                const std::string variable = upper(name);
+                if (dialects::OspNamedVariables::kindOf(variable)
+                    == dialects::OspNamedVariables::Kind::invalid)
+                    continue;
+                words += (words.empty() ? "" : " ") + variable + "=" + plainText(value);
+            }
+        return ospCall(program, words);
+    }
     case SubprogramForm::okumaCall:
         return ospCall(program, {});
     // A SINUMERIK name starts with two letters or is L and digits: an ISO

@@ -371,7 +371,8 @@ bool ControlCodes::validateLine(std::string_view text) const
     case LineRule::extendedMultiTasking:
         return isExtendedSyntax(line) && checkLists(isoGNumber(), &multiTaskingGList(), nullptr, true);
     case LineRule::okumaByCategory: {
-        if (!isExtendedSyntax(line))
+        // OSP assigns with "=" (V1=10, X=V1, the values a CALL passes).
+        if (!isExtendedSyntax(QString(line).remove(u'=')))
             return false;
         const std::vector<int> g = okumaAllowedGCodes(okumaCategory(m_model));
         return checkLists(isoGNumber(), &g, nullptr, false);

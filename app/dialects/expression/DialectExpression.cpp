@@ -49,8 +49,8 @@ std::string trimmedUpper(std::string_view text)
 
 class DialectExpressionParser {
 public:
-    DialectExpressionParser(std::string text, const VariableMap& variables)
-        : m_text(std::move(text)), m_variables(variables)
+    DialectExpressionParser(std::string text, const VariableMap& variables, const ExpressionNames* names)
+        : m_text(std::move(text)), m_variables(variables), m_names(names)
     {
     }
 
@@ -237,6 +237,20 @@ private:
         }
         if (auto value = number())
             return *value;
+        if (m_names && m_pos < m_text.size() && m_text[m_pos] >= 'A' && m_text[m_pos] <= 'Z') {
+            std::size_t end = m_pos;
+            while (end < m_text.size() && isWordChar(m_text[end]))
+                ++end;
+            // A word before a bracket is a function we do not have.
+            if (end >= m_text.size() || m_text[end] != '(') {
+                const std::string name = m_text.substr(m_pos, end - m_pos);
+                const std::optional<double> value = m_names->value(name);
+                if (!value)
+                    throw ParseFailure{"variabile " + name + " non definita"};
+                m_pos = end;
+                return *value;
+            }
+        }
         notUnderstood();
     }
 
@@ -297,6 +311,7 @@ private:
 
     std::string m_text;
     const VariableMap& m_variables;
+    const ExpressionNames* m_names;
     std::size_t m_pos = 0;
     int m_depth = 0;
 };
@@ -356,21 +371,23 @@ std::optional<double> plainNumber(std::string_view text)
 
 }  // namespace
 
-core::Result<double, FormatError> evaluateExpression(const DialectVariables& variables, std::string_view text)
+core::Result<double, FormatError> evaluateExpression(const DialectVariables& variables, std::string_view text,
+                                                     const ExpressionNames* names)
 {
     if (const auto value = plainNumber(text))
         return *value;
     try {
-        DialectExpressionParser parser(trimmedUpper(text), variables.map());
+        DialectExpressionParser parser(trimmedUpper(text), variables.map(), names);
         return parser.run();
     } catch (const ParseFailure& failure) {
         return core::Result<double, FormatError>::failure(FormatError{failure.message});
     }
 }
 
-core::Result<bool, FormatError> isExpressionTrue(const DialectVariables& variables, std::string_view text)
+core::Result<bool, FormatError> isExpressionTrue(const DialectVariables& variables, std::string_view text,
+                                                 const ExpressionNames* names)
 {
-    const auto value = evaluateExpression(variables, text);
+    const auto value = evaluateExpression(variables, text, names);
     if (!value)
         return core::Result<bool, FormatError>::failure(value.error());
     return *value != 0;  // NaN != 0 holds, so NaN is true
@@ -410,12 +427,104 @@ core::Result<double, FormatError> OspExpression::value(std::string_view text) co
     // The rewrite leaves a plain number as it is.
     if (const auto number = plainNumber(text))
         return *number;
-    return evaluateExpression(m_variables, normalizeOspExpression(text));
+    return evaluateExpression(m_variables, normalizeOspExpression(text), m_names);
 }
 
 core::Result<bool, FormatError> OspExpression::isTrue(std::string_view text) const
 {
-    return isExpressionTrue(m_variables, normalizeOspExpression(text));
+    return isExpressionTrue(m_variables, normalizeOspExpression(text), m_names);
+}
+
+namespace {
+
+// Words of the language a local variable may not be named after: the
+// statements, the comparison and logic words, the functions.
+constexpr std::string_view kOspReservedWords[]
+    = {"IF",    "GOTO", "CALL",  "RTS", "END", "NCYL",  "EQ",    "NE",  "GT",     "GE",
+       "LT",    "LE",   "AND",   "OR",  "NOT", "EOR",   "SIN",   "COS", "TAN",    "ATAN",
+       "ATAN2", "SQRT", "ABS",   "BIN", "BCD", "ROUND", "FIX",   "FUP", "DROUND", "DFIX",
+       "DFUP",  "MOD",  "TRUNC", "MSG", "LAP", "MODIN", "MODOUT"};
+
+bool isUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+// "VC" and 1 to 999 without a leading zero; 0 for anything else.
+int commonNumber(std::string_view name)
+{
+    if (name.size() < 3 || name.size() > 5 || name.substr(0, 2) != "VC" || name[2] == '0')
+        return 0;
+    int n = 0;
+    for (const char c : name.substr(2)) {
+        if (!isAsciiDigit(c))
+            return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n <= OspNamedVariables::kMaxCommon ? n : 0;
+}
+
+}  // namespace
+
+OspNamedVariables::Kind OspNamedVariables::kindOf(std::string_view name)
+{
+    if (commonNumber(name) > 0)
+        return Kind::common;
+    if (name.size() < 2 || name.size() > 8 || !isUpperLetter(name[0]) || !isUpperLetter(name[1]))
+        return Kind::invalid;
+    if (name[0] == 'N' || name[0] == 'O' || name[0] == 'V')
+        return Kind::invalid;
+    for (const char c : name)
+        if (!isUpperLetter(c) && !isAsciiDigit(c))
+            return Kind::invalid;
+    for (const std::string_view word : kOspReservedWords)
+        if (name == word)
+            return Kind::invalid;
+    return Kind::local;
+}
+
+std::optional<double> OspNamedVariables::value(std::string_view name) const
+{
+    switch (kindOf(name)) {
+    case Kind::common: {
+        const auto found = m_common.find(commonNumber(name));
+        return found == m_common.end() ? 0.0 : found->second;
+    }
+    case Kind::local:
+        for (const auto& [local, value] : m_levels.back())
+            if (local == name)
+                return value;
+        return std::nullopt;
+    case Kind::invalid:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> OspNamedVariables::assign(std::string_view name, double value)
+{
+    const Kind kind = kindOf(name);
+    if (kind == Kind::invalid)
+        return "nome di variabile " + std::string(name) + " non valido";
+    if (!std::isfinite(value))
+        return "valore non valido per " + std::string(name);
+    if (kind == Kind::common) {
+        m_common[commonNumber(name)] = value;
+        return std::nullopt;
+    }
+    auto& level = m_levels.back();
+    for (auto& [local, stored] : level)
+        if (local == name) {
+            stored = value;
+            return std::nullopt;
+        }
+    if (level.size() >= kMaxLocalsPerLevel)
+        return "troppe variabili locali (massimo " + std::to_string(kMaxLocalsPerLevel) + ")";
+    level.emplace_back(std::string(name), value);
+    return std::nullopt;
+}
+
+void OspNamedVariables::clear()
+{
+    m_common.clear();
+    m_levels.assign(1, {});
 }
 
 }  // namespace dorvilex::dialects

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <stdexcept>
+#include <utility>
 
 namespace dorvilex::dialects {
 namespace {
@@ -41,7 +42,11 @@ struct OspPatterns {
     QRegularExpression ifJump{QStringLiteral("^IF\\s*\\[(.+)\\]\\s*N(\\d+)\\s*$")};
     QRegularExpression gotoJump{QStringLiteral("^GOTO\\s+N(\\d+)\\s*$")};
     QRegularExpression call{QStringLiteral("^CALL\\s+(O[A-Z0-9]+)(?:\\s+Q\\s*(\\d+))?\\s*$")};
+    // A call that passes values: the name, then the rest to read by hand.
+    QRegularExpression callWithValues{QStringLiteral("^CALL\\s+(O[A-Z0-9]+)\\s+(.*\\S)\\s*$")};
     QRegularExpression assignment{QStringLiteral("^V(\\d+)=(.+)$")};
+    // VCn = value, or a local variable: two letters first.
+    QRegularExpression namedAssignment{QStringLiteral("^([A-Z]{2}[A-Z0-9]*)=(.+)$")};
     QRegularExpression shape{QStringLiteral("^N[A-Z][A-Z0-9]*$")};
     QRegularExpression expressionWord{QStringLiteral("^([A-Z])=(.+)$")};
 };
@@ -83,6 +88,63 @@ void scanWords(const QString& token, OspBlock& block)
     }
     if (pos < token.size())
         block.unknownWords.push_back(toStd(token));
+}
+
+// The words after a CALL's name split at blanks outside brackets, so that a
+// value may be an expression with blanks ("PA=[VC1 + 2]").
+std::vector<QString> callWords(const QString& text)
+{
+    std::vector<QString> words;
+    QString word;
+    int depth = 0;
+    for (const QChar ch : text) {
+        if (ch == u'[' || ch == u'(')
+            ++depth;
+        else if ((ch == u']' || ch == u')') && depth > 0)
+            --depth;
+        if (ch.isSpace() && depth == 0) {
+            if (!word.isEmpty())
+                words.push_back(std::exchange(word, QString()));
+            continue;
+        }
+        word.append(ch);
+    }
+    if (!word.isEmpty())
+        words.push_back(word);
+    return words;
+}
+
+// CALL Oname and what follows it: the repeat count Q (once) and the values
+// passed; what reads as neither goes to the block's unknown words.
+OspCall readCall(std::string program, const QString& rest, OspBlock& block)
+{
+    const OspPatterns& p = patterns();
+    OspCall call{std::move(program), 1, {}};
+    bool repeatRead = false;
+    const std::vector<QString> words = callWords(rest);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const QString& word = words[i];
+        if (!repeatRead && word.startsWith(u'Q') && !word.contains(u'=')) {
+            // "Q3", or "Q" and its number as the next word.
+            QString digits = word.mid(1);
+            if (digits.isEmpty() && i + 1 < words.size())
+                digits = words[++i];
+            if (const auto repeat = readInt(digits); repeat && !digits.startsWith(u'-')) {
+                call.repeat = *repeat;
+                repeatRead = true;
+                continue;
+            }
+            block.unknownWords.push_back(toStd(word));
+            continue;
+        }
+        if (const auto m = p.assignment.match(word); m.hasMatch() && readInt(m.captured(1)))
+            call.arguments.push_back({*readInt(m.captured(1)), toStd(m.captured(2)), {}});
+        else if (const auto n = p.namedAssignment.match(word); n.hasMatch())
+            call.arguments.push_back({0, toStd(n.captured(2)), toStd(n.captured(1))});
+        else
+            block.unknownWords.push_back(toStd(word));
+    }
+    return call;
 }
 
 }  // namespace
@@ -327,12 +389,16 @@ OspBlock OspTokenizer::tokenizeByPatterns(std::string_view line) const
     if (const auto m = p.call.match(body); m.hasMatch()) {
         const auto repeat = m.captured(2).isEmpty() ? std::optional<int>(1) : readInt(m.captured(2));
         if (repeat)
-            return statement([&](OspBlock& b) { b.call = OspCall{toStd(m.captured(1)), *repeat}; });
+            return statement([&](OspBlock& b) { b.call = OspCall{toStd(m.captured(1)), *repeat, {}}; });
     }
+    if (const auto m = p.callWithValues.match(body); m.hasMatch())
+        return statement([&](OspBlock& b) { b.call = readCall(toStd(m.captured(1)), m.captured(2), b); });
 
     for (const QString& token : splitBlanks(body)) {
         if (const auto m = p.assignment.match(token); m.hasMatch() && readInt(m.captured(1))) {
-            block.assignments.push_back({*readInt(m.captured(1)), toStd(m.captured(2))});
+            block.assignments.push_back({*readInt(m.captured(1)), toStd(m.captured(2)), {}});
+        } else if (const auto n = p.namedAssignment.match(token); n.hasMatch()) {
+            block.assignments.push_back({0, toStd(n.captured(2)), toStd(n.captured(1))});
         } else if (token == u"RTS" || token == u"END" || token == u"NCYL" || token == u"M17") {
             block.keywords.insert(toStd(token));
         } else if (p.shape.match(token).hasMatch()) {

@@ -12,10 +12,12 @@
 
 namespace dorvilex::dialects {
 
-// Vn = expression, the expression kept as written.
+// Vn = expression, the expression kept as written; for a named variable
+// (the common VCn or a local name) `name` holds it and `variable` is 0.
 struct OspAssignment {
     int variable = 0;
     std::string expression;
+    std::string name = {};
     bool operator==(const OspAssignment&) const = default;
 };
 
@@ -26,10 +28,12 @@ struct OspJump {
     bool operator==(const OspJump&) const = default;
 };
 
-// CALL Oname [Q repeat].
+// CALL Oname [Q repeat] [name=value ...]: the values the call passes, in
+// the order written (local variables of the subprogram, or VCn).
 struct OspCall {
     std::string program;
     int repeat = 1;
+    std::vector<OspAssignment> arguments = {};
     bool operator==(const OspCall&) const = default;
 };
 

@@ -10,12 +10,10 @@
 namespace dorvilex::lathe {
 
 using dialects::DialectVariables;
-using dialects::evaluateExpression;
 using dialects::FormatError;
 using dialects::formatIsoNumber;
 using dialects::GCodeCommand;
 using dialects::IsoLines;
-using dialects::normalizeOspExpression;
 using dialects::OspBlock;
 using dialects::OspExpression;
 using dialects::OspModalState;
@@ -248,9 +246,22 @@ void buildOspLineIndex(OspLineIndex& index, const ProgramIndex& program)
     }
 }
 
+std::optional<FormatError> OspLatheInterpreter::assign(const dialects::OspAssignment& assignment,
+                                                       double value)
+{
+    if (assignment.name.empty()) {
+        m_variables[assignment.variable] = value;
+        return std::nullopt;
+    }
+    if (auto problem = m_named.assign(assignment.name, value))
+        return error(std::move(*problem));
+    return std::nullopt;
+}
+
 void OspLatheInterpreter::resetDialect()
 {
     m_variables.clear();
+    m_named.clear();
     m_modal = OspModalState{};
     m_skipShape = false;
     m_calls.clear();
@@ -266,7 +277,7 @@ Work OspLatheInterpreter::lap(const DialectContext& context)
     const OspBlock& block = m_line.block();
     if (!block.shapeReference)
         return Work::failure(error("G85/G87 vuole il nome della forma (NLAPn)"));
-    const OspExpression expression{DialectVariables(m_variables)};
+    const OspExpression expression{DialectVariables(m_variables), &m_named};
     auto shape = readOspShape(*block.shapeReference, context, index(context), m_line.tokenizer(), expression);
     if (!shape.ok())
         return Work::failure(shape.error());
@@ -363,14 +374,14 @@ std::optional<FormatError> OspLatheInterpreter::translateLineInto(const DialectC
     if (!block.unknownWords.empty())
         return error("parola non capita \"" + joined(block.unknownWords) + "\"");
 
-    DialectVariables vars(m_variables);
+    const OspExpression expression{DialectVariables(m_variables), &m_named};
     for (const auto& a : block.assignments) {
-        auto v = evaluateExpression(vars, normalizeOspExpression(a.expression));
+        auto v = expression.value(a.expression);
         if (!v.ok())
             return v.error();
-        m_variables[a.variable] = *v;
+        if (auto fault = assign(a, *v))
+            return fault;
     }
-    const OspExpression expression{DialectVariables(m_variables)};
     LatheChannelState& state = context.state;
     if (block.jump) {
         if (block.jump->condition) {
@@ -391,6 +402,15 @@ std::optional<FormatError> OspLatheInterpreter::translateLineInto(const DialectC
         return answer(work, InterpreterResult::handled);
     }
     if (block.call) {
+        // The values are read where the call stands, before its level opens.
+        std::vector<double> values;
+        values.reserve(block.call->arguments.size());
+        for (const auto& argument : block.call->arguments) {
+            auto v = expression.value(argument.expression);
+            if (!v.ok())
+                return v.error();
+            values.push_back(*v);
+        }
         const std::string name = scan::upperCopy(block.call->program);
         const auto header = index(context).headers.first(name);
         if (!header)
@@ -398,6 +418,10 @@ std::optional<FormatError> OspLatheInterpreter::translateLineInto(const DialectC
         if (m_calls.size() >= kMaxCallDepth)
             return error("CALL: troppi livelli annidati");
         m_calls.push_back({context.lineIndex + 1, *header, std::max(1, block.call->repeat)});
+        m_named.openLevel();
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (auto fault = assign(block.call->arguments[i], values[i]))
+                return fault;
         state.jumpToLine = *header + 1;
         return answer(work, InterpreterResult::handled);
     }
@@ -410,6 +434,8 @@ std::optional<FormatError> OspLatheInterpreter::translateLineInto(const DialectC
             m_calls.push_back({frame.returnLine, frame.headerLine, frame.repeatsLeft - 1});
             state.jumpToLine = frame.headerLine + 1;
         } else {
+            // The subprogram's local variables go with its last run.
+            m_named.closeLevel();
             state.jumpToLine = frame.returnLine;
         }
         return answer(work, InterpreterResult::handled);

@@ -48,6 +48,7 @@ public:
     }
 
     const dialects::VariableMap& variables() const { return m_variables; }
+    const dialects::OspNamedVariables& namedVariables() const { return m_named; }
     const std::vector<OspCallFrame>& callStack() const { return m_calls; }
 
 protected:
@@ -62,7 +63,10 @@ private:
     core::Result<DialectWork, dialects::FormatError> lap(const DialectContext& context);
     const OspLineIndex& index(const DialectContext& context);
 
+    std::optional<dialects::FormatError> assign(const dialects::OspAssignment& assignment, double value);
+
     dialects::VariableMap m_variables;
+    dialects::OspNamedVariables m_named;
     dialects::OspModalState m_modal;
     bool m_skipShape = false;
     std::vector<OspCallFrame> m_calls;

@@ -40,6 +40,7 @@ void OspMillingInterpreter::resetDialect()
     m_lastMotionCode = 0;
     m_calls.clear();
     m_variables.clear();
+    m_named.clear();
     m_index.built = false;
 }
 
@@ -54,6 +55,16 @@ double OspMillingInterpreter::value(std::string_view text) const
     if (!result.ok())
         failTranslation(result.error().message);
     return result.value();
+}
+
+void OspMillingInterpreter::assign(const dialects::OspAssignment& assignment, double value)
+{
+    if (assignment.name.empty()) {
+        m_variables[assignment.variable] = value;
+        return;
+    }
+    if (auto problem = m_named.assign(assignment.name, value))
+        failTranslation(*problem);
 }
 
 std::optional<MillingInterpreterResult> OspMillingInterpreter::precheck(const Context& context)
@@ -89,7 +100,7 @@ std::optional<MillingInterpreterResult> OspMillingInterpreter::translate(const C
 {
     const Block& block = m_reader.block();
     for (const auto& assignment : block.assignments)
-        m_variables[assignment.variable] = value(assignment.expression);
+        assign(assignment, value(assignment.expression));
     if (block.jump) {
         jumpTo(*block.jump, context);
         return MillingInterpreterResult::handled;
@@ -321,19 +332,31 @@ void OspMillingInterpreter::jumpTo(const dialects::OspJump& jump, const Context&
 
 void OspMillingInterpreter::call(const dialects::OspCall& call, const Context& context)
 {
+    // The values are read where the call stands, before its level opens.
+    std::vector<double> values;
+    values.reserve(call.arguments.size());
+    for (const auto& argument : call.arguments)
+        values.push_back(value(argument.expression));
     buildIndex(context);
     const std::optional<int> nameLine = m_index.names.first(call.program);
     if (!nameLine)
         failTranslation("sottoprogramma " + call.program + " non trovato");
     openSubprogramCall(m_calls, {context.lineIndex + 1, *nameLine + 1, call.repeat}, kMaxCallDepth,
                        "CALL: troppi livelli annidati", context.modal);
+    m_named.openLevel();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        assign(call.arguments[i], values[i]);
 }
 
 void OspMillingInterpreter::returnFromCall(const Context& context)
 {
     if (m_calls.empty())
         failTranslation("RTS senza CALL");
+    const std::size_t open = m_calls.size();
     endSubprogramRun(m_calls, context.modal);
+    // The subprogram's local variables go with its last run.
+    if (m_calls.size() < open)
+        m_named.closeLevel();
 }
 
 const dialects::MillingGCodeCommand* OspMillingInterpreter::scanFollowingMotion(const BlockLookAhead* outer,

@@ -23,6 +23,7 @@ public:
                                                              int n) override;
 
     const dialects::VariableMap& variables() const { return m_variables; }
+    const dialects::OspNamedVariables& namedVariables() const { return m_named; }
     const std::vector<OspCallFrame>& callStack() const { return m_calls; }
 
     struct Read {
@@ -42,6 +43,7 @@ private:
     using Block = dialects::OspBlock;
 
     double value(std::string_view text) const;
+    void assign(const dialects::OspAssignment& assignment, double value);
     void translateBlock(const Block& block, std::vector<std::string>& lines);
     void jumpTo(const dialects::OspJump& jump, const Context& context);
     void call(const dialects::OspCall& call, const Context& context);
@@ -50,7 +52,8 @@ private:
 
     DialectBlockReader<dialects::OspMillingCommand, Block, Read> m_reader;
     dialects::VariableMap m_variables;
-    dialects::OspExpression m_expression{dialects::DialectVariables(m_variables)};
+    dialects::OspNamedVariables m_named;
+    dialects::OspExpression m_expression{dialects::DialectVariables(m_variables), &m_named};
     int m_lastMotionCode = 0;
     std::vector<OspCallFrame> m_calls;
     // Sequence numbers and subprogram names to their lines, per load.

@@ -330,13 +330,14 @@ TEST(GeneratedProgramsRun, EveryMillModelsSubprogramCallMakesItsCall)
 // Each turning model's call of "O1001" runs it on the lathe of its dialect:
 // the call stands before the end, the subprogram moves to X40 Z20 and
 // returns, so the run ends there instead of at X100 Z50. OSP calls the
-// program by the name its call line gives.
+// program by the name its call line gives; an OSP call that passes PX and
+// PZ has its subprogram move to X=PX Z=PZ.
 TEST(GeneratedProgramsRun, EveryTurningModelsSubprogramCallMakesItsCall)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
     std::size_t count = 0;
     const ControllerModel* models = controllerModels(count);
-    int ran = 0;
+    int ran = 0, passed = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const ControllerModel& m = models[i];
         if (!turningModel(m))
@@ -344,31 +345,40 @@ TEST(GeneratedProgramsRun, EveryTurningModelsSubprogramCallMakesItsCall)
         const ControlCodes codes(m.brand, m.model);
         const cnc::EngineDialect dialect
             = upper(m.brand) == "OKUMA" ? cnc::EngineDialect::okuma : cnc::EngineDialect::fanuc;
-        const std::string call = codes.generateSubprogramCall("O1001");
-        std::string error;
-        std::string program = latheProgram(codes, dialect, error);
-        ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
-        if (dialect == cnc::EngineDialect::okuma) {
-            program.insert(program.find("M02\n"), call + "\n");
-            program += calledName(call) + "\nG0 X40. Z20.\nRTS\n";
-        } else {
-            program.insert(program.find("M30\n"), call + "\n");
-            program.insert(program.rfind('%'), "O1001\nG0 X40. Z20.\nM99\n");
+        for (const nlohmann::json& arguments :
+             {nlohmann::json::object(), nlohmann::json{{"PX", 40.0}, {"PZ", 20.0}}}) {
+            const std::string call = codes.generateSubprogramCall("O1001", arguments);
+            const bool values = call.find('=') != std::string::npos;
+            if (!arguments.empty() && dialect != cnc::EngineDialect::okuma)
+                continue;
+            std::string error;
+            std::string program = latheProgram(codes, dialect, error);
+            ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
+            if (dialect == cnc::EngineDialect::okuma) {
+                program.insert(program.find("M02\n"), call + "\n");
+                program += calledName(call) + (values ? "\nG0 X=PX Z=PZ\nRTS\n" : "\nG0 X40. Z20.\nRTS\n");
+            } else {
+                program.insert(program.find("M30\n"), call + "\n");
+                program.insert(program.rfind('%'), "O1001\nG0 X40. Z20.\nM99\n");
+            }
+            lathe::LatheRunOptions options;
+            options.dialect = dialect;
+            options.channel1Text = program;
+            setUpLathe(options);
+            const auto report = lathe::runLatheProgram(options);
+            EXPECT_EQ(report.status, "completed")
+                << m.brand << " " << m.model << ": " << call << ": "
+                << (report.alarms.empty() ? std::string() : report.alarms.front().text);
+            ASSERT_EQ(report.channels.size(), 1u) << m.brand << " " << m.model;
+            EXPECT_NEAR(report.channels[0].final.x, 40.0, 1e-6) << m.brand << " " << m.model << ": " << call;
+            EXPECT_NEAR(report.channels[0].final.z, 20.0, 1e-6) << m.brand << " " << m.model << ": " << call;
+            passed += values;
         }
-        lathe::LatheRunOptions options;
-        options.dialect = dialect;
-        options.channel1Text = program;
-        setUpLathe(options);
-        const auto report = lathe::runLatheProgram(options);
-        EXPECT_EQ(report.status, "completed")
-            << m.brand << " " << m.model << ": " << call << ": "
-            << (report.alarms.empty() ? std::string() : report.alarms.front().text);
-        ASSERT_EQ(report.channels.size(), 1u) << m.brand << " " << m.model;
-        EXPECT_NEAR(report.channels[0].final.x, 40.0, 1e-6) << m.brand << " " << m.model << ": " << call;
-        EXPECT_NEAR(report.channels[0].final.z, 20.0, 1e-6) << m.brand << " " << m.model << ": " << call;
         ++ran;
     }
     EXPECT_EQ(ran, 9);
+    // The two OSP models whose call passes values.
+    EXPECT_EQ(passed, 2);
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ std::vector<std::string> standardBlocks(const ControlCodes& codes)
     blocks.push_back(codes.generateTappingCycle(500, 10, 20, -8, 1.25));
     blocks.push_back(codes.generateSubprogramCall("O1001"));
     blocks.push_back(codes.generateSubprogramCall("O1001", {{"A", 10.0}, {"B", 20.0}}));
+    // Values under names OSP takes as variables.
+    blocks.push_back(codes.generateSubprogramCall("O1001", {{"PX", 40.0}, {"VC1", 2.0}}));
     return blocks;
 }
 

@@ -49,7 +49,13 @@ TEST(SubprogramCall, EveryVariantWithAndWithoutArguments)
         // An OSP name has a letter after its O: a program number is called
         // by its name with an S, and the line says so.
         {"S8", "OKUMA", "OSP-P200L", "O1001", "{}", "CALL OS1001 (O1001 NAMED OS1001)"},
-        {"S8", "OKUMA", "OSP-P300L", "O1001", ab, "CALL OS1001 A10.0 B20.0 (O1001 NAMED OS1001)"},
+        // OSP passes values as variables, "name=value": a name OSP cannot
+        // take (a lone address letter) is left out.
+        {"S8", "OKUMA", "OSP-P300L", "O1001", ab, "CALL OS1001 (O1001 NAMED OS1001)"},
+        {"S8", "OKUMA", "OSP-P200L", "OSUB1", R"({"px": 40.0, "A": 1.0, "VC3": 2, "PZ": "-5"})",
+         "CALL OSUB1 PX=40.0 VC3=2 PZ=-5"},
+        {"S8", "OKUMA", "OSP-P200L", "O1001", R"({"NA": 1.0, "VC0": 1.0, "P1": 1.0})",
+         "CALL OS1001 (O1001 NAMED OS1001)"},
         {"S9", "OKUMA", "GENOS", "O1001", ab, "CALL OS1001 (O1001 NAMED OS1001)"},
         {"S9", "OKUMA", "GENOS", "OSUB1", "{}", "CALL OSUB1"},
         {"S9", "OKUMA", "GENOS", "sub1", "{}", "CALL OSUB1"},

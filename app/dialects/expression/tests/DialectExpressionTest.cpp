@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace dorvilex::dialects {
@@ -130,6 +131,67 @@ TEST_F(DialectExpressionTest, TruthTreatsNaNAsTrueAndLeavesTheMapAlone)
     EXPECT_TRUE(*osp.isTrue("[V1 GT 5] AND [V2 EQ 0]"));
     EXPECT_EQ(*osp.value("v1*2"), 12.0);
     EXPECT_EQ(osp.value("V10=V2").error().message, "espressione non capita da \"=R2\"");
+}
+
+TEST(OspNamedVariables, WhatANameIs)
+{
+    using Kind = OspNamedVariables::Kind;
+    const std::pair<const char*, Kind> cases[] = {
+        {"VC1", Kind::common},     {"VC999", Kind::common},      {"VC1000", Kind::invalid},
+        {"VC0", Kind::invalid},    {"VC01", Kind::invalid},      {"VC", Kind::invalid},
+        {"PA", Kind::local},       {"PX1", Kind::local},         {"DEPTH", Kind::local},
+        {"ABCDEFGH", Kind::local}, {"ABCDEFGHI", Kind::invalid}, {"P", Kind::invalid},
+        {"P1", Kind::invalid},     {"NA", Kind::invalid},        {"OA", Kind::invalid},
+        {"VZOFX", Kind::invalid},  {"IF", Kind::invalid},        {"SIN", Kind::invalid},
+        {"GT", Kind::invalid},     {"RTS", Kind::invalid},       {"pa", Kind::invalid},
+        {"P_A", Kind::invalid},
+    };
+    for (const auto& [name, kind] : cases)
+        EXPECT_EQ(OspNamedVariables::kindOf(name), kind) << name;
+}
+
+TEST(OspNamedVariables, LocalsBelongToTheirLevelCommonsToTheRun)
+{
+    VariableMap map;
+    OspNamedVariables names;
+    const OspExpression osp(DialectVariables(map), &names);
+    EXPECT_EQ(*osp.value("VC7 + 1"), 1.0) << "a common variable reads 0 until assigned";
+    EXPECT_EQ(osp.value("PA + 1").error().message, "variabile PA non definita");
+    EXPECT_EQ(names.assign("PA", 2.0), std::nullopt);
+    EXPECT_EQ(names.assign("VC7", 5.0), std::nullopt);
+
+    names.openLevel();
+    EXPECT_EQ(osp.value("PA").error().message, "variabile PA non definita")
+        << "a subprogram does not see its caller's locals";
+    EXPECT_EQ(names.assign("PA", 9.0), std::nullopt);
+    EXPECT_EQ(*osp.value("[PA * VC7] - 1"), 44.0);
+    EXPECT_TRUE(*osp.isTrue("PA GT VC7"));
+    names.closeLevel();
+
+    EXPECT_EQ(*osp.value("PA + VC7"), 7.0) << "the caller's local is its own again";
+    names.closeLevel();  // the main program's level stays
+    EXPECT_EQ(*osp.value("PA"), 2.0);
+
+    EXPECT_EQ(names.assign("NA", 1.0), "nome di variabile NA non valido");
+    EXPECT_EQ(names.assign("PB", std::nan("")), "valore non valido per PB");
+    EXPECT_EQ(names.assign("VC2", HUGE_VAL), "valore non valido per VC2");
+    EXPECT_EQ(osp.value("VZOFX[1]").error().message, "espressione non capita da \"VZOFX(1)\"");
+    EXPECT_EQ(osp.value("VZOFX").error().message, "variabile VZOFX non definita");
+
+    names.clear();
+    EXPECT_EQ(osp.value("PA").error().message, "variabile PA non definita");
+    EXPECT_EQ(*osp.value("VC7"), 0.0);
+
+    // A level holds a bounded number of locals.
+    names.openLevel();
+    std::optional<std::string> refused;
+    for (int i = 0; i < 200 && !refused; ++i)
+        refused = names.assign("PA" + std::to_string(i), i);
+    EXPECT_EQ(refused, "troppe variabili locali (massimo 128)");
+
+    // Without the names an OSP expression knows only V variables.
+    EXPECT_EQ(OspExpression(DialectVariables(map)).value("PA").error().message,
+              "espressione non capita da \"PA\"");
 }
 
 TEST(NormalizeOspExpression, RewritesBracketsComparisonsAndVariables)

@@ -87,6 +87,38 @@ TEST(OspTokenizer, JumpsAndCalls)
     EXPECT_FALSE(tokenize("NA1 GOTO N20").sequenceName);
 }
 
+TEST(OspTokenizer, CallsPassValuesAndLinesAssignNamedVariables)
+{
+    struct Case {
+        const char* line;
+        OspCall call;
+        std::vector<std::string> unknown;
+    };
+    const Case cases[] = {
+        {"CALL OSUB1 VC1=10 VC2=-5.5", {"OSUB1", 1, {{0, "10", "VC1"}, {0, "-5.5", "VC2"}}}, {}},
+        {"CALL OPOCKET Q2 PX = 20 PZ=[VC1 - 3]",
+         {"OPOCKET", 2, {{0, "20", "PX"}, {0, "[VC1 - 3]", "PZ"}}},
+         {}},
+        {"call osub q 3 pa=v2*2 v5=1", {"OSUB", 3, {{0, "V2*2", "PA"}, {5, "1", ""}}}, {}},
+        {"CALL OSUB PA=1 Q4", {"OSUB", 4, {{0, "1", "PA"}}}, {}},
+        // What is no value and no repeat count is kept for the engine to refuse.
+        {"CALL OSUB PA X5 Q2 Q3", {"OSUB", 2, {}}, {"PA", "X5", "Q3"}},
+        {"CALL OSUB1 (DEPTH) PZ=-3", {"OSUB1", 1, {{0, "-3", "PZ"}}}, {}},
+    };
+    for (const Case& c : cases) {
+        const OspBlock block = tokenize(c.line);
+        ASSERT_TRUE(block.call) << c.line;
+        EXPECT_EQ(*block.call, c.call) << c.line;
+        EXPECT_EQ(block.unknownWords, c.unknown) << c.line;
+        EXPECT_TRUE(block.assignments.empty()) << c.line;
+    }
+
+    const OspBlock named = tokenize("VC12=VC1+1 PA=3 X=PA");
+    EXPECT_EQ(named.assignments, (std::vector<OspAssignment>{{0, "VC1+1", "VC12"}, {0, "3", "PA"}}));
+    EXPECT_EQ(named.words.at('X'), "PA");
+    EXPECT_TRUE(named.unknownWords.empty());
+}
+
 TEST(OspTokenizer, CommandsCarryTheBlock)
 {
     const OspCommand command = parseOspCommand("N7 G1 X5 M8");

@@ -65,6 +65,31 @@ TEST_F(OspEngine, ProgramsBecomeIsoLines)
         check(c);
 }
 
+// The lathe engine passes values the mill's way: local variables of the
+// subprogram (or VCn) read where the call stands, gone with its RTS.
+TEST_F(OspEngine, CallsPassValues)
+{
+    const ProgramCase cases[] = {
+        {"CALL OSUB PX=40 PZ=-5\nM02\nOSUB\nG0 X=PX Z=PZ\nRTS", {"G00 X40.0 Z-5.0", "M02"}},
+        {"CALL OSUB Q2 VC1=3 PD=2\nG0 X=VC1\nM02\nOSUB\nVC1=VC1+PD\nRTS", {"G00 X7.0", "M02"}},
+        {"PA=1\nCALL OSUB PA=PA+20\nG0 X=PA\nM02\nOSUB\nG0 Z=PA\nRTS", {"G00 Z21.0", "G00 X1.0", "M02"}},
+        {"CALL OSUB PX=[10 + 2]\nM02\nOSUB\nIF [PX GT 11] N5\nG0 X0\nN5 G0 X=PX\nRTS", {"G00 X12.0", "M02"}},
+        {"CALL OSUB PX=1/0\nM02\nOSUB\nRTS", {}, "OSP: divisione per zero (riga 1)"},
+        {"CALL OSUB PX=SQRT[-4]\nM02\nOSUB\nRTS", {}, "OSP: valore non valido per PX (riga 1)"},
+        {"CALL OSUB PX 5\nM02\nOSUB\nRTS", {}, "OSP: parola non capita \"PX 5\" (riga 1)"},
+        {"CALL OMISSING PX=1", {}, "OSP: sottoprogramma OMISSING non trovato (riga 1)"},
+        {"CALL OSUB OX=1\nM02\nOSUB\nRTS", {}, "OSP: nome di variabile OX non valido (riga 1)"},
+        {"CALL OSUB PX=1\nM02\nOSUB\nG0 X=PY\nRTS", {}, "OSP: variabile PY non definita (riga 4)"},
+        {"CALL OSUB PX=1\nG0 X=PX\nM02\nOSUB\nRTS", {}, "OSP: variabile PX non definita (riga 2)"},
+        {"CALL OA PX=5\nM02\nOA\nCALL OB\nRTS\nOB\nG0 X=PX\nRTS",
+         {},
+         "OSP: variabile PX non definita (riga 7)"},
+        {"CALL OA PN=1\nM02\nOA\nCALL OA PN=PN+1\nRTS", {}, "OSP: CALL: troppi livelli annidati (riga 4)"},
+    };
+    for (const auto& c : cases)
+        check(c);
+}
+
 TEST_F(OspEngine, AShapeWithoutItsG80IsAnError)
 {
     check({"NLAP1 G81\nG0 X20\nG1 Z-20\nG0 X99",

@@ -109,6 +109,61 @@ TEST(OspFlow, CallsReturnsAndJumps)
     DialectRun loop(EngineDialect::okuma);
     loop.run("V1=0\nN5 V1=V1+1\nIF [V1 LT 3] N5\nG0 X=V1");
     EXPECT_EQ(joined(loop.iso), "G00 X3.0");
+
+    // The same loop over a common variable, as OSP programs count.
+    DialectRun common(EngineDialect::okuma);
+    common.run("VC1=0\nN5 VC1=VC1+1\nIF [VC1 LT 3] N5\nG0 X=VC1");
+    EXPECT_EQ(joined(common.iso), "G00 X3.0");
+}
+
+// A CALL passes values as the subprogram's local variables (or the common
+// VCn): they are read where the call stands, the subprogram reads them in
+// its addresses, and they go with its RTS.
+TEST(OspFlow, CallsPassValues)
+{
+    const Case cases[] = {
+        {"CALL OSUB VC1=10 VC2=-5.5\nM30\nOSUB\nG0 X=VC1 Y=VC2\nRTS", "G00 X10.0 Y-5.5 | M30"},
+        {"CALL OSUB PX=10 PY=-5.5\nM30\nOSUB\nG0 X=PX Y=PY\nRTS", "G00 X10.0 Y-5.5 | M30"},
+        // Each run of a repeated call sees the values passed.
+        {"CALL OSUB Q2 PX=3\nM30\nOSUB\nG91 G0 X=PX\nG90\nRTS",
+         "G91 G00 X3.0 | G90 | G91 G00 X3.0 | G90 | M30"},
+        // The caller's own PA is read for the value, and is its own again after RTS.
+        {"PA=4\nCALL OSUB PA=PA*2\nG0 X=PA\nM30\nOSUB\nG0 Y=PA\nRTS", "G00 Y8.0 | G00 X4.0 | M30"},
+        // Common variables are the run's: the subprogram's change stays.
+        {"VC1=2\nCALL OSUB VC2=5\nG0 X=VC1 Y=VC2\nM30\nOSUB\nVC1=VC1+VC2\nRTS", "G00 X7.0 Y5.0 | M30"},
+        // A nested call passes its own values on.
+        {"CALL OA PZ=-2\nM30\nOA\nCALL OB PD=PZ-1\nG0 Z=PZ\nRTS\nOB\nG1 Z=PD F100\nRTS",
+         "G01 Z-3.0 F100.0 | G00 Z-2.0 | M30"},
+        {"CALL OSUB PX=[1 + 2]\nM30\nOSUB\nIF [PX EQ 3] N9\nG0 X0\nN9 G0 X=PX\nRTS", "G00 X3.0 | M30"},
+    };
+    for (const Case& c : cases)
+        expectIso(EngineDialect::okuma, c);
+    DialectRun run(EngineDialect::okuma);
+    run.run("CALL OSUB PX=1\nM30\nOSUB\nRTS");
+    const auto& engine = static_cast<OspMillingInterpreter&>(*run.engine);
+    EXPECT_TRUE(engine.callStack().empty());
+    EXPECT_EQ(engine.namedVariables().depth(), 0u);
+}
+
+TEST(OspFlow, BadValuesAndUnknownVariablesAreAlarms)
+{
+    const ErrorCase cases[] = {
+        {"CALL OMISSING PX=1", "OSP: sottoprogramma OMISSING non trovato", 1},
+        {"CALL OSUB PX=1/0\nM30\nOSUB\nRTS", "OSP: divisione per zero", 1},
+        {"CALL OSUB PX=QQ\nM30\nOSUB\nRTS", "OSP: variabile QQ non definita", 1},
+        {"CALL OSUB PX=SQRT[-1]\nM30\nOSUB\nRTS", "OSP: valore non valido per PX", 1},
+        {"CALL OSUB PX\nM30\nOSUB\nRTS", "OSP: parola non capita \"PX\"", 1},
+        {"CALL OSUB PX=[1 + 2] * 2\nM30\nOSUB\nRTS", "OSP: parola non capita \"* 2\"", 1},
+        {"CALL OSUB NA=1\nM30\nOSUB\nRTS", "OSP: nome di variabile NA non valido", 1},
+        {"CALL OSUB VC1000=1\nM30\nOSUB\nRTS", "OSP: nome di variabile VC1000 non valido", 1},
+        {"CALL OSUB PX=1\nM30\nOSUB\nG0 X=PY\nRTS", "OSP: variabile PY non definita", 4},
+        // A subprogram sees only its own locals, and they go with its RTS.
+        {"CALL OA PX=5\nM30\nOA\nCALL OB\nRTS\nOB\nG0 X=PX\nRTS", "OSP: variabile PX non definita", 7},
+        {"CALL OA PX=5\nG0 X=PX\nM30\nOA\nRTS", "OSP: variabile PX non definita", 2},
+        {"CALL OA PN=1\nM30\nOA\nCALL OA PN=PN+1\nRTS", "OSP: CALL: troppi livelli annidati", 4},
+    };
+    for (const ErrorCase& c : cases)
+        expectError(EngineDialect::okuma, "OSP", c);
 }
 
 TEST(PalTranslation, AddressesFramingAndToolChange)
