@@ -359,7 +359,10 @@ TEST_F(BackupCardTest, ALanguageSwitchRetranslatesTheCardAtOnce)
     ASSERT_TRUE(l10n.waitUntilReady(10000));
     l10n.load(QStringLiteral("it"), false);
     ASSERT_TRUE(l10n.waitUntilSettled(10000));
-    BackupCard* card = ownCard();
+    // Gone before the languages it follows.
+    auto card = std::make_unique<BackupCard>(&service);
+    card->resize(500, 300);
+    card->show();
     struct Case {
         const char* language;
         const char* create;
