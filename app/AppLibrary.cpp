@@ -626,7 +626,10 @@ std::optional<shell::DesktopMenu> manualsMenu(QWidget* bar)
          {core::tr(QStringLiteral("ui.dm_operatorPanel")),
           {},
           gated(
-              withWayBack([&pages] { return pages.operatorPanel(QStringLiteral("Pannello Operatore")); }, {}),
+              // Titled in the language shown, as the floating window is.
+              withWayBack(
+                  [&pages] { return pages.operatorPanel(core::tr(QStringLiteral("ui.dm_operatorPanel"))); },
+                  {}),
               QStringLiteral("operator_panel"))}}};
 }
 

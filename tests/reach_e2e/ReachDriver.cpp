@@ -46,6 +46,7 @@
 #include <QFile>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -244,6 +245,14 @@ private:
     void readOperatorPanel()
     {
         auto* panel = findVisible<manuals::OperatorPanelPage>();
+        // Its title is the menu item's, in the language shown.
+        if (shell::DesktopMenuBar* bar = menuBar(); bar && panel) {
+            const QWidget* titleBar = panel->findChild<QWidget*>(QStringLiteral("panelTitleBar"));
+            const QLabel* title = titleBar ? titleBar->findChild<QLabel*>() : nullptr;
+            m_report["operatorPanelTitle"]
+                = {bar->menus()[std::size_t(menuIndex("menuManuals"))].items[5].label.toStdString(),
+                   title ? title->text().toStdString() : std::string()};
+        }
         QWebEngineView* view = panel && panel->page() ? panel->page()->view() : nullptr;
         if (!view) {
             m_report["operatorPanel"] = "no web view on screen";
@@ -256,7 +265,11 @@ private:
             "press('G');press('0');press('1');"
             "return {keys:p.querySelectorAll('.key').length,"
             "mode:document.getElementById('screenMode').textContent,"
-            "typed:document.getElementById('buffer').textContent};})()");
+            "typed:document.getElementById('buffer').textContent,"
+            "clipped:[...p.querySelectorAll('.key')].filter(b=>{const r=document.createRange();"
+            "r.selectNodeContents(b);const s=getComputedStyle(b);"
+            "return r.getBoundingClientRect().width>b.clientWidth-parseFloat(s.paddingLeft)"
+            "-parseFloat(s.paddingRight)+0.5;}).map(b=>b.dataset.key||b.id)};})()");
         QVariant answer;
         QElapsedTimer waited;
         waited.start();
@@ -278,9 +291,11 @@ private:
             m_report["operatorPanel"] = "no panel drawn in the page";
             return;
         }
-        m_report["operatorPanel"] = {{"keys", read.value(QStringLiteral("keys")).toInt()},
-                                     {"mode", read.value(QStringLiteral("mode")).toString().toStdString()},
-                                     {"typed", read.value(QStringLiteral("typed")).toString().toStdString()}};
+        m_report["operatorPanel"]
+            = {{"keys", read.value(QStringLiteral("keys")).toInt()},
+               {"mode", read.value(QStringLiteral("mode")).toString().toStdString()},
+               {"typed", read.value(QStringLiteral("typed")).toString().toStdString()},
+               {"clipped", read.value(QStringLiteral("clipped")).toStringList().join(' ').toStdString()}};
     }
 
     // The user manual read to its end, each section scrolled into view: the

@@ -54,9 +54,12 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
     // user manual and the two panel pages had none once pushed from the menu).
     EXPECT_EQ(report["wayBack"], report["opened"]);
     // The operator panel page draws the panel (it once showed a lone "CNC"),
-    // and its keys type onto its screen.
-    EXPECT_EQ(report["operatorPanel"], (nlohmann::json{{"keys", 55}, {"mode", "MEM"}, {"typed", ">G01"}}))
+    // and its keys type onto its screen; no key's word runs past its edges.
+    EXPECT_EQ(report["operatorPanel"],
+              (nlohmann::json{{"keys", 55}, {"mode", "MEM"}, {"typed", ">G01"}, {"clipped", ""}}))
         << report["operatorPanel"].dump();
+    ASSERT_TRUE(report["operatorPanelTitle"].is_array()) << report.dump(2);
+    EXPECT_EQ(report["operatorPanelTitle"][1], report["operatorPanelTitle"][0]) << "titled as its menu item";
     // The user manual read from its menu item to the end: every section shows its own picture, no grey box.
     nlohmann::json pictures = nlohmann::json::array();
     for (int n = 1; n <= 24; ++n)

@@ -181,6 +181,14 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
             column->addWidget(w);
     column->addStretch(1);
     load();
+    // Signed in through the sign-in a menu item asked for, the user came back
+    // here to a card still saying no account was signed in.
+    m_userWatch = core::Subscription(m_auth.userNotifier, [this] {
+        if (m_loading || m_loggingOut || m_deleting)
+            return;
+        m_user = m_auth.userNotifier.value();
+        rebuild();
+    });
     m_texts = std::make_unique<core::LanguageTexts>([this] {
         m_header->setTitle(core::tr(QStringLiteral("appheader.account")));
         m_accountCard->setTitle(core::tr(QStringLiteral("account.prem_account")));

@@ -82,6 +82,8 @@ private:
     ui::SettingsSectionCard* m_accountCard = nullptr;
     // The page's texts follow a switch of language made on the page itself.
     std::unique_ptr<core::LanguageTexts> m_texts;
+    // A sign-in or sign-out made elsewhere while the page stays in the stack.
+    core::Subscription m_userWatch;
 };
 
 // The two confirmations of the account page; tests answer them.

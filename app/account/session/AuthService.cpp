@@ -120,7 +120,22 @@ Json AuthService::deviceFields() const
 void AuthService::init(std::function<void()> done)
 {
     getCurrentUser();
-    getToken([done = std::move(done)](std::optional<QString>) {
+    std::weak_ptr<bool> alive = m_alive;
+    getToken([this, alive, done = std::move(done)](std::optional<QString> token) {
+        if (alive.expired())
+            return;
+        // A user record kept from a session whose token is gone (a desktop
+        // without a credential store keeps it for one run only) is no sign-in:
+        // showing it would tell the user they are signed in when every call fails.
+        if ((!token || token->isEmpty()) && (m_user || prefs().contains(QString::fromLatin1(kUserKey)))) {
+            core::debugLog("AuthService: sessione non più disponibile, utente salvato rimosso");
+            m_user.reset();
+            m_token.reset();
+            prefs().remove(QString::fromLatin1(kUserKey));
+            prefs().remove(QString::fromLatin1(kLoggedInKey));
+            prefs().flush();
+            userNotifier.set(std::nullopt);
+        }
         if (done)
             done();
     });

@@ -76,6 +76,12 @@ QSize ChannelReadoutPanel::sizeHint() const
     return {std::max(112, widest + 42), 24 + static_cast<int>(m_readout.rows.size()) * kRowHeight + 10};
 }
 
+QString ChannelReadoutPanel::heading() const
+{
+    return core::tr(QStringLiteral("lathe.mc_chAbbr")) + QLatin1Char(' ')
+           + QString::number(m_readout.channel);
+}
+
 void ChannelReadoutPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -95,7 +101,7 @@ void ChannelReadoutPanel::paintEvent(QPaintEvent*)
     p.setFont(head);
     p.setPen(withAlpha(Qt::white, 0.45));
     p.drawText(QRect(8, 5, width() - 16, 14), Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromStdString(m_readout.title));
+               heading());
     int y = 22;
     bool divided = false;
     for (const workspace::ReadoutRow& row : m_readout.rows) {

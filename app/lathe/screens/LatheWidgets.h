@@ -20,6 +20,8 @@ public:
     explicit ChannelReadoutPanel(QWidget* parent = nullptr);
     void setReadout(workspace::ChannelReadout readout);
     const workspace::ChannelReadout& readout() const { return m_readout; }
+    // The heading drawn: the channel's short name in the language shown ("CAN 1" in Italian).
+    QString heading() const;
     QSize sizeHint() const override;
 
 protected:

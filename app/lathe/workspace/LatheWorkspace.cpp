@@ -277,6 +277,7 @@ ChannelReadout LatheWorkspace::readout(int channel, const PageReadings& page)
     const bool ch2 = channel == 2 && s.workholding().tailstockType() == TailstockType::subSpindle;
     ChannelReadout out;
     out.title = ch2 ? "CAN 2" : "CAN 1";
+    out.channel = ch2 ? 2 : 1;
     auto row = [&](ReadoutRow::Kind kind, std::string label, std::string value) {
         out.rows.push_back({kind, std::move(label), std::move(value)});
     };

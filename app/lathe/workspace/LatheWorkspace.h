@@ -59,6 +59,7 @@ struct ReadoutRow {
 };
 struct ChannelReadout {
     std::string title;  // "CAN 1" / "CAN 2"
+    int channel = 1;  // what the shown heading names, in the language shown
     std::vector<ReadoutRow> rows;  // a divider lies before the first non-axis row
 };
 // What the 3D page last reported for the readouts.

@@ -88,8 +88,14 @@ void MillingPositionReadout::setState(MillingState* state)
 void MillingPositionReadout::update_()
 {
     m_rows = m_state ? millingReadoutRows(*m_state) : std::vector<ReadoutRow>{};
+    const int bottom = geometry().bottom();
     updateGeometry();
     adjustSize();
+    // Placed by its screen above the view's bottom edge: rows that come or go
+    // grow or shrink it upwards. It grew downwards once, its last rows cut off
+    // by the window's edge at 1280 x 720 until the window was resized.
+    if (testAttribute(Qt::WA_Moved))
+        move(x(), bottom - height() + 1);
     update();
 }
 

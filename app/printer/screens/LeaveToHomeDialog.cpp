@@ -21,8 +21,6 @@ std::optional<bool> showLeaveToHomeDialog(QWidget* over, const std::function<QSt
     ask.setObjectName(QStringLiteral("printerLeaveDialog"));
     ask.setWindowTitle(tr(QStringLiteral("ui.sx_title")));
     ask.setMinimumWidth(380);
-    // A window of its own: the printer's theme, not the desktop's grey.
-    ui::followTheme(&ask);
     auto* column = new QVBoxLayout(&ask);
     column->setContentsMargins(20, 18, 20, 14);
     column->setSpacing(10);
@@ -62,6 +60,13 @@ std::optional<bool> showLeaveToHomeDialog(QWidget* over, const std::function<QSt
     buttons->addWidget(stay);
     buttons->addWidget(leave);
     column->addLayout(buttons);
+    // A window of its own: the printer's theme, not the desktop's grey. Its
+    // texts take the theme's ink by name: the page's own label colours reach
+    // into it, and stood dark on the dark dialog.
+    ui::followTheme(&ask, [](bool dark) {
+        return QStringLiteral("QDialog#printerLeaveDialog QLabel { color: %1; }")
+            .arg(ui::themeColors(dark).onSurface.name());
+    });
     if (onShown) {
         QPointer<QDialog> guard(&ask);
         QTimer::singleShot(0, &ask, [guard, onShown] {

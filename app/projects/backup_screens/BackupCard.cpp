@@ -2,6 +2,7 @@
 
 #include "app/codes/database/CodesDatabase.h"
 #include "app/core/base/Folders.h"
+#include "app/core/i18n/LanguageTexts.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/services/Services.h"
 #include "app/projects/file_picking/FilePicking.h"
@@ -191,9 +192,18 @@ BackupCard::BackupCard(BackupService* service, QWidget* parent) : QWidget(parent
     auto* body = new QWidget(this);
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ui::SettingsSectionCard(icon("backup"), t("appheader.backup"), body));
+    m_card = new ui::SettingsSectionCard(icon("backup"), t("appheader.backup"), body);
+    outer->addWidget(m_card);
     rebuild();
+    // A language picked on the page it sits in retranslates the card at once.
+    m_texts = std::make_unique<core::LanguageTexts>([this] {
+        if (!m_busy)
+            rebuild();
+    });
+    m_texts->follow([this] { m_card->setTitle(t("appheader.backup")); });
 }
+
+BackupCard::~BackupCard() = default;
 
 BackupResult createBackupThrough(BackupService* service)
 {

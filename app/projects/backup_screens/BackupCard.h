@@ -8,9 +8,17 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QPushButton;
 class QVBoxLayout;
+
+namespace dorvilex::core {
+class LanguageTexts;
+}
+namespace dorvilex::ui {
+class SettingsSectionCard;
+}
 
 namespace dorvilex::projects {
 
@@ -59,6 +67,7 @@ public:
     // Without a service the application's own is used, over the folders in
     // force when an operation starts.
     explicit BackupCard(BackupService* service = nullptr, QWidget* parent = nullptr);
+    ~BackupCard() override;
 
     bool isBusy() const { return m_busy; }
     void createBackup();
@@ -77,6 +86,8 @@ private:
     QVBoxLayout* m_body = nullptr;
     QPushButton* m_create = nullptr;
     QPushButton* m_restore = nullptr;
+    ui::SettingsSectionCard* m_card = nullptr;
+    std::unique_ptr<core::LanguageTexts> m_texts;
 };
 
 }  // namespace dorvilex::projects

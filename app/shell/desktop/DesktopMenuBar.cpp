@@ -164,6 +164,8 @@ QString menuStyle()
         "QMenu::item { min-width: 156px; min-height: 20px; padding: 8px 12px; color: rgba(255,255,255,179);"
         " font-size: 13px; background: transparent; }"
         "QMenu::item:selected { background: rgba(255,255,255,20); }"
+        // Items waiting for their feature look it (they read like the working ones).
+        "QMenu::item:disabled { color: rgba(255,255,255,97); }"
         "QMenu::separator { height: 1px; background: #3A3A3A; margin: 0; }");
 }
 

@@ -35,11 +35,16 @@ protected:
     {
         if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && m_text)
             m_text->setMinimumWidth(
-                std::min(m_natural, std::max(120, room(static_cast<QWidget*>(watched)) - 60)));
+                std::min(m_natural, std::max(120, room(static_cast<QWidget*>(watched)) - kAround)));
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // What stands beside a message in the list: the list's margins (16 a
+    // side), the card's (12), the bubble's (10) and their borders. Less let
+    // the opened card stand past the panel's edge, behind a sideways scroll.
+    static constexpr int kAround = 2 * 16 + 2 * 12 + 2 * 10 + 8;
+
     // The width a card can take: the list's visible width when it scrolls
     // (its content grows with what it holds), else the card's own.
     static int room(const QWidget* card)
@@ -190,8 +195,11 @@ QWidget* SupportTicketCardView::buildHeader()
                          + formatSupportTime(t.lastMessageAt ? t.lastMessageAt : t.createdAt, m_clock.now()),
                      header);
     when->setStyleSheet(QStringLiteral("font-size: 11px; color: gray;"));
-    meta->addWidget(when);
-    meta->addStretch();
+    // Beside a long status ("Waiting for your reply") the number and time
+    // wrap under each other instead of widening the card past a narrow panel.
+    when->setWordWrap(true);
+    when->setMinimumWidth(60);
+    meta->addWidget(when, 1);
     column->addLayout(meta);
     if (!m_card.expanded && t.lastMessage()) {
         const SupportMessage& last = *t.lastMessage();

@@ -123,6 +123,27 @@ TEST_F(AccountPagesTest, SignedOutTheCardOffersOnlyTheSignIn)
     EXPECT_EQ(page->deleteButton(), nullptr);
 }
 
+// A sign-in made while the page waits in the stack (the one a menu item asks
+// for) shows on it at once, and so does the sign-out that follows.
+TEST_F(AccountPagesTest, ASignInMadeElsewhereShowsOnThePageAtOnce)
+{
+    AccountPage* page = openAccountPage();
+    ASSERT_NE(page->signInButton(), nullptr);
+    ASSERT_TRUE(registerUser("altrove@example.org").success);
+    QApplication::processEvents();
+    EXPECT_EQ(page->signInButton(), nullptr);
+    ASSERT_NE(page->switchButton(), nullptr);
+    EXPECT_NE(page->deleteButton(), nullptr);
+    ASSERT_TRUE(page->user().has_value());
+    EXPECT_EQ(page->user()->email, "altrove@example.org");
+    bool cleared = false;
+    auth->clearSession([&] { cleared = true; });
+    ASSERT_TRUE(waitUntil([&] { return cleared; }));
+    QApplication::processEvents();
+    EXPECT_NE(page->signInButton(), nullptr);
+    EXPECT_EQ(page->switchButton(), nullptr);
+}
+
 // A language picked on the page reaches the page itself at once: its title,
 // the account card's title and its buttons (they kept the first language
 // until the page was opened again).

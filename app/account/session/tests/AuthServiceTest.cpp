@@ -5,7 +5,13 @@
 #include "tests/support/TempPreferences.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +145,90 @@ TEST_F(AuthServiceTest, TheBackendAnswersAndStoresTheLanguageTheUserReads)
         EXPECT_EQ(wrong.error, "invalid_credentials") << c.language;
         EXPECT_EQ(wrong.message.value_or(QString()), QString::fromUtf8(c.message)) << c.language;
     }
+}
+
+// A desktop without a credential store, in a child run whose session bus
+// leads nowhere and whose home is a fresh folder: the sign-in lasts for the
+// run; the next run finds neither a session nor the user shown as signed in,
+// and the token was never written anywhere under the home.
+TEST_F(AuthServiceTest, WithoutAKeyringTheSignInEndsWithTheRunAndLeavesNoTokenOnDisk)
+{
+    constexpr char kNoBus[] = "unix:path=/nonexistent/dorvilex-no-bus";
+    if (qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS") != QLatin1String(kNoBus)) {
+        QTemporaryDir home;
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(kNoBus));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + "/.config");
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + "/.local/share");
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + "/.cache");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=AuthServiceTest."
+                                    "WithoutAKeyringTheSignInEndsWithTheRunAndLeavesNoTokenOnDisk")});
+        ASSERT_TRUE(child.waitForFinished(120'000));
+        const std::string output = QString::fromUtf8(child.readAll()).toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+    const QString home = QDir::homePath();
+    const QString prefsPath = home + "/.config/Dorvilex/preferences.json";
+    QDir().mkpath(QFileInfo(prefsPath).path());
+    QString token;
+    {
+        core::PreferencesStore store(prefsPath, core::defaultScheduler());
+        KeychainTokenStore keychain(QStringLiteral("Dorvilex tests"));
+        AuthService::Dependencies deps{&http, &keychain, &store, {}};
+        AuthService auth(core::defaultScheduler(), reporter, deps);
+        bool initDone = false;
+        auth.init([&] { initDone = true; });
+        ASSERT_TRUE(waitUntil([&] { return initDone; }, 30'000));
+        const AuthResult reg = registerAnna(auth);
+        ASSERT_TRUE(reg.success) << reg.message.value_or("").toStdString();
+        ASSERT_TRUE(auth.cachedToken().has_value());
+        token = *auth.cachedToken();
+        EXPECT_TRUE(auth.sessionForThisRunOnly());
+        EXPECT_TRUE(auth.userNotifier.value().has_value());
+        store.flush();
+    }
+    // The next run.
+    core::PreferencesStore store(prefsPath, core::defaultScheduler());
+    store.load();
+    KeychainTokenStore keychain(QStringLiteral("Dorvilex tests"));
+    AuthService::Dependencies deps{&http, &keychain, &store, {}};
+    AuthService auth(core::defaultScheduler(), reporter, deps);
+    bool initDone = false;
+    auth.init([&] { initDone = true; });
+    ASSERT_TRUE(waitUntil([&] { return initDone; }, 30'000));
+    EXPECT_FALSE(auth.userNotifier.value().has_value());
+    EXPECT_FALSE(auth.getCurrentUser().has_value());
+    EXPECT_FALSE(auth.cachedToken().has_value());
+    EXPECT_FALSE(store.contains("is_logged_in"));
+    std::optional<bool> signedIn;
+    auth.isSignedIn([&](bool b) { signedIn = b; });
+    ASSERT_TRUE(waitUntil([&] { return signedIn.has_value(); }));
+    EXPECT_FALSE(*signedIn);
+    store.flush();
+
+    ASSERT_GE(token.size(), 16);
+    // The token in clear, in base64 and as UTF-16 (QSettings' and other stores' forms).
+    const QByteArray utf8 = token.toUtf8();
+    const QByteArray utf16(reinterpret_cast<const char*>(token.utf16()), token.size() * 2);
+    const QList<QByteArray> forms{utf8, utf8.toBase64(), utf16};
+    QDirIterator files(home, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    int seen = 0;
+    while (files.hasNext()) {
+        QFile f(files.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+        const QByteArray bytes = f.readAll();
+        ++seen;
+        for (const QByteArray& form : forms)
+            EXPECT_FALSE(bytes.contains(form)) << f.fileName().toStdString();
+    }
+    EXPECT_GE(seen, 1);  // the preferences at least were written
 }
 
 TEST_F(AuthServiceTest, ALegacyClearTextTokenMovesIntoTheCredentialStore)

@@ -3,9 +3,14 @@
 
 #include "app/lathe/screens/LatheWidgets.h"
 
+#include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/SourcePaths.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
+
+#include <string>
 
 using namespace dorvilex::lathe;
 using namespace dorvilex::lathe::screens;
@@ -54,3 +59,29 @@ TEST(RightPanelTabTest, TapTogglesAndAHorizontalDragReportsItsDistance)
 }
 
 }  // namespace
+
+// The channel readout over the 3D view is headed in the language shown: it
+// read "CAN 1" (Italian) to every user.
+TEST(ChannelReadoutPanelTest, TheHeadingNamesTheChannelInTheLanguageShown)
+{
+    dorvilex::core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    struct Case {
+        const char* language;
+        int channel;
+        const char* heading;
+    };
+    for (const Case c : {Case{"it", 1, "CAN 1"}, Case{"it", 2, "CAN 2"}, Case{"en", 1, "CH 1"},
+                         Case{"en", 2, "CH 2"}, Case{"de", 1, "KAN 1"}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.channel));
+        l10n.load(QString::fromLatin1(c.language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        ChannelReadoutPanel panel;
+        workspace::ChannelReadout readout;
+        readout.channel = c.channel;
+        panel.setReadout(readout);
+        EXPECT_EQ(panel.heading(), QString::fromUtf8(c.heading));
+    }
+    l10n.load(QStringLiteral("it"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+}

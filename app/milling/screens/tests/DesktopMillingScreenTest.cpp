@@ -886,6 +886,27 @@ TEST(MillingReadout, ANegativePositionReadsLeftToRightInArabicToo)
     EXPECT_EQ(leftToRight, rightToLeft);
 }
 
+// Its screen places it above the view's bottom edge before the machine's
+// rows arrive: they grow it upwards, and the edge stays where it was placed.
+TEST(MillingReadout, RowsThatArriveLaterGrowItUpwards)
+{
+    core::ManualScheduler clock;
+    MillingState state(clock);
+    QWidget view;
+    view.resize(800, 600);
+    auto* readout = new MillingPositionReadout(&view);
+    readout->adjustSize();
+    readout->move(600, view.height() - readout->height() - 87);
+    const int bottom = readout->geometry().bottom();
+    const int emptyHeight = readout->height();
+    readout->setState(&state);
+    EXPECT_GT(readout->height(), emptyHeight + 60) << "the machine's rows";
+    EXPECT_EQ(readout->geometry().bottom(), bottom);
+    readout->setState(nullptr);
+    EXPECT_EQ(readout->height(), emptyHeight);
+    EXPECT_EQ(readout->geometry().bottom(), bottom);
+}
+
 TEST(MillingReadout, RowsOfAThreeAndAFiveAxisMachine)
 {
     core::ManualScheduler clock;

@@ -9,6 +9,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/runner/PrinterProgram.h"
+#include "app/printer/screens/LeaveToHomeDialog.h"
 #include "app/printer/screens/PrinterControlPages.h"
 #include "app/printer/screens/PrinterDroOverlay.h"
 #include "app/printer/screens/PrinterMenuButton.h"
@@ -42,6 +43,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -900,6 +902,37 @@ TEST_F(PrinterScreen, TheControlPanelKeysReadInTheLightAndTheDarkTheme)
         }
     }
     // The page goes while the theme it follows is still there.
+    page.reset();
+}
+
+// The question before leaving for the home reads on its own ground in both
+// themes, both ways (its title and text stood dark on the dark dialog).
+TEST_F(PrinterScreen, TheLeaveQuestionReadsInTheLightAndTheDarkTheme)
+{
+    ui::ThemeProvider theme{store};
+    QWidget root;
+    openUnderTheRoot(root, theme);
+    for (const bool dark : {true, false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        ui::applyTheme(&root, dark);
+        QTest::qWait(20);
+        std::vector<std::pair<QString, double>> texts;
+        showLeaveToHomeDialog(
+            page.get(), [](const QString& key) { return key + QStringLiteral(" text to read"); },
+            [&](QWidget* ask) {
+                QTest::qWait(20);
+                for (QLabel* label : ask->findChildren<QLabel*>())
+                    if (!label->text().isEmpty())
+                        texts.emplace_back(
+                            label->text(),
+                            dorvilex::testing::inkContrast(ask->grab(label->geometry()).toImage()).contrast);
+                static_cast<QDialog*>(ask)->reject();
+            });
+        ASSERT_EQ(texts.size(), 2u) << "the title and the text";
+        for (const auto& [text, contrast] : texts)
+            EXPECT_GE(contrast, 4.5) << text.toStdString();
+    }
     page.reset();
 }
 

@@ -8,6 +8,7 @@
 #include "app/codes/database/CodesDatabase.h"
 #include "app/core/base/Folders.h"
 #include "app/core/base/PreferencesStore.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
@@ -350,6 +351,41 @@ TEST_F(BackupCardTest, TheCardKeepsItsNeighboursGroundInBothThemesAndTintsItsIco
 
 // Right to left (Arabic) the icon and the label stay together in the
 // middle of each button: the label had slid to the far edge, cut by the border.
+// A language picked on the account page reaches the card at once, not only
+// the cards the page itself builds.
+TEST_F(BackupCardTest, ALanguageSwitchRetranslatesTheCardAtOnce)
+{
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    l10n.load(QStringLiteral("it"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    // Gone before the languages it follows.
+    auto card = std::make_unique<BackupCard>(&service);
+    card->resize(500, 300);
+    card->show();
+    struct Case {
+        const char* language;
+        const char* create;
+        const char* restore;
+        const char* description;  // its first words
+    };
+    for (const Case c : {Case{"it", "Crea backup", "Ripristina backup", "Salva in un unico file"},
+                         Case{"en", "Create backup", "Restore backup", "Save all your data in one file"},
+                         Case{"it", "Crea backup", "Ripristina backup", "Salva in un unico file"}}) {
+        SCOPED_TRACE(c.language);
+        l10n.load(QString::fromLatin1(c.language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        QApplication::processEvents();
+        ASSERT_NE(card->createButton(), nullptr);
+        EXPECT_EQ(card->createButton()->text(), QString::fromUtf8(c.create));
+        EXPECT_EQ(card->restoreButton()->text(), QString::fromUtf8(c.restore));
+        const QList<QLabel*> labels = card->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) {
+            return l->text().startsWith(QString::fromUtf8(c.description));
+        }));
+    }
+}
+
 TEST_F(BackupCardTest, RightToLeftTheButtonsKeepTheirLabelsInTheMiddle)
 {
     ui::setAssetRoot(dorvilex::testing::sourceAssets());

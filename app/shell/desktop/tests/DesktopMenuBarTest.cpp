@@ -6,6 +6,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/TempPreferences.h"
 
 #include <QAction>
@@ -121,6 +122,13 @@ TEST(DesktopMenuBar, FileItemsWaitDisabledForProjectsAndCtrlQClosesTheWindow)
         EXPECT_FALSE(actions[i]->isEnabled()) << i;
         EXPECT_EQ(actions[i]->toolTip(), tips[i]) << i;
     }
+    // And they look it: their labels stand well dimmer than the working Exit's.
+    QApplication::processEvents();
+    const auto ink = [&](QAction* a) {
+        return dorvilex::testing::inkContrast(menu->grab(menu->actionGeometry(a)).toImage()).contrast;
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(ink(actions[i]), ink(actions[4]) - 2.0) << i;
     for (QAction* a : actions)
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
     actions[0]->trigger();

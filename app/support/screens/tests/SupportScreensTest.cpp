@@ -39,6 +39,8 @@
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -491,6 +493,13 @@ TEST_F(SupportScreens, ALongReplyWrapsInsideANarrowPanel)
         EXPECT_GE(inPanel.left(), 0) << text->text().toStdString();
         EXPECT_LE(inPanel.right(), panel.width()) << text->text().toStdString();
     }
+    // The opened card stays inside the list, which never scrolls sideways.
+    auto* scroll = form->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    const QRect cardInView(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+    EXPECT_LE(cardInView.right(), scroll->viewport()->width());
 }
 
 // The reason's list, opened, reads on its ground in both themes, both ways
