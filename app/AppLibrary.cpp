@@ -40,6 +40,7 @@
 #include "app/core/updates/UpdateCheck.h"
 #include "app/lathe/screens/LatheSimulator.h"
 #include "app/lathe/view_settings/ViewSettings.h"
+#include "app/lathe/view_sync/LathePageActions.h"
 #include "app/lathe/wizard_screens/SetupWizardPage.h"
 #include "app/lathe_cad/screens/SketchSheetPdf.h"
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
@@ -54,6 +55,7 @@
 #include "app/milling/screens/MillingSetupPages.h"
 #include "app/milling/screens/MillingSimulator.h"
 #include "app/milling/session/MillingSession.h"
+#include "app/milling/view_sync/MillingPageActions.h"
 #include "app/milling_cam/emit/MillingGcodeEmitter.h"
 #include "app/milling_cam/flow_screens/MillingCadCamMode.h"
 #include "app/milling_cam/flow_screens/MillingCamPost.h"
@@ -65,6 +67,7 @@
 #include "app/printer/screens/PrinterSimulator.h"
 #include "app/printer/slicer_screens/MiniSlicerDialog.h"
 #include "app/printer/storage/PrinterProgramStorage.h"
+#include "app/printer/view_sync/PrinterPageActions.h"
 #include "app/projects/backup_screens/BackupCard.h"
 #include "app/projects/backup_screens/HeaderBackup.h"
 #include "app/projects/cloud/CloudProjectService.h"
@@ -88,6 +91,7 @@
 #include "app/ui/widgets/SmallViews.h"
 #include "app/viewer/bridge/ViewerSettings.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
+#include "app/viewer/schemes/ActionSchemes.h"
 #include "app/viewer/showcase/HomeShowcase.h"
 
 #include <QPointer>
@@ -525,6 +529,17 @@ void connectSimulatorLaunch(core::Services& services, AppCore& app)
     hooks.confirmLeaveToHome = [](QWidget* view) { shell::confirmLeaveToHome(view); };
 }
 
+void registerMachineViewers()
+{
+    QString error;
+    for (bool (*add)(QString*) :
+         {&lathe::registerLatheViewer, &milling::registerMillingViewer, &printer::registerPrinterViewer})
+        if (!add(&error))
+            core::debugLog("⚠️ " + error.toStdString());
+    if (!viewer::registerActionSchemes(viewer::MachineViewers::instance(), &error))
+        core::debugLog("⚠️ " + error.toStdString());
+}
+
 // The floating tool windows of the menu bar and the registry of the open
 // simulators; they live as long as the process, their frames with the root view.
 shell::ToolWindows& toolWindows()
@@ -717,11 +732,8 @@ QWidget* createRootView()
             services.scheduler, services.preferences, [&services](ui::CncAppBar* bar) -> QWidget* {
                 // The start button goes where the header's simulator entries go.
                 return new viewer::HomeShowcase(
-                    viewer::applicationViewerContext(services), [bar](viewer::HomeMachineKind k) {
-                        bar->activate(k == viewer::HomeMachineKind::lathe     ? QStringLiteral("tornio")
-                                      : k == viewer::HomeMachineKind::milling ? QStringLiteral("fresa")
-                                                                              : QStringLiteral("stampante"));
-                    });
+                    viewer::applicationViewerContext(services),
+                    [bar](const viewer::MachineViewer& machine) { bar->activate(machine.headerEntry); });
             });
         shell::HomeScreen::Hooks hooks;
         hooks.checkForUpdate = [&app] { app.updates.checkForUpdate(true); };
@@ -807,6 +819,9 @@ extern "C" Q_DECL_EXPORT QWidget* dorvilex_app_main(const dorvilex::core::channe
         return nullptr;
     // The seeders read the built-in code tables from the first start-up step on.
     codes::brand::registerBrandSeedTables();
+    // The machines' 3D pages, home cards and action schemes, in the showcase's
+    // order; the schemes go to the web engine before start-up makes its first profile.
+    registerMachineViewers();
     startup = new core::AppStartup(std::move(options), core::defaultScheduler(),
                                    core::CrashReporting::instance());
     QWidget* root = startup->run();

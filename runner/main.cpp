@@ -2,7 +2,6 @@
 // from data/ beside it, and runs until the window is closed.
 #include "app/core/base/Log.h"
 #include "app/core/base/Scheduler.h"
-#include "app/viewer/schemes/ActionSchemes.h"
 #include "runner/spacemouse/SpnavDevice.h"
 #include "runner/window/AppLibraryLoader.h"
 #include "runner/window/CommandLine.h"
@@ -23,8 +22,6 @@ int main(int argc, char** argv)
     // The application's web views need contexts shared before QApplication exists,
     // and the application library is loaded only after it.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // The web engine takes its custom schemes only before the application object.
-    viewer::registerActionSchemes();
     QApplication app(argc, argv);
 
     const QString exeDir = QCoreApplication::applicationDirPath();

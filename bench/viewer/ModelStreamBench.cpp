@@ -59,10 +59,15 @@ static void BM_ModelToTwentyClients(benchmark::State& state)
         for (qint64 i = 0; i < kSize / chunk.size(); ++i)
             model.write(chunk);
     }
+    // A home card's page, as the mill registers it.
+    viewer::MachinePage card;
+    card.pageAsset = QStringLiteral("assets/web/milling_viewer.html");
+    card.modelAsset = QStringLiteral("assets/models/fresakwl_v009.glb");
+    card.toolModelRoute = true;
     QString error;
     auto server = viewer::ViewerPageServer::start(
-        viewer::ViewerKind::millingShowcase,
-        viewer::AssetBundle(assets, dir.filePath(QStringLiteral("three"))), core::defaultScheduler(), &error);
+        card, viewer::AssetBundle(assets, dir.filePath(QStringLiteral("three"))), core::defaultScheduler(),
+        &error);
     if (!server) {
         state.SkipWithError(error.toStdString().c_str());
         return;

@@ -15,7 +15,6 @@ using namespace dorvilex;
 int main(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    viewer::registerActionSchemes();
     QApplication app(argc, argv);
     // The host lives as long as the application's socket, windows or not.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -24,7 +23,10 @@ int main(int argc, char** argv)
                                     QStringLiteral("name"));
     const QCommandLineOption storage(QStringLiteral("storage"), QStringLiteral("the pages' storage folder"),
                                      QStringLiteral("folder"));
-    parser.addOptions({socket, storage});
+    const QCommandLineOption schemes(QStringLiteral("schemes"),
+                                     QStringLiteral("the pages' action schemes, comma separated"),
+                                     QStringLiteral("names"));
+    parser.addOptions({socket, storage, schemes});
     parser.process(app);
     const QByteArray token = qgetenv(viewer::host::kTokenVariable);
     // The engine's own processes have no use for it.
@@ -33,6 +35,11 @@ int main(int argc, char** argv)
         core::debugLog("dorvilex-viewer-host: started by the application only");
         return 2;
     }
+    // The application's machines' schemes, learnt before the web engine's first profile.
+    QString refused;
+    const QStringList names = parser.value(schemes).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (!viewer::registerActionSchemes(std::vector<QString>(names.begin(), names.end()), &refused))
+        core::debugLog("dorvilex-viewer-host: " + refused.toStdString());
     const QString folder = parser.value(storage);
     core::WebViewEnvironmentService::init(core::WebViewEnvironmentService::defaultVersionProbe(),
                                           [folder](const QString& standard, QString* error) {

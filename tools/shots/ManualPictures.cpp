@@ -145,7 +145,7 @@ int main(int argc, char** argv)
         home, core::defaultScheduler(), size, [](ui::CncAppBar* bar, core::Services& services) -> QWidget* {
             return new viewer::HomeShowcase(
                 viewer::applicationViewerContext(services),
-                [bar](viewer::HomeMachineKind) { bar->activate(QStringLiteral("tornio")); });
+                [bar](const viewer::MachineViewer&) { bar->activate(QStringLiteral("tornio")); });
         });
     shell::RootApp& root = rig.root();
     const QString prefix = args->out + "/manual_" + args->lang + "_" + args->theme + "_";

@@ -7,7 +7,7 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/widgets/AppTheme.h"
-#include "app/viewer/schemes/ActionSchemes.h"
+#include "tests/support/MachineViewers.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QApplication>
@@ -30,7 +30,7 @@ QString threeRoot() { return dorvilex::testing::threeRoot(); }
 
 void prepareWebViews()
 {
-    viewer::registerActionSchemes();
+    testing::registerMachineViewers();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     core::applyWebEngineSwitches();
 }

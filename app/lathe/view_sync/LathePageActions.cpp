@@ -5,6 +5,7 @@
 #include "app/viewer/bridge/PageScripts.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/lifecycle/WorkViewerProfile.h"
+#include "app/viewer/server/MachineViewers.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -173,13 +174,62 @@ viewer::TextTable latheViewerTexts(const viewer::Translate& tr)
     return table;
 }
 
+const viewer::MachineViewer& latheMachineViewer()
+{
+    static const viewer::MachineViewer machine = [] {
+        viewer::MachineViewer m;
+        m.id = QStringLiteral("lathe");
+        m.headerEntry = QStringLiteral("tornio");
+        m.actionScheme = QStringLiteral("lathe-action");
+        m.work.pageAsset = QStringLiteral("assets/web/lathe_3d_workscreen.html");
+        m.work.modelAsset = QStringLiteral("assets/models/torniokwl_v120.glb");
+        // Fixed so that the page's stored state (its origin) survives a restart.
+        m.work.preferredPort = 51823;
+        m.work.workScreen = true;
+        m.work.toolModelRoute = true;
+        m.work.cachedModel = true;
+        m.work.logsModelServed = true;
+        m.work.recordsServerErrors = true;
+        m.work.logTag = QStringLiteral("LatheViewer");
+        m.showcase.pageAsset = QStringLiteral("assets/web/lathe_viewer.html");
+        m.showcase.modelAsset = m.work.modelAsset;
+        m.showcase.recordsServerErrors = true;
+        m.showcaseKey = QStringLiteral("vetrina-lathe");
+        m.showcaseLogName = QStringLiteral("LatheWebViewer3D");
+        m.showcaseLabel = QStringLiteral("vetrina tornio");
+        m.card = [](const viewer::Translate& tr) {
+            return viewer::ShowcaseCard{
+                tr(QStringLiteral("codes.cs_latheUpper")),
+                tr(QStringLiteral("ui.hs_simulator")),
+                QStringLiteral("KWLATHE TC3000"),
+                {{tr(QStringLiteral("ui.hs_maxTurnable")), QStringLiteral("540 mm")},
+                 {tr(QStringLiteral("ui.hs_maxInChuck")), QStringLiteral("500 mm")},
+                 {tr(QStringLiteral("lathe.cap_maxLength")), QStringLiteral("3000 mm")},
+                 {tr(QStringLiteral("ui.hs_barThrough")), QStringLiteral("Ø97 mm")},
+                 {tr(QStringLiteral("fresa.inf_axes")), QStringLiteral("X · Z · Y · C")},
+                 {tr(QStringLiteral("ui.hs_channels")), tr(QStringLiteral("ui.hs_twoSpindles"))},
+                 {tr(QStringLiteral("lathe.cap_turret")), tr(QStringLiteral("ui.hs_stations"))},
+                 {tr(QStringLiteral("ui.hs_liveTools")), tr(QStringLiteral("ui.hs_radialFront"))}}};
+        };
+        // The page hears of a hidden window too; the work is saved on the way out.
+        m.pause = {true, true, false};
+        return m;
+    }();
+    return machine;
+}
+
+bool registerLatheViewer(QString* error)
+{
+    return viewer::MachineViewers::instance().add(latheMachineViewer(), error);
+}
+
 const viewer::WorkViewerProfile& latheViewerProfile()
 {
     static const viewer::WorkViewerProfile profile = [] {
         viewer::WorkViewerProfile p;
-        p.page = viewer::ViewerKind::latheWork;
+        p.page = latheMachineViewer().work;
         p.key = QStringLiteral("lathe3d");
-        p.actionScheme = QStringLiteral("lathe-action");
+        p.actionScheme = latheMachineViewer().actionScheme;
         p.actionHandler = QStringLiteral("latheAction");
         p.deathLabel = QStringLiteral("tornio 3D");
         p.leavingName = QStringLiteral("tornio");

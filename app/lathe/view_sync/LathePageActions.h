@@ -12,6 +12,7 @@
 namespace dorvilex::viewer {
 class WorkViewer;
 struct WorkViewerProfile;
+struct MachineViewer;
 }  // namespace dorvilex::viewer
 
 namespace dorvilex::lathe {
@@ -62,5 +63,11 @@ viewer::TextTable latheViewerTexts(const viewer::Translate& tr);
 
 // What the lathe's work page needs of the viewer that shows it.
 const viewer::WorkViewerProfile& latheViewerProfile();
+
+// What the viewer serves and routes for the lathe: its work page, its home
+// card and its action scheme.
+const viewer::MachineViewer& latheMachineViewer();
+// Registers it with the viewer; the application does so at start, before the web engine starts.
+bool registerLatheViewer(QString* error = nullptr);
 
 }  // namespace dorvilex::lathe

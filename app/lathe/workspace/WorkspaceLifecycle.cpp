@@ -1,5 +1,6 @@
 #include "app/lathe/workspace/WorkspaceLifecycle.h"
 
+#include "app/lathe/view_sync/LathePageActions.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 
 namespace dorvilex::lathe::workspace {
@@ -10,7 +11,7 @@ WorkspaceLifecycle::WorkspaceLifecycle(LatheWorkspace& workspace, viewer::Viewer
       m_clock(clock),
       m_hooks(std::move(hooks)),
       m_pause(
-          viewer::ViewerPauseSync::Screen::lathe, stack, clock,
+          latheMachineViewer(), stack, clock,
           [this](const QString& script) {
               if (m_hooks.sendPage)
                   m_hooks.sendPage(script);

@@ -558,7 +558,7 @@ void DesktopMillingScreen::startUp()
     // Paused while another work screen is on top or the window is minimised or hidden, as the lathe's.
     QPointer<DesktopMillingScreen> self = this;
     m_pause = std::make_unique<viewer::ViewerPauseSync>(
-        viewer::ViewerPauseSync::Screen::milling, viewer::ViewerFocusStack::instance(), m_services.scheduler,
+        millingMachineViewer(), viewer::ViewerFocusStack::instance(), m_services.scheduler,
         [self](const QString& script) {
             if (self && self->m_viewer && self->m_viewer->viewer().hasController())
                 self->m_viewer->viewer().runJs(script);

@@ -11,6 +11,7 @@
 // own callbacks, and what its page needs of the viewer that shows it.
 namespace dorvilex::viewer {
 struct WorkViewerProfile;
+struct MachineViewer;
 }  // namespace dorvilex::viewer
 
 namespace dorvilex::milling {
@@ -27,5 +28,11 @@ void handleMillingAction(const QString& url, const MillingActionCallbacks& callb
 viewer::TextTable millingViewerTexts(const viewer::Translate& tr);
 
 const viewer::WorkViewerProfile& millingViewerProfile();
+
+// What the viewer serves and routes for the mill: its work page, its home
+// card and its action scheme.
+const viewer::MachineViewer& millingMachineViewer();
+// Registers it with the viewer; the application does so at start, before the web engine starts.
+bool registerMillingViewer(QString* error = nullptr);
 
 }  // namespace dorvilex::milling

@@ -346,7 +346,7 @@ void PrinterWorkspace::startUp()
     m_started = true;
     QPointer<PrinterWorkspace> self = this;
     m_pause = std::make_unique<viewer::ViewerPauseSync>(
-        viewer::ViewerPauseSync::Screen::printer, viewer::ViewerFocusStack::instance(), m_services.scheduler,
+        printerMachineViewer(), viewer::ViewerFocusStack::instance(), m_services.scheduler,
         [self](const QString& script) {
             if (self && self->m_viewer && self->m_viewer->viewer().hasController())
                 self->m_viewer->viewer().runJs(script);

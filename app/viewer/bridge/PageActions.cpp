@@ -5,6 +5,12 @@
 
 namespace dorvilex::viewer {
 
+std::vector<QString>& engineActionSchemes()
+{
+    static std::vector<QString> schemes;
+    return schemes;
+}
+
 std::optional<ParsedAction> parseActionUrl(const QString& text, const QString& scheme)
 {
     const QUrl url(text, QUrl::StrictMode);

@@ -2,17 +2,16 @@
 
 #include <QString>
 
-#include <array>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace dorvilex::viewer {
 
-// The schemes of the work pages' actions. The web engine learns them before
-// the application object exists, which is before any machine is loaded, so
-// they are listed here; each machine's viewer profile names its own.
-inline constexpr std::array<const char*, 3> kPageActionSchemes{"lathe-action", "milling-action",
-                                                               "printer-action"};
+// The action schemes this process's web engine learnt at start, in order:
+// the registered machines' (or, in the viewer host, those the application
+// gave it). The web views route these to their pages' viewers.
+std::vector<QString>& engineActionSchemes();
 
 using ActionParameters = std::map<QString, QString>;
 

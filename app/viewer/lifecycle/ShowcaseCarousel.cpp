@@ -2,11 +2,16 @@
 
 #include "app/viewer/bridge/PageScripts.h"
 
+#include <algorithm>
+
 namespace dorvilex::viewer {
 
 ShowcaseCarousel::ShowcaseCarousel(core::Scheduler& clock, HardwareSource hardware,
-                                   std::function<void()> changed)
-    : m_clock(clock), m_hardware(std::move(hardware)), m_changed(std::move(changed))
+                                   std::function<void()> changed, int entries)
+    : m_clock(clock),
+      m_hardware(std::move(hardware)),
+      m_changed(std::move(changed)),
+      m_handles(static_cast<std::size_t>(std::max(1, entries)))
 {
 }
 
@@ -31,11 +36,15 @@ bool ShowcaseCarousel::paused(int i) const
 std::set<int> ShowcaseCarousel::liveIndexes() const
 {
     const HardwareReport hw = m_hardware ? m_hardware() : HardwareReport{};
-    if (!hw.warnings.contains(QStringLiteral("gpu")) && !hw.warnings.contains(QStringLiteral("ram")))
-        return {0, 1, 2};
+    if (!hw.warnings.contains(QStringLiteral("gpu")) && !hw.warnings.contains(QStringLiteral("ram"))) {
+        std::set<int> all;
+        for (int i = 0; i < entries(); ++i)
+            all.insert(i);
+        return all;
+    }
     std::set<int> live;
     auto add = [&](std::optional<int> i) {
-        if (i && *i >= 0 && *i < kEntries)
+        if (i && *i >= 0 && *i < entries())
             live.insert(*i);
     };
     add(m_index);
@@ -52,7 +61,7 @@ void ShowcaseCarousel::sendSlideMachine(const ShowcaseViewerHandle& handle, doub
 
 void ShowcaseCarousel::slideShowcase(int target, int direction)
 {
-    if (m_sliding || target < 0 || target >= kEntries)
+    if (m_sliding || target < 0 || target >= entries())
         return;
     const int from = m_index;
     m_direction = direction;

@@ -9,17 +9,18 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace dorvilex::viewer {
 
 // The home showcase's state: which machine is on screen, the slide between
 // two machines (the machine in the page slides out, the next one slides in)
-// and which of the three viewers exist and which are paused.
+// and which of the machines' viewers exist and which are paused.
 class ShowcaseCarousel {
 public:
-    static constexpr int kEntries = 3;
-
-    ShowcaseCarousel(core::Scheduler& clock, HardwareSource hardware, std::function<void()> changed);
+    // `entries`: the machines on the showcase, at least one.
+    ShowcaseCarousel(core::Scheduler& clock, HardwareSource hardware, std::function<void()> changed,
+                     int entries);
     ~ShowcaseCarousel();
 
     int index() const { return m_index; }
@@ -33,7 +34,8 @@ public:
 
     ShowcaseViewerHandle& handle(int i) { return m_handles[static_cast<std::size_t>(i)]; }
     bool canGoBack() const { return m_index > 0; }
-    bool canGoForward() const { return m_index < kEntries - 1; }
+    bool canGoForward() const { return m_index < entries() - 1; }
+    int entries() const { return static_cast<int>(m_handles.size()); }
 
     // The arrows: (index − 1, −1) and (index + 1, +1). Ignored during a slide.
     // Read right to left the next machine comes from the left: the signs swap.
@@ -52,7 +54,7 @@ public:
     }
 
     bool paused(int i) const;
-    // All three, or on hardware that warns of "gpu" or "ram" only the one on
+    // All of them, or on hardware that warns of "gpu" or "ram" only the one on
     // screen and, during a slide, the incoming one.
     std::set<int> liveIndexes() const;
 
@@ -63,7 +65,8 @@ private:
     core::Scheduler& m_clock;
     HardwareSource m_hardware;
     std::function<void()> m_changed;
-    std::array<ShowcaseViewerHandle, kEntries> m_handles;
+    // Sized once: the viewers keep references to their handles.
+    std::vector<ShowcaseViewerHandle> m_handles;
     int m_index = 0;
     bool m_sliding = false;
     int m_direction = 1;

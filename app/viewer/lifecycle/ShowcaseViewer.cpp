@@ -9,26 +9,8 @@
 
 namespace dorvilex::viewer {
 
-namespace {
-struct MachineText {
-    const char* key;
-    ViewerKind kind;
-    const char* logName;
-    const char* label;
-};
-const MachineText& text(cnc::MachineKind m)
-{
-    static const MachineText texts[] = {
-        {"vetrina-lathe", ViewerKind::latheShowcase, "LatheWebViewer3D", "vetrina tornio"},
-        {"vetrina-milling", ViewerKind::millingShowcase, "MillingWebViewer3D", "vetrina fresa"},
-        {"vetrina-printer", ViewerKind::printerShowcase, "PrinterWebViewer3D", "vetrina stampante"},
-    };
-    return texts[static_cast<int>(m)];
-}
-}  // namespace
-
-ShowcaseViewer::ShowcaseViewer(cnc::MachineKind machine, ViewerContext& context, ShowcaseViewerHandle& handle,
-                               bool paused, ShowcaseViewerHost host)
+ShowcaseViewer::ShowcaseViewer(const MachineViewer& machine, ViewerContext& context,
+                               ShowcaseViewerHandle& handle, bool paused, ShowcaseViewerHost host)
     : m_machine(machine), m_ctx(context), m_handle(handle), m_paused(paused), m_host(std::move(host))
 {
 }
@@ -37,8 +19,7 @@ ShowcaseViewer::~ShowcaseViewer() { dispose(); }
 
 QString ShowcaseViewer::webViewKey() const
 {
-    return QString::fromLatin1(text(m_machine).key) + QLatin1Char('-')
-           + QString::number(m_recovery.webViewGeneration);
+    return m_machine.showcaseKey + QLatin1Char('-') + QString::number(m_recovery.webViewGeneration);
 }
 
 std::optional<int> ShowcaseViewer::port() const
@@ -96,7 +77,7 @@ void ShowcaseViewer::startServer()
         return;
     }
     QString error;
-    m_server = ViewerPageServer::start(text(m_machine).kind, m_ctx.assets, m_ctx.clock, &error);
+    m_server = ViewerPageServer::start(m_machine.showcase, m_ctx.assets, m_ctx.clock, &error);
     if (!m_server) {
         m_deadMessage = error;
         rebuild();
@@ -175,7 +156,7 @@ void ShowcaseViewer::onLoadError(const QString&, bool mainFrame, const QString& 
 {
     if (!m_mounted)
         return;
-    const QString name = QString::fromLatin1(text(m_machine).logName);
+    const QString name = m_machine.showcaseLogName;
     if (!mainFrame) {
         core::debugLog(
             (name + QStringLiteral(" error [") + type + QStringLiteral("]: ") + description).toStdString());
@@ -220,7 +201,7 @@ void ShowcaseViewer::handleShowcaseViewerDeath(std::optional<bool> crashed)
         return;
     ++m_deaths;
     DeathFacts f;
-    f.label = QString::fromLatin1(text(m_machine).label);
+    f.label = m_machine.showcaseLabel;
     f.crashed = crashed;
     f.deathText = QStringLiteral("morte ") + QString::number(m_deaths);
     f.qualityName = valueName(m_ctx.settings.quality.level());

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/cnc/types/CncTypes.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
+#include "app/viewer/server/MachineViewers.h"
 #include "app/viewer/server/ViewerPageServer.h"
 
 #include <QString>
@@ -36,7 +36,8 @@ struct ShowcaseViewerHost {
 // The light member of the viewer family that shows a machine on a home card.
 class ShowcaseViewer {
 public:
-    ShowcaseViewer(cnc::MachineKind machine, ViewerContext& context, ShowcaseViewerHandle& handle,
+    // `machine` is a registered machine's, which outlives the viewer.
+    ShowcaseViewer(const MachineViewer& machine, ViewerContext& context, ShowcaseViewerHandle& handle,
                    bool paused, ShowcaseViewerHost host);
     ~ShowcaseViewer();
     ShowcaseViewer(const ShowcaseViewer&) = delete;
@@ -46,7 +47,7 @@ public:
     void dispose();
     void setPaused(bool paused);
 
-    cnc::MachineKind machine() const { return m_machine; }
+    const MachineViewer& machine() const { return m_machine; }
     QString webViewKey() const;
     const WebViewRecovery& recovery() const { return m_recovery; }
     const std::optional<QString>& pageUrl() const { return m_pageUrl; }
@@ -80,7 +81,7 @@ private:
     void evaluate(const QString& script, ScriptDone done);
     void cancel(core::Scheduler::TimerId& timer);
 
-    cnc::MachineKind m_machine;
+    const MachineViewer& m_machine;
     ViewerContext& m_ctx;
     ShowcaseViewerHandle& m_handle;
     bool m_paused;

@@ -4,9 +4,14 @@
 
 namespace dorvilex::viewer {
 
-ViewerPauseSync::ViewerPauseSync(Screen screen, ViewerFocusStack& stack, core::Scheduler& clock,
-                                 std::function<void(const QString&)> send, std::function<void()> saveState)
-    : m_screen(screen), m_stack(stack), m_clock(clock), m_send(std::move(send)), m_save(std::move(saveState))
+ViewerPauseSync::ViewerPauseSync(const MachineViewer& machine, ViewerFocusStack& stack,
+                                 core::Scheduler& clock, std::function<void(const QString&)> send,
+                                 std::function<void()> saveState)
+    : m_rules(machine.pause),
+      m_stack(stack),
+      m_clock(clock),
+      m_send(std::move(send)),
+      m_save(std::move(saveState))
 {
 }
 
@@ -46,8 +51,7 @@ bool ViewerPauseSync::paused() const
 
 QString ViewerPauseSync::script() const
 {
-    return m_screen == Screen::lathe ? setViewerPausedScript(paused(), m_hidden)
-                                     : setViewerPausedScript(paused());
+    return m_rules.sendsHidden ? setViewerPausedScript(paused(), m_hidden) : setViewerPausedScript(paused());
 }
 
 void ViewerPauseSync::sync()
@@ -65,12 +69,12 @@ void ViewerPauseSync::setShowing3d(bool showing)
 void ViewerPauseSync::onAppLifecycle(AppLifecycleState state)
 {
     if ((state == AppLifecycleState::inactive || state == AppLifecycleState::paused) && m_save
-        && m_screen != Screen::printer)
+        && m_rules.savesOnPause)
         m_save();
     const bool hidden = state == AppLifecycleState::paused || state == AppLifecycleState::hidden;
     const bool changed = hidden != m_hidden;
     m_hidden = hidden;
-    if (changed || m_screen == Screen::printer)
+    if (changed || m_rules.syncsEveryChange)
         sync();
 }
 

@@ -3,6 +3,7 @@
 #include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Scheduler.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
+#include "app/viewer/server/MachineViewers.h"
 
 #include <QString>
 
@@ -19,12 +20,11 @@ enum class AppLifecycleState { resumed, inactive, hidden, paused, detached };
 // every push or removal by another screen, sends the page its state again.
 class ViewerPauseSync {
 public:
-    enum class Screen { lathe, milling, printer };
-
-    // `send` runs a script through the screen's viewer (nothing when the
-    // viewer does not exist yet); `saveState` saves the screen's work when the
-    // application goes inactive or paused (lathe and milling).
-    ViewerPauseSync(Screen screen, ViewerFocusStack& stack, core::Scheduler& clock,
+    // `machine` gives the rules its page follows. `send` runs a script through
+    // the screen's viewer (nothing when the viewer does not exist yet);
+    // `saveState` saves the screen's work when the application goes inactive
+    // or paused, where the machine's rules ask for it.
+    ViewerPauseSync(const MachineViewer& machine, ViewerFocusStack& stack, core::Scheduler& clock,
                     std::function<void(const QString& script)> send, std::function<void()> saveState = {});
     ~ViewerPauseSync();
     ViewerPauseSync(const ViewerPauseSync&) = delete;
@@ -43,7 +43,7 @@ public:
     void sync();
 
 private:
-    Screen m_screen;
+    PauseRules m_rules;
     ViewerFocusStack& m_stack;
     core::Scheduler& m_clock;
     std::function<void(const QString&)> m_send;

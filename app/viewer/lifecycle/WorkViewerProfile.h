@@ -2,6 +2,7 @@
 
 #include "app/viewer/bridge/PageScripts.h"
 #include "app/viewer/bridge/ViewerSettings.h"
+#include "app/viewer/server/MachineViewers.h"
 #include "app/viewer/server/ViewerPageServer.h"
 
 #include <QString>
@@ -26,8 +27,8 @@ enum class PageRecovery {
 // when it makes its view: the viewer itself names no machine. Plain data
 // that outlives every viewer made with it.
 struct WorkViewerProfile {
-    // The page its server serves.
-    ViewerKind page = ViewerKind::latheWork;
+    // The page its server serves: the machine's registered work page.
+    MachinePage page;
     // The web view's key, before its generation: "lathe3d-2".
     QString key;
     // The page's action URLs: "<scheme>://…", through navigation or the scheme handler.

@@ -12,33 +12,10 @@ namespace dorvilex::viewer {
 
 namespace {
 
-const ViewerServerInfo kServers[] = {
-    {ViewerKind::latheWork, "assets/web/lathe_3d_workscreen.html", "assets/models/torniokwl_v120.glb", 51823,
-     true, true, true, "LatheViewer"},
-    {ViewerKind::millingWork, "assets/web/milling_3d_workscreen.html", "assets/models/fresakwl_v009.glb", 0,
-     true, true, false, "MillingViewer"},
-    {ViewerKind::printerWork, "assets/web/printer_3d_workscreen.html", "assets/models/stampantekwp_v004.glb",
-     0, true, false, false, "PrinterViewer"},
-    {ViewerKind::latheShowcase, "assets/web/lathe_viewer.html", "assets/models/torniokwl_v120.glb", 0, false,
-     false, false, ""},
-    {ViewerKind::millingShowcase, "assets/web/milling_viewer.html", "assets/models/fresakwl_v009.glb", 0,
-     false, true, false, ""},
-    {ViewerKind::printerShowcase, "assets/web/printer_viewer.html", "assets/models/stampantekwp_v004.glb", 0,
-     false, false, false, ""},
-};
-
 const QByteArray kGltf = "model/gltf-binary";
 const QByteArray kDayCache = "public, max-age=86400";
 
 }  // namespace
-
-const ViewerServerInfo& serverInfo(ViewerKind kind)
-{
-    for (const auto& s : kServers)
-        if (s.kind == kind)
-            return s;
-    return kServers[0];
-}
 
 QString ViewerPageServer::fillPlaceholders(QString page, int port)
 {
@@ -67,25 +44,24 @@ ViewerPageServer::~ViewerPageServer()
         m_server->close();
 }
 
-std::unique_ptr<ViewerPageServer> ViewerPageServer::start(ViewerKind kind, const AssetBundle& assets,
+std::unique_ptr<ViewerPageServer> ViewerPageServer::start(const MachinePage& info, const AssetBundle& assets,
                                                           core::Scheduler& clock, QString* error)
 {
-    const ViewerServerInfo& info = serverInfo(kind);
     std::unique_ptr<ViewerPageServer> s(new ViewerPageServer(info, assets, clock));
     s->m_server = LoopbackServer::bind(clock, info.preferredPort, error);
     if (!s->m_server)
         return nullptr;
-    const auto text = assets.readText(QString::fromLatin1(info.pageAsset), error);
+    const auto text = assets.readText(info.pageAsset, error);
     if (!text)
         return nullptr;
     s->m_page = fillPlaceholders(*text, s->port());
     if (loadsRemoteCode(s->m_page, s->port())) {
         if (error)
             *error = QStringLiteral("pagina rifiutata: carica codice da un indirizzo esterno (")
-                     + QString::fromLatin1(info.pageAsset) + QLatin1Char(')');
+                     + info.pageAsset + QLatin1Char(')');
         return nullptr;
     }
-    s->m_modelFile = assets.fileOf(QString::fromLatin1(info.modelAsset));
+    s->m_modelFile = assets.fileOf(info.modelAsset);
     ViewerPageServer* raw = s.get();
     s->m_server->listen([raw](const HttpRequest& r, HttpResponder& out) { raw->handle(r, out); });
     return s;
@@ -93,15 +69,15 @@ std::unique_ptr<ViewerPageServer> ViewerPageServer::start(ViewerKind kind, const
 
 void ViewerPageServer::serveModel(const HttpRequest& request, HttpResponder& out, std::int64_t& bytes)
 {
-    const QString key = QString::fromLatin1(m_info.modelAsset);
+    const QString key = m_info.modelAsset;
     HttpHeaders headers{{"Content-Type", kGltf}};
-    if (m_info.latheHeaders)
+    if (m_info.cachedModel)
         headers.emplace_back("Cache-Control", kDayCache);
     if (m_modelFile) {
         const QFileInfo info(*m_modelFile);
         if (info.exists()) {
             const qint64 size = info.size();
-            if (m_info.latheHeaders) {
+            if (m_info.cachedModel) {
                 const QByteArray tag = '"' + QByteArray::number(size) + '-'
                                        + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '"';
                 headers.emplace_back("ETag", tag);
@@ -118,17 +94,17 @@ void ViewerPageServer::serveModel(const HttpRequest& request, HttpResponder& out
     QString why;
     auto data = m_assets.read(key, &why);
     if (!data && m_info.workScreen) {
-        core::debugLog(("⚠️ [" + QString::fromLatin1(m_info.logTag) + "] " + key + " non caricabile ("
-                        + why + ") → uso " + key)
-                           .toStdString());
+        core::debugLog(
+            ("⚠️ [" + m_info.logTag + "] " + key + " non caricabile (" + why + ") → uso " + key)
+                .toStdString());
         data = m_assets.read(key, &why);
     }
     if (!data)
         throw std::runtime_error(why.toStdString());
-    if (m_info.kind == ViewerKind::latheWork || m_info.kind == ViewerKind::millingWork)
-        core::debugLog(("[" + QString::fromLatin1(m_info.logTag) + "] servo " + key + " ("
-                        + QString::number(data->size() / 1048576) + " MB)")
-                           .toStdString());
+    if (m_info.logsModelServed)
+        core::debugLog(
+            ("[" + m_info.logTag + "] servo " + key + " (" + QString::number(data->size() / 1048576) + " MB)")
+                .toStdString());
     bytes = data->size();
     out.send(200, headers, *data);
 }
@@ -162,17 +138,17 @@ void ViewerPageServer::handle(const HttpRequest& request, HttpResponder& out)
             serveModel(request, out, bytes);
         } else if (path == QLatin1String("/") || path == QLatin1String("/index.html")) {
             out.send(200, {{"Content-Type", "text/html; charset=utf-8"}}, m_page.toUtf8());
-        } else if (m_info.punteRoute && path == QLatin1String("/punte_base.glb")) {
+        } else if (m_info.toolModelRoute && path == QLatin1String("/punte_base.glb")) {
             QString why;
             const auto data = m_assets.read(QStringLiteral("assets/models/punte_base.glb"), &why);
             if (!data) {
-                if (m_info.latheHeaders)
+                if (m_info.cachedModel)
                     notFound();
                 else
                     throw std::runtime_error(why.toStdString());
             } else {
                 HttpHeaders h{{"Content-Type", kGltf}};
-                if (m_info.latheHeaders)
+                if (m_info.cachedModel)
                     h.emplace_back("Cache-Control", kDayCache);
                 out.send(200, h, *data);
             }
@@ -187,7 +163,7 @@ void ViewerPageServer::handle(const HttpRequest& request, HttpResponder& out)
                 QByteArray type = "application/octet-stream";
                 if (path.endsWith(QLatin1String(".wasm")))
                     type = "application/wasm";
-                else if (m_info.latheHeaders && path.endsWith(QLatin1String(".css")))
+                else if (m_info.cachedModel && path.endsWith(QLatin1String(".css")))
                     type = "text/css";
                 else if (path.endsWith(QLatin1String(".js")))
                     type = "application/javascript";
@@ -207,7 +183,7 @@ void ViewerPageServer::handle(const HttpRequest& request, HttpResponder& out)
             notFound();
         }
     } catch (const std::exception& e) {
-        if (m_info.kind != ViewerKind::printerWork)
+        if (m_info.recordsServerErrors)
             record(0, true);
         if (!out.answered())
             out.send(500, {});

@@ -3,6 +3,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/viewer/server/AssetBundle.h"
 #include "app/viewer/server/LoopbackServer.h"
+#include "app/viewer/server/MachineViewers.h"
 
 #include <QString>
 
@@ -12,39 +13,17 @@
 
 namespace dorvilex::viewer {
 
-enum class ViewerKind {
-    latheWork,
-    millingWork,
-    printerWork,
-    latheShowcase,
-    millingShowcase,
-    printerShowcase
-};
-
-// What differs between the six viewers' servers.
-struct ViewerServerInfo {
-    ViewerKind kind;
-    const char* pageAsset;
-    const char* modelAsset;
-    int preferredPort;
-    bool workScreen;  // probe route, recorded requests, debug lines
-    bool punteRoute;  // "/punte_base.glb"
-    bool latheHeaders;  // Cache-Control, ETag and 304, ".css" as text/css
-    const char* logTag;  // "LatheViewer", ...
-};
-const ViewerServerInfo& serverInfo(ViewerKind kind);
-
 // One request as the statistics see it.
 using RequestRecorder
     = std::function<void(const QString& path, std::int64_t elapsedMs, std::int64_t bytes, bool failed)>;
 
-// A viewer's page, model and three.js files on its own loopback server.
+// A machine's page, model and three.js files on its own loopback server.
 class ViewerPageServer {
 public:
     // Binds, prepares the page (placeholders filled) and listens. Null with
     // `error` set when no server can be bound, the page asset cannot be read,
     // or the page would load code from anywhere but this server.
-    static std::unique_ptr<ViewerPageServer> start(ViewerKind kind, const AssetBundle& assets,
+    static std::unique_ptr<ViewerPageServer> start(const MachinePage& page, const AssetBundle& assets,
                                                    core::Scheduler& clock, QString* error);
 
     ~ViewerPageServer();
@@ -66,13 +45,13 @@ public:
     static bool loadsRemoteCode(const QString& page, int port);
 
 private:
-    ViewerPageServer(const ViewerServerInfo& info, const AssetBundle& assets, core::Scheduler& clock)
-        : m_info(info), m_assets(assets), m_clock(clock)
+    ViewerPageServer(MachinePage info, const AssetBundle& assets, core::Scheduler& clock)
+        : m_info(std::move(info)), m_assets(assets), m_clock(clock)
     {
     }
     void serveModel(const HttpRequest& request, HttpResponder& responder, std::int64_t& bytes);
 
-    const ViewerServerInfo& m_info;
+    const MachinePage m_info;
     AssetBundle m_assets;
     core::Scheduler& m_clock;
     std::unique_ptr<LoopbackServer> m_server;

@@ -33,8 +33,6 @@ QString spacing(double px)
 }
 const QColor kBlue(0x60, 0xa5, 0xfa);
 
-QString tr(const char* key) { return core::tr(QString::fromLatin1(key)); }
-
 // The transparent-to-background strip at an edge of the showcase.
 class EdgeFade : public QWidget {
 public:
@@ -126,54 +124,55 @@ QEasingCurve bezier(qreal x1, qreal y1, qreal x2, qreal y2)
 
 }  // namespace
 
-std::vector<ShowcaseEntry> showcaseEntries()
+namespace {
+
+std::vector<const MachineViewer*> machinesOf(const MachineViewers& machines)
+{
+    std::vector<const MachineViewer*> out;
+    for (const MachineViewer& m : machines.machines())
+        out.push_back(&m);
+    return out;
+}
+
+std::vector<ShowcaseEntry> entriesOf(const std::vector<const MachineViewer*>& machines)
 {
     std::vector<ShowcaseEntry> e;
-    {
-        e.push_back({HomeMachineKind::lathe,
-                     tr("codes.cs_latheUpper"),
-                     tr("ui.hs_simulator"),
-                     QStringLiteral("KWLATHE TC3000"),
-                     {{tr("ui.hs_maxTurnable"), QStringLiteral("540 mm")},
-                      {tr("ui.hs_maxInChuck"), QStringLiteral("500 mm")},
-                      {tr("lathe.cap_maxLength"), QStringLiteral("3000 mm")},
-                      {tr("ui.hs_barThrough"), QStringLiteral("Ø97 mm")},
-                      {tr("fresa.inf_axes"), QStringLiteral("X · Z · Y · C")},
-                      {tr("ui.hs_channels"), tr("ui.hs_twoSpindles")},
-                      {tr("lathe.cap_turret"), tr("ui.hs_stations")},
-                      {tr("ui.hs_liveTools"), tr("ui.hs_radialFront")}}});
-        e.push_back({HomeMachineKind::milling,
-                     tr("codes.cs_millingUpper"),
-                     tr("ui.hs_simulator"),
-                     tr("account.prem_featFresatrice"),
-                     {{tr("fresa.inf_travelX"), QStringLiteral("500 mm")},
-                      {tr("fresa.inf_travelY"), QStringLiteral("400 mm")},
-                      {tr("fresa.inf_travelZ"), QStringLiteral("300 mm")},
-                      {tr("lathe.cap_maxRpm"), QStringLiteral("max 12.000 rpm")},
-                      {tr("codes.avanzamento"), QStringLiteral("max 10.000 mm/min")},
-                      {tr("fresa.inf_axes"), QStringLiteral("X · Y · Z")},
-                      {tr("ui.hs_magazine"), tr("ui.hs_magazine50")}}});
-        e.push_back({HomeMachineKind::printer,
-                     tr("ui.hs_printerUpper"),
-                     tr("ui.hs_simulator"),
-                     QStringLiteral("KWP-800"),
-                     {{tr("ui.hs_buildVolume"), QStringLiteral("800 × 800 × 900 mm")},
-                      {tr("ui.hs_extruders"), tr("ui.hs_twoExtruders")},
-                      {tr("ui.hs_nozzle"), QStringLiteral("Ø1,0 mm")},
-                      {tr("ui.hs_chamber"), tr("ui.hs_chamberClosed")},
-                      {tr("ui.hs_heatedBed"), QStringLiteral("920 × 920 mm")},
-                      {tr("fresa.inf_axes"), QStringLiteral("X · Y · Z")},
-                      {tr("ui.hs_firmware"), QStringLiteral("Marlin 2.x")}}});
+    const Translate translate = [](const QString& key) { return core::tr(key); };
+    for (const MachineViewer* m : machines) {
+        ShowcaseCard card = m->card ? m->card(translate) : ShowcaseCard{};
+        e.push_back({m, std::move(card.title), std::move(card.subtitle), std::move(card.modelLabel),
+                     std::move(card.facts)});
     }
     return e;
 }
 
+}  // namespace
+
+std::vector<ShowcaseEntry> showcaseEntries(const MachineViewers& machines)
+{
+    return entriesOf(machinesOf(machines));
+}
+
 HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* parent)
+    : HomeShowcase(context, MachineViewers::instance(), std::move(start), parent)
+{
+}
+
+HomeShowcase::HomeShowcase(ViewerContext& context, const MachineViewers& machines, StartMachine start,
+                           QWidget* parent)
     : QWidget(parent),
       m_ctx(context),
       m_start(std::move(start)),
-      m_carousel(context.clock, context.settings.hardware, [this] { sync(); })
+      m_machines(machinesOf(machines)),
+      m_carousel(
+          context.clock, context.settings.hardware, [this] { sync(); }, static_cast<int>(m_machines.size()))
 {
+    const std::size_t n = m_machines.size();
+    m_slots.assign(n, nullptr);
+    m_viewers.assign(n, nullptr);
+    m_factPanels.assign(n, nullptr);
+    m_titles.assign(n, nullptr);
+    m_dots.assign(n, nullptr);
     setObjectName(QStringLiteral("homeShowcase"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#homeShowcase { background-color: %1; }").arg(kBackground.name()));
@@ -182,7 +181,7 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
     m_viewerLayer = new QWidget(this);
     m_stack = new QStackedLayout(m_viewerLayer);
     m_stack->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < entryCount(); ++i) {
         m_slots[std::size_t(i)] = new QWidget(m_viewerLayer);
         auto* l = new QVBoxLayout(m_slots[std::size_t(i)]);
         l->setContentsMargins(0, 0, 0, 0);
@@ -213,7 +212,7 @@ HomeShowcase::HomeShowcase(ViewerContext& context, StartMachine start, QWidget* 
     dots->setContentsMargins(0, 0, 0, 0);
     dots->setSpacing(0);
     dots->addStretch(1);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < entryCount(); ++i) {
         auto* d = new QWidget(dotRow);
         d->setObjectName(QStringLiteral("showcaseDot%1").arg(i));
         d->setAttribute(Qt::WA_StyledBackground);
@@ -258,8 +257,8 @@ void HomeShowcase::rebuildCaptions()
     m_carousel.setRightToLeft(m_rightToLeft);
     static_cast<ArrowButton*>(m_back)->setPointsLeft(!m_rightToLeft);
     static_cast<ArrowButton*>(m_forward)->setPointsLeft(m_rightToLeft);
-    m_entries = showcaseEntries();
-    for (int i = 0; i < 3; ++i) {
+    m_entries = entriesOf(m_machines);
+    for (int i = 0; i < entryCount(); ++i) {
         delete m_factPanels[std::size_t(i)];
         delete m_titles[std::size_t(i)];
         m_factPanels[std::size_t(i)] = makeFactsPanel(i);
@@ -370,11 +369,11 @@ QWidget* HomeShowcase::makeTitle(int i)
 void HomeShowcase::sync()
 {
     const std::set<int> live = m_carousel.liveIndexes();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < entryCount(); ++i) {
         auto& v = m_viewers[std::size_t(i)];
         const bool wanted = live.count(i) > 0;
         if (wanted && !v) {
-            v = new ShowcaseViewerView(static_cast<cnc::MachineKind>(i), m_ctx, m_carousel.handle(i),
+            v = new ShowcaseViewerView(*m_machines[std::size_t(i)], m_ctx, m_carousel.handle(i),
                                        m_carousel.paused(i), m_slots[std::size_t(i)]);
             m_slots[std::size_t(i)]->layout()->addWidget(v);
         } else if (!wanted && v) {
@@ -384,12 +383,13 @@ void HomeShowcase::sync()
         if (v)
             v->setPaused(m_carousel.paused(i));
     }
-    m_stack->setCurrentIndex(m_carousel.index());
+    if (entryCount() > 0)
+        m_stack->setCurrentIndex(m_carousel.index());
     m_back->setEnabled(m_carousel.canGoBack());
     m_forward->setEnabled(m_carousel.canGoForward());
     m_back->setCursor(m_back->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_forward->setCursor(m_forward->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < entryCount(); ++i) {
         const bool current = i == m_carousel.index();
         m_dots[std::size_t(i)]->setFixedWidth(current ? 18 : 6);
         m_dots[std::size_t(i)]->setStyleSheet(
@@ -433,7 +433,7 @@ void HomeShowcase::layoutCaptions(bool animate)
     const QEasingCurve in = bezier(0.55, 0.055, 0.675, 0.19);
     const QEasingCurve outCurve = bezier(0.215, 0.61, 0.355, 1.0);
     const double factsFactor = (W + 40) / 250.0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < entryCount(); ++i) {
         QWidget* panel = m_factPanels[std::size_t(i)];
         QWidget* title = m_titles[std::size_t(i)];
         title->setFixedWidth(std::max(0, W - 120));
@@ -472,7 +472,7 @@ void HomeShowcase::placeLayers()
     for (QWidget* s : m_factPanels)
         s->adjustSize();
     // 20 px from the top and from the side the line starts at.
-    const int factsWidth = m_factPanels[0]->width();
+    const int factsWidth = m_factPanels.empty() ? 250 : m_factPanels[0]->width();
     m_factsBase = QPoint(m_rightToLeft ? W - 20 - factsWidth : 20, 20);
     QPushButton* leftArrow = m_rightToLeft ? m_forward : m_back;
     QPushButton* rightArrow = m_rightToLeft ? m_back : m_forward;
@@ -528,8 +528,8 @@ void HomeShowcase::updateCovered()
 
 void HomeShowcase::startShowcaseMachine()
 {
-    if (m_start)
-        m_start(m_entries[std::size_t(m_carousel.index())].kind);
+    if (m_start && m_carousel.index() < static_cast<int>(m_entries.size()))
+        m_start(*m_entries[std::size_t(m_carousel.index())].machine);
 }
 
 }  // namespace dorvilex::viewer

@@ -2,6 +2,7 @@
 
 #include "app/core/base/Log.h"
 #include "app/core/webview/WebViewEnvironmentService.h"
+#include "app/viewer/bridge/PageActions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -209,9 +210,14 @@ void ViewerHostLink::start()
         lost(QStringLiteral("processo finito"), status == QProcess::CrashExit || code != 0);
     });
     core::debugLog("🌐 host dei viewer avviato: le pagine 3D girano in un processo a parte");
+    // The host learns the same action schemes as this process, before its web engine starts.
+    QStringList schemes;
+    for (const QString& s : engineActionSchemes())
+        schemes << s;
     m_process->start(viewerHostProgram(),
                      {QStringLiteral("--socket"), m_server->fullServerName(), QStringLiteral("--storage"),
-                      core::WebViewEnvironmentService::userDataFolder() + QStringLiteral("/viewer-host")});
+                      core::WebViewEnvironmentService::userDataFolder() + QStringLiteral("/viewer-host"),
+                      QStringLiteral("--schemes"), schemes.join(QLatin1Char(','))});
     QTimer::singleShot(kHelloTimeoutMs, this, [this, process] {
         if (process == m_process && !m_greeted)
             lost(QStringLiteral("muto"), true);

@@ -243,7 +243,7 @@ ViewerPageView* WorkViewerView::createWebView(const ViewerViewState& state)
     return createViewerPage(o, std::move(e));
 }
 
-ShowcaseViewerView::ShowcaseViewerView(cnc::MachineKind machine, ViewerContext& context,
+ShowcaseViewerView::ShowcaseViewerView(const MachineViewer& machine, ViewerContext& context,
                                        ShowcaseViewerHandle& handle, bool paused, QWidget* parent)
     : ViewerFrame(true, parent)
 {

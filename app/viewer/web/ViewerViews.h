@@ -100,7 +100,7 @@ private:
 class ShowcaseViewerView : public ViewerFrame {
     Q_OBJECT
 public:
-    ShowcaseViewerView(cnc::MachineKind machine, ViewerContext& context, ShowcaseViewerHandle& handle,
+    ShowcaseViewerView(const MachineViewer& machine, ViewerContext& context, ShowcaseViewerHandle& handle,
                        bool paused, QWidget* parent = nullptr);
     ~ShowcaseViewerView() override;
     ShowcaseViewer& viewer() { return *m_viewer; }

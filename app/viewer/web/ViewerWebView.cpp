@@ -60,8 +60,8 @@ void installSchemeHandlers(QWebEngineProfile* p)
         return;
     p->setProperty("dorvilexActionSchemes", true);
     auto* handler = new ActionSchemeHandler(p);
-    for (const char* name : kPageActionSchemes)
-        p->installUrlSchemeHandler(name, handler);
+    for (const QString& name : engineActionSchemes())
+        p->installUrlSchemeHandler(name.toLatin1(), handler);
 }
 
 QString bootstrapScript()

@@ -36,7 +36,8 @@ int main(int argc, char** argv)
     viewer::setViewerAssetRoots(tools::sourceAssets(), tools::threeRoot());
 
     const core::Services services = core::applicationServices();
-    viewer::HomeShowcase showcase(viewer::applicationViewerContext(services), [](viewer::HomeMachineKind) {});
+    viewer::HomeShowcase showcase(viewer::applicationViewerContext(services),
+                                  [](const viewer::MachineViewer&) {});
     showcase.resize(1200, 620);
     showcase.show();
     pause(6000);

@@ -124,7 +124,7 @@ TEST_F(MillingPageFixture, EveryRowOfTheTableRunsOnItsPageAndEachQueryAnswersIts
 
     // The showcase page takes its rows too.
     viewer::ShowcaseViewerHandle handle;
-    viewer::ShowcaseViewerView showcase(cnc::MachineKind::mill, rig.context(), handle, false);
+    viewer::ShowcaseViewerView showcase(millingMachineViewer(), rig.context(), handle, false);
     showcase.resize(600, 400);
     showcase.show();
     ASSERT_TRUE(waitUntil([&] { return handle.runScript != nullptr; }));

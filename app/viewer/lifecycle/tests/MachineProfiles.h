@@ -22,4 +22,18 @@ inline const WorkViewerProfile& profileOf(cnc::MachineKind machine)
     return lathe::latheViewerProfile();
 }
 
+// What each machine registers with the viewer, by the machine.
+inline const MachineViewer& machineOf(cnc::MachineKind machine)
+{
+    switch (machine) {
+    case cnc::MachineKind::mill:
+        return milling::millingMachineViewer();
+    case cnc::MachineKind::printer:
+        return printer::printerMachineViewer();
+    case cnc::MachineKind::lathe:
+        break;
+    }
+    return lathe::latheMachineViewer();
+}
+
 }  // namespace dorvilex::viewer::testing

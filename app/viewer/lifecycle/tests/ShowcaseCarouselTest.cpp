@@ -14,7 +14,7 @@ struct CarouselFixture : ::testing::Test {
     core::ManualScheduler clock;
     HardwareReport hardware;
     int changes = 0;
-    ShowcaseCarousel carousel{clock, [this] { return hardware; }, [this] { ++changes; }};
+    ShowcaseCarousel carousel{clock, [this] { return hardware; }, [this] { ++changes; }, 3};
     std::array<QStringList, 3> sent;
 
     // Installs a runner in each handle, as a loaded page would.
@@ -140,7 +140,8 @@ TEST_F(CarouselFixture, WeakHardwareKeepsAtMostTwoViewers)
 
 TEST_F(CarouselFixture, DestroyedDuringASlideTheRemainingStepsDoNothing)
 {
-    auto c = std::make_unique<ShowcaseCarousel>(clock, HardwareSource{}, [] {});
+    auto c = std::make_unique<ShowcaseCarousel>(
+        clock, HardwareSource{}, [] {}, 3);
     c->forward();
     c.reset();
     clock.advance(Milliseconds(2000));

@@ -1,4 +1,5 @@
 #include "app/viewer/lifecycle/ShowcaseViewer.h"
+#include "app/viewer/lifecycle/tests/MachineProfiles.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 
 using namespace dorvilex;
@@ -15,7 +16,8 @@ struct ShowcaseFixture : ViewerFixture {
 
     ShowcaseViewer& make(bool paused, cnc::MachineKind m = cnc::MachineKind::lathe)
     {
-        viewer = std::make_unique<ShowcaseViewer>(m, context, handle, paused, ShowcaseViewerHost{});
+        viewer
+            = std::make_unique<ShowcaseViewer>(machineOf(m), context, handle, paused, ShowcaseViewerHost{});
         viewer->start();
         clock.runDue();
         return *viewer;

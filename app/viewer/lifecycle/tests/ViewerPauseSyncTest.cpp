@@ -1,4 +1,5 @@
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
+#include "app/viewer/lifecycle/tests/MachineProfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 
 using namespace dorvilex;
 using namespace dorvilex::viewer;
+using dorvilex::viewer::testing::machineOf;
 
 namespace {
 const QString kLathe = QStringLiteral("window.setViewerPaused && window.setViewerPaused(");
@@ -16,9 +18,9 @@ TEST(ViewerPauseSync, AScreenOpenedOnTopPausesTheLatheUntilItCloses)
     core::ManualScheduler clock;
     ViewerFocusStack stack;
     QStringList lathePage, millingPage;
-    ViewerPauseSync lathe(ViewerPauseSync::Screen::lathe, stack, clock,
+    ViewerPauseSync lathe(machineOf(cnc::MachineKind::lathe), stack, clock,
                           [&](const QString& s) { lathePage << s.mid(kLathe.size()); });
-    ViewerPauseSync milling(ViewerPauseSync::Screen::milling, stack, clock,
+    ViewerPauseSync milling(machineOf(cnc::MachineKind::mill), stack, clock,
                             [&](const QString& s) { millingPage << s.mid(kLathe.size()); });
     lathe.open();
     clock.runDue();
@@ -40,8 +42,8 @@ TEST(ViewerPauseSync, MinimisingPausesWithHiddenAndFocusLossOnlySaves)
     QStringList page;
     int saves = 0;
     ViewerPauseSync lathe(
-        ViewerPauseSync::Screen::lathe, stack, clock, [&](const QString& s) { page << s.mid(kLathe.size()); },
-        [&] { ++saves; });
+        machineOf(cnc::MachineKind::lathe), stack, clock,
+        [&](const QString& s) { page << s.mid(kLathe.size()); }, [&] { ++saves; });
     lathe.open();
     clock.runDue();
     page.clear();
@@ -64,13 +66,13 @@ TEST(ViewerPauseSync, PrinterSendsOnEveryLifecycleChangeAndNeverSaves)
     QStringList page;
     int saves = 0;
     ViewerPauseSync printer(
-        ViewerPauseSync::Screen::printer, stack, clock,
+        machineOf(cnc::MachineKind::printer), stack, clock,
         [&](const QString& s) { page << s.mid(kLathe.size()); }, [&] { ++saves; });
     printer.open();
     printer.onAppLifecycle(AppLifecycleState::inactive);
     printer.onAppLifecycle(AppLifecycleState::resumed);
     EXPECT_EQ(page, (QStringList{QStringLiteral("false)"), QStringLiteral("false)")}));
     EXPECT_EQ(saves, 0);
-    ViewerPauseSync noToken(ViewerPauseSync::Screen::milling, stack, clock, {});
+    ViewerPauseSync noToken(machineOf(cnc::MachineKind::mill), stack, clock, {});
     EXPECT_FALSE(noToken.paused());
 }

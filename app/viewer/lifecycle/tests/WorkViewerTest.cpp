@@ -380,18 +380,20 @@ TEST_F(WorkFixture, OnlyTheOwnOriginLoadsAndActsAndEachActionRunsOnce)
     EXPECT_EQ(tools(), 3);
 }
 
-// The web engine learns the action schemes before any machine is loaded:
-// a machine whose page acts through a scheme it never learnt would be deaf.
-TEST(WorkViewerProfiles, EveryMachinesSchemeIsOneTheWebEngineLearnsAtStart)
+// The web engine learns the registered machines' schemes at start: a
+// machine whose page acts through a scheme it did not register would be deaf,
+// and a page served from another machine's registration would be the wrong one.
+TEST(WorkViewerProfiles, EveryMachinesProfileActsThroughTheSchemeAndPageItRegisters)
 {
     QStringList keys;
     for (const cnc::MachineKind machine :
          {cnc::MachineKind::lathe, cnc::MachineKind::mill, cnc::MachineKind::printer}) {
         const WorkViewerProfile& p = profileOf(machine);
+        const MachineViewer& registered = machineOf(machine);
         SCOPED_TRACE(p.key.toStdString());
-        EXPECT_TRUE(
-            std::any_of(kPageActionSchemes.begin(), kPageActionSchemes.end(),
-                        [&p](const char* scheme) { return p.actionScheme == QLatin1String(scheme); }));
+        EXPECT_EQ(p.actionScheme, registered.actionScheme);
+        EXPECT_EQ(p.page.pageAsset, registered.work.pageAsset);
+        EXPECT_TRUE(p.page.workScreen);
         EXPECT_FALSE(p.actionHandler.isEmpty());
         EXPECT_FALSE(keys.contains(p.key));
         keys << p.key;
@@ -438,6 +440,47 @@ TEST_F(WorkFixture, ScriptsWithoutAWebViewAreDroppedAndQueriesGiveNothing)
     v.onWebViewCreated(&page);
     v.resetCamera();
     EXPECT_EQ(page.scripts, QStringList{QStringLiteral("window.resetCamera()")});
+}
+
+// A fourth machine registers its page and scheme; the viewer serves that page
+// and routes that scheme's actions, and no other machine's, to it.
+TEST_F(WorkFixture, AFourthMachinesPageIsServedAndItsOwnSchemeRouted)
+{
+    MachineViewers machines;
+    MachineViewer drill;
+    drill.id = QStringLiteral("drill");
+    drill.actionScheme = QStringLiteral("drill-action");
+    drill.work = machineOf(cnc::MachineKind::mill).work;  // any page of the tree serves
+    drill.work.logTag = QStringLiteral("DrillViewer");
+    ASSERT_TRUE(machines.add(drill));
+    WorkViewerProfile profile = profileOf(cnc::MachineKind::mill);
+    profile.key = QStringLiteral("drill3d");
+    profile.page = machines.find(QStringLiteral("drill"))->work;
+    profile.actionScheme = machines.find(QStringLiteral("drill"))->actionScheme;
+    profile.actionHandler = QStringLiteral("drillAction");
+
+    WorkViewerHost host;
+    WorkViewer v(profile, context, host);
+    QStringList acted;
+    v.pageActions = [&](const QString& url) { acted << url; };
+    v.start();
+    clock.runDue();
+    ASSERT_TRUE(v.port().has_value());
+    v.onWebViewCreated(&page);
+    v.onLoadFinished();
+    const QString own = QStringLiteral("http://127.0.0.1:") + QString::number(*v.port());
+    EXPECT_EQ(get(quint16(*v.port()), "/").status, 200);
+
+    v.onSchemeRequest(QStringLiteral("drill-action://tool/2"), own);
+    v.onSchemeRequest(QStringLiteral("milling-action://tool/3"), own);
+    EXPECT_FALSE(v.onNavigationRequest(QStringLiteral("drill-action://glb-ready")));
+    v.onHandlerCall(QStringLiteral("drillAction"), {QStringLiteral("drill-action://tool/4")}, own + "/");
+    EXPECT_EQ(acted, (QStringList{QStringLiteral("drill-action://tool/2"),
+                                  QStringLiteral("drill-action://glb-ready"),
+                                  QStringLiteral("drill-action://tool/4")}));
+    EXPECT_TRUE(v.glbReady());
+    EXPECT_EQ(v.webViewKey(), QStringLiteral("drill3d-0"));
+    v.dispose();
 }
 
 TEST_F(WorkFixture, DisposeBeforeTheServerStartLeavesNothingBehind)

@@ -1,4 +1,7 @@
 #include "app/viewer/server/ViewerPageServer.h"
+#include "app/lathe/view_sync/LathePageActions.h"
+#include "app/milling/view_sync/MillingPageActions.h"
+#include "app/printer/view_sync/PrinterPageActions.h"
 #include "app/viewer/server/tests/AssetTree.h"
 #include "app/viewer/server/tests/HttpClient.h"
 #include "tests/support/SourcePaths.h"
@@ -47,7 +50,7 @@ struct Assets : ::testing::Test {
         write(dir.filePath(QStringLiteral("secret.txt")), "secret");
     }
 
-    std::unique_ptr<ViewerPageServer> start(ViewerKind kind)
+    std::unique_ptr<ViewerPageServer> start(const MachinePage& kind)
     {
         QString error;
         auto s = ViewerPageServer::start(kind, AssetBundle(assets, three), clock, &error);
@@ -64,7 +67,7 @@ struct Assets : ::testing::Test {
 
 TEST_F(Assets, PageHasEveryPlaceholderFilledAndTheQueryDoesNotMatter)
 {
-    auto s = start(ViewerKind::latheShowcase);
+    auto s = start(lathe::latheMachineViewer().showcase);
     const QByteArray base = "http://127.0.0.1:" + QByteArray::number(s->port());
     for (const char* target : {"/", "/index.html", "/index.html?quality=low"}) {
         const Answer a = get(quint16(s->port()), target);
@@ -75,13 +78,13 @@ TEST_F(Assets, PageHasEveryPlaceholderFilledAndTheQueryDoesNotMatter)
         EXPECT_FALSE(a.body.contains("PLACEHOLDER"));
         EXPECT_FALSE(a.hasHeader("access-control-allow-origin"));
     }
-    auto plain = start(ViewerKind::printerShowcase);
+    auto plain = start(printer::printerMachineViewer().showcase);
     EXPECT_EQ(get(quint16(plain->port()), "/").body, "<p>plain</p>");
 }
 
 TEST_F(Assets, LatheModelCarriesItsTagAndAnswers304ToTheSameTagOnly)
 {
-    auto s = start(ViewerKind::latheWork);
+    auto s = start(lathe::latheMachineViewer().work);
     const Answer full = get(quint16(s->port()), "/model.glb");
     EXPECT_EQ(full.status, 200);
     EXPECT_EQ(full.body.size(), 3000);
@@ -110,8 +113,8 @@ TEST_F(Assets, LatheModelCarriesItsTagAndAnswers304ToTheSameTagOnly)
 
 TEST_F(Assets, ThreeFilesComeFromThePackageAndNothingElseDoes)
 {
-    auto lathe = start(ViewerKind::latheWork);
-    auto milling = start(ViewerKind::millingWork);
+    auto lathe = start(lathe::latheMachineViewer().work);
+    auto milling = start(milling::millingMachineViewer().work);
     const quint16 lp = quint16(lathe->port());
     const Answer module = get(lp, "/three/three.module.js");
     EXPECT_EQ(module.status, 200);
@@ -145,9 +148,9 @@ TEST_F(Assets, ThreeFilesComeFromThePackageAndNothingElseDoes)
 
 TEST_F(Assets, ProbeAndPunteRoutesDifferByViewer)
 {
-    auto work = start(ViewerKind::printerWork);
-    auto showcase = start(ViewerKind::latheShowcase);
-    auto millingShowcase = start(ViewerKind::millingShowcase);
+    auto work = start(printer::printerMachineViewer().work);
+    auto showcase = start(lathe::latheMachineViewer().showcase);
+    auto millingShowcase = start(milling::millingMachineViewer().showcase);
     EXPECT_EQ(get(quint16(work->port()), "/__sonda").status, 204);
     EXPECT_TRUE(hits.empty());  // the probe is not counted
     EXPECT_EQ(get(quint16(showcase->port()), "/__sonda").status, 404);
@@ -165,7 +168,8 @@ TEST_F(Assets, APageThatWouldLoadRemoteCodeIsNeverServed)
         "<script type=module>import * as T from 'https://cdn.example.net/three@0.184.0/build/three.module.js'"
         "</script>");
     QString error;
-    auto s = ViewerPageServer::start(ViewerKind::latheShowcase, AssetBundle(assets, three), clock, &error);
+    auto s = ViewerPageServer::start(lathe::latheMachineViewer().showcase, AssetBundle(assets, three), clock,
+                                     &error);
     EXPECT_FALSE(s);
     EXPECT_TRUE(error.contains(QStringLiteral("indirizzo esterno")));
 
@@ -186,7 +190,7 @@ TEST_F(Assets, TheRealPackageServesItsModule)
 {
     QString error;
     auto s = ViewerPageServer::start(
-        ViewerKind::millingWork,
+        milling::millingMachineViewer().work,
         AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()), clock, &error);
     ASSERT_TRUE(s) << error.toStdString();
     const Answer a = get(quint16(s->port()), "/three/three.module.js");
@@ -198,7 +202,7 @@ TEST_F(Assets, ThePagesOwnModulesAreServedAndNothingElseUnderJs)
 {
     write(assets + "/web/js/printer_scene.mjs", "export const scene = 1;");
     write(assets + "/web/js/notes.txt", "not a module");
-    auto s = start(ViewerKind::printerWork);
+    auto s = start(printer::printerMachineViewer().work);
     const quint16 port = quint16(s->port());
     const Answer ok = get(port, "/js/printer_scene.mjs");
     EXPECT_EQ(ok.status, 200);

@@ -80,7 +80,7 @@ struct ShownShowcase {
     } restore;
     HomeShowcase showcase;
 
-    explicit ShownShowcase(ViewerContext& context) : showcase(context, [](HomeMachineKind) {})
+    explicit ShownShowcase(ViewerContext& context) : showcase(context, [](const MachineViewer&) {})
     {
         showcase.resize(1000, 560);
         showcase.show();
@@ -95,8 +95,8 @@ TEST(HomeShowcase, ThreeViewersRunTheSpaceMouseMovesTheCameraAndTheArrowsSlideTh
     FakeDevice device;
     viewer::testing::LiveViewerContext live(&device.messenger.appEnd());
     ViewerContext& context = live.context;
-    std::optional<HomeMachineKind> started;
-    HomeShowcase showcase(context, [&](HomeMachineKind k) { started = k; });
+    std::optional<QString> started;
+    HomeShowcase showcase(context, [&](const MachineViewer& m) { started = m.headerEntry; });
     showcase.resize(1000, 560);
     showcase.show();
 
@@ -133,7 +133,55 @@ TEST(HomeShowcase, ThreeViewersRunTheSpaceMouseMovesTheCameraAndTheArrowsSlideTh
     EXPECT_TRUE(lathe.contains(QStringLiteral("[\"slideMachine\",[0,-1.25,720]]")));
     EXPECT_TRUE(lathe.contains(QStringLiteral("[\"setViewerPaused\",[true]]")));
     showcase.startShowcaseMachine();
-    EXPECT_EQ(started, HomeMachineKind::milling);
+    EXPECT_EQ(started, QStringLiteral("fresa"));
+}
+
+// A fourth machine registers with one call: the showcase lists its card after
+// the others, shows its page and its start button opens its header entry.
+TEST(HomeShowcase, AFourthRegisteredMachineGetsItsCardItsPageAndItsStart)
+{
+    MachineViewers machines;
+    for (const MachineViewer& m : MachineViewers::instance().machines())
+        ASSERT_TRUE(machines.add(m));
+    MachineViewer drill;
+    drill.id = QStringLiteral("drill");
+    drill.headerEntry = QStringLiteral("trapano");
+    drill.actionScheme = QStringLiteral("drill-action");
+    // Any page of the tree serves; what matters is that it is the drill's.
+    drill.showcase.pageAsset = QStringLiteral("assets/web/printer_viewer.html");
+    drill.showcase.modelAsset = QStringLiteral("assets/models/stampantekwp_v004.glb");
+    drill.showcaseKey = QStringLiteral("vetrina-drill");
+    drill.card = [](const Translate&) {
+        return ShowcaseCard{QStringLiteral("TRAPANO"),
+                            QStringLiteral("sim"),
+                            QStringLiteral("KWD-1"),
+                            {{QStringLiteral("Corsa"), QStringLiteral("300 mm")}}};
+    };
+    ASSERT_TRUE(machines.add(drill));
+
+    viewer::testing::LiveViewerContext live;
+    std::optional<QString> started;
+    HomeShowcase showcase(live.context, machines, [&](const MachineViewer& m) { started = m.headerEntry; });
+    showcase.resize(1000, 560);
+    showcase.show();
+    ASSERT_EQ(showcase.entryCount(), 4);
+    EXPECT_NE(showcase.findChild<QWidget*>(QStringLiteral("showcaseDot3")), nullptr);
+    const auto titles
+        = showcase.findChild<QWidget*>(QStringLiteral("showcaseTitle3"))->findChildren<QLabel*>();
+    ASSERT_FALSE(titles.isEmpty());
+    EXPECT_EQ(titles.first()->text(), QStringLiteral("TRAPANO"));
+    ASSERT_NE(showcase.viewer(3), nullptr);
+    EXPECT_EQ(showcase.viewer(3)->viewer().webViewKey(), QStringLiteral("vetrina-drill-0"));
+    ASSERT_TRUE(waitUntil([&] { return showcase.viewer(3)->viewer().pageUrl().has_value(); }));
+
+    auto& carousel = showcase.carousel();
+    for (int i = 1; i <= 3; ++i) {
+        carousel.forward();
+        ASSERT_TRUE(waitUntil([&] { return !carousel.sliding() && carousel.index() == i; }, 5000)) << i;
+    }
+    EXPECT_FALSE(carousel.canGoForward());
+    showcase.startShowcaseMachine();
+    EXPECT_EQ(started, QStringLiteral("trapano"));
 }
 
 // The whole showcase follows the reading direction: read right to left, the

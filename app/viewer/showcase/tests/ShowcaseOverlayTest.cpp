@@ -120,7 +120,7 @@ struct OverlayFixture : ::testing::Test, viewer::testing::LiveViewerContext {
         brands->setFixedWidth(280);
         row->addWidget(brands);
         showcase = new HomeShowcase(
-            context, [](HomeMachineKind) {}, home);
+            context, [](const MachineViewer&) {}, home);
         row->addWidget(showcase, 1);
         rows->addLayout(row, 1);
         nav->push(home, QStringLiteral("/home"));

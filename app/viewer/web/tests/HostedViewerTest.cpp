@@ -212,7 +212,8 @@ TEST_F(HostedFixture, TheShowcaseInTheHostDrawsTheMachineIntoTheView)
 {
     ShowcaseViewerHandle handle;
     // Goes before the handle it holds.
-    auto view = std::make_unique<ShowcaseViewerView>(cnc::MachineKind::lathe, context, handle, false);
+    auto view = std::make_unique<ShowcaseViewerView>(viewer::testing::machineOf(cnc::MachineKind::lathe),
+                                                     context, handle, false);
     column->addWidget(view.get());
     screen.resize(900, 500);
     screen.show();
@@ -264,7 +265,8 @@ TEST_F(HostedFixture, OnlyTheHomesCardGoesToTheHostUnlessTheWorkPagesAreAsked)
     auto* work = new WorkViewerView(lathe::latheViewerProfile(), context);
     column->addWidget(work);
     ShowcaseViewerHandle handle;
-    auto card = std::make_unique<ShowcaseViewerView>(cnc::MachineKind::mill, context, handle, false);
+    auto card = std::make_unique<ShowcaseViewerView>(viewer::testing::machineOf(cnc::MachineKind::mill),
+                                                     context, handle, false);
     column->addWidget(card.get());
     screen.resize(900, 700);
     screen.show();

@@ -565,7 +565,7 @@ TEST(LatheShowcasePage, RunsItsFunctionsFromItsServer)
     viewer::testing::LiveViewerContext live;
     ViewerContext& context = live.context;
     ShowcaseViewerHandle handle;
-    ShowcaseViewerView view(cnc::MachineKind::lathe, context, handle, false);
+    ShowcaseViewerView view(lathe::latheMachineViewer(), context, handle, false);
     view.resize(700, 420);
     view.show();
     ASSERT_TRUE(waitUntil([&] { return handle.runScript != nullptr; }));

@@ -3,8 +3,10 @@
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/lathe/view_sync/LathePageActions.h"
+#include "app/milling/view_sync/MillingPageActions.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
+#include "app/viewer/schemes/ActionSchemes.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/WindowLifecycle.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
@@ -20,7 +22,9 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlScheme>
 #include <QWindow>
 
 using namespace dorvilex;
@@ -130,6 +134,25 @@ TEST_F(WebFixture, APageFromItsServerTakesTheQueuedCallsAndSendsActionsBackBothW
     waitUntil([] { return false; }, 1000);
 }
 
+// The web engine takes schemes only until its first profile exists: the
+// registered machines' came before it (the test's start does as the
+// application's does), and one handed over after it is refused, not lost silently.
+TEST_F(WebFixture, TheRegisteredMachinesSchemesReachTheEngineBeforeItsFirstProfile)
+{
+    const MachineViewers& machines = MachineViewers::instance();
+    EXPECT_TRUE(machines.sealed());
+    ASSERT_EQ(machines.machines().size(), 3u);
+    EXPECT_EQ(engineActionSchemes(), machines.schemes());
+    ASSERT_NE(QWebEngineProfile::defaultProfile(), nullptr);
+    for (const QString& s : machines.schemes())
+        EXPECT_EQ(QWebEngineUrlScheme::schemeByName(s.toLatin1()).name(), s.toLatin1()) << s.toStdString();
+    QString error;
+    EXPECT_FALSE(registerActionSchemes(std::vector<QString>{QStringLiteral("late-action")}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("late-action"))) << error.toStdString();
+    EXPECT_NE(QWebEngineUrlScheme::schemeByName("late-action").name(), QByteArray("late-action"));
+    EXPECT_EQ(engineActionSchemes(), machines.schemes());
+}
+
 // The page cannot send the user to the browser by itself, not even by
 // clicking its own link from a script; the user's click on a link can.
 TEST_F(WebFixture, OnlyALinkTheUserClicksInThePageOpensInTheBrowser)
@@ -169,7 +192,7 @@ TEST_F(WebFixture, OnlyALinkTheUserClicksInThePageOpensInTheBrowser)
 TEST_F(WebFixture, ShowcasePageRunsTheHomeScreensScriptsThroughItsHandle)
 {
     ShowcaseViewerHandle handle;
-    ShowcaseViewerView view(cnc::MachineKind::mill, context, handle, true);
+    ShowcaseViewerView view(milling::millingMachineViewer(), context, handle, true);
     view.resize(600, 400);
     view.show();
     ASSERT_TRUE(waitUntil([&] { return handle.runScript != nullptr; }));
@@ -238,7 +261,7 @@ TEST_F(WebFixture, MinimisingTheWindowPausesTheLathePageOnceAndRestoringResumesI
     ASSERT_TRUE(waitUntil([&] { return v.pageReady() && v.hasController(); }));
     ASSERT_TRUE(waitUntil([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }));
     ViewerFocusStack stack;
-    ViewerPauseSync pause(ViewerPauseSync::Screen::lathe, stack, clock,
+    ViewerPauseSync pause(lathe::latheMachineViewer(), stack, clock,
                           [&](const QString& script) { v.runJs(script); });
     pause.open();
     WindowLifecycle lifecycle(&view, [&](AppLifecycleState s) { pause.onAppLifecycle(s); });

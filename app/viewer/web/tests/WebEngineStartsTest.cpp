@@ -4,6 +4,7 @@
 // and closes. A fault in the graphics driver on any start fails the test with
 // the child's last lines.
 
+#include "app/lathe/view_sync/LathePageActions.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
 #include "tests/support/Pump.h"
@@ -46,7 +47,7 @@ TEST(WebEngineStartChild, ShowcaseDrawsWithWebGl)
         GTEST_SKIP() << "a start of WebEngineStarts.TenStartsInARowDrawWithWebGlAndNoneFaults";
     viewer::testing::LiveViewerContext live;
     ShowcaseViewerHandle handle;
-    ShowcaseViewerView view(cnc::MachineKind::lathe, live.context, handle, false);
+    ShowcaseViewerView view(lathe::latheMachineViewer(), live.context, handle, false);
     view.resize(800, 500);
     view.show();
     ASSERT_TRUE(waitUntil([&] { return handle.runScript != nullptr; }, 60000));
