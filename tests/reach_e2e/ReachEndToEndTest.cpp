@@ -57,6 +57,15 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
     // and its keys type onto its screen.
     EXPECT_EQ(report["operatorPanel"], (nlohmann::json{{"keys", 55}, {"mode", "MEM"}, {"typed", ">G01"}}))
         << report["operatorPanel"].dump();
+    // The control-panel manual's page, in the application's language, its
+    // own panel column hidden beside the live panel.
+    EXPECT_EQ(
+        report["panelManual"],
+        (nlohmann::json{
+            {"inAppLanguage", true},
+            {"columns", 1},
+            {"sections", {"screen", "keys", "function", "edit", "mode", "overrides", "cycle", "tasks"}}}))
+        << report["panelManual"].dump();
     // The user manual read from its menu item to the end: every section shows its own picture, no grey box.
     nlohmann::json pictures = nlohmann::json::array();
     for (int n = 1; n <= 24; ++n)
