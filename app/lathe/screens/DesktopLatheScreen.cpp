@@ -1088,6 +1088,10 @@ bool DesktopLatheScreen::eventFilter(QObject* watched, QEvent* event)
     // The clipped content keeps the column's height as the column settles.
     if (watched == m_rightBox && event->type() == QEvent::Resize)
         m_rightInner->resize(m_rightInner->width(), m_rightBox->height());
+    // The view narrows and widens with the right column's slide, not only
+    // with the window: the overlays over it follow.
+    if (watched == m_workArea && event->type() == QEvent::Resize && m_alarmPanel)
+        placeOverlays();
     if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !workspace()
         || !isVisible())
         return QWidget::eventFilter(watched, event);

@@ -128,6 +128,10 @@ TEST_F(OffsetsPanelFixture, TheColumnFitsTheWidestRowsAndComesBackOnLeaving)
             settle();
             ASSERT_NE(page(), nullptr) << where;
             EXPECT_GT(column()->width(), normal) << where;
+            // The narrower 3D view keeps its view switch centred.
+            auto* toggle = screen->findChild<lathe::screens::LatheViewToggle*>();
+            ASSERT_NE(toggle, nullptr);
+            EXPECT_NEAR(toggle->geometry().center().x(), toggle->parentWidget()->width() / 2, 2) << where;
             EXPECT_EQ(page()->entry("G54_Z")->text(), QStringLiteral("-1291.000")) << where;
             for (const char* axis : {"X", "Y", "Z"})
                 expectReadable(std::string("G54_") + axis, axis, where + " work offsets");
