@@ -179,6 +179,10 @@ TEST_F(PanelFixture, TheManualReadsInTheUsersLanguageAndFollowsTheTheme)
         "firstChapter:m.querySelector('section h2 .cap').textContent,"
         "panelShown:cols.filter(c=>c.style.display!=='none').length,"
         "keyDirection:getComputedStyle(k).direction,"
+        "sequenceInOrder:(()=>{const s=[...m.querySelectorAll('.keys')].find("
+        "e=>e.textContent.replace(/\\s/g,'')==='G01');if(!s)return false;"
+        "const x=[...s.querySelectorAll('kbd')].map(e=>e.getBoundingClientRect().left);"
+        "return x[0]<x[1]&&x[1]<x[2];})(),"
         "ground:getComputedStyle(document.body).backgroundColor});})()");
     const auto look = [&](const char* lang) {
         QJsonObject got;
@@ -212,6 +216,7 @@ TEST_F(PanelFixture, TheManualReadsInTheUsersLanguageAndFollowsTheTheme)
         EXPECT_EQ(got.value("firstChapter").toString(), QString::fromUtf8(c.firstChapter)) << c.language;
         EXPECT_EQ(got.value("panelShown").toInt(), 1) << c.language << ": the manual column alone";
         EXPECT_EQ(got.value("keyDirection").toString(), "ltr") << c.language;
+        EXPECT_TRUE(got.value("sequenceInOrder").toBool()) << c.language << ": G, 0, 1 from left to right";
         EXPECT_EQ(got.value("ground").toString(), "rgb(13, 21, 32)") << c.language;
     }
     theme.setThemeMode(ui::ThemeMode::light);
