@@ -179,10 +179,10 @@ TEST_F(PanelFixture, TheManualReadsInTheUsersLanguageAndFollowsTheTheme)
         "firstChapter:m.querySelector('section h2 .cap').textContent,"
         "panelShown:cols.filter(c=>c.style.display!=='none').length,"
         "keyDirection:getComputedStyle(k).direction,"
-        "sequenceInOrder:(()=>{const s=[...m.querySelectorAll('.keys')].find("
-        "e=>e.textContent.replace(/\\s/g,'')==='G01');if(!s)return false;"
-        "const x=[...s.querySelectorAll('kbd')].map(e=>e.getBoundingClientRect().left);"
-        "return x[0]<x[1]&&x[1]<x[2];})(),"
+        // Every key sequence or range runs left to right, G 0 1 among them.
+        "sequences:[...m.querySelectorAll('.keys')].filter(s=>{"
+        "const x=[...s.children].map(e=>e.getBoundingClientRect().left);"
+        "return x.every((v,i)=>i===0||v>x[i-1]);}).map(s=>s.textContent.replace(/\\s/g,'')),"
         "ground:getComputedStyle(document.body).backgroundColor});})()");
     const auto look = [&](const char* lang) {
         QJsonObject got;
@@ -216,7 +216,10 @@ TEST_F(PanelFixture, TheManualReadsInTheUsersLanguageAndFollowsTheTheme)
         EXPECT_EQ(got.value("firstChapter").toString(), QString::fromUtf8(c.firstChapter)) << c.language;
         EXPECT_EQ(got.value("panelShown").toInt(), 1) << c.language << ": the manual column alone";
         EXPECT_EQ(got.value("keyDirection").toString(), "ltr") << c.language;
-        EXPECT_TRUE(got.value("sequenceInOrder").toBool()) << c.language << ": G, 0, 1 from left to right";
+        EXPECT_EQ(
+            QJsonDocument(got.value("sequences").toArray()).toJson(QJsonDocument::Compact).toStdString(),
+            R"(["F1–F5","XZUW","IKR","0–9","G01","G54–G59"])")
+            << c.language << ": key sequences left to right";
         EXPECT_EQ(got.value("ground").toString(), "rgb(13, 21, 32)") << c.language;
     }
     theme.setThemeMode(ui::ThemeMode::light);
