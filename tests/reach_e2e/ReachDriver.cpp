@@ -298,6 +298,55 @@ private:
                {"clipped", read.value(QStringLiteral("clipped")).toStringList().join(' ').toStdString()}};
     }
 
+    // What the control-panel manual's page shows once loaded: its language,
+    // its chapters and how many of its columns show beside the live panel.
+    void readPanelManual()
+    {
+        auto* viewer = findVisible<manuals::PanelManualViewer>();
+        QWebEngineView* view = viewer ? viewer->manualView() : nullptr;
+        if (!view) {
+            m_report["panelManual"] = "no web view on screen";
+            return;
+        }
+        const QString script = QStringLiteral(
+            "(function(){const m=document.getElementById('manual');"
+            "if(!m||!document.documentElement.classList.contains('shown'))return null;"
+            "const shown=[...m.children].filter(c=>c.style.display!=='none').length;"
+            "if(shown!==1)return null;"
+            "return {lang:m.getAttribute('lang'),columns:shown,"
+            "sections:[...m.querySelectorAll('section[data-section]')].map(s=>s.dataset.section)};})()");
+        QVariant answer;
+        QElapsedTimer waited;
+        waited.start();
+        while (!answer.isValid() && waited.elapsed() < 20000) {
+            bool done = false;
+            view->page()->runJavaScript(script, [&](const QVariant& v) {
+                answer = v.toMap().isEmpty() ? QVariant() : v;
+                done = true;
+            });
+            QElapsedTimer step;
+            step.start();
+            while (!done && step.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (!answer.isValid())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+        }
+        const QVariantMap read = answer.toMap();
+        if (read.isEmpty()) {
+            m_report["panelManual"] = "no manual drawn in the page";
+            return;
+        }
+        nlohmann::ordered_json sections = nlohmann::ordered_json::array();
+        for (const QVariant& v : read.value(QStringLiteral("sections")).toList())
+            sections.push_back(v.toString().toStdString());
+        const core::LocalizationProvider* l10n = core::LocalizationProvider::instance();
+        m_report["panelManual"]
+            = {{"inAppLanguage",
+                l10n && read.value(QStringLiteral("lang")).toString() == l10n->locale().language},
+               {"columns", read.value(QStringLiteral("columns")).toInt()},
+               {"sections", sections}};
+    }
+
     // The user manual read to its end, each section scrolled into view: the
     // picture it shows, and how many grey stand-ins are left on the page.
     void walkManual()
@@ -355,6 +404,8 @@ private:
             return false;
         if (topRoute() != QLatin1String(route))
             return false;
+        if (QLatin1String(route) == QLatin1String("panel_manual"))
+            readPanelManual();
         m_opened.push_back(route);
         leaveByItsOwnWayBack(route);
         return true;

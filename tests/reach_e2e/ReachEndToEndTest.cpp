@@ -60,6 +60,15 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
         << report["operatorPanel"].dump();
     ASSERT_TRUE(report["operatorPanelTitle"].is_array()) << report.dump(2);
     EXPECT_EQ(report["operatorPanelTitle"][1], report["operatorPanelTitle"][0]) << "titled as its menu item";
+    // The control-panel manual's page, in the application's language, its
+    // own panel column hidden beside the live panel.
+    EXPECT_EQ(
+        report["panelManual"],
+        (nlohmann::json{
+            {"inAppLanguage", true},
+            {"columns", 1},
+            {"sections", {"screen", "keys", "function", "edit", "mode", "overrides", "cycle", "tasks"}}}))
+        << report["panelManual"].dump();
     // The user manual read from its menu item to the end: every section shows its own picture, no grey box.
     nlohmann::json pictures = nlohmann::json::array();
     for (int n = 1; n <= 24; ++n)

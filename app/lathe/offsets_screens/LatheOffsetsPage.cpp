@@ -224,6 +224,7 @@ LatheOffsetsPage::LatheOffsetsPage(LatheState& state, std::function<void(int)> s
     m_stack->addWidget(scrolling(buildToolTab()));
     column->addWidget(m_stack, 1);
     connect(m_tabs, &QTabBar::currentChanged, m_stack, &QStackedWidget::setCurrentIndex);
+    connect(m_tabs, &QTabBar::currentChanged, this, &LatheOffsetsPage::wantedWidthChanged);
 
     // The page follows the machine model after each notification.
     QPointer<LatheOffsetsPage> self = this;
@@ -533,6 +534,19 @@ void LatheOffsetsPage::fitColumns()
     for (int w : widths)
         rowWidth += w;
     m_toolScroll->setMinimumWidth(rowWidth + m_toolScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    emit wantedWidthChanged();
+}
+
+int LatheOffsetsPage::wantedWidth() const
+{
+    const auto* scroll = qobject_cast<const QScrollArea*>(m_stack->currentWidget());
+    if (!scroll || !scroll->widget())
+        return 0;
+    const QMargins padding = layout()->contentsMargins();
+    // The scroll bar's room is kept whether it shows or not, so a taller
+    // tab does not push its last column out of sight.
+    return scroll->widget()->minimumSizeHint().width() + padding.left() + padding.right()
+           + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 void LatheOffsetsPage::refreshWork()
@@ -624,6 +638,13 @@ void LatheOffsetsPage::changeEvent(QEvent* event)
             });
         }
     }
+}
+
+void LatheOffsetsPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Shown, the page has its style's padding: the columns are measured again.
+    queueFit();
 }
 
 void LatheOffsetsPage::openGuide()

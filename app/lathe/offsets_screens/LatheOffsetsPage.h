@@ -60,9 +60,17 @@ public:
     int currentTab() const;
     // Rebuilds from the model now (otherwise after the model's notification).
     void rebuild();
+    // How wide the page must be for the shown tab's widest row to show whole:
+    // the row, the page's padding and room for the up-and-down scroll bar.
+    int wantedWidth() const;
+
+signals:
+    // The shown tab's columns or the tab itself changed; see wantedWidth().
+    void wantedWidthChanged();
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildWorkTab();

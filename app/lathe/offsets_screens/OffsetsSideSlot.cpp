@@ -3,6 +3,7 @@
 #include "app/lathe/offsets/LibrarySaves.h"
 #include "app/lathe/offsets_screens/LatheOffsetsPage.h"
 
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace dorvilex::lathe::offsets_screens {
@@ -16,7 +17,12 @@ OffsetsSideSlot::OffsetsSideSlot(QWidget* placeholder, core::Scheduler& clock, Q
     setVisible(false);
 }
 
-OffsetsSideSlot::~OffsetsSideSlot() { close(); }
+// Quietly: whoever listens may be going too.
+OffsetsSideSlot::~OffsetsSideSlot()
+{
+    const QSignalBlocker quiet(this);
+    close();
+}
 
 void OffsetsSideSlot::setOpen(LatheState* state, std::function<void(int)> saveLibrary)
 {
@@ -39,13 +45,24 @@ void OffsetsSideSlot::setOpen(LatheState* state, std::function<void(int)> saveLi
     m_page = new LatheOffsetsPage(
         *state, [saves](int turret) { saves->request(turret); }, this);
     layout()->addWidget(m_page);
+    connect(m_page, &LatheOffsetsPage::wantedWidthChanged, this, &OffsetsSideSlot::wantedWidthChanged);
     setVisible(true);
     if (m_placeholder)
         m_placeholder->setVisible(false);
+    emit wantedWidthChanged();
+}
+
+int OffsetsSideSlot::wantedWidth() const
+{
+    if (!m_page)
+        return 0;
+    const QMargins m = layout()->contentsMargins();
+    return m_page->wantedWidth() + m.left() + m.right();
 }
 
 void OffsetsSideSlot::close()
 {
+    const bool wasOpen = m_page != nullptr;
     delete m_page;
     m_page = nullptr;
     m_saves.reset();  // writes what is still waiting
@@ -53,6 +70,8 @@ void OffsetsSideSlot::close()
     setVisible(false);
     if (m_placeholder)
         m_placeholder->setVisible(true);
+    if (wasOpen)
+        emit wantedWidthChanged();
 }
 
 }  // namespace dorvilex::lathe::offsets_screens

@@ -34,6 +34,12 @@ public:
     // The page over `state`, or none; `saveLibrary` writes a turret's library file now.
     void setOpen(LatheState* state, std::function<void(int turret)> saveLibrary);
     LatheOffsetsPage* page() const { return m_page; }
+    // The width the open page asks for (LatheOffsetsPage::wantedWidth), 0 while closed.
+    int wantedWidth() const;
+
+signals:
+    // The page opened, closed or changed its wanted width.
+    void wantedWidthChanged();
 
 private:
     void close();

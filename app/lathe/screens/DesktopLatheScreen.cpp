@@ -146,6 +146,11 @@ std::optional<workspace::JogKey> jogKeyOf(int key)
 // The channel colours of the panel.
 constexpr const char* kChannel1 = "#2A6FBF";
 constexpr const char* kChannel2 = "#2EAA6E";
+// Around the 3D view and the right column.
+constexpr int kBodyMargin = 8;
+// However wide a side page asks to be, the 3D view keeps half the screen and
+// never less than this.
+constexpr double kViewMinimum = 480.0;
 
 }  // namespace
 
@@ -243,7 +248,7 @@ void DesktopLatheScreen::buildLayout()
     column->addWidget(new MenuStrip(m_menuBar, this));
 
     auto* body = new QHBoxLayout;
-    body->setContentsMargins(8, 8, 0, 8);
+    body->setContentsMargins(kBodyMargin, kBodyMargin, 0, kBodyMargin);
     body->setSpacing(0);
     column->addLayout(body, 1);
 
@@ -419,6 +424,11 @@ void DesktopLatheScreen::buildLayout()
     pending->setWordWrap(true);
     sv->addWidget(pending);
     m_offsetsSlot = new offsets_screens::OffsetsSideSlot(pending, m_services.scheduler, side);
+    // The offsets tables are wider than the column: it widens while they show.
+    connect(m_offsetsSlot, &offsets_screens::OffsetsSideSlot::wantedWidthChanged, this, [this] {
+        if (std::lround(fullRightWidth()) != std::lround(m_rightFull))
+            updateRightWidth(true);
+    });
     sv->addWidget(m_offsetsSlot, 100);
     m_setupScroll = new QScrollArea(side);
     m_setupScroll->setObjectName(QStringLiteral("setupSideSlot"));
@@ -447,10 +457,28 @@ void DesktopLatheScreen::buildLayout()
     new ui::ThemeFollower(this, [this] { applyColours(); });
 }
 
+double DesktopLatheScreen::fullRightWidth() const
+{
+    const double normal = std::max(240.0, width() / 4.0);
+    const int wanted = m_offsetsSlot ? m_offsetsSlot->wantedWidth() : 0;
+    if (wanted <= 0)
+        return normal;
+    // The page's own need plus the padding of every box between it and the column.
+    int chrome = 0;
+    for (QWidget* w = m_offsetsSlot->parentWidget(); w && w != m_rightBox; w = w->parentWidget())
+        if (const QLayout* l = w->layout()) {
+            const QMargins m = l->contentsMargins();
+            chrome += m.left() + m.right();
+        }
+    const double room = width() - kBodyMargin - m_tab->width() - std::max(kViewMinimum, width() / 2.0);
+    return std::max(normal, std::min<double>(wanted + chrome, room));
+}
+
 void DesktopLatheScreen::updateRightWidth(bool animate)
 {
     const bool collapsed = workspace() && workspace()->rightPanelCollapsed();
-    const double full = std::max(240.0, width() / 4.0);
+    const double full = fullRightWidth();
+    m_rightFull = full;
     const double target = collapsed ? 0.0 : full;
     // The content keeps the full width and is clipped, so it slides instead of reflowing.
     m_rightInner->setGeometry(0, 0, static_cast<int>(full), std::max(0, m_rightBox->height()));
@@ -1060,6 +1088,10 @@ bool DesktopLatheScreen::eventFilter(QObject* watched, QEvent* event)
     // The clipped content keeps the column's height as the column settles.
     if (watched == m_rightBox && event->type() == QEvent::Resize)
         m_rightInner->resize(m_rightInner->width(), m_rightBox->height());
+    // The view narrows and widens with the right column's slide, not only
+    // with the window: the overlays over it follow.
+    if (watched == m_workArea && event->type() == QEvent::Resize && m_alarmPanel)
+        placeOverlays();
     if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !workspace()
         || !isVisible())
         return QWidget::eventFilter(watched, event);

@@ -193,6 +193,9 @@ private:
     // Text and bars in the theme's colours (light or dark).
     void applyColours();
     void updateRightWidth(bool animate);
+    // The right column's open width: a quarter of the screen, or what the
+    // offsets page needs while it shows, as far as the 3D view can spare.
+    double fullRightWidth() const;
     void setEditorsFromState();
     // A program posted from the lathe's drawing editor, in the active
     // channel, on the drawing's bar.
@@ -234,6 +237,7 @@ private:
     std::set<int> m_heldKeys;
     std::optional<bool> m_colouredDark;
     double m_rightWidth = 0.0;
+    double m_rightFull = 0.0;
 
     QPointer<QWidget> m_keyboard;
     WorkholdingLibrariesPanel* m_workholding = nullptr;

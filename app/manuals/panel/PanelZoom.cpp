@@ -2,6 +2,9 @@
 
 #include "app/core/base/NumberText.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,6 +62,14 @@ QString hidePanelColumnScript(int attempts)
                "c.style.maxWidth='none';c.style.padding='40px 44px 120px';}});"
                "}catch(e){}}trim();})();")
         .arg(attempts);
+}
+
+QString manualLookScript(const QString& language, bool dark)
+{
+    const QString arguments
+        = QString::fromUtf8(QJsonDocument(QJsonArray{language}).toJson(QJsonDocument::Compact));
+    return QStringLiteral("(function(){try{setLanguage.apply(null,%1);setTheme('%2');}catch(e){}})();")
+        .arg(arguments, dark ? QStringLiteral("dark") : QStringLiteral("light"));
 }
 
 }  // namespace dorvilex::manuals

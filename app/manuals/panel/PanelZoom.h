@@ -30,5 +30,9 @@ QString manualZoomScript(double manualZoom);
 // it retries every 500 ms, at most `attempts` times: a manual without that
 // grid stops looking instead of polling for as long as the page lives.
 QString hidePanelColumnScript(int attempts = 20);
+// Lays the manual out in the user's language (its own text, English where
+// the manual has none) and colours it for the theme, through the page's own
+// functions; the language goes in as a JSON string.
+QString manualLookScript(const QString& language, bool dark);
 
 }  // namespace dorvilex::manuals

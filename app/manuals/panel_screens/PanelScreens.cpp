@@ -344,11 +344,23 @@ PanelManualViewer::PanelManualViewer(const PanelScreenContext& context, QWidget*
     mc->addWidget(m_manualControl);
     manualGrid->addWidget(manualCorner, 0, 0, Qt::AlignLeft | Qt::AlignBottom);
     connect(m_manualView, &QWebEngineView::loadFinished, this, [this](bool) {
+        m_manualLoaded = true;
+        applyManualLook();
         QTimer::singleShot(400, this, [this] {
             m_manualView->page()->runJavaScript(hidePanelColumnScript());
             applyManualZoom();
         });
     });
+    new ui::ThemeFollower(this, [this] { applyManualLook(); });
+    // Another language builds the manual's columns afresh: its own panel
+    // column is hidden again.
+    if (auto* l10n = core::LocalizationProvider::instance())
+        m_languageSub = core::Subscription(*l10n, [this] {
+            applyManualLook();
+            if (m_manualLoaded)
+                m_manualView->page()->runJavaScript(hidePanelColumnScript());
+        });
+    applyManualLook();
 
     auto* divider = new QWidget;
     divider->setFixedWidth(2);
@@ -400,6 +412,20 @@ void PanelManualViewer::resetManualZoom()
     m_manualZoom = kManualZoom.initial;
     applyManualZoom();
     relayoutPanes();
+}
+
+void PanelManualViewer::applyManualLook()
+{
+    if (!m_manualView)
+        return;
+    const bool dark = ui::isDarkView(this);
+    // The view's own ground until the page paints, so nothing flashes white.
+    m_manualView->page()->setBackgroundColor(dark ? QColor(0x0D, 0x15, 0x20) : QColor(0xF8, 0xFA, 0xFC));
+    if (!m_manualLoaded)
+        return;
+    const core::LocalizationProvider* l10n = core::LocalizationProvider::instance();
+    const QString language = l10n ? l10n->locale().language : QString();
+    m_manualView->page()->runJavaScript(manualLookScript(language, dark));
 }
 
 void PanelManualViewer::applyManualZoom()

@@ -2,6 +2,8 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/core/base/ChangeNotifier.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -105,12 +107,15 @@ public:
     void resetManualZoom();
     int manualShare() const;
     PanelManualPage* panelPage() const { return m_panel; }
+    QWebEngineView* manualView() const { return m_manualView; }
     PanelZoomControl* manualControl() const { return m_manualControl; }
     PanelZoomControl* panelControl() const { return m_panelControl; }
 
 private:
     void applyManualZoom();
     void relayoutPanes();
+    // The manual in the user's language and the theme of its window.
+    void applyManualLook();
     PanelScreenContext m_context;
     bool m_loadError = false;
     QString m_manualUrl;
@@ -123,6 +128,8 @@ private:
     QWidget* m_panelPane = nullptr;
     PanelZoomControl* m_manualControl = nullptr;
     PanelZoomControl* m_panelControl = nullptr;
+    core::Subscription m_languageSub;
+    bool m_manualLoaded = false;
 };
 
 }  // namespace dorvilex::manuals

@@ -37,6 +37,11 @@ TEST(PanelZoom, Scripts)
     EXPECT_EQ(manualZoomScript(1.0), "document.documentElement.style.zoom = \"1.00\";");
     EXPECT_EQ(manualZoomScript(1.25), "document.documentElement.style.zoom = \"1.25\";");
     EXPECT_TRUE(hidePanelColumnScript(7).startsWith("(function(){var left=7;"));
+    // The language reaches the page as a JSON string, whatever it holds.
+    EXPECT_TRUE(
+        manualLookScript(QStringLiteral("it\");alert(1);//"), true)
+            .contains(QStringLiteral("setLanguage.apply(null,[\"it\\\");alert(1);//\"]);setTheme('dark');")));
+    EXPECT_TRUE(manualLookScript(QStringLiteral("ar"), false).contains(QStringLiteral("setTheme('light')")));
 }
 
 }  // namespace

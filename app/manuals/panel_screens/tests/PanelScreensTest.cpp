@@ -1,6 +1,7 @@
 #include "app/manuals/panel_screens/PanelScreens.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/manuals/panel/PanelZoom.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
@@ -9,6 +10,9 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -142,6 +146,90 @@ TEST_F(PanelFixture, MissingPagesShowTheLoadError)
     EXPECT_FALSE(withoutWebViews.loadError());
     EXPECT_EQ(withoutWebViews.page()->view(), nullptr);
     EXPECT_EQ(withoutWebViews.percentText(), "40%");
+}
+
+// The manual is a page of its own, not a placeholder: its chapters in the
+// user's language (English where it has no text of that language), laid out
+// right to left in Arabic with key names and codes still left to right, its
+// own panel column hidden beside the live panel, in the colours of the theme.
+TEST_F(PanelFixture, TheManualReadsInTheUsersLanguageAndFollowsTheTheme)
+{
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    ui::ThemeProvider theme{prefs};
+    theme.setThemeMode(ui::ThemeMode::dark);
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    auto* column = new QVBoxLayout(&root);
+    auto* viewer = new PanelManualViewer(context);
+    column->addWidget(viewer);
+    root.resize(1200, 700);
+    root.show();
+    ASSERT_NE(viewer->manualView(), nullptr);
+    bool loaded = false;
+    QObject::connect(viewer->manualView(), &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
+
+    const QString read = QStringLiteral(
+        "(function(){const m=document.getElementById('manual');if(!m)return '';"
+        "const cols=[...m.children];const k=m.querySelector('kbd');"
+        "return JSON.stringify({lang:m.getAttribute('lang'),dir:document.documentElement.dir,"
+        "sections:[...m.querySelectorAll('section[data-section]')].map(s=>s.dataset.section),"
+        "tasks:m.querySelectorAll('[data-task] ol li').length,"
+        "firstChapter:m.querySelector('section h2 .cap').textContent,"
+        "panelShown:cols.filter(c=>c.style.display!=='none').length,"
+        "keyDirection:getComputedStyle(k).direction,"
+        // Every key sequence or range runs left to right, G 0 1 among them.
+        "sequences:[...m.querySelectorAll('.keys')].filter(s=>{"
+        "const x=[...s.children].map(e=>e.getBoundingClientRect().left);"
+        "return x.every((v,i)=>i===0||v>x[i-1]);}).map(s=>s.textContent.replace(/\\s/g,'')),"
+        "ground:getComputedStyle(document.body).backgroundColor});})()");
+    const auto look = [&](const char* lang) {
+        QJsonObject got;
+        waitFor(
+            [&] {
+                got = QJsonDocument::fromJson(
+                          evaluate(viewer->manualView()->page(), read).toString().toUtf8())
+                          .object();
+                return got.value("lang").toString() == QLatin1String(lang)
+                       && got.value("panelShown").toInt() == 1;
+            },
+            5000);
+        return got;
+    };
+    const QJsonArray sections{"screen", "keys", "function", "edit", "mode", "overrides", "cycle", "tasks"};
+    struct Case {
+        const char* language;
+        const char* shown;
+        const char* direction;
+        const char* firstChapter;
+    };
+    for (const Case& c : {Case{"it", "it", "ltr", "Capitolo 1"}, Case{"ar", "ar", "rtl", "الفصل 1"},
+                          Case{"de", "en", "ltr", "Chapter 1"}, Case{"en", "en", "ltr", "Chapter 1"}}) {
+        l10n.load(QString::fromLatin1(c.language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        const QJsonObject got = look(c.shown);
+        EXPECT_EQ(got.value("lang").toString(), c.shown) << c.language;
+        EXPECT_EQ(got.value("dir").toString(), c.direction) << c.language;
+        EXPECT_EQ(got.value("sections").toArray(), sections) << c.language;
+        EXPECT_EQ(got.value("tasks").toInt(), 15) << c.language << ": four tasks, fifteen steps";
+        EXPECT_EQ(got.value("firstChapter").toString(), QString::fromUtf8(c.firstChapter)) << c.language;
+        EXPECT_EQ(got.value("panelShown").toInt(), 1) << c.language << ": the manual column alone";
+        EXPECT_EQ(got.value("keyDirection").toString(), "ltr") << c.language;
+        EXPECT_EQ(
+            QJsonDocument(got.value("sequences").toArray()).toJson(QJsonDocument::Compact).toStdString(),
+            R"(["F1–F5","XZUW","IKR","0–9","G01","G54–G59"])")
+            << c.language << ": key sequences left to right";
+        EXPECT_EQ(got.value("ground").toString(), "rgb(13, 21, 32)") << c.language;
+    }
+    theme.setThemeMode(ui::ThemeMode::light);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return evaluate(viewer->manualView()->page(), "getComputedStyle(document.body).backgroundColor")
+                       .toString()
+                   == "rgb(248, 250, 252)";
+        },
+        5000));
 }
 
 // The manual's grid may come late; the trim waits for it, but not for ever.
