@@ -1,11 +1,10 @@
 // The built-in tables on an empty on-disk database, and a SINUMERIK control's
 // codes read through its alias lookup.
 #include "app/codes/brand_tables/BrandTables.h"
-#include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/CodesDatabase.h"
-#include "app/codes/database/DefaultDataInitializer.h"
 #include "app/codes/database/SinumerikCodes.h"
 #include "app/core/base/Log.h"
+#include "bench/codes/StartUp.h"
 
 #include <QTemporaryDir>
 
@@ -20,26 +19,7 @@ void BM_FirstStartBuiltInTables(benchmark::State& state)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
     brand::registerBrandSeedTables();
-    std::int64_t codes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        BrandSeeders::resetMitsubishiFlag();
-        {
-            CodesDatabase db(dir.filePath("dorvilex.db"));
-            DefaultDataInitializer initializer(db);
-            state.ResumeTiming();
-            const HealthCheckResult health = initializer.healthCheck();
-            const InitializationResult result
-                = initializer.initializeSmart(chooseInitializationMode(health), {});
-            state.PauseTiming();
-            if (!result.success)
-                state.SkipWithError(result.error.value_or("failed").c_str());
-            codes = db.getCounts()->codes;
-        }
-        state.ResumeTiming();
-    }
-    state.counters["codes"] = static_cast<double>(codes);
+    bench::timeFirstStarts(state);
 }
 BENCHMARK(BM_FirstStartBuiltInTables)->Unit(benchmark::kMillisecond)->Iterations(5);
 

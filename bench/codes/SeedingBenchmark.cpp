@@ -6,6 +6,7 @@
 #include "app/codes/database/SeedTableSource.h"
 #include "app/core/base/Log.h"
 #include "bench/codes/SizedTables.h"
+#include "bench/codes/StartUp.h"
 
 #include <QTemporaryDir>
 
@@ -25,26 +26,7 @@ void BM_FirstStartSeeding(benchmark::State& state)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
     ScopedSeedTableSource tables(std::make_shared<SizedTables>());
-    std::int64_t codes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        BrandSeeders::resetMitsubishiFlag();
-        {
-            CodesDatabase db(dir.filePath("dorvilex.db"));
-            DefaultDataInitializer initializer(db);
-            state.ResumeTiming();
-            const HealthCheckResult health = initializer.healthCheck();
-            const InitializationResult result
-                = initializer.initializeSmart(chooseInitializationMode(health), {});
-            state.PauseTiming();
-            if (!result.success)
-                state.SkipWithError(result.error.value_or("failed").c_str());
-            codes = db.getCounts()->codes;
-        }
-        state.ResumeTiming();
-    }
-    state.counters["codes"] = static_cast<double>(codes);
+    bench::timeFirstStarts(state);
 }
 BENCHMARK(BM_FirstStartSeeding)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -67,14 +49,18 @@ void BM_InsertCodesBatch(benchmark::State& state)
 }
 BENCHMARK(BM_InsertCodesBatch)->Unit(benchmark::kMillisecond);
 
-// A seeded database, opened as a new process would open it.
+// A database seeded with every brand's real tables, opened as a new process
+// would open it; a failed seeding skips the benchmark.
 class SeededFile {
 public:
-    SeededFile()
+    explicit SeededFile(benchmark::State& state)
     {
+        brand::registerBrandSeedTables();
+        BrandSeeders::resetMitsubishiFlag();
         CodesDatabase db(path());
         DefaultDataInitializer initializer(db);
-        ok = initializer.initializeSmart(InitializationMode::smart, {}).success;
+        if (!initializer.initializeSmart(InitializationMode::smart, {}).success)
+            state.SkipWithError("seeding failed");
     }
     QString path() const { return m_dir.filePath("dorvilex.db"); }
     void exec(const char* sql) const
@@ -84,7 +70,6 @@ public:
         sqlite3_exec(raw, sql, nullptr, nullptr, nullptr);
         sqlite3_close(raw);
     }
-    bool ok = false;
 
 private:
     QTemporaryDir m_dir;
@@ -95,17 +80,11 @@ private:
 void BM_WarmStartBuiltInTables(benchmark::State& state)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
-    brand::registerBrandSeedTables();
-    BrandSeeders::resetMitsubishiFlag();
-    const SeededFile file;
-    if (!file.ok)
-        state.SkipWithError("seeding failed");
+    const SeededFile file(state);
     for (auto _ : state) {
         CodesDatabase db(file.path());
         DefaultDataInitializer initializer(db);
-        const HealthCheckResult health = initializer.healthCheck();
-        const InitializationResult result = initializer.initializeSmart(chooseInitializationMode(health), {});
-        if (!result.allBrandsUpdated)
+        if (!bench::startUp(initializer).allBrandsUpdated)
             state.SkipWithError("a warm start seeded something");
     }
 }
@@ -116,19 +95,14 @@ BENCHMARK(BM_WarmStartBuiltInTables)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_ReseedFanucAfterVersionBump(benchmark::State& state)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
-    brand::registerBrandSeedTables();
-    BrandSeeders::resetMitsubishiFlag();
-    const SeededFile file;
-    if (!file.ok)
-        state.SkipWithError("seeding failed");
+    const SeededFile file(state);
     for (auto _ : state) {
         state.PauseTiming();
         file.exec("UPDATE data_versions SET data_version = '0.0.1' WHERE brand_name = 'fanuc'");
         CodesDatabase db(file.path());
         DefaultDataInitializer initializer(db);
         state.ResumeTiming();
-        const HealthCheckResult health = initializer.healthCheck();
-        const InitializationResult result = initializer.initializeSmart(chooseInitializationMode(health), {});
+        const InitializationResult result = bench::startUp(initializer);
         if (!result.success || !result.fanuc)
             state.SkipWithError("FANUC was not reseeded");
     }

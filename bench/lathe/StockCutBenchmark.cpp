@@ -32,18 +32,22 @@ LatheTool tipTool(ToolType type)
     return t;
 }
 
+// The behaviours with no hooks and no work offset, the log kept quiet.
+struct Cutting {
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    stock::ToolBehaviorSet set;
+    const stock::StockHooks hooks;
+    const WorkOffset wo;
+};
+
 // One tick: the feed of 0.25 mm/rev at 1000 rpm over 20 ms moves the tool
 // 0.083 mm; the runner hands each tick's move to the cut, so a pass of
 // 200 mm is some 2400 ticks. Measured here: one tick's cut, every tick of
 // 30 passes of 2 mm on a 60 x 200 bar, with the p99 reported.
-void BM_RoughingTick(benchmark::State& bench)
+void roughingTicks(benchmark::State& bench, const LatheTool& tool, const stock::ToolModels* models)
 {
-    core::ScopedLogSink quiet([](std::string_view) {});
-    stock::ToolBehaviorSet set;
-    const stock::StockHooks hooks;
-    const WorkOffset wo;
-    const LatheTool tool = tipTool(ToolType::turning);
-    const stock::ToolBehavior& turning = *set.byName("turning");
+    const Cutting cutting;
+    const stock::ToolBehavior& turning = *cutting.set.byName("turning");
     std::vector<double> ticks;
     std::size_t points = 0;
     for (auto _ : bench) {
@@ -58,7 +62,9 @@ void BM_RoughingTick(benchmark::State& bench)
             const double step = 0.25 * 1000.0 / 60.0 * 0.02;
             for (double z = 201; z > 1; z -= step) {
                 const auto t0 = std::chrono::steady_clock::now();
-                turning.cut({r, 0, -(z - step)}, {r, 0, -z}, {g, tool, wo, hooks});
+                stock::CutContext ctx{g, tool, cutting.wo, cutting.hooks};
+                ctx.models = models;
+                turning.cut({r, 0, -(z - step)}, {r, 0, -z}, ctx);
                 ticks.push_back(
                     std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
             }
@@ -68,22 +74,21 @@ void BM_RoughingTick(benchmark::State& bench)
     // The first tick builds the section cache; the rest is the steady cut.
     bench.counters["first_tick_us"] = ticks.front();
     std::sort(ticks.begin() + 1, ticks.end());
-    const double p99 = ticks[1 + static_cast<std::size_t>((ticks.size() - 1) * 0.99)];
-    bench.counters["p99_us_per_tick"] = p99;
+    bench.counters["p99_us_per_tick"] = ticks[1 + static_cast<std::size_t>((ticks.size() - 1) * 0.99)];
     bench.counters["max_us_per_tick"] = ticks.back();
     bench.counters["ticks"] = static_cast<double>(ticks.size());
     bench.counters["profile_points"] = static_cast<double>(points);
 }
+
+// The swept nose outline of a plain tip.
+void BM_RoughingTick(benchmark::State& bench) { roughingTicks(bench, tipTool(ToolType::turning), nullptr); }
 BENCHMARK(BM_RoughingTick)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 50 plunges of a 3 mm blade under a shoulder, then the outline the screen
 // asks for; the time is per outline.
 void BM_GroovingOutline(benchmark::State& bench)
 {
-    core::ScopedLogSink quiet([](std::string_view) {});
-    stock::ToolBehaviorSet set;
-    const stock::StockHooks hooks;
-    const WorkOffset wo;
+    const Cutting cutting;
     LatheTool blade = tipTool(ToolType::grooving);
     blade.inscribedDiameter = 3;
     blade.cuttingLength = 12;
@@ -93,10 +98,10 @@ void BM_GroovingOutline(benchmark::State& bench)
     for (auto& p : g.outerProfile)
         if (p.z < 190)
             p.r = 25;
-    const stock::ToolBehavior& grooving = *set.byName("grooving");
+    const stock::ToolBehavior& grooving = *cutting.set.byName("grooving");
     for (int k = 0; k < 50; ++k) {
         const double z = 5 + k * 3.6;
-        grooving.cut({20, 0, -z}, {26, 0, -z}, {g, blade, wo, hooks});
+        grooving.cut({20, 0, -z}, {26, 0, -z}, {g, blade, cutting.wo, cutting.hooks});
     }
     std::size_t n = 0;
     for (auto _ : bench) {
@@ -113,10 +118,7 @@ BENCHMARK(BM_GroovingOutline)->Unit(benchmark::kMicrosecond);
 // bore to 15 mm radius, on a 200 mm stock (401 stations).
 void BM_DrillAndBore(benchmark::State& bench)
 {
-    core::ScopedLogSink quiet([](std::string_view) {});
-    stock::ToolBehaviorSet set;
-    const stock::StockHooks hooks;
-    const WorkOffset wo;
+    const Cutting cutting;
     LatheTool drill = tipTool(ToolType::drilling);
     drill.drillDiameter = 20;
     drill.tipAngle = 118;
@@ -127,9 +129,11 @@ void BM_DrillAndBore(benchmark::State& bench)
         WorkpieceGeometry g = WorkpieceGeometry::cylinder(30, 0, 200);
         g.workZeroFrame = true;
         for (double z = 200; z > 50; z -= 0.5)
-            set.byName("drilling")->cut({0, 0, -(z - 0.5)}, {0, 0, -z}, {g, drill, wo, hooks});
+            cutting.set.byName("drilling")
+                ->cut({0, 0, -(z - 0.5)}, {0, 0, -z}, {g, drill, cutting.wo, cutting.hooks});
         for (double z = 201; z > 60; z -= 0.5)
-            set.byName("boring")->cut({15, 0, -(z - 0.5)}, {15, 0, -z}, {g, bar, wo, hooks});
+            cutting.set.byName("boring")->cut({15, 0, -(z - 0.5)}, {15, 0, -z},
+                                              {g, bar, cutting.wo, cutting.hooks});
         benchmark::DoNotOptimize(g.version);
     }
 }
@@ -140,10 +144,6 @@ BENCHMARK(BM_DrillAndBore)->Unit(benchmark::kMillisecond);
 // stamped into the profile at every sample of each tick's move.
 void BM_RoughingTickDeclared(benchmark::State& bench)
 {
-    core::ScopedLogSink quiet([](std::string_view) {});
-    stock::ToolBehaviorSet set;
-    const stock::StockHooks hooks;
-    const WorkOffset wo;
     LatheTool tool = tipTool(ToolType::turning);
     tool.insertShape = InsertShape::C;
     tool.noseRadius = 0.8;
@@ -152,36 +152,7 @@ void BM_RoughingTickDeclared(benchmark::State& bench)
     tool.glbToolId = "PCLNR2525M12";
     stock::ToolModels models;
     models.holderCatalog[tool.glbToolId] = {.angleA1 = 85, .angleA2 = 5, .angleA3 = 0};
-    const stock::ToolBehavior& turning = *set.byName("turning");
-    std::vector<double> ticks;
-    std::size_t points = 0;
-    for (auto _ : bench) {
-        bench.PauseTiming();
-        WorkpieceGeometry g = WorkpieceGeometry::cylinder(30, 0, 200);
-        g.workZeroFrame = true;
-        g.outerProfile.reserve(1 << 16);
-        ticks.clear();
-        bench.ResumeTiming();
-        for (int pass = 0; pass < 30; ++pass) {
-            const double r = 30.0 - 0.98 * (pass + 1);
-            const double step = 0.25 * 1000.0 / 60.0 * 0.02;
-            for (double z = 201; z > 1; z -= step) {
-                const auto t0 = std::chrono::steady_clock::now();
-                stock::CutContext ctx{g, tool, wo, hooks};
-                ctx.models = &models;
-                turning.cut({r, 0, -(z - step)}, {r, 0, -z}, ctx);
-                ticks.push_back(
-                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-            }
-        }
-        points = g.outerProfile.size();
-    }
-    bench.counters["first_tick_us"] = ticks.front();
-    std::sort(ticks.begin() + 1, ticks.end());
-    bench.counters["p99_us_per_tick"] = ticks[1 + static_cast<std::size_t>((ticks.size() - 1) * 0.99)];
-    bench.counters["max_us_per_tick"] = ticks.back();
-    bench.counters["ticks"] = static_cast<double>(ticks.size());
-    bench.counters["profile_points"] = static_cast<double>(points);
+    roughingTicks(bench, tool, &models);
 }
 BENCHMARK(BM_RoughingTickDeclared)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -6,20 +6,9 @@ namespace dorvilex::lathe_cad {
 
 namespace {
 
-constexpr long long kMsPerMinute = 60'000;
-constexpr long long kMsPerHour = 3'600'000;
 constexpr long long kMsPerDay = 86'400'000;
 
 }  // namespace
-
-std::optional<RecoveryAge> recoveryAge(const QDateTime& savedAt, const QDateTime& now)
-{
-    const long long ageMs = savedAt.msecsTo(now);
-    RecoveryAge age{ageMs / kMsPerHour, ageMs / kMsPerMinute};
-    if (age.hours >= 24)
-        return std::nullopt;
-    return age;
-}
 
 QString drawingAgeLabel(const RecoveryAge& age, const core::Services& services)
 {
@@ -137,32 +126,17 @@ void LatheCadSession::leaveWithoutSaving()
 
 std::optional<RecoveryAge> LatheCadSession::recoveryOffer() const
 {
-    const auto savedAt = m_store.recoveryTime();
-    if (!savedAt)
-        return std::nullopt;
-    return recoveryAge(*savedAt, m_services.scheduler.now());
+    return cad::recoveryOffer(m_store, m_services.scheduler.now());
 }
 
 bool LatheCadSession::answerRecovery(RecoveryAnswer answer)
 {
-    switch (answer) {
-    case RecoveryAnswer::restore: {
-        const auto record = m_store.readRecovery();
-        if (!record)
-            return false;
-        m_drawing.restore(*record, [this](const std::string& line) { log(line); });
+    return cad::answerRecovery(m_store, answer, [this](const auto& record) {
+        m_drawing.restore(record, [this](const std::string& line) { log(line); });
         // A restored drawing is saved nowhere but in the recovery copy: leaving
         // must ask before that copy goes.
         m_drawing.hasUnsavedChanges = true;
-        return true;
-    }
-    case RecoveryAnswer::decline:
-        m_store.deleteRecovery();
-        return false;
-    case RecoveryAnswer::screenClosed:
-        break;
-    }
-    return false;
+    });
 }
 
 }  // namespace dorvilex::lathe_cad

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cad/records/DrawingRecovery.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe_cad/drawing/LatheDrawing.h"
 #include "app/lathe_cad/store/LatheDrawingStore.h"
@@ -17,13 +18,9 @@ struct Services;
 
 namespace dorvilex::lathe_cad {
 
-// How long ago a recovery copy was written, and its label.
-struct RecoveryAge {
-    long long hours = 0;
-    long long minutes = 0;
-};
-// None from 24 hours on (not offered, not deleted).
-std::optional<RecoveryAge> recoveryAge(const QDateTime& savedAt, const QDateTime& now);
+using cad::RecoveryAge;
+using cad::recoveryAge;
+
 // "lathe.cad_hoursAgo" from 60 minutes on, else "lathe.cad_minAgo".
 QString drawingAgeLabel(const RecoveryAge& age, const core::Services& services);
 // Today (also for a date in the future), yesterday, n days ago below a
@@ -70,7 +67,7 @@ public:
 
     // The copy to offer at start, when younger than 24 hours.
     std::optional<RecoveryAge> recoveryOffer() const;
-    enum class RecoveryAnswer { restore, decline, screenClosed };
+    using RecoveryAnswer = cad::RecoveryAnswer;
     // Restore: the copy replaces the drawing (false when it does not read,
     // and the copy stays for next time). Decline: the copy goes. The screen
     // closed while asking: the copy stays.

@@ -25,10 +25,6 @@ QFont pixelFont(const QFont& base, int pixelSize)
     return f;
 }
 
-// The entry's frame: a 1 px border around margins of 10 at the start, 8 elsewhere.
-constexpr int kBorder = 1;
-constexpr int kStartMargin = 10;
-constexpr int kMargin = 8;
 constexpr int kSpacing = 10;
 constexpr int kIcon = 22;
 constexpr int kDeleteButton = 34;
@@ -49,20 +45,11 @@ QFont loadFont(const QFont& base)
 
 // --- model -------------------------------------------------------------------------------
 
-SavedProgramListModel::SavedProgramListModel(QObject* parent) : QAbstractListModel(parent) {}
-
-void SavedProgramListModel::setPrograms(std::vector<StoredMillingProgram> programs)
-{
-    beginResetModel();
-    m_programs = std::move(programs);
-    endResetModel();
-}
-
 void SavedProgramListModel::setSelectedName(std::optional<QString> name)
 {
     const std::optional<QString> before = std::exchange(m_selected, std::move(name));
     for (int i = 0; i < rowCount(); ++i) {
-        const QString& entry = m_programs[std::size_t(i)].name;
+        const QString& entry = m_records[std::size_t(i)].name;
         if ((entry == before) != (entry == m_selected))
             emit dataChanged(index(i), index(i), {selectedRole});
     }
@@ -72,22 +59,11 @@ int SavedProgramListModel::selectedRow() const
 {
     if (!m_selected)
         return -1;
-    for (std::size_t i = 0; i < m_programs.size(); ++i)
-        if (m_programs[i].name == *m_selected)
-            return int(i);
-    return -1;
+    return firstRow([&](const StoredMillingProgram& program) { return program.name == *m_selected; });
 }
 
-int SavedProgramListModel::rowCount(const QModelIndex& parent) const
+QVariant SavedProgramListModel::roleData(const StoredMillingProgram& program, int role) const
 {
-    return parent.isValid() ? 0 : int(m_programs.size());
-}
-
-QVariant SavedProgramListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    const StoredMillingProgram& program = m_programs[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
@@ -154,48 +130,36 @@ const SavedProgramDelegate::Fonts& SavedProgramDelegate::fonts(const QFont& base
 SavedProgramDelegate::Parts SavedProgramDelegate::parts(const QStyleOptionViewItem& option,
                                                         const QModelIndex& index) const
 {
-    Parts p;
-    const QRect frame = option.rect.adjusted(0, 0, 0, -kGap);
-    p.frame = frame;
     // Laid out left to right, then mirrored for a right-to-left view.
-    const QRect inner = frame.adjusted(kBorder + kStartMargin, kBorder + kMargin, -(kBorder + kMargin),
-                                       -(kBorder + kMargin));
-    const QRect icon(inner.left(), inner.top(), kIcon, kIcon);
+    const auto [frame, inner] = ui::CardBox::layout(option.rect, kGap);
+    Parts p;
+    p.frame = frame;
+    p.icon = QRect(inner.left(), inner.top(), kIcon, kIcon);
     int textRight = inner.right();
-    QRect remove;
-    QRect load;
     if (index.data(SavedProgramListModel::selectedRole).toBool()) {
         const QFontMetrics fm(loadFont(option.font));
         const int loadWidth = 2 * kLoadPadX + kLoadIcon + kLoadIconGap + fm.horizontalAdvance(loadText());
         const int loadHeight = std::max(kLoadIcon, fm.height()) + 2 * kLoadPadY;
-        load = QRect(inner.right() + 1 - loadWidth, inner.center().y() + 1 - loadHeight / 2, loadWidth,
-                     loadHeight);
-        remove = QRect(load.left() - kSpacing - kDeleteButton, inner.center().y() + 1 - kDeleteButton / 2,
-                       kDeleteButton, kDeleteButton);
-        textRight = remove.left() - kSpacing - 1;
+        p.load = QRect(inner.right() + 1 - loadWidth, inner.center().y() + 1 - loadHeight / 2, loadWidth,
+                       loadHeight);
+        p.remove = QRect(p.load.left() - kSpacing - kDeleteButton, inner.center().y() + 1 - kDeleteButton / 2,
+                         kDeleteButton, kDeleteButton);
+        textRight = p.remove.left() - kSpacing - 1;
     }
-    const int textLeft = icon.right() + 1 + kSpacing;
+    const int textLeft = p.icon.right() + 1 + kSpacing;
     const int width = std::max(0, textRight - textLeft + 1);
     int y = inner.top();
     const Fonts& f = fonts(option.font);
     const int nameHeight = f.nameHeight;
-    const QRect name(textLeft, y, width, nameHeight);
+    p.name = QRect(textLeft, y, width, nameHeight);
     y += nameHeight + kLineSpacing;
-    QRect preview;
     if (!index.data(SavedProgramListModel::previewRole).toString().isEmpty()) {
         const int h = f.previewHeight;
-        preview = QRect(textLeft, y, width, h);
+        p.preview = QRect(textLeft, y, width, h);
         y += h + kLineSpacing;
     }
-    const QRect date(textLeft, y, width, f.dateHeight);
-    const auto visual
-        = [&](const QRect& r) { return r.isNull() ? r : QStyle::visualRect(option.direction, frame, r); };
-    p.icon = visual(icon);
-    p.name = visual(name);
-    p.preview = visual(preview);
-    p.date = visual(date);
-    p.remove = visual(remove);
-    p.load = visual(load);
+    p.date = QRect(textLeft, y, width, f.dateHeight);
+    ui::CardBox::mirror(option, frame, {&p.icon, &p.name, &p.preview, &p.date, &p.remove, &p.load});
     return p;
 }
 
@@ -207,7 +171,7 @@ QSize SavedProgramDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     if (!index.data(SavedProgramListModel::previewRole).toString().isEmpty())
         column += f.previewHeight + kLineSpacing;
     const int content = std::max({column, kIcon, kDeleteButton});
-    return {option.rect.width(), content + 2 * (kBorder + kMargin) + kGap};
+    return {option.rect.width(), ui::CardBox::rowHeight(content, kGap)};
 }
 
 void SavedProgramDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -216,18 +180,13 @@ void SavedProgramDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const Parts p = parts(option, index);
     const bool selected = index.data(SavedProgramListModel::selectedRole).toBool();
     const QColor accent = color(m_palette.accent());
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    // Each text runs in its own direction, as a label lays it out: a date
-    // keeps its order in a right-to-left view.
-    painter->setLayoutDirection(Qt::LayoutDirectionAuto);
+    const qreal ratio = ui::CardBox::pixelRatio(painter);
+    ui::CardBox::beginPaint(painter);
 
     QColor fill = accent;
     fill.setAlpha(m_palette.dark() ? 60 : 28);
-    painter->setPen(QPen(selected ? accent : color(m_palette.borderSoft()), kBorder));
-    painter->setBrush(selected ? QBrush(fill) : QBrush(Qt::NoBrush));
-    painter->drawRoundedRect(QRectF(p.frame).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    ui::CardBox::drawFrame(painter, p.frame, selected ? accent : color(m_palette.borderSoft()),
+                           selected ? QBrush(fill) : QBrush(Qt::NoBrush));
 
     painter->drawPixmap(
         p.icon.topLeft(),
@@ -285,22 +244,9 @@ void SavedProgramDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
 SavedProgramListView::SavedProgramListView(SavedProgramListModel* model, SavedProgramDelegate* delegate,
                                            int longPressMs, QWidget* parent)
-    : QListView(parent), m_model(model), m_delegate(delegate), m_hold(new QTimer(this))
+    : CardListOf(QStringLiteral("programRows"), model, delegate, parent), m_hold(new QTimer(this))
 {
-    setObjectName(QStringLiteral("programRows"));
-    setModel(model);
-    setItemDelegate(delegate);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setResizeMode(QListView::Adjust);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    viewport()->setAutoFillBackground(false);
-    viewport()->setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QListView#programRows { background: transparent; border: none; }"));
     m_hold->setSingleShot(true);
     m_hold->setInterval(longPressMs);
     connect(m_hold, &QTimer::timeout, this, [this] {
@@ -308,15 +254,6 @@ SavedProgramListView::SavedProgramListView(SavedProgramListModel* model, SavedPr
         if (m_pressed >= 0)
             emit longPressed(m_pressed);
     });
-}
-
-SavedProgramDelegate::Parts SavedProgramListView::rowParts(int row) const
-{
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const QModelIndex index = m_model->index(row);
-    option.rect = visualRect(index);
-    return m_delegate->parts(option, index);
 }
 
 namespace {
@@ -336,26 +273,26 @@ int buttonAt(const SavedProgramDelegate::Parts& parts, const QPoint& point)
 void SavedProgramListView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
-        return QListView::mousePressEvent(event);
+        return CardListOf::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
     const QPoint at = event->position().toPoint();
     m_pressed = indexAt(at).row();
     m_held = false;
     // A press on a button is the button's: no long press runs under it.
-    if (m_pressed >= 0 && buttonAt(rowParts(m_pressed), at) == 0)
+    if (m_pressed >= 0 && buttonAt(cardParts(m_pressed), at) == 0)
         m_hold->start();
 }
 
 void SavedProgramListView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
-        return QListView::mouseReleaseEvent(event);
+        return CardListOf::mouseReleaseEvent(event);
     const QPoint at = event->position().toPoint();
     const int row = indexAt(at).row();
     const int pressed = std::exchange(m_pressed, -1);
     if (row < 0 || row != pressed)
         return m_hold->stop();
-    const SavedProgramDelegate::Parts parts = rowParts(row);
+    const SavedProgramDelegate::Parts parts = cardParts(row);
     if (const int button = buttonAt(parts, at)) {
         if (!m_held)
             emit(button == 1 ? longPressed(row) : doubleTapped(row));
@@ -370,11 +307,11 @@ void SavedProgramListView::mouseReleaseEvent(QMouseEvent* event)
 void SavedProgramListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
-        return QListView::mouseDoubleClickEvent(event);
+        return CardListOf::mouseDoubleClickEvent(event);
     const QPoint at = event->position().toPoint();
     const int row = indexAt(at).row();
     // On a button the second click is a second press of it, as a button does.
-    if (row >= 0 && buttonAt(rowParts(row), at) != 0) {
+    if (row >= 0 && buttonAt(cardParts(row), at) != 0) {
         m_pressed = row;
         m_held = false;
         return;
@@ -398,7 +335,7 @@ void SavedProgramListView::leaveEvent(QEvent* event)
 {
     m_delegate->setHoverPoint({-1, -1});
     viewport()->update();
-    QListView::leaveEvent(event);
+    CardListOf::leaveEvent(event);
 }
 
 void SavedProgramListView::keyPressEvent(QKeyEvent* event)
@@ -428,7 +365,7 @@ void SavedProgramListView::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    QListView::keyPressEvent(event);
+    CardListOf::keyPressEvent(event);
 }
 
 }  // namespace dorvilex::milling

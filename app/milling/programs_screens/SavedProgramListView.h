@@ -2,7 +2,6 @@
 
 #include "app/core/base/UiOnly.h"
 
-#include <QAbstractListModel>
 #include <QListView>
 #include <QStyledItemDelegate>
 
@@ -11,6 +10,8 @@
 
 #include "app/milling/programs/MillingProgramStorage.h"
 #include "app/ui/theme/AppPalette.h"
+#include "app/ui/widgets/CardListView.h"
+#include "app/ui/widgets/RecordListModel.h"
 
 class QTimer;
 
@@ -18,26 +19,22 @@ namespace dorvilex::milling {
 
 // The saved programs as rows of a view, newest first, and which one is
 // selected (by name, as the list keeps it).
-class SavedProgramListModel : public QAbstractListModel {
+class SavedProgramListModel : public ui::RecordListModel<StoredMillingProgram> {
     Q_OBJECT
 public:
     enum Role { previewRole = Qt::UserRole + 1, dateRole, selectedRole };
 
-    explicit SavedProgramListModel(QObject* parent = nullptr);
-
-    void setPrograms(std::vector<StoredMillingProgram> programs);
-    const std::vector<StoredMillingProgram>& programs() const { return m_programs; }
+    using RecordListModel::RecordListModel;
     // Only the rows whose highlight changes are told, so a tap repaints two rows.
     void setSelectedName(std::optional<QString> name);
     const std::optional<QString>& selectedName() const { return m_selected; }
     // The first row of the selected name, or -1.
     int selectedRow() const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
+protected:
+    QVariant roleData(const StoredMillingProgram& program, int role) const override;
 
 private:
-    std::vector<StoredMillingProgram> m_programs;
     std::optional<QString> m_selected;
 };
 
@@ -98,16 +95,11 @@ private:
 // into the list's gestures: a tap selects, a double tap or Enter loads, a
 // long press or Delete asks to delete; the selected entry's buttons do the
 // same as the double tap and the long press. The arrows move the selection.
-class SavedProgramListView : public QListView {
+class SavedProgramListView : public ui::CardListOf<SavedProgramListModel, SavedProgramDelegate> {
     Q_OBJECT
 public:
     SavedProgramListView(SavedProgramListModel* model, SavedProgramDelegate* delegate, int longPressMs,
                          QWidget* parent = nullptr);
-
-    SavedProgramListModel* programModel() const { return m_model; }
-    SavedProgramDelegate* programDelegate() const { return m_delegate; }
-    // The parts of a row where the view shows them (viewport coordinates).
-    SavedProgramDelegate::Parts rowParts(int row) const;
 
 signals:
     void tapped(int row);
@@ -123,8 +115,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    SavedProgramListModel* m_model;
-    SavedProgramDelegate* m_delegate;
     QTimer* m_hold;
     int m_pressed = -1;
     bool m_held = false;

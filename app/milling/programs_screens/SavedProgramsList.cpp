@@ -156,7 +156,7 @@ MillingSavedProgramsList::~MillingSavedProgramsList() = default;
 
 const std::vector<StoredMillingProgram>& MillingSavedProgramsList::programs() const
 {
-    return m_model->programs();
+    return m_model->records();
 }
 
 const std::optional<QString>& MillingSavedProgramsList::selectedName() const
@@ -203,7 +203,7 @@ void MillingSavedProgramsList::reload()
 {
     m_loading = true;
     m_model->setSelectedName(std::nullopt);
-    m_model->setPrograms(m_storage.listPrograms(m_folderKey));
+    m_model->setRecords(m_storage.listPrograms(m_folderKey));
     m_loading = false;
     m_listed = true;
     rebuild();

@@ -4,22 +4,6 @@
 
 namespace dorvilex::milling_cad {
 
-namespace {
-
-constexpr long long msPerMinute = 60'000;
-constexpr long long msPerHour = 3'600'000;
-
-}  // namespace
-
-std::optional<RecoveryAge> recoveryAge(const QDateTime& savedAt, const QDateTime& now)
-{
-    const long long ms = savedAt.msecsTo(now);
-    const RecoveryAge age{ms / msPerHour, ms / msPerMinute};
-    if (age.hours >= 24)
-        return std::nullopt;
-    return age;
-}
-
 std::string drawingAgeLabel(const RecoveryAge& age)
 {
     if (age.minutes >= 60)
@@ -222,33 +206,18 @@ void MillingCadSession::leaveWithoutSaving()
 
 std::optional<RecoveryAge> MillingCadSession::recoveryOffer() const
 {
-    const auto savedAt = m_store.recoveryTime();
-    if (!savedAt)
-        return std::nullopt;
-    return recoveryAge(*savedAt, m_services.scheduler.now());
+    return cad::recoveryOffer(m_store, m_services.scheduler.now());
 }
 
 bool MillingCadSession::answerRecovery(RecoveryAnswer answer)
 {
-    switch (answer) {
-    case RecoveryAnswer::restore: {
-        const auto r = m_store.readRecovery();
-        if (!r)
-            return false;
-        restoreMillingRecovery(*m_editor, *r, [this](const std::string& line) { log(line); });
-        m_editor->drawingId = r->drawingId;
-        m_editor->drawingName = r->drawingName;
+    return cad::answerRecovery(m_store, answer, [this](const auto& r) {
+        restoreMillingRecovery(*m_editor, r, [this](const std::string& line) { log(line); });
+        m_editor->drawingId = r.drawingId;
+        m_editor->drawingName = r.drawingName;
         // Restored work is not saved anywhere but in the copy: leaving asks.
         m_editor->dirty = true;
-        return true;
-    }
-    case RecoveryAnswer::decline:
-        m_store.deleteRecovery();
-        return false;
-    case RecoveryAnswer::screenClosed:
-        break;
-    }
-    return false;
+    });
 }
 
 }  // namespace dorvilex::milling_cad

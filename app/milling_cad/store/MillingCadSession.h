@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cad/records/DrawingRecovery.h"
 #include "app/core/base/Scheduler.h"
 #include "app/milling_cad/drawing/MillingCadEditor.h"
 #include "app/milling_cad/store/MillingDrawingStore.h"
@@ -19,12 +20,9 @@ struct Services;
 
 namespace dorvilex::milling_cad {
 
-struct RecoveryAge {
-    long long hours = 0;
-    long long minutes = 0;
-};
-// None from 24 hours on (not offered, not deleted).
-std::optional<RecoveryAge> recoveryAge(const QDateTime& savedAt, const QDateTime& now);
+using cad::RecoveryAge;
+using cad::recoveryAge;
+
 // Fixed text: "<h> ore fa" from 60 minutes on, else "<m> min fa".
 std::string drawingAgeLabel(const RecoveryAge& age);
 
@@ -78,7 +76,7 @@ public:
     void leaveWithoutSaving();
 
     std::optional<RecoveryAge> recoveryOffer() const;
-    enum class RecoveryAnswer { restore, decline, screenClosed };
+    using RecoveryAnswer = cad::RecoveryAnswer;
     // Restore keeps the drawing marked unsaved: it is work not yet saved.
     bool answerRecovery(RecoveryAnswer answer);
 

@@ -15,10 +15,6 @@ namespace {
 
 constexpr ui::Argb kDeleteRed = 0xFFE53935;
 
-// The card: a 1 px border around margins of 10 at the start, 8 elsewhere.
-constexpr int kBorder = 1;
-constexpr int kStartMargin = 10;
-constexpr int kMargin = 8;
 constexpr int kSpacing = 12;
 constexpr int kLeading = 40;
 constexpr int kFolderIcon = 24;
@@ -51,7 +47,8 @@ int wrappedHeight(const QFont& font, int width, const QString& text)
 // The width the texts get in a card as wide as `cardWidth`.
 int textWidth(int cardWidth)
 {
-    return cardWidth - 2 * kBorder - kStartMargin - kMargin - kLeading - kBinButton - 2 * kSpacing;
+    return cardWidth - 2 * ui::CardBox::kBorder - ui::CardBox::kStartMargin - ui::CardBox::kMargin - kLeading
+           - kBinButton - 2 * kSpacing;
 }
 
 int viewWidth(const QStyleOptionViewItem& option)
@@ -65,33 +62,13 @@ int viewWidth(const QStyleOptionViewItem& option)
 
 // --- model -------------------------------------------------------------------------------
 
-SavedProjectListModel::SavedProjectListModel(QObject* parent) : QAbstractListModel(parent) {}
-
-void SavedProjectListModel::setProjects(std::vector<SavedProjectView> projects)
-{
-    beginResetModel();
-    m_projects = std::move(projects);
-    endResetModel();
-}
-
 int SavedProjectListModel::rowOfPath(const QString& path) const
 {
-    for (std::size_t i = 0; i < m_projects.size(); ++i)
-        if (m_projects[i].path == path)
-            return int(i);
-    return -1;
+    return firstRow([&](const SavedProjectView& project) { return project.path == path; });
 }
 
-int SavedProjectListModel::rowCount(const QModelIndex& parent) const
+QVariant SavedProjectListModel::roleData(const SavedProjectView& project, int role) const
 {
-    return parent.isValid() ? 0 : int(m_projects.size());
-}
-
-QVariant SavedProjectListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    const SavedProjectView& project = m_projects[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
         return project.name;
@@ -136,38 +113,28 @@ const QPixmap& SavedProjectCardDelegate::pixmap(QPixmap& cache, const QString& i
 SavedProjectCardDelegate::Parts SavedProjectCardDelegate::parts(const QStyleOptionViewItem& option,
                                                                 const QModelIndex& index) const
 {
-    Parts p;
-    const QRect frame = option.rect.adjusted(0, 0, 0, -kGap);
-    p.frame = frame;
     // Laid out left to right, then mirrored for a right-to-left view.
-    const QRect inner = frame.adjusted(kBorder + kStartMargin, kBorder + kMargin, -(kBorder + kMargin),
-                                       -(kBorder + kMargin));
+    const auto [frame, inner] = ui::CardBox::layout(option.rect, kGap);
+    Parts p;
+    p.frame = frame;
     const int middle = inner.top() + inner.height() / 2;
-    const QRect leading(inner.left(), middle - kLeading / 2, kLeading, kLeading);
-    const QRect remove(inner.right() + 1 - kBinButton, middle - kBinButton / 2, kBinButton, kBinButton);
-    const int left = leading.right() + 1 + kSpacing;
-    const int width = std::max(0, remove.left() - kSpacing - left);
+    p.leading = QRect(inner.left(), middle - kLeading / 2, kLeading, kLeading);
+    p.remove = QRect(inner.right() + 1 - kBinButton, middle - kBinButton / 2, kBinButton, kBinButton);
+    const int left = p.leading.right() + 1 + kSpacing;
+    const int width = std::max(0, p.remove.left() - kSpacing - left);
     int y = inner.top();
     const auto next = [&](int height) {
         const QRect r(left, y, width, height);
         y += height + kLineSpacing;
         return r;
     };
-    const QRect title = next(wrappedHeight(sized(option.font, 14, true), width, index.data().toString()));
-    QRect description;
+    p.title = next(wrappedHeight(sized(option.font, 14, true), width, index.data().toString()));
     if (!index.data(SavedProjectListModel::descriptionRole).toString().isEmpty())
-        description = next(QFontMetrics(sized(option.font, 12)).height());
-    const QRect info = next(
+        p.description = next(QFontMetrics(sized(option.font, 12)).height());
+    p.info = next(
         wrappedHeight(sized(option.font, 11), width, index.data(SavedProjectListModel::infoRole).toString()));
-    const QRect date = next(QFontMetrics(sized(option.font, 11)).height());
-    const auto visual
-        = [&](const QRect& r) { return r.isNull() ? r : QStyle::visualRect(option.direction, frame, r); };
-    p.leading = visual(leading);
-    p.title = visual(title);
-    p.description = visual(description);
-    p.info = visual(info);
-    p.date = visual(date);
-    p.remove = visual(remove);
+    p.date = next(QFontMetrics(sized(option.font, 11)).height());
+    ui::CardBox::mirror(option, frame, {&p.leading, &p.title, &p.description, &p.info, &p.date, &p.remove});
     // A Latin name keeps to the reading side's start of a right-to-left card too.
     p.textAlignment
         = Qt::AlignAbsolute | (option.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
@@ -185,7 +152,7 @@ QSize SavedProjectCardDelegate::sizeHint(const QStyleOptionViewItem& option, con
                             index.data(SavedProjectListModel::infoRole).toString())
               + kLineSpacing + QFontMetrics(sized(option.font, 11)).height();
     const int content = std::max({column, kLeading, kBinButton});
-    return {cardWidth, content + 2 * (kBorder + kMargin) + kGap};
+    return {cardWidth, ui::CardBox::rowHeight(content, kGap)};
 }
 
 void SavedProjectCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -193,18 +160,12 @@ void SavedProjectCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
 {
     const Parts p = parts(option, index);
     const QColor accent = toColor(m_palette.accent());
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const qreal ratio = ui::CardBox::pixelRatio(painter);
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
     const bool keyboard = option.state.testFlag(QStyle::State_HasFocus);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    // Each text runs in its own direction, as a label lays it out: a date
-    // keeps its order in a right-to-left card.
-    painter->setLayoutDirection(Qt::LayoutDirectionAuto);
-
-    painter->setPen(QPen(hovered || keyboard ? accent : toColor(m_palette.borderSoft()), kBorder));
-    painter->setBrush(toColor(cardSurface(m_palette)));
-    painter->drawRoundedRect(QRectF(p.frame).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    ui::CardBox::beginPaint(painter);
+    ui::CardBox::drawFrame(painter, p.frame, hovered || keyboard ? accent : toColor(m_palette.borderSoft()),
+                           toColor(cardSurface(m_palette)));
 
     QColor tint = accent;
     tint.setAlphaF(0.15f);
@@ -242,49 +203,29 @@ void SavedProjectCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
 // --- view --------------------------------------------------------------------------------
 
 SavedProjectListView::SavedProjectListView(const ui::AppPalette& palette, const QColor& text, QWidget* parent)
-    : QListView(parent),
-      m_model(new SavedProjectListModel(this)),
-      m_delegate(new SavedProjectCardDelegate(palette, text, this))
+    : CardListOf(QStringLiteral("savedProjectList"), new SavedProjectListModel,
+                 new SavedProjectCardDelegate(palette, text), parent)
 {
-    setObjectName(QStringLiteral("savedProjectList"));
-    setModel(m_model);
-    setItemDelegate(m_delegate);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setResizeMode(QListView::Adjust);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
+    // Made before the view is, so they are given to it here.
+    m_model->setParent(this);
+    m_delegate->setParent(this);
     viewport()->setAttribute(Qt::WA_Hover);
-    viewport()->setAutoFillBackground(false);
-    viewport()->setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QListView#savedProjectList { background: transparent; border: none; }"));
 }
 
 void SavedProjectListView::setProjects(std::vector<SavedProjectView> projects)
 {
     const QModelIndex current = currentIndex();
-    const QString kept = current.isValid() ? m_model->projects()[std::size_t(current.row())].path : QString();
-    m_model->setProjects(std::move(projects));
+    const QString kept = current.isValid() ? m_model->records()[std::size_t(current.row())].path : QString();
+    m_model->setRecords(std::move(projects));
     const int row = kept.isEmpty() ? -1 : m_model->rowOfPath(kept);
     if (row >= 0)
         setCurrentIndex(m_model->index(row));
 }
 
-SavedProjectCardDelegate::Parts SavedProjectListView::cardParts(int row) const
-{
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const QModelIndex index = m_model->index(row);
-    option.rect = visualRect(index);
-    return m_delegate->parts(option, index);
-}
-
 void SavedProjectListView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
-        return QListView::mousePressEvent(event);
+        return CardListOf::mousePressEvent(event);
     const QPoint at = event->position().toPoint();
     m_pressed = indexAt(at).row();
     m_pressedBin = m_pressed >= 0 && cardParts(m_pressed).remove.contains(at);
@@ -295,7 +236,7 @@ void SavedProjectListView::mousePressEvent(QMouseEvent* event)
 void SavedProjectListView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
-        return QListView::mouseReleaseEvent(event);
+        return CardListOf::mouseReleaseEvent(event);
     const QPoint at = event->position().toPoint();
     const int pressed = std::exchange(m_pressed, -1);
     if (pressed < 0 || indexAt(at).row() != pressed)
@@ -314,12 +255,6 @@ void SavedProjectListView::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
-void SavedProjectListView::mouseMoveEvent(QMouseEvent* event)
-{
-    // Hover only: no drag selection.
-    event->accept();
-}
-
 void SavedProjectListView::keyPressEvent(QKeyEvent* event)
 {
     const QModelIndex current = currentIndex();
@@ -334,7 +269,7 @@ void SavedProjectListView::keyPressEvent(QKeyEvent* event)
             emit deleteAsked(current.row());
         return;
     default:
-        QListView::keyPressEvent(event);
+        CardListOf::keyPressEvent(event);
     }
 }
 

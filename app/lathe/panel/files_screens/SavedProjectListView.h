@@ -2,7 +2,6 @@
 
 #include "app/core/base/UiOnly.h"
 
-#include <QAbstractListModel>
 #include <QListView>
 #include <QPixmap>
 #include <QStyledItemDelegate>
@@ -11,28 +10,24 @@
 
 #include "app/lathe/panel/files/ProjectViews.h"
 #include "app/ui/theme/AppPalette.h"
+#include "app/ui/widgets/CardListView.h"
+#include "app/ui/widgets/RecordListModel.h"
 
 namespace dorvilex::lathe::panel {
 
 // The saved projects of a folder as rows of a view, in the order listed.
-class SavedProjectListModel : public QAbstractListModel {
+class SavedProjectListModel : public ui::RecordListModel<SavedProjectView> {
     Q_OBJECT
 public:
     // Display: the name; tool tip: the whole description.
     enum Role { descriptionRole = Qt::UserRole + 1, infoRole, dateRole };
 
-    explicit SavedProjectListModel(QObject* parent = nullptr);
-
-    void setProjects(std::vector<SavedProjectView> projects);
-    const std::vector<SavedProjectView>& projects() const { return m_projects; }
+    using RecordListModel::RecordListModel;
     // The row of the project listed from that file, or -1.
     int rowOfPath(const QString& path) const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    std::vector<SavedProjectView> m_projects;
+protected:
+    QVariant roleData(const SavedProjectView& project, int role) const override;
 };
 
 // Draws one saved project as its card: a tinted folder, the name, the first
@@ -79,17 +74,13 @@ private:
 // bin asks to delete it; Enter picks the keyboard's card and Delete asks to
 // delete it. A new listing keeps the keyboard's card when its file is still
 // listed.
-class SavedProjectListView : public QListView {
+class SavedProjectListView : public ui::CardListOf<SavedProjectListModel, SavedProjectCardDelegate> {
     Q_OBJECT
 public:
     SavedProjectListView(const ui::AppPalette& palette, const QColor& text, QWidget* parent = nullptr);
 
     void setProjects(std::vector<SavedProjectView> projects);
-    const std::vector<SavedProjectView>& projects() const { return m_model->projects(); }
-    SavedProjectListModel* projectModel() const { return m_model; }
-    SavedProjectCardDelegate* cardDelegate() const { return m_delegate; }
-    // The parts of a card where the view shows them (viewport coordinates).
-    SavedProjectCardDelegate::Parts cardParts(int row) const;
+    const std::vector<SavedProjectView>& projects() const { return m_model->records(); }
 
 signals:
     void picked(int row);
@@ -99,12 +90,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    SavedProjectListModel* m_model;
-    SavedProjectCardDelegate* m_delegate;
     int m_pressed = -1;
     bool m_pressedBin = false;
 };

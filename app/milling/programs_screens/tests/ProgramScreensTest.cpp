@@ -70,18 +70,18 @@ protected:
     QStringList rowNames(const MillingSavedProgramsList* list) const
     {
         QStringList out;
-        const SavedProgramListModel* model = list->view()->programModel();
+        const SavedProgramListModel* model = list->view()->cardModel();
         for (int i = 0; i < model->rowCount(); ++i)
             out << model->index(i).data().toString();
         return out;
     }
     static QVariant rowData(const MillingSavedProgramsList* list, int row, int role)
     {
-        return list->view()->programModel()->index(row).data(role);
+        return list->view()->cardModel()->index(row).data(role);
     }
     static SavedProgramDelegate::Parts parts(const MillingSavedProgramsList* list, int row)
     {
-        return list->view()->rowParts(row);
+        return list->view()->cardParts(row);
     }
     // The user's tap in the middle of an entry, or of one of its parts.
     static void tap(const MillingSavedProgramsList* list, const QPoint& at)
@@ -209,7 +209,7 @@ TEST_F(ProgramScreens, ATapOrAFolderRepaintsOnlyTheRowsThatChanged)
                       + R"(","created":"2025-03-05T09:07:00.000","code":"G0"})");
     auto* list = new MillingSavedProgramsList(storage, palette, {}, page);
     page->layout()->addWidget(list);
-    QSignalSpy resets(list->view()->programModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy resets(list->view()->cardModel(), &QAbstractItemModel::modelReset);
     list->setFolderKey(std::string("VEXMOR/KWM 5AX"));
     ASSERT_EQ(rowNames(list), (QStringList{"a", "b", "c"}));
     pump();
@@ -221,7 +221,7 @@ TEST_F(ProgramScreens, ATapOrAFolderRepaintsOnlyTheRowsThatChanged)
         std::vector<int> changed;
     } taps[] = {{0, {0}}, {2, {0, 2}}};
     for (const auto& t : taps) {
-        QSignalSpy changes(list->view()->programModel(), &QAbstractItemModel::dataChanged);
+        QSignalSpy changes(list->view()->cardModel(), &QAbstractItemModel::dataChanged);
         tap(list, parts(list, t.tapped).name.center());
         pump();
         std::vector<int> changed;

@@ -51,7 +51,7 @@ protected:
     // The row of the card of the project named so, seeded demos aside; -1 when none.
     static int cardOf(const LatheProjectsScreen* screen, const QString& name)
     {
-        const SavedProjectListModel* model = screen->projectList()->projectModel();
+        const SavedProjectListModel* model = screen->projectList()->cardModel();
         for (int i = 0; i < model->rowCount(); ++i)
             if (model->index(i).data().toString() == name) {
                 EXPECT_EQ(screen->projects()[std::size_t(i)].name, name) << "card and project at one row";
@@ -213,7 +213,7 @@ TEST_F(ProjectsScreenTest, TheKeysPickOrDeleteTheKeyboardsCardWhichARefreshKeeps
     const int perno = cardOf(screen, QStringLiteral("Perno"));
     ASSERT_GE(perno, 0);
     list->setFocus();
-    list->setCurrentIndex(list->projectModel()->index(perno));
+    list->setCurrentIndex(list->cardModel()->index(perno));
     screen->refresh();
     ASSERT_TRUE(list->currentIndex().isValid());
     EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Perno")) << "kept by its file";
@@ -243,7 +243,7 @@ TEST_F(ProjectsScreenTest, ManyProjectsMakeNoWidgetPerCard)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The control's seeded demo besides those saved.
         EXPECT_EQ(int(screen->projects().size()), projects + 1);
-        EXPECT_EQ(screen->projectList()->projectModel()->rowCount(), projects + 1);
+        EXPECT_EQ(screen->projectList()->cardModel()->rowCount(), projects + 1);
         return screen->findChildren<QWidget*>().size();
     };
     const qsizetype one = widgetsFor(1);

@@ -278,9 +278,8 @@ TEST_F(DialogHost, SavedProjectCardsShowHostileNamesAsPlainTextAndCancelKeepsThe
     list->showOver(panel);
     pump();
     SavedProjectListView* cards = list->projectList();
-    ASSERT_EQ(cards->projectModel()->rowCount(), 2);
-    const auto text
-        = [&](int row, int role) { return cards->projectModel()->index(row).data(role).toString(); };
+    ASSERT_EQ(cards->cardModel()->rowCount(), 2);
+    const auto text = [&](int row, int role) { return cards->cardModel()->index(row).data(role).toString(); };
     // Painted with drawText, which reads no markup: the name as it stands.
     EXPECT_EQ(text(0, Qt::DisplayRole), hostile.name);
     EXPECT_TRUE(cards->cardParts(0).description.isNull());

@@ -151,7 +151,7 @@ TEST_F(ProjectFlows, AProjectSavedListsLoadsBackAndDeletesAfterTheConfirmation)
     pump();
     auto* list = top<SavedProjectsDialog>();
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->projectList()->projectModel()->rowCount(), 1);
+    ASSERT_EQ(list->projectList()->cardModel()->rowCount(), 1);
     QTest::mouseClick(list->projectList()->viewport(), Qt::LeftButton, {},
                       list->projectList()->cardParts(0).title.center());
     pump();
