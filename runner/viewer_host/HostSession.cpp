@@ -108,7 +108,7 @@ private:
     using SharedFrames = viewer::host::SharedFrames;
     // At most sixty pictures a second, and only after the page drew.
     static constexpr int kFrameMs = 16;
-    static constexpr int kLookMs = 250;
+    static constexpr int kLookMs = 1000;
     // Pictures sent over the socket and not yet shown: enough to hide the way back, few enough to drop stale
     // ones.
     static constexpr int kInFlight = 2;
@@ -139,7 +139,10 @@ private:
     {
         if (!m_drew || m_next.isActive())
             return;
-        m_next.start(std::max<int>(0, kFrameMs - int(m_lastGrab.elapsed())));
+        // Half as long again as the last grab took, at least: the pictures never
+        // take more than two thirds of this thread from the page's scripts and input.
+        const int since = int(m_lastGrab.elapsed());
+        m_next.start(std::max({0, kFrameMs - since, m_grabMs + m_grabMs / 2 - since}));
     }
 
     int freeSlot() const
@@ -164,6 +167,7 @@ private:
         m_grabbing = true;
         const QImage picture = quick->grabFramebuffer();
         m_grabbing = false;
+        m_grabMs = int(m_lastGrab.elapsed());
         if (picture.isNull())
             return;
         // Nothing new drawn, nothing sent: an idle page costs the application nothing.
@@ -215,6 +219,7 @@ private:
     int m_inFlight = 0;
     bool m_drew = true;
     bool m_grabbing = false;
+    int m_grabMs = 0;
     size_t m_lastSum = 0;
     QSize m_lastSize;
 };

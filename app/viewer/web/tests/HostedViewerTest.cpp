@@ -162,6 +162,8 @@ TEST_F(HostedFixture, APageInTheHostTakesScriptsAndSendsActionsBackThroughHandle
         << page->height();
     EXPECT_GT(page->sharedGeneration(), generation);
     EXPECT_EQ(page->sharedFrames(), page->frames());
+    // Back to the smaller size for the rest: a large page in software costs much.
+    screen.resize(800, 500);
 
     ask(v, QStringLiteral("document.getElementById('__probe').remove(); 'gone'"));
 
