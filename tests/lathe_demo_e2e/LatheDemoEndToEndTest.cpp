@@ -78,7 +78,10 @@ TEST_F(EndToEnd, WithoutOpenGlTheHomeAndTheLatheOpen)
     ASSERT_TRUE(app.report.is_object()) << app.tail();
     EXPECT_EQ(app.report.value("ok", false), true) << app.report.dump(2) << "\n" << app.tail();
     EXPECT_EQ(app.exitCode, 0);
-    EXPECT_EQ(count(app.output, "OpenGL non disponibile: le WebView disegnano senza GPU"), 1u) << app.tail();
+    // Once in each process that draws pages: this one, and the viewer host when it ran.
+    EXPECT_EQ(count(app.output, "OpenGL non disponibile: le WebView disegnano senza GPU"),
+              1u + count(app.output, "host dei viewer avviato"))
+        << app.tail();
 }
 
 // The viewer host beside the executable, as the build lays it out: the
