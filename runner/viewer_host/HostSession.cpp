@@ -1,17 +1,22 @@
 #include "runner/viewer_host/HostSession.h"
 
 #include "app/core/base/Log.h"
+#include "app/viewer/web/SharedFrames.h"
 #include "app/viewer/web/ViewerWebView.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWidget>
+
+#include <array>
 
 #include <unistd.h>
 
@@ -46,43 +51,155 @@ public:
         setStyleSheet(QStringLiteral("background-color: %1;").arg(viewer::kViewerBackground.name()));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_pump.setInterval(kFrameMs);
-        connect(&m_pump, &QTimer::timeout, this, [this] { pump(); });
-        m_pump.start();
+        m_next.setSingleShot(true);
+        connect(&m_next, &QTimer::timeout, this, [this] { pump(); });
+        // A look now and then, in case a drawing went by unseen; an unchanged picture is not sent.
+        m_look.setInterval(kLookMs);
+        connect(&m_look, &QTimer::timeout, this, [this] {
+            m_drew = true;
+            schedule();
+        });
+        m_look.start();
+        m_lastGrab.start();
     }
     viewer::ViewerWebView* view = nullptr;
 
-    void shown() { m_inFlight = std::max(0, m_inFlight - 1); }
+    void shown(const QVariantMap& f)
+    {
+        if (f.contains(QStringLiteral("slot"))) {
+            const int slot = f.value(QStringLiteral("slot")).toInt();
+            if (f.value(QStringLiteral("generation")).toInt() == m_generation && slot >= 0
+                && slot < SharedFrames::kSlots)
+                m_busy[static_cast<size_t>(slot)] = false;
+        } else {
+            m_inFlight = std::max(0, m_inFlight - 1);
+        }
+        schedule();
+    }
+
+    // The application's memory for this page's pictures; without it they go in the messages.
+    void mapFrames(const QVariantMap& f)
+    {
+        QString error;
+        m_shared = SharedFrames::open(f.value(QStringLiteral("name")).toString(),
+                                      f.value(QStringLiteral("slotBytes")).toLongLong(), &error);
+        m_generation = f.value(QStringLiteral("generation")).toInt();
+        m_busy.fill(false);
+        if (!m_shared)
+            core::debugLog("⚠️ host dei viewer: memoria condivisa rifiutata (" + error.toStdString()
+                           + ")");
+        m_drew = true;
+        schedule();
+    }
+
     QWidget* surface() const { return view && view->focusProxy() ? view->focusProxy() : view; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override { giveBack(e); }
     void keyReleaseEvent(QKeyEvent* e) override { giveBack(e); }
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        m_drew = true;
+        schedule();
+    }
 
 private:
-    // Up to thirty pictures a second, taken whether or not the page drew: the
-    // engine does not say when it did while the window is out of sight.
-    static constexpr int kFrameMs = 33;
-    // Pictures sent and not yet shown: enough to hide the way back, few enough to drop stale ones.
+    using SharedFrames = viewer::host::SharedFrames;
+    // At most sixty pictures a second, and only after the page drew.
+    static constexpr int kFrameMs = 16;
+    static constexpr int kLookMs = 1000;
+    // Pictures sent over the socket and not yet shown: enough to hide the way back, few enough to drop stale
+    // ones.
     static constexpr int kInFlight = 2;
+
+    // The drawing surface is made again after a render process: follow it,
+    // and hear when it draws (its own drawing, not the grab's).
+    QQuickWidget* follow()
+    {
+        auto* quick = view ? view->findChild<QQuickWidget*>() : nullptr;
+        if (quick != m_quick) {
+            m_quick = quick;
+            if (quick)
+                connect(
+                    quick->quickWindow(), &QQuickWindow::afterRendering, this,
+                    [this] {
+                        if (!m_grabbing) {
+                            m_drew = true;
+                            schedule();
+                        }
+                    },
+                    // At once, to tell the page's drawing from the grab's own.
+                    Qt::DirectConnection);
+        }
+        return quick;
+    }
+
+    void schedule()
+    {
+        if (!m_drew || m_next.isActive())
+            return;
+        // Half as long again as the last grab took, at least: the pictures never
+        // take more than two thirds of this thread from the page's scripts and input.
+        const int since = int(m_lastGrab.elapsed());
+        m_next.start(std::max({0, kFrameMs - since, m_grabMs + m_grabMs / 2 - since}));
+    }
+
+    int freeSlot() const
+    {
+        for (int i = 0; i < SharedFrames::kSlots; ++i)
+            if (!m_busy[static_cast<size_t>(i)])
+                return i;
+        return -1;
+    }
 
     void pump()
     {
-        // The drawing surface is made again after a render process: follow it.
-        auto* quick = view ? view->findChild<QQuickWidget*>() : nullptr;
-        m_quick = quick;
-        if (!m_quick || !isVisible() || m_inFlight >= kInFlight || m_quick->width() <= 0
-            || m_quick->height() <= 0)
+        QQuickWidget* quick = follow();
+        if (!m_drew || !quick || !isVisible() || quick->width() <= 0 || quick->height() <= 0)
             return;
-        const QImage picture = m_quick->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        const int slot = m_shared ? freeSlot() : -1;
+        // Every slot taken (or every turn over the socket): the next shown picture calls again.
+        if (m_shared ? slot < 0 : m_inFlight >= kInFlight)
+            return;
+        m_drew = false;
+        m_lastGrab.restart();
+        m_grabbing = true;
+        const QImage picture = quick->grabFramebuffer();
+        m_grabbing = false;
+        m_grabMs = int(m_lastGrab.elapsed());
         if (picture.isNull())
             return;
+        // Nothing new drawn, nothing sent: an idle page costs the application nothing.
+        const size_t sum = qHashBits(picture.constBits(), static_cast<size_t>(picture.sizeInBytes()),
+                                     qHash(picture.size()));
+        if (sum == m_lastSum && picture.size() == m_lastSize)
+            return;
+        m_lastSum = sum;
+        m_lastSize = picture.size();
+        const viewer::host::FrameLayout layout{m_generation, slot, picture.width(), picture.height(),
+                                               picture.width() * 4};
+        if (m_shared && qsizetype(layout.stride) * layout.height <= m_shared->slotBytes()) {
+            // Straight into the slot, turned to the application's format on the way.
+            QImage into(m_shared->writableSlot(slot), layout.width, layout.height, layout.stride,
+                        QImage::Format_RGB32);
+            {
+                QPainter painter(&into);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.drawImage(0, 0, picture);
+            }
+            m_busy[static_cast<size_t>(slot)] = true;
+            m_session.send(pageEvent(to_app::frame, m_view, viewer::host::fieldsOf(layout)));
+            return;
+        }
+        // No shared memory, or not yet room for this size: in the message.
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
         ++m_inFlight;
-        m_session.send(pageEvent(to_app::frame, m_view,
-                                 {{"width", picture.width()},
-                                  {"height", picture.height()},
-                                  {"pixels", QByteArray(reinterpret_cast<const char*>(picture.constBits()),
-                                                        picture.sizeInBytes())}}));
+        m_session.send(pageEvent(
+            to_app::frame, m_view,
+            {{"width", rgb.width()},
+             {"height", rgb.height()},
+             {"pixels", QByteArray(reinterpret_cast<const char*>(rgb.constBits()), rgb.sizeInBytes())}}));
     }
 
     void giveBack(QKeyEvent* e)
@@ -92,9 +209,19 @@ private:
     }
     HostSession& m_session;
     int m_view;
-    QTimer m_pump;
+    QTimer m_next;
+    QTimer m_look;
+    QElapsedTimer m_lastGrab;
     QPointer<QQuickWidget> m_quick;
+    std::unique_ptr<SharedFrames> m_shared;
+    int m_generation = 0;
+    std::array<bool, SharedFrames::kSlots> m_busy{};
     int m_inFlight = 0;
+    bool m_drew = true;
+    bool m_grabbing = false;
+    int m_grabMs = 0;
+    size_t m_lastSum = 0;
+    QSize m_lastSize;
 };
 
 HostSession::HostSession(const QString& socketName, QByteArray token) : m_token(std::move(token))
@@ -300,7 +427,9 @@ void HostSession::handle(const Message& m)
         const int height = std::max(1, m.fields.value(QStringLiteral("height")).toInt());
         it->second->resize(width, height);
     } else if (m.type == QLatin1String(to_host::frameShown)) {
-        it->second->shown();
+        it->second->shown(m.fields);
+    } else if (m.type == QLatin1String(to_host::frames)) {
+        it->second->mapFrames(m.fields);
     } else if (m.type == QLatin1String(to_host::visible)) {
         it->second->setVisible(m.fields.value(QStringLiteral("shown")).toBool());
     }

@@ -52,6 +52,9 @@ TEST_F(EndToEnd, FromTheFirstStartThroughSignInToTheEndOfTheGuidedDemo)
     EXPECT_GE(report["mill"].value("programEnds", 0), 1) << report.dump(2);
     EXPECT_GT(report["mill"].value("executedBlocks", 0), 40);
     EXPECT_GT(report["mill"].value("removedVolume", 0.0), 1000.0);
+    // Both machines' 3D pages ran in the viewer host.
+    EXPECT_EQ(report["viewerPages"].value("lathe3d", ""), "host") << report.dump(2);
+    EXPECT_EQ(report["viewerPages"].value("milling3d", ""), "host") << report.dump(2);
     std::cout << "first start to the demo's end in " << app.ms << " ms: " << report["steps"].dump() << "\n";
 
     // The optional devices of this machine answered without taking the
@@ -75,18 +78,19 @@ TEST_F(EndToEnd, WithoutOpenGlTheHomeAndTheLatheOpen)
     ASSERT_TRUE(app.report.is_object()) << app.tail();
     EXPECT_EQ(app.report.value("ok", false), true) << app.report.dump(2) << "\n" << app.tail();
     EXPECT_EQ(app.exitCode, 0);
-    EXPECT_EQ(count(app.output, "OpenGL non disponibile: le WebView disegnano senza GPU"), 1u) << app.tail();
+    // Once in each process that draws pages: this one, and the viewer host when it ran.
+    EXPECT_EQ(count(app.output, "OpenGL non disponibile: le WebView disegnano senza GPU"),
+              1u + count(app.output, "host dei viewer avviato"))
+        << app.tail();
 }
 
-// The same start with the viewer host beside the executable, as the build
-// lays it out: the home's 3D card runs in it, and the lathe, reached from the
-// real root through the home's header, opens beside it.
+// The viewer host beside the executable, as the build lays it out: the
+// home's 3D card and the lathe's page, reached from the real root through
+// the home's header, run in it, and the lathe opens.
 TEST_F(EndToEnd, TheHomeAndTheLatheOpenWithTheir3DPagesInTheViewerHost)
 {
-    const QString host = QFileInfo(exe).absolutePath() + QStringLiteral("/dorvilex-viewer-host");
-    ASSERT_TRUE(QFile::copy(dorvilex::testing::binDir() + "/dorvilex-viewer-host", host));
-    ASSERT_TRUE(QFile::setPermissions(
-        host, QFile::permissions(dorvilex::testing::binDir() + "/dorvilex-viewer-host")));
+    ASSERT_TRUE(
+        QFileInfo(QFileInfo(exe).absolutePath() + QStringLiteral("/dorvilex-viewer-host")).isExecutable());
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("DORVILEX_E2E_LAST_STEP"), QStringLiteral("demo_loaded"));
     const AppRun app = run(extra);
@@ -95,7 +99,10 @@ TEST_F(EndToEnd, TheHomeAndTheLatheOpenWithTheir3DPagesInTheViewerHost)
     ASSERT_TRUE(app.report.is_object()) << app.tail();
     EXPECT_EQ(app.report.value("ok", false), true) << app.report.dump(2) << "\n" << app.tail();
     EXPECT_EQ(app.exitCode, 0);
+    EXPECT_EQ(app.report["viewerPages"].value("lathe3d", ""), "host") << app.report.dump(2);
+    EXPECT_NE(app.report.value("viewerHostPid", 0), 0);
     EXPECT_EQ(count(app.output, "host dei viewer avviato"), 1u) << app.tail();
     EXPECT_EQ(count(app.output, "host dei viewer finito"), 0u) << app.tail();
     EXPECT_EQ(count(app.output, "host dei viewer assente"), 0u) << app.tail();
+    EXPECT_EQ(count(app.output, "memoria condivisa"), 0u) << "the pictures come through shared memory";
 }

@@ -20,6 +20,7 @@ TEST_F(EndToEnd, ADrawingFromTheCadCamModeIsConfirmedHandedToTheMillAndCut)
     ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
     const nlohmann::json& r = app.report;
     EXPECT_EQ(app.exitCode, 0);
+    EXPECT_EQ(r["viewerPages"].value("milling3d", ""), "host") << r.dump(2);
 
     // The palette made one contour on L1 and one pocket on L2.
     ASSERT_EQ(r["operations"].size(), 2u) << r.dump(2);

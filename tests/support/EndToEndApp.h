@@ -60,7 +60,7 @@ private:
     QString m_url;
 };
 
-// A copy of the runner in its own folder, with the driving application
+// A copy of the runner and its viewer host in its own folder, with the driving application
 // library `appLibrary` as its data/libapp.so and the build's assets,
 // three.js and the sketch page's polygon engine beside it. Answers what went
 // wrong, or nothing.
@@ -74,6 +74,13 @@ inline QString installRunner(const QString& dir, const QString& appLibrary, QStr
         return QStringLiteral("cannot copy ") + built;
     if (!QFile::copy(appLibrary, bin + QStringLiteral("/data/libapp.so")))
         return QStringLiteral("cannot copy ") + appLibrary;
+    // The viewer host beside the executable, as the build lays it out (when it
+    // builds one): the 3D pages run in it.
+    const QString host = binDir() + "/dorvilex-viewer-host";
+    const QString hostCopy = bin + QStringLiteral("/dorvilex-viewer-host");
+    if (QFile::exists(host)
+        && (!QFile::copy(host, hostCopy) || !QFile::setPermissions(hostCopy, QFile::permissions(host))))
+        return QStringLiteral("cannot copy ") + host;
     for (const char* name : {"assets", "three", "clipper-lib"}) {
         const QString beside = binDir() + "/data/" + QString::fromLatin1(name);
         const QString target = QFileInfo(beside).canonicalFilePath();

@@ -11,10 +11,13 @@
 #include "app/shell/root/SplashScreen.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/CncAppBar.h"
+#include "app/viewer/web/HostedWebView.h"
+#include "app/viewer/web/ViewerViews.h"
 
 #include "tests/support/EndToEndDriver.h"
 #include "tests/support/FatalSignals.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -105,6 +108,10 @@ protected:
         if (!ok || m_options.failureAlways)
             report[m_options.failureKey] = ok ? std::string() : failure;
         report[m_options.stepsKey] = m_reached;
+        noteViewerPages();
+        // Where each work screen's 3D page ran, by the viewer's key: "host" or "app".
+        report["viewerPages"] = m_viewerPages;
+        report["viewerHostPid"] = m_viewerHostPid;
         completeReport(report);
         QFile file(m_reportPath);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -203,12 +210,29 @@ protected:
 
     // Keys the driver gathers on its way; the report starts from them.
     nlohmann::ordered_json m_report = nlohmann::ordered_json::object();
+    nlohmann::ordered_json m_viewerPages = nlohmann::ordered_json::object();
+    qint64 m_viewerHostPid = 0;
+    int m_polls = 0;
 
 private:
+    void noteViewerPages()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (auto* view : top->findChildren<viewer::WorkViewerView*>())
+                if (view->pageView())
+                    m_viewerPages[view->viewer().profile().key.toStdString()]
+                        = dynamic_cast<viewer::HostedWebView*>(view->pageView()) ? "host" : "app";
+        if (const qint64 pid = viewer::ViewerHostLink::instance().hostPid())
+            m_viewerHostPid = pid;
+    }
+
     void poll()
     {
         if (m_finished)
             return;
+        // About once a second: a page lives for seconds at least.
+        if (++m_polls % 10 == 0)
+            noteViewerPages();
         everyPoll();
         if (m_finished || m_next >= m_steps.size())
             return;

@@ -55,7 +55,10 @@ inline constexpr char key[] = "key";  // view, type, key, modifiers, text, repea
 inline constexpr char resize[] = "resize";  // view, width, height
 inline constexpr char mouse[] = "mouse";  // view, type, x, y, button, buttons, modifiers
 inline constexpr char wheel[] = "wheel";  // view, x, y, dx, dy, px, py, buttons, modifiers
-inline constexpr char frameShown[] = "shown";  // view
+// A picture the application no longer needs: its slot (or, over the socket, its turn) is free again.
+inline constexpr char frameShown[] = "shown";  // view, [generation, slot]
+// The shared memory for the view's pictures, made anew when the view outgrows it.
+inline constexpr char frames[] = "frames";  // view, generation, name, slotBytes
 // Whether the view is on screen: a hidden page is hidden in the host too, as it would be here.
 inline constexpr char visible[] = "visible";  // view, shown
 inline constexpr char quit[] = "quit";
@@ -64,8 +67,9 @@ inline constexpr char quit[] = "quit";
 // The host's messages to the application.
 namespace to_app {
 inline constexpr char hello[] = "hello";  // token
-// A picture of the page; the next one comes only after this one was shown.
-inline constexpr char frame[] = "frame";  // view, width, height, pixels
+// A new picture of the page: in a slot of the shared memory, or, without
+// it, in the message. Sent only when the page drew something new.
+inline constexpr char frame[] = "frame";  // view, width, height, generation, slot, stride | pixels
 inline constexpr char evaluated[] = "evaluated";  // view, id, has, value
 inline constexpr char loadFinished[] = "loaded";  // view
 inline constexpr char loadProgress[] = "progress";  // view, percent

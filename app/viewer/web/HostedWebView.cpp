@@ -128,7 +128,7 @@ bool viewerPagesHosted()
 
 bool workPagesHosted()
 {
-    return qEnvironmentVariable("DORVILEX_VIEWER_WORK_PAGES_HOSTED") == QLatin1String("1");
+    return qEnvironmentVariable("DORVILEX_VIEWER_WORK_PAGES_HOSTED") != QLatin1String("0");
 }
 
 ViewerPageView* createViewerPage(const WebViewOptions& options, WebViewEvents events)
@@ -381,7 +381,107 @@ HostedWebView::~HostedWebView()
     static_cast<HostPageController*>(m_controller.get())->failAll();
     if (!m_gone)
         ViewerHostLink::instance().detach(m_view);
+    // The picture's slot goes back to no one: the page is closed.
+    m_gone = true;
+    m_frame = QImage();
     m_controller.reset();
+}
+
+namespace {
+// Rounded up, so that a window dragged wider does not make new memory at every step.
+constexpr int kSharedFramesStep = 128;
+int roundedUp(int n)
+{
+    return (std::max(n, 1) + kSharedFramesStep - 1) / kSharedFramesStep * kSharedFramesStep;
+}
+
+// What a picture painted from shared memory holds: its slot goes back to the
+// host when the last copy of the picture goes, the memory stays mapped until then.
+struct SlotHold {
+    QPointer<HostedWebView> view;
+    std::shared_ptr<host::SharedFrames> frames;
+    int generation;
+    int slot;
+};
+}  // namespace
+
+void HostedWebView::ensureSharedFrames()
+{
+    static bool failedOnce = false;
+    if (m_gone || failedOnce)
+        return;
+    const qsizetype needed = qsizetype(std::max(width(), 1)) * 4 * std::max(height(), 1);
+    if (m_shared && m_shared->slotBytes() >= needed)
+        return;
+    QString error;
+    std::shared_ptr<host::SharedFrames> made
+        = host::SharedFrames::create(qsizetype(roundedUp(width())) * 4 * roundedUp(height()), &error);
+    if (!made) {
+        // The pictures then come in the socket's messages, as slowly as before.
+        core::debugLog("⚠️ host dei viewer: memoria condivisa non disponibile (" + error.toStdString()
+                       + "), le immagini passano dal socket");
+        failedOnce = true;
+        return;
+    }
+    m_shared = std::move(made);
+    ++m_generation;
+    ViewerHostLink::instance().send({QString::fromLatin1(host::to_host::frames),
+                                     {{"view", m_view},
+                                      {"generation", m_generation},
+                                      {"name", m_shared->name()},
+                                      {"slotBytes", m_shared->slotBytes()}}});
+}
+
+void HostedWebView::releaseSlot(void* info)
+{
+    std::unique_ptr<SlotHold> hold(static_cast<SlotHold*>(info));
+    if (hold->view)
+        hold->view->sendShown({{"generation", hold->generation}, {"slot", hold->slot}});
+}
+
+void HostedWebView::sendShown(QVariantMap fields)
+{
+    if (m_gone)
+        return;
+    fields.insert(QStringLiteral("view"), m_view);
+    ViewerHostLink::instance().send({QString::fromLatin1(host::to_host::frameShown), std::move(fields)});
+}
+
+void HostedWebView::receiveFrame(const QVariantMap& f)
+{
+    if (!f.contains(QStringLiteral("pixels"))) {
+        const std::optional<host::FrameLayout> layout
+            = host::frameLayoutOf(f, m_shared ? m_shared->slotBytes() : 0);
+        if (!layout || layout->generation != m_generation) {
+            // Not whole inside its slot, or in memory this view no longer has:
+            // dropped, never read. A slot of the memory in use is free again.
+            const auto slot = f.value(QStringLiteral("slot")).toInt();
+            if (f.value(QStringLiteral("generation")).toInt() == m_generation && slot >= 0
+                && slot < host::SharedFrames::kSlots)
+                sendShown({{"generation", m_generation}, {"slot", slot}});
+            return;
+        }
+        // Painted where the host wrote it; the slot before it goes back with the old picture.
+        m_frame = QImage(m_shared->slot(layout->slot), layout->width, layout->height, layout->stride,
+                         QImage::Format_RGB32, &HostedWebView::releaseSlot,
+                         new SlotHold{this, m_shared, layout->generation, layout->slot});
+        ++m_frames;
+        ++m_sharedFrames;
+        update();
+        return;
+    }
+    const int w = f.value(QStringLiteral("width")).toInt();
+    const int h = f.value(QStringLiteral("height")).toInt();
+    const QByteArray pixels = f.value(QStringLiteral("pixels")).toByteArray();
+    // A picture whose bytes do not match its size is dropped, never read past its end.
+    if (w > 0 && h > 0 && pixels.size() == qsizetype(w) * h * 4) {
+        m_frame
+            = QImage(reinterpret_cast<const uchar*>(pixels.constData()), w, h, w * 4, QImage::Format_RGB32)
+                  .copy();
+        ++m_frames;
+        update();
+    }
+    sendShown({});
 }
 
 void HostedWebView::paintEvent(QPaintEvent*)
@@ -395,6 +495,8 @@ void HostedWebView::paintEvent(QPaintEvent*)
 void HostedWebView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The memory first: the host's next picture, at the new size, must fit.
+    ensureSharedFrames();
     if (!m_gone)
         ViewerHostLink::instance().send({QString::fromLatin1(host::to_host::resize),
                                          {{"view", m_view}, {"width", width()}, {"height", height()}}});
@@ -403,6 +505,7 @@ void HostedWebView::resizeEvent(QResizeEvent* event)
 void HostedWebView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    ensureSharedFrames();
     if (!m_gone)
         ViewerHostLink::instance().send(
             {QString::fromLatin1(host::to_host::visible), {{"view", m_view}, {"shown", true}}});
@@ -466,18 +569,7 @@ void HostedWebView::receive(const host::Message& m)
     const QVariantMap& f = m.fields;
     auto text = [&f](const char* name) { return f.value(QString::fromLatin1(name)).toString(); };
     if (t == QLatin1String(host::to_app::frame)) {
-        const int w = f.value(QStringLiteral("width")).toInt();
-        const int h = f.value(QStringLiteral("height")).toInt();
-        const QByteArray pixels = f.value(QStringLiteral("pixels")).toByteArray();
-        // A picture whose bytes do not match its size is dropped, never read past its end.
-        if (w > 0 && h > 0 && pixels.size() == qsizetype(w) * h * 4) {
-            m_frame = QImage(reinterpret_cast<const uchar*>(pixels.constData()), w, h, w * 4,
-                             QImage::Format_RGB32)
-                          .copy();
-            ++m_frames;
-            update();
-        }
-        ViewerHostLink::instance().send({QString::fromLatin1(host::to_host::frameShown), {{"view", m_view}}});
+        receiveFrame(f);
     } else if (t == QLatin1String(evaluated)) {
         ScriptValue value;
         if (f.value(QStringLiteral("has")).toBool())

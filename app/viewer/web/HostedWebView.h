@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/viewer/web/HostProtocol.h"
+#include "app/viewer/web/SharedFrames.h"
 #include "app/viewer/web/ViewerWebView.h"
 
 #include <QImage>
@@ -26,11 +27,9 @@ namespace dorvilex::viewer {
 bool viewerPagesHosted();
 QString viewerHostProgram();
 
-// Whether the work screens' pages go to the host too. The host sends its
-// pictures over a socket, about half the page's own frame rate on this
-// machine's software rendering: the home's card, where a page sits idle for
-// long, goes there; the work screens' pages, whose motion the user follows,
-// stay here unless DORVILEX_VIEWER_WORK_PAGES_HOSTED=1.
+// Whether the work screens' pages go to the host too: they do, their pictures
+// coming through shared memory as fast as the page draws them. DORVILEX_VIEWER_IN_PROCESS=1
+// keeps them here with every other page; DORVILEX_VIEWER_WORK_PAGES_HOSTED=0 keeps only them.
 bool workPagesHosted();
 
 // A viewer's page: in the host when `options.outOfProcess` asks for it and the
@@ -90,8 +89,11 @@ public:
     const QString& key() const override { return m_key; }
     PageController* controller() const override { return m_controller.get(); }
     int viewId() const { return m_view; }
-    // How many pictures of the page arrived, and the last one.
+    // How many pictures of the page arrived (of them through shared memory), and the last one.
     int frames() const { return m_frames; }
+    int sharedFrames() const { return m_sharedFrames; }
+    // Which shared memory the pictures are in now: a new one each time the view outgrows the last.
+    int sharedGeneration() const { return m_generation; }
     const QImage& frame() const { return m_frame; }
 
     void receive(const host::Message& message);
@@ -114,6 +116,11 @@ protected:
 private:
     void forwardKey(QKeyEvent* event);
     void forwardMouse(QMouseEvent* event);
+    // Shared memory with room for a picture of the view's size, made anew when it outgrows it.
+    void ensureSharedFrames();
+    void receiveFrame(const QVariantMap& fields);
+    void sendShown(QVariantMap fields);
+    static void releaseSlot(void* info);
 
     QString m_key;
     WebViewEvents m_events;
@@ -121,6 +128,9 @@ private:
     std::unique_ptr<PageController> m_controller;
     QImage m_frame;
     int m_frames = 0;
+    int m_sharedFrames = 0;
+    std::shared_ptr<host::SharedFrames> m_shared;
+    int m_generation = 0;
     bool m_gone = false;
     bool m_keyFromHost = false;
 };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QShortcut>
@@ -19,6 +20,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string_view>
+#include <tuple>
 
 using namespace dorvilex;
 using namespace dorvilex::viewer;
@@ -40,12 +43,12 @@ struct HostedFixture : ::testing::Test, viewer::testing::LiveViewerContext {
     {
         qputenv("DORVILEX_VIEWER_HOST",
                 (dorvilex::testing::binDir() + "/dorvilex-viewer-host").toLocal8Bit());
-        qputenv("DORVILEX_VIEWER_WORK_PAGES_HOSTED", "1");
     }
     ~HostedFixture() override
     {
         qunsetenv("DORVILEX_VIEWER_HOST");
         qunsetenv("DORVILEX_VIEWER_WORK_PAGES_HOSTED");
+        qunsetenv("DORVILEX_VIEWER_IN_PROCESS");
     }
 
     std::optional<QString> ask(WorkViewer& v, const QString& script)
@@ -99,25 +102,69 @@ TEST_F(HostedFixture, APageInTheHostTakesScriptsAndSendsActionsBackThroughHandle
     EXPECT_NE(ViewerHostLink::instance().hostPid(), 0);
     HostedWebView* page = hosted(*view);
 
-    // The pictures are the page's, at the view's size, and the user's clicks reach it.
-    ASSERT_TRUE(ask(v, QStringLiteral("(function(){var d=document.createElement('div');d.id='__probe';"
-                                      "d.style.cssText='position:fixed;left:0;top:0;width:100%;height:100%;"
-                                      "z-index:2147483647;background:rgb(255,0,0)';window.__probeClicks=[];"
-                                      "d.addEventListener('click',function(e){window.__probeClicks.push("
-                                      "Math.round(e.clientX)+','+Math.round(e.clientY));});"
-                                      "document.body.appendChild(d);return 'probe';})()"))
-                    .has_value());
-    const QPoint middle(page->width() / 2, page->height() / 2);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QImage& f = page->frame();
-            return f.size() == page->size() && f.pixelColor(middle) == QColor(255, 0, 0);
-        },
-        20000))
-        << page->frames() << " pictures";
+    // The pictures are the page's, whole, at the view's size, upright, through
+    // the shared memory; and the user's clicks reach the page. A red page with
+    // a green mark near its top left corner.
+    ASSERT_TRUE(
+        ask(v, QStringLiteral("(function(){var d=document.createElement('div');d.id='__probe';"
+                              "d.style.cssText='position:fixed;left:0;top:0;width:100%;height:100%;"
+                              "z-index:2147483647;background:rgb(255,0,0)';window.__probeClicks=[];"
+                              "d.addEventListener('click',function(e){window.__probeClicks.push("
+                              "Math.round(e.clientX)+','+Math.round(e.clientY));});"
+                              "var m=document.createElement('div');m.style.cssText='position:absolute;"
+                              "left:10px;top:20px;width:40px;height:30px;background:rgb(0,255,0)';"
+                              "d.appendChild(m);document.body.appendChild(d);return 'probe';})()"))
+            .has_value());
+    auto probeShown = [&] {
+        const QImage& f = page->frame();
+        const QPoint last(page->width() - 1, page->height() - 1);
+        return f.size() == page->size() && f.pixelColor(page->width() / 2, page->height() / 2) == Qt::red
+               && f.pixelColor(30, 35) == Qt::green && f.pixelColor(30, page->height() - 36) == Qt::red
+               && f.pixelColor(last) == Qt::red && f.pixelColor(0, 0) == Qt::red;
+    };
+    ASSERT_TRUE(waitUntil(probeShown, 20000)) << page->frames() << " pictures";
+    EXPECT_GT(page->sharedFrames(), 0);
+    EXPECT_EQ(page->sharedFrames(), page->frames()) << "every picture came through the shared memory";
+
+    // An unchanged page sends nothing new, while it keeps drawing.
+    waitUntil([] { return false; }, 500);
+    const int still = page->frames();
+    const std::optional<QString> drawnBefore = ask(v, QStringLiteral("String(window.__frameCount)"));
+    waitUntil([] { return false; }, 1500);
+    const std::optional<QString> drawnAfter = ask(v, QStringLiteral("String(window.__frameCount)"));
+    EXPECT_EQ(page->frames(), still);
+    ASSERT_TRUE(drawnBefore && drawnAfter);
+    EXPECT_GT(drawnAfter->toInt(), drawnBefore->toInt()) << "the page drew meanwhile";
+
+    // A picture said to reach past its slot is dropped, never read: the last one stays.
+    const QImage before = page->frame();
+    for (const auto& [width, height, stride] : {std::tuple{page->width(), 100000, page->width() * 4},
+                                                std::tuple{page->width(), page->height(), 2}}) {
+        page->receive({QStringLiteral("frame"),
+                       {{"view", page->viewId()},
+                        {"generation", page->sharedGeneration()},
+                        {"slot", 0},
+                        {"width", width},
+                        {"height", height},
+                        {"stride", stride}}});
+        EXPECT_EQ(page->frames(), still);
+        EXPECT_EQ(page->frame(), before);
+    }
+
     QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(120, 80));
     ASSERT_TRUE(waitUntil(
         [&] { return ask(v, QStringLiteral("window.__probeClicks.join(';')")) == "120,80"; }, 10000));
+    // Larger than the memory made for it: new memory, and the pictures whole at the new size.
+    const int generation = page->sharedGeneration();
+    screen.resize(1400, 820);
+    ASSERT_TRUE(waitUntil([&] { return page->width() > 1200 && probeShown(); }, 20000))
+        << page->frame().width() << "x" << page->frame().height() << " for " << page->width() << "x"
+        << page->height();
+    EXPECT_GT(page->sharedGeneration(), generation);
+    EXPECT_EQ(page->sharedFrames(), page->frames());
+    // Back to the smaller size for the rest: a large page in software costs much.
+    screen.resize(800, 500);
+
     ask(v, QStringLiteral("document.getElementById('__probe').remove(); 'gone'"));
 
     EXPECT_EQ(ask(v, QStringLiteral(R"((function() {
@@ -256,27 +303,126 @@ TEST_F(HostedFixture, TheShowcaseInTheHostDrawsTheMachineIntoTheView)
     EXPECT_EQ(page->frames(), hidden);
 }
 
-// Unasked, a work screen's page stays in this process, whose motion the user
-// follows at the page's own frame rate, while the home's card goes to the host.
-TEST_F(HostedFixture, OnlyTheHomesCardGoesToTheHostUnlessTheWorkPagesAreAsked)
+// Unasked, the work screens' pages go to the host with the home's card;
+// asked, they stay here, or every page does.
+TEST_F(HostedFixture, TheWorkPagesGoToTheHostUnlessAskedToStayHere)
 {
-    qunsetenv("DORVILEX_VIEWER_WORK_PAGES_HOSTED");
-    ASSERT_TRUE(viewerPagesHosted());
-    auto* work = new WorkViewerView(lathe::latheViewerProfile(), context);
-    column->addWidget(work);
-    ShowcaseViewerHandle handle;
-    auto card = std::make_unique<ShowcaseViewerView>(viewer::testing::machineOf(cnc::MachineKind::mill),
-                                                     context, handle, false);
-    column->addWidget(card.get());
-    screen.resize(900, 700);
-    screen.show();
-    ASSERT_TRUE(waitUntil([&] { return work->viewer().pageReady() && work->pageView(); }, 90000));
-    EXPECT_NE(work->webView(), nullptr);
-    EXPECT_EQ(hosted(*work), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return card->pageView() != nullptr; }, 90000));
-    EXPECT_NE(hosted(*card), nullptr);
-    EXPECT_EQ(card->webView(), nullptr);
-    card.reset();
+    struct Case {
+        const char* variable;
+        bool workHosted;
+        bool cardHosted;
+    };
+    for (const Case& c : {Case{nullptr, true, true}, Case{"DORVILEX_VIEWER_WORK_PAGES_HOSTED", false, true},
+                          Case{"DORVILEX_VIEWER_IN_PROCESS", false, false}}) {
+        SCOPED_TRACE(c.variable ? c.variable : "(none)");
+        if (c.variable)
+            qputenv(c.variable, std::string_view(c.variable).ends_with("IN_PROCESS") ? "1" : "0");
+        auto work = std::make_unique<WorkViewerView>(lathe::latheViewerProfile(), context);
+        column->addWidget(work.get());
+        ShowcaseViewerHandle handle;
+        auto card = std::make_unique<ShowcaseViewerView>(viewer::testing::machineOf(cnc::MachineKind::mill),
+                                                         context, handle, false);
+        column->addWidget(card.get());
+        screen.resize(900, 700);
+        screen.show();
+        ASSERT_TRUE(waitUntil([&] { return work->viewer().pageReady() && work->pageView(); }, 90000));
+        EXPECT_EQ(hosted(*work) != nullptr, c.workHosted);
+        EXPECT_EQ(work->webView() == nullptr, c.workHosted);
+        ASSERT_TRUE(waitUntil([&] { return card->pageView() != nullptr; }, 90000));
+        EXPECT_EQ(hosted(*card) != nullptr, c.cardHosted);
+        EXPECT_EQ(card->webView() == nullptr, c.cardHosted);
+        card.reset();
+        work.reset();
+        if (c.variable)
+            qunsetenv(c.variable);
+    }
+}
+
+// The pictures keep up with the page: each machine's page at the sizes its
+// view has in a 1280 x 720 and a 1600 x 900 window, drawn here and in the
+// host, a mark on it changed at every frame the browser gives the page. The
+// figures go to the log; with DORVILEX_FRAME_TARGETS=1 the host shows at
+// least nine in ten of the frames the page draws there, and the page draws
+// there at least nine in ten of what it draws here (or thirty a second).
+TEST_F(HostedFixture, ThePicturesKeepUpWithTheWorkPagesAtTheirWindowSizes)
+{
+    const bool targets = qEnvironmentVariableIntValue("DORVILEX_FRAME_TARGETS") == 1;
+    // Unasked, only the lathe at the smaller size: a figure for the log, in a minute less.
+    const QList<QSize> sizes
+        = targets ? QList<QSize>{QSize(878, 478), QSize(1198, 658)} : QList{QSize(878, 478)};
+    const QList<cnc::MachineKind> kinds
+        = targets ? QList{cnc::MachineKind::lathe, cnc::MachineKind::mill, cnc::MachineKind::printer}
+                  : QList{cnc::MachineKind::lathe};
+    for (cnc::MachineKind kind : kinds)
+        for (const QSize& size : sizes) {
+            SCOPED_TRACE(std::to_string(int(kind)) + " at " + std::to_string(size.width()));
+            double here = 0;
+            for (bool inHost : {false, true}) {
+                if (!inHost)
+                    qputenv("DORVILEX_VIEWER_IN_PROCESS", "1");
+                auto view = std::make_unique<WorkViewerView>(viewer::testing::profileOf(kind), context);
+                view->setFixedSize(size);
+                column->addWidget(view.get());
+                screen.resize(size.width() + 40, size.height() + 40);
+                screen.show();
+                WorkViewer& v = view->viewer();
+                ASSERT_TRUE(waitUntil([&] { return v.pageReady() && view->pageView(); }, 90000));
+                qunsetenv("DORVILEX_VIEWER_IN_PROCESS");
+                ASSERT_EQ(hosted(*view) != nullptr, inHost);
+                // The mark's colour is the frame's number: each picture says which frame it shows.
+                ASSERT_TRUE(
+                    ask(v, QStringLiteral("(function(){var m=document.createElement('div');"
+                                          "m.style.cssText='position:fixed;right:0;bottom:0;width:8px;"
+                                          "height:8px;z-index:2147483647';document.body.appendChild(m);"
+                                          "window.__ticks=0;(function t(){var n=window.__ticks++;"
+                                          "m.style.background='rgb('+(n%256)+','+((n>>8)%256)+',0)';"
+                                          "requestAnimationFrame(t);})();return 'ticking';})()"))
+                        .has_value());
+                waitUntil([] { return false; }, 1000);
+                // The page's own count and clock: a script's way there and back does not count.
+                auto drawn = [&] {
+                    const QStringList at = ask(v, QStringLiteral("window.__ticks+' '+performance.now()"))
+                                               .value_or("0 0")
+                                               .split(' ');
+                    return std::pair{at.value(0).toDouble(), at.value(1).toDouble()};
+                };
+                const auto [ticks0, ms0] = drawn();
+                QSet<int> shown;
+                int seenFrames = inHost ? hosted(*view)->frames() : 0;
+                QElapsedTimer t;
+                t.start();
+                waitUntil(
+                    [&] {
+                        if (inHost && hosted(*view)->frames() != seenFrames) {
+                            seenFrames = hosted(*view)->frames();
+                            const QImage& f = hosted(*view)->frame();
+                            const QColor c = f.pixelColor(f.width() - 4, f.height() - 4);
+                            shown.insert(c.red() + 256 * c.green());
+                        }
+                        return false;
+                    },
+                    3000);
+                const auto [ticks1, ms1] = drawn();
+                const double fps = (ticks1 - ticks0) * 1000.0 / std::max(1.0, ms1 - ms0);
+                if (!inHost) {
+                    here = fps;
+                    std::printf(
+                        "[hosted] machine %d at %dx%d, in this process: the page drew %.1f frames a second\n",
+                        int(kind), size.width(), size.height(), fps);
+                } else {
+                    const double pictures = shown.size() * 1000.0 / double(t.elapsed());
+                    std::printf(
+                        "[hosted] machine %d at %dx%d, in the host: the page drew %.1f frames a second, "
+                        "%.1f of them a second shown here\n",
+                        int(kind), size.width(), size.height(), fps, pictures);
+                    if (targets) {
+                        EXPECT_GE(pictures, 0.9 * fps);
+                        EXPECT_GE(pictures, 0.9 * std::min(30.0, here));
+                    }
+                }
+                view.reset();
+            }
+        }
 }
 
 // Last of this program: a host that cannot start leaves the pages in this
