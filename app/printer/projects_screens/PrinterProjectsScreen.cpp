@@ -507,6 +507,15 @@ void PrinterProjectsScreen::saveCurrentProgram()
     reload();
 }
 
+std::optional<QByteArray> PrinterProjectsScreen::readForImport(const QString& path) const
+{
+    QString error;
+    auto bytes = readBytes(path, &error);
+    if (!bytes)
+        say(tr(QStringLiteral("stampante.importFailed")) + QStringLiteral(": ") + error, true);
+    return bytes;
+}
+
 void PrinterProjectsScreen::importGcodeFromPicker()
 {
     QString path;
@@ -517,12 +526,9 @@ void PrinterProjectsScreen::importGcodeFromPicker()
                                             QStringLiteral("G-code (*.gcode *.gco *.g *.nc *.txt)"));
     if (path.isEmpty())
         return;
-    QString error;
-    const auto bytes = readBytes(path, &error);
-    if (!bytes) {
-        say(tr(QStringLiteral("stampante.importFailed")) + QStringLiteral(": ") + error, true);
+    const auto bytes = readForImport(path);
+    if (!bytes)
         return;
-    }
     if (m_args.loadProgram)
         m_args.loadProgram(QString::fromUtf8(*bytes), gcodeProgramName(path));
     if (m_args.closeIfPossible)
@@ -540,12 +546,9 @@ void PrinterProjectsScreen::importMeshFromPicker()
                                            QStringLiteral("STL / 3MF (*.stl *.STL *.3mf *.3MF)"));
         if (path.isEmpty())
             return;
-        QString error;
-        const auto bytes = readBytes(path, &error);
-        if (!bytes) {
-            say(tr(QStringLiteral("stampante.importFailed")) + QStringLiteral(": ") + error, true);
+        const auto bytes = readForImport(path);
+        if (!bytes)
             return;
-        }
         picked = PickedMeshFile{QFileInfo(path).fileName(), *bytes};
     }
     if (picked)
