@@ -92,6 +92,28 @@ struct PrinterScreen : viewer::testing::ViewerFixture {
         ASSERT_TRUE(ws->started());
     }
     void tap(const char* key) { ws->menuButton(QString::fromLatin1(key))->click(); }
+    // The screens in the application's own texts, as they ship.
+    void useSourceTexts(core::LocalizationProvider& l10n)
+    {
+        ASSERT_TRUE(l10n.waitUntilReady(10000));
+        services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+    }
+    // Opens the printer in `language` (Arabic right to left).
+    void openIn(core::LocalizationProvider& l10n, const char* language)
+    {
+        l10n.load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
+                                                                                        : Qt::LeftToRight);
+        open();
+    }
+    // The settings in the narrowest panel: a quarter of a 1040 px window.
+    void openNarrowSettings()
+    {
+        page->resize(1040, 720);
+        tap("settings");
+        QTest::qWait(20);
+    }
     // The page under a root that carries the theme, as in the application.
     void openUnderTheRoot(QWidget& root, ui::ThemeProvider& theme)
     {
@@ -444,17 +466,10 @@ TEST_F(PrinterScreen, TheSettingsPageCarriesTheViewCardsOverTheSharedSettings)
 TEST_F(PrinterScreen, TheSpaceMouseChipsWrapInTheNarrowSettingsPanel)
 {
     core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+    ASSERT_NO_FATAL_FAILURE(useSourceTexts(l10n));
     for (const char* language : {"it", "en", "de", "ar"}) {
-        l10n.load(QString::fromLatin1(language), false);
-        ASSERT_TRUE(l10n.waitUntilSettled(10000));
-        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
-                                                                                        : Qt::LeftToRight);
-        open();
-        page->resize(1040, 720);
-        tap("settings");
-        QTest::qWait(20);
+        ASSERT_NO_FATAL_FAILURE(openIn(l10n, language));
+        openNarrowSettings();
         ASSERT_EQ(ws->rightPanelWidth(), 260);
         auto* card = page->findChild<viewer::SpaceMouseSettingsCard*>();
         ASSERT_NE(card, nullptr);
@@ -474,14 +489,9 @@ TEST_F(PrinterScreen, TheSpaceMouseChipsWrapInTheNarrowSettingsPanel)
 TEST_F(PrinterScreen, TheControlPanelKeysReadWholeInTheNarrowPanel)
 {
     core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+    ASSERT_NO_FATAL_FAILURE(useSourceTexts(l10n));
     for (const char* language : {"it", "en", "de", "ar"}) {
-        l10n.load(QString::fromLatin1(language), false);
-        ASSERT_TRUE(l10n.waitUntilSettled(10000));
-        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
-                                                                                        : Qt::LeftToRight);
-        open();
+        ASSERT_NO_FATAL_FAILURE(openIn(l10n, language));
         for (const int window : {1040, 1600}) {
             page->resize(window, 720);
             QTest::qWait(20);
@@ -566,17 +576,10 @@ TEST(PrinterDroOverlayInk, EveryLetterAndFigureStandsOutFromThePage)
 TEST_F(PrinterScreen, TheSettingsPageReadsWholeInTheNarrowPanel)
 {
     core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+    ASSERT_NO_FATAL_FAILURE(useSourceTexts(l10n));
     for (const char* language : {"it", "en", "de", "ar"}) {
-        l10n.load(QString::fromLatin1(language), false);
-        ASSERT_TRUE(l10n.waitUntilSettled(10000));
-        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
-                                                                                        : Qt::LeftToRight);
-        open();
-        page->resize(1040, 720);
-        tap("settings");
-        QTest::qWait(20);
+        ASSERT_NO_FATAL_FAILURE(openIn(l10n, language));
+        openNarrowSettings();
         auto* settingsPage = find<PrinterSettingsScreen>("printerSettingsScreen");
         ASSERT_NE(settingsPage, nullptr);
         EXPECT_EQ(dorvilex::testing::clippedTexts(settingsPage).join('\n').toStdString(), "") << language;
