@@ -30,6 +30,19 @@ QStringList textsOf(const QWidget& w, const QString& objectName)
     return out;
 }
 
+// A section's shipped picture: a real screenshot, not a stand-in a few pixels
+// across, and small enough to ship (200 KB).
+void expectShippedPicture(const ManualSectionDef& s, const QString& asset)
+{
+    const QString file = ui::assetFile(asset);
+    const QFileInfo info(file);
+    ASSERT_TRUE(info.isFile()) << s.number << " " << file.toStdString();
+    EXPECT_LE(info.size(), 200 * 1024) << file.toStdString();
+    const QImage image(file);
+    EXPECT_GE(image.width(), 300) << file.toStdString();
+    EXPECT_GE(image.height(), 160) << file.toStdString();
+}
+
 TEST(UserManualScreen, WithoutPicturesShowsTwentyFourNumberedPlaceholdersInReadingOrder)
 {
     QTemporaryDir empty;
@@ -115,13 +128,7 @@ TEST(UserManualScreen, EveryShippedSectionShowsItsPictureAndNoPlaceholder)
     QStringList pictures;
     for (const ManualChapterDef& c : manualChapters())
         for (const ManualSectionDef& s : c.sections) {
-            const QString file = ui::assetFile(manualImageAsset(s.image));
-            const QFileInfo info(file);
-            ASSERT_TRUE(info.isFile()) << s.number << " " << file.toStdString();
-            EXPECT_LE(info.size(), 200 * 1024) << file.toStdString();
-            const QImage image(file);
-            EXPECT_GE(image.width(), 300) << file.toStdString();
-            EXPECT_GE(image.height(), 160) << file.toStdString();
+            ASSERT_NO_FATAL_FAILURE(expectShippedPicture(s, manualImageAsset(s.image)));
             const QWidget* picture = screen.findChild<QWidget*>(QStringLiteral("manualImage%1").arg(s.image));
             ASSERT_NE(picture, nullptr) << s.number;
             EXPECT_EQ(picture->width(), 220) << s.number;
@@ -184,13 +191,7 @@ TEST(UserManualScreen, TheDarkThemeShowsEverySectionsDarkPictureAndTheLightTheme
     ui::setAssetRoot(testing::sourceAssets());
     for (const ManualChapterDef& c : manualChapters())
         for (const ManualSectionDef& s : c.sections) {
-            const QString file = ui::assetFile(darkManualImageAsset(s.image));
-            const QFileInfo info(file);
-            ASSERT_TRUE(info.isFile()) << s.number << " " << file.toStdString();
-            EXPECT_LE(info.size(), 200 * 1024) << file.toStdString();
-            const QImage image(file);
-            EXPECT_GE(image.width(), 300) << file.toStdString();
-            EXPECT_GE(image.height(), 160) << file.toStdString();
+            ASSERT_NO_FATAL_FAILURE(expectShippedPicture(s, darkManualImageAsset(s.image)));
         }
     ThemedManual manual(true);
     auto brightness = [&](int n) {
