@@ -509,6 +509,8 @@ void PrinterProjectsScreen::saveCurrentProgram()
 
 std::optional<QByteArray> PrinterProjectsScreen::readForImport(const QString& path) const
 {
+    if (path.isEmpty())
+        return std::nullopt;
     QString error;
     auto bytes = readBytes(path, &error);
     if (!bytes)
@@ -518,14 +520,11 @@ std::optional<QByteArray> PrinterProjectsScreen::readForImport(const QString& pa
 
 void PrinterProjectsScreen::importGcodeFromPicker()
 {
-    QString path;
-    if (m_args.pickGcodeFile)
-        path = m_args.pickGcodeFile(this);
-    else
-        path = QFileDialog::getOpenFileName(this, tr(QStringLiteral("stampante.importGcode")), {},
-                                            QStringLiteral("G-code (*.gcode *.gco *.g *.nc *.txt)"));
-    if (path.isEmpty())
-        return;
+    const QString path
+        = m_args.pickGcodeFile
+              ? m_args.pickGcodeFile(this)
+              : QFileDialog::getOpenFileName(this, tr(QStringLiteral("stampante.importGcode")), {},
+                                             QStringLiteral("G-code (*.gcode *.gco *.g *.nc *.txt)"));
     const auto bytes = readForImport(path);
     if (!bytes)
         return;
@@ -544,8 +543,6 @@ void PrinterProjectsScreen::importMeshFromPicker()
         const QString path
             = QFileDialog::getOpenFileName(this, tr(QStringLiteral("stampante.importMesh")), {},
                                            QStringLiteral("STL / 3MF (*.stl *.STL *.3mf *.3MF)"));
-        if (path.isEmpty())
-            return;
         const auto bytes = readForImport(path);
         if (!bytes)
             return;

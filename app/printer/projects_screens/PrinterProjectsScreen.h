@@ -106,7 +106,7 @@ private:
     void showPrograms();
     QWidget* card(std::size_t index, const SavedPrinterProgram& program);
     void say(const QString& message, bool failure) const;
-    // The picked file's bytes; a failure to read it is said and gives nothing.
+    // The picked file's bytes; no file picked, or a failure to read it (said), gives nothing.
     std::optional<QByteArray> readForImport(const QString& path) const;
     QString tr(const QString& key, const core::TrArgs& args = {}) const;
 
