@@ -92,17 +92,17 @@ struct PrinterScreen : viewer::testing::ViewerFixture {
         ASSERT_TRUE(ws->started());
     }
     void tap(const char* key) { ws->menuButton(QString::fromLatin1(key))->click(); }
-    // The screens in the application's own texts, as they ship.
-    void useSourceTexts(core::LocalizationProvider& l10n)
+    // Opens the printer in `language` (Arabic right to left), in the
+    // application's own texts as they ship.
+    void openIn(const char* language)
     {
-        ASSERT_TRUE(l10n.waitUntilReady(10000));
-        services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
-    }
-    // Opens the printer in `language` (Arabic right to left).
-    void openIn(core::LocalizationProvider& l10n, const char* language)
-    {
-        l10n.load(QString::fromLatin1(language), false);
-        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        if (!l10n) {
+            l10n = std::make_unique<core::LocalizationProvider>(dorvilex::testing::sourceAssets());
+            ASSERT_TRUE(l10n->waitUntilReady(10000));
+            services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+        }
+        l10n->load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n->waitUntilSettled(10000));
         QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
                                                                                         : Qt::LeftToRight);
         open();
@@ -129,6 +129,8 @@ struct PrinterScreen : viewer::testing::ViewerFixture {
     {
         return page->findChild<T*>(QString::fromLatin1(name));
     }
+
+    std::unique_ptr<core::LocalizationProvider> l10n;  // made by openIn
 };
 
 TEST_F(PrinterScreen, EachLaunchProvidesAFreshPrinterAndTheRouteTellsOpenAndClose)
@@ -465,10 +467,8 @@ TEST_F(PrinterScreen, TheSettingsPageCarriesTheViewCardsOverTheSharedSettings)
 // the panel's width: every chip reads whole and none reaches past the card.
 TEST_F(PrinterScreen, TheSpaceMouseChipsWrapInTheNarrowSettingsPanel)
 {
-    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
-    ASSERT_NO_FATAL_FAILURE(useSourceTexts(l10n));
     for (const char* language : {"it", "en", "de", "ar"}) {
-        ASSERT_NO_FATAL_FAILURE(openIn(l10n, language));
+        ASSERT_NO_FATAL_FAILURE(openIn(language));
         openNarrowSettings();
         ASSERT_EQ(ws->rightPanelWidth(), 260);
         auto* card = page->findChild<viewer::SpaceMouseSettingsCard*>();
@@ -488,10 +488,8 @@ TEST_F(PrinterScreen, TheSpaceMouseChipsWrapInTheNarrowSettingsPanel)
 // where one is too short, in Italian, English, German and Arabic.
 TEST_F(PrinterScreen, TheControlPanelKeysReadWholeInTheNarrowPanel)
 {
-    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
-    ASSERT_NO_FATAL_FAILURE(useSourceTexts(l10n));
     for (const char* language : {"it", "en", "de", "ar"}) {
-        ASSERT_NO_FATAL_FAILURE(openIn(l10n, language));
+        ASSERT_NO_FATAL_FAILURE(openIn(language));
         for (const int window : {1040, 1600}) {
             page->resize(window, 720);
             QTest::qWait(20);
@@ -575,10 +573,8 @@ TEST(PrinterDroOverlayInk, EveryLetterAndFigureStandsOutFromThePage)
 // whole and nothing scrolls sideways, in Italian, English, German and Arabic.
 TEST_F(PrinterScreen, TheSettingsPageReadsWholeInTheNarrowPanel)
 {
-    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
-    ASSERT_NO_FATAL_FAILURE(useSourceTexts(l10n));
     for (const char* language : {"it", "en", "de", "ar"}) {
-        ASSERT_NO_FATAL_FAILURE(openIn(l10n, language));
+        ASSERT_NO_FATAL_FAILURE(openIn(language));
         openNarrowSettings();
         auto* settingsPage = find<PrinterSettingsScreen>("printerSettingsScreen");
         ASSERT_NE(settingsPage, nullptr);
