@@ -30,6 +30,14 @@ QStringList textsOf(const QWidget& w, const QString& objectName)
     return out;
 }
 
+// A picture of one colour, saved where the manual looks for it.
+bool savePlainPicture(const QString& file, QSize size, Qt::GlobalColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(file);
+}
+
 // A section's shipped picture: a real screenshot, not a stand-in a few pixels
 // across, and small enough to ship (200 KB).
 void expectShippedPicture(const ManualSectionDef& s, const QString& asset)
@@ -103,9 +111,7 @@ TEST(UserManualScreen, AWidePictureIsScaledTo220Across)
 {
     QTemporaryDir root;
     QDir(root.path()).mkpath("manual_images");
-    QImage wide(880, 440, QImage::Format_RGB32);
-    wide.fill(Qt::darkCyan);
-    ASSERT_TRUE(wide.save(root.filePath("manual_images/immagine3.png")));
+    ASSERT_TRUE(savePlainPicture(root.filePath("manual_images/immagine3.png"), {880, 440}, Qt::darkCyan));
     const QString saved = ui::assetRoot();
     ui::setAssetRoot(root.path());
     UserManualScreen screen;
@@ -230,13 +236,9 @@ TEST(UserManualScreen, APictureWithoutItsDarkTwinShowsTheLightOneInTheDarkTheme)
 {
     QTemporaryDir root;
     QDir(root.path()).mkpath("manual_images/dark");
-    QImage white(440, 220, QImage::Format_RGB32);
-    white.fill(Qt::white);
-    ASSERT_TRUE(white.save(root.filePath("manual_images/immagine3.png")));
-    ASSERT_TRUE(white.save(root.filePath("manual_images/immagine4.png")));
-    QImage black(440, 220, QImage::Format_RGB32);
-    black.fill(Qt::black);
-    ASSERT_TRUE(black.save(root.filePath("manual_images/dark/immagine4.png")));
+    ASSERT_TRUE(savePlainPicture(root.filePath("manual_images/immagine3.png"), {440, 220}, Qt::white));
+    ASSERT_TRUE(savePlainPicture(root.filePath("manual_images/immagine4.png"), {440, 220}, Qt::white));
+    ASSERT_TRUE(savePlainPicture(root.filePath("manual_images/dark/immagine4.png"), {440, 220}, Qt::black));
     const QString saved = ui::assetRoot();
     ui::setAssetRoot(root.path());
     {
