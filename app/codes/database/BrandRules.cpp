@@ -36,6 +36,15 @@ bool matchesBrandName(const Brand& brand, const std::string& brandWord)
 
 bool isSystemControl(const Control& control) { return !control.isCustom; }
 
+std::vector<Control> storedSystemControls(const std::vector<Control>& controls)
+{
+    std::vector<Control> out;
+    for (const Control& control : controls)
+        if (isSystemControl(control) && control.id)
+            out.push_back(control);
+    return out;
+}
+
 cnc::MachineKind seededMachineType(const std::string& brandWord, const std::string& controlName)
 {
     const std::string name = toUpper(controlName);

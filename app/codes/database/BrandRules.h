@@ -3,6 +3,7 @@
 #include "app/codes/database/Records.h"
 
 #include <string>
+#include <vector>
 
 namespace dorvilex::codes {
 
@@ -12,6 +13,8 @@ namespace dorvilex::codes {
 // Upper-case name equals the brand word; for HAAS the trimmed name in either case.
 bool matchesBrandName(const Brand& brand, const std::string& brandWord);
 bool isSystemControl(const Control& control);
+// The system controls among `controls` that have a row id.
+std::vector<Control> storedSystemControls(const std::vector<Control>& controls);
 bool hasPlaceholderDescription(const Code& code);
 bool matchesUpperCaseText(const Control& control, const std::string& wanted);
 bool matchesUpperCaseText(const Code& code, const std::string& wanted);

@@ -434,10 +434,7 @@ Status BrandSeeders::seedHaasCodes()
     auto all = m_db.getControlsByBrand(*haas->id);
     if (!all)
         return failed(all.error());
-    std::vector<Control> controls;
-    for (const Control& control : all.value())
-        if (isSystemControl(control) && control.id)
-            controls.push_back(control);
+    const std::vector<Control> controls = storedSystemControls(all.value());
     if (controls.empty()) {
         debugLog("⚠️ Nessun controllo Haas trovato");
         return Done{};

@@ -151,10 +151,7 @@ Status SinumerikCodes::seedSiemensCodes()
     auto all = m_db.getControlsByBrand(*brand->id);
     if (!all)
         return failed(all.error());
-    std::vector<Control> controls;
-    for (const Control& control : all.value())
-        if (isSystemControl(control) && control.id)
-            controls.push_back(control);
+    std::vector<Control> controls = storedSystemControls(all.value());
     if (!controls.empty()) {
         debugLog("SIEMENS controls already exist (" + std::to_string(controls.size()) + " found)");
     } else {

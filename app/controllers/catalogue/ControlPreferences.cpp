@@ -1,34 +1,12 @@
 #include "app/controllers/catalogue/ControlPreferences.h"
 
-#include "app/core/base/PreferencesStore.h"
+#include "app/controllers/catalogue/StoredIds.h"
 
-#include <QStringList>
+#include "app/core/base/PreferencesStore.h"
 
 #include <algorithm>
 
 namespace dorvilex::controllers {
-namespace {
-
-std::optional<std::int64_t> decimal(const QString& piece)
-{
-    if (piece.isEmpty() || !std::all_of(piece.begin(), piece.end(), [](QChar c) {
-            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
-        }))
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong value = piece.toLongLong(&ok);
-    return ok ? std::optional<std::int64_t>(value) : std::nullopt;
-}
-
-QString joined(const std::vector<std::int64_t>& ids)
-{
-    QStringList parts;
-    for (std::int64_t id : ids)
-        parts << QString::number(id);
-    return parts.join(QLatin1Char(','));
-}
-
-}  // namespace
 
 QString ControlPreferences::favoritesKey(std::int64_t brandId)
 {
@@ -47,7 +25,7 @@ std::vector<std::int64_t> ControlPreferences::loadFavoriteControlIds(std::int64_
     if (value.isEmpty())
         return ids;
     for (const QString& piece : value.split(QLatin1Char(',')))
-        if (auto id = decimal(piece))
+        if (auto id = decimalId(piece))
             ids.push_back(*id);
     return ids;
 }
@@ -58,7 +36,7 @@ void ControlPreferences::saveFavoriteControlIds(std::int64_t brandId, const std:
     for (std::int64_t id : ids)
         if (std::find(unique.begin(), unique.end(), id) == unique.end())
             unique.push_back(id);
-    m_store->setString(favoritesKey(brandId), joined(unique));
+    m_store->setString(favoritesKey(brandId), joinedIds(unique));
 }
 
 bool ControlPreferences::toggleFavoriteControlId(std::int64_t brandId, std::int64_t controlId)
@@ -76,22 +54,12 @@ bool ControlPreferences::toggleFavoriteControlId(std::int64_t brandId, std::int6
 
 std::optional<std::vector<std::int64_t>> ControlPreferences::loadControlOrder(std::int64_t brandId) const
 {
-    const QString value = m_store->getString(orderKey(brandId)).value_or(QString());
-    if (value.isEmpty())
-        return std::nullopt;
-    std::vector<std::int64_t> ids;
-    for (const QString& piece : value.split(QLatin1Char(','))) {
-        auto id = decimal(piece);
-        if (!id)
-            return std::nullopt;
-        ids.push_back(*id);
-    }
-    return ids;
+    return storedIds(*m_store, orderKey(brandId));
 }
 
 void ControlPreferences::saveControlOrder(std::int64_t brandId, const std::vector<std::int64_t>& ids)
 {
-    m_store->setString(orderKey(brandId), joined(ids));
+    m_store->setString(orderKey(brandId), joinedIds(ids));
 }
 
 void ControlPreferences::clearControlOrder(std::int64_t brandId) { m_store->remove(orderKey(brandId)); }

@@ -1,62 +1,21 @@
 #include "app/controllers/catalogue/HomeBrandPreferences.h"
 
-#include "app/core/base/PreferencesStore.h"
+#include "app/controllers/catalogue/StoredIds.h"
 
-#include <QStringList>
+#include "app/core/base/PreferencesStore.h"
 
 #include <algorithm>
 
 namespace dorvilex::controllers {
-namespace {
-
-// A whole decimal number, an optional sign in front.
-std::optional<std::int64_t> decimal(const QString& piece)
-{
-    const int digitsFrom = piece.startsWith(QLatin1Char('-')) || piece.startsWith(QLatin1Char('+')) ? 1 : 0;
-    if (piece.size() <= digitsFrom)
-        return std::nullopt;
-    for (int i = digitsFrom; i < piece.size(); ++i)
-        if (piece[i] < QLatin1Char('0') || piece[i] > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const qlonglong value = piece.toLongLong(&ok);
-    return ok ? std::optional<std::int64_t>(value) : std::nullopt;
-}
-
-// None when absent, empty or holding any piece that is not a decimal id.
-std::optional<std::vector<std::int64_t>> idList(const core::PreferencesStore& store, const QString& key)
-{
-    const QString value = store.getString(key).value_or(QString());
-    if (value.isEmpty())
-        return std::nullopt;
-    std::vector<std::int64_t> ids;
-    for (const QString& piece : value.split(QLatin1Char(','))) {
-        auto id = decimal(piece);
-        if (!id)
-            return std::nullopt;
-        ids.push_back(*id);
-    }
-    return ids;
-}
-
-QString joined(const std::vector<std::int64_t>& ids)
-{
-    QStringList parts;
-    for (std::int64_t id : ids)
-        parts << QString::number(id);
-    return parts.join(QLatin1Char(','));
-}
-
-}  // namespace
 
 std::vector<std::int64_t> HomeBrandPreferences::loadFavoriteBrandIds() const
 {
-    return idList(*m_store, QString::fromLatin1(kFavoritesKey)).value_or(std::vector<std::int64_t>{});
+    return storedIds(*m_store, QString::fromLatin1(kFavoritesKey)).value_or(std::vector<std::int64_t>{});
 }
 
 void HomeBrandPreferences::saveFavoriteBrandIds(const std::vector<std::int64_t>& ids)
 {
-    m_store->setString(QString::fromLatin1(kFavoritesKey), joined(ids));
+    m_store->setString(QString::fromLatin1(kFavoritesKey), joinedIds(ids));
 }
 
 bool HomeBrandPreferences::toggleFavoriteBrand(std::int64_t brandId)
@@ -89,7 +48,7 @@ void HomeBrandPreferences::setMachineTypeFilter(cnc::MachineKind type)
 
 std::optional<std::vector<std::int64_t>> HomeBrandPreferences::loadBrandOrder() const
 {
-    return idList(*m_store, QString::fromLatin1(kOrderKey));
+    return storedIds(*m_store, QString::fromLatin1(kOrderKey));
 }
 
 void HomeBrandPreferences::resetBrandOrder() { m_store->remove(QString::fromLatin1(kOrderKey)); }

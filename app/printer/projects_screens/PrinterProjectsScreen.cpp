@@ -507,22 +507,27 @@ void PrinterProjectsScreen::saveCurrentProgram()
     reload();
 }
 
+std::optional<QByteArray> PrinterProjectsScreen::readForImport(const QString& path) const
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    QString error;
+    auto bytes = readBytes(path, &error);
+    if (!bytes)
+        say(tr(QStringLiteral("stampante.importFailed")) + QStringLiteral(": ") + error, true);
+    return bytes;
+}
+
 void PrinterProjectsScreen::importGcodeFromPicker()
 {
-    QString path;
-    if (m_args.pickGcodeFile)
-        path = m_args.pickGcodeFile(this);
-    else
-        path = QFileDialog::getOpenFileName(this, tr(QStringLiteral("stampante.importGcode")), {},
-                                            QStringLiteral("G-code (*.gcode *.gco *.g *.nc *.txt)"));
-    if (path.isEmpty())
+    const QString path
+        = m_args.pickGcodeFile
+              ? m_args.pickGcodeFile(this)
+              : QFileDialog::getOpenFileName(this, tr(QStringLiteral("stampante.importGcode")), {},
+                                             QStringLiteral("G-code (*.gcode *.gco *.g *.nc *.txt)"));
+    const auto bytes = readForImport(path);
+    if (!bytes)
         return;
-    QString error;
-    const auto bytes = readBytes(path, &error);
-    if (!bytes) {
-        say(tr(QStringLiteral("stampante.importFailed")) + QStringLiteral(": ") + error, true);
-        return;
-    }
     if (m_args.loadProgram)
         m_args.loadProgram(QString::fromUtf8(*bytes), gcodeProgramName(path));
     if (m_args.closeIfPossible)
@@ -538,14 +543,9 @@ void PrinterProjectsScreen::importMeshFromPicker()
         const QString path
             = QFileDialog::getOpenFileName(this, tr(QStringLiteral("stampante.importMesh")), {},
                                            QStringLiteral("STL / 3MF (*.stl *.STL *.3mf *.3MF)"));
-        if (path.isEmpty())
+        const auto bytes = readForImport(path);
+        if (!bytes)
             return;
-        QString error;
-        const auto bytes = readBytes(path, &error);
-        if (!bytes) {
-            say(tr(QStringLiteral("stampante.importFailed")) + QStringLiteral(": ") + error, true);
-            return;
-        }
         picked = PickedMeshFile{QFileInfo(path).fileName(), *bytes};
     }
     if (picked)

@@ -8,6 +8,7 @@
 #include "app/printer/storage/PrinterProgramStorage.h"
 #include "app/projects/cloud_screens/CloudProjectsPanel.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -105,6 +106,8 @@ private:
     void showPrograms();
     QWidget* card(std::size_t index, const SavedPrinterProgram& program);
     void say(const QString& message, bool failure) const;
+    // The picked file's bytes; no file picked, or a failure to read it (said), gives nothing.
+    std::optional<QByteArray> readForImport(const QString& path) const;
     QString tr(const QString& key, const core::TrArgs& args = {}) const;
 
     const core::Services& m_services;

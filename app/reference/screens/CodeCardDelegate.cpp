@@ -6,9 +6,11 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStackedWidget>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -281,6 +283,28 @@ bool CodeCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
         }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+CodeListPage addCodeListPage(QStackedWidget* stack, bool dark)
+{
+    CodeListPage list;
+    list.page = new QStackedWidget(stack);
+    list.view = new QListView(list.page);
+    list.view->setFrameShape(QFrame::NoFrame);
+    list.view->setMouseTracking(true);
+    list.view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.view->setResizeMode(QListView::Adjust);
+    list.view->setSelectionMode(QAbstractItemView::NoSelection);
+    list.view->setUniformItemSizes(false);
+    list.view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    list.model = new CodeListModel(list.view);
+    list.delegate = new CodeCardDelegate(dark, list.view);
+    list.view->setModel(list.model);
+    list.view->setItemDelegate(list.delegate);
+    list.page->addWidget(list.view);
+    stack->addWidget(list.page);
+    return list;
 }
 
 }  // namespace dorvilex::reference::screens

@@ -4,6 +4,9 @@
 
 #include <QStyledItemDelegate>
 
+class QListView;
+class QStackedWidget;
+
 namespace dorvilex::reference::screens {
 
 // Paints the code cards and section headers of a code list, one row each, so
@@ -38,5 +41,17 @@ private:
     bool m_dark;
     int m_gutter = 0;
 };
+
+class CodeListModel;
+
+// One tab of a code screen: a page of `stack` holding the card list (its first
+// widget) over a model and a card delegate; the caller adds the page's empty state.
+struct CodeListPage {
+    QStackedWidget* page = nullptr;
+    QListView* view = nullptr;
+    CodeListModel* model = nullptr;
+    CodeCardDelegate* delegate = nullptr;
+};
+CodeListPage addCodeListPage(QStackedWidget* stack, bool dark);
 
 }  // namespace dorvilex::reference::screens

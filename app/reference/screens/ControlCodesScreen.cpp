@@ -156,23 +156,11 @@ ControlCodesScreen::ControlCodesScreen(controllers::CNCProviderV2& provider,
 
     m_stack = new QStackedWidget(body);
     for (int tab = 0; tab < 3; ++tab) {
-        auto* page = new QStackedWidget(m_stack);
-        auto* view = new QListView(page);
-        view->setObjectName(QStringLiteral("codeList%1").arg(tab));
-        view->setFrameShape(QFrame::NoFrame);
-        view->setMouseTracking(true);
-        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view->setResizeMode(QListView::Adjust);
-        view->setSelectionMode(QAbstractItemView::NoSelection);
-        view->setUniformItemSizes(false);
-        view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-        auto* model = new CodeListModel(view);
-        auto* delegate = new CodeCardDelegate(dark, view);
-        view->setModel(model);
-        view->setItemDelegate(delegate);
+        const CodeListPage list = addCodeListPage(m_stack, dark);
+        list.view->setObjectName(QStringLiteral("codeList%1").arg(tab));
+        CodeListModel* model = list.model;
         connect(
-            delegate, &CodeCardDelegate::clicked, this,
+            list.delegate, &CodeCardDelegate::clicked, this,
             [this, model](const QModelIndex& index, CodeCardDelegate::Part part, const QPoint& globalPos) {
                 const CodeListModel::Row* row = model->rowAt(index.row());
                 if (!row || !row->code)
@@ -183,15 +171,14 @@ ControlCodesScreen::ControlCodesScreen(controllers::CNCProviderV2& provider,
                 else
                     openCodeDetail(code);
             });
-        auto* empty = new QWidget(page);
+        auto* empty = new QWidget(list.page);
         new QVBoxLayout(empty);
-        page->addWidget(view);
-        page->addWidget(empty);
-        m_models[static_cast<std::size_t>(tab)] = model;
-        m_views[static_cast<std::size_t>(tab)] = view;
-        m_empty[static_cast<std::size_t>(tab)] = empty;
-        m_pages[static_cast<std::size_t>(tab)] = page;
-        m_stack->addWidget(page);
+        list.page->addWidget(empty);
+        const auto at = static_cast<std::size_t>(tab);
+        m_models[at] = model;
+        m_views[at] = list.view;
+        m_empty[at] = empty;
+        m_pages[at] = list.page;
     }
     bodyColumn->addWidget(m_stack, 1);
     column->addWidget(body, 1);

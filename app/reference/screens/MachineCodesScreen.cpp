@@ -120,32 +120,19 @@ MachineCodesScreen::MachineCodesScreen(Kind kind, std::function<MachineCodesInpu
 
     m_stack = new QStackedWidget(this);
     for (int tab = 0; tab < 2; ++tab) {
-        auto* page = new QStackedWidget(m_stack);
-        auto* view = new QListView(page);
-        view->setFrameShape(QFrame::NoFrame);
-        view->setMouseTracking(true);
-        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view->setResizeMode(QListView::Adjust);
-        view->setSelectionMode(QAbstractItemView::NoSelection);
-        view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-        auto* model = new CodeListModel(view);
-        auto* delegate = new CodeCardDelegate(dark, view);
-        view->setModel(model);
-        view->setItemDelegate(delegate);
-        connect(delegate, &CodeCardDelegate::clicked, this,
+        const CodeListPage list = addCodeListPage(m_stack, dark);
+        connect(list.delegate, &CodeCardDelegate::clicked, this,
                 [this, tab](const QModelIndex& index, CodeCardDelegate::Part, const QPoint&) {
                     openDetail(tab, index.row());
                 });
-        auto* empty = plainLabel({}, page, QStringLiteral("color: #78909C; font-size: 14px;"));
+        auto* empty = plainLabel({}, list.page, QStringLiteral("color: #78909C; font-size: 14px;"));
         empty->setAlignment(Qt::AlignCenter);
-        page->addWidget(view);
-        page->addWidget(empty);
-        m_models[static_cast<std::size_t>(tab)] = model;
-        m_views[static_cast<std::size_t>(tab)] = view;
-        m_empty[static_cast<std::size_t>(tab)] = empty;
-        m_pages[static_cast<std::size_t>(tab)] = page;
-        m_stack->addWidget(page);
+        list.page->addWidget(empty);
+        const auto at = static_cast<std::size_t>(tab);
+        m_models[at] = list.model;
+        m_views[at] = list.view;
+        m_empty[at] = empty;
+        m_pages[at] = list.page;
     }
     column->addWidget(m_stack, 1);
     connect(m_tabs, &QTabBar::currentChanged, m_stack, &QStackedWidget::setCurrentIndex);

@@ -5,7 +5,8 @@
 // application calls is on window; the page answers through "printer-action" URLs.
 import * as THREE from 'three';
 import { ExtrusionStore, CORNERS, INDICES, BOTTOM_SHADE } from './printer_extrusions.mjs';
-import { softwareRenderer } from './sim_page.mjs';
+import { softwareRenderer, fitToWindow, directActionSender, placePanCamera, machineSlide, stepSlide,
+  nudgePanOrbit, unmaskedGpuName } from './sim_page.mjs';
 
 const SCHEME = 'printer-action://';
 const HANDLER = 'printerAction';
@@ -495,23 +496,11 @@ function applyLight() {
   lightStrip.material.emissive.setHex(on ? 0xfff2d6 : 0x000000);
 }
 
-function resize() {
-  const w = window.innerWidth || 1, h = window.innerHeight || 1;
-  renderer.setSize(w, h, false);
-  renderer.domElement.style.width = w + 'px';
-  renderer.domElement.style.height = h + 'px';
-  camera.aspect = w / h;
-  camera.updateProjectionMatrix();
-}
+function resize() { fitToWindow(renderer, camera); }
 window.addEventListener('resize', resize);
 resize();
 
-function placeCamera() {
-  const c = Math.cos(view.pitch), s = Math.sin(view.pitch);
-  camera.position.set(view.panX + view.dist * c * Math.sin(view.yaw), view.panY + view.dist * s,
-                      view.dist * c * Math.cos(view.yaw));
-  camera.lookAt(view.panX, view.panY, 0);
-}
+function placeCamera() { placePanCamera(camera, view); }
 
 // Frame counter: frames drawn and the rate over the last second.
 let frames = 0, fps = 0, fpsFrames = 0, fpsStart = performance.now();
@@ -520,12 +509,7 @@ let spin = 0;
 function ease(g, target, axis, k = 0.15) { g.rotation[axis] += (target - g.rotation[axis]) * k; }
 function frame(t) {
   requestAnimationFrame(frame);
-  if (slide) {
-    const k = slide.ms <= 0 ? 1 : Math.min(1, (t - slide.start) / slide.ms);
-    const e = k < 0.5 ? 4 * k * k * k : 1 - Math.pow(-2 * k + 2, 3) / 2;
-    machine.position.x = (slide.from + (slide.to - slide.from) * e) * 1000;
-    if (k >= 1) slide = null;
-  }
+  if (slide) slide = stepSlide(slide, machine, t, 1000);
   if (paused) return;
   ease(door, doorTarget, 'y');
   ease(rear, rearTarget, 'x');
@@ -546,14 +530,7 @@ applyLamps();
 requestAnimationFrame(frame);
 phase = 'modello pronto';
 
-function sendAction(url, route) {
-  record('__action', [url, route || 'auto']);
-  if (route === 'scheme') { const probe = new Image(); probe.src = url; return; }
-  const viaHandler = route === 'handler' || (route !== 'navigate' && window._latheActionViaHandler);
-  if (viaHandler && window.dorvilexHandlers) { window.dorvilexHandlers.callHandler(HANDLER, url); return; }
-  location.href = url;
-}
-window.__sendAction = sendAction;
+const sendAction = directActionSender(HANDLER, record);
 
 // Clicks: a panel key, the front door or a drybox door. A drag orbits.
 const raycaster = new THREE.Raycaster();
@@ -612,12 +589,7 @@ Object.assign(window, {
   },
   resetCamera() { record('resetCamera', arguments); Object.assign(view, home); },
   setI18n(t) { record('setI18n', arguments); texts = Object.assign({}, t); },
-  getGpuInfo() {
-    record('getGpuInfo', arguments);
-    const gl = renderer.getContext();
-    const ext = gl.getExtension('WEBGL_debug_renderer_info');
-    return ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)) : '?';
-  },
+  getGpuInfo() { record('getGpuInfo', arguments); return unmaskedGpuName(renderer); },
   // For the page tests: what the web view costs without the scene, and without
   // the part; a view of their own.
   __showScene(on) { machine.visible = !!on; },
@@ -636,14 +608,11 @@ Object.assign(window, {
   },
   spaceMouse6dof(panX, panY, zoom, yaw, pitch) {
     record('spaceMouse6dof', arguments);
-    view.panX += panX * 2; view.panY += panY * 2;
-    view.dist = Math.max(600, Math.min(12000, view.dist * (1 - zoom * 0.01)));
-    view.yaw += yaw * 0.01;
-    view.pitch = Math.max(-0.2, Math.min(1.4, view.pitch + pitch * 0.01));
+    nudgePanOrbit(view, panX, panY, zoom, yaw, pitch, { pan: 2, near: 600, far: 12000, low: -0.2 });
   },
   slideMachine(from, to, ms) {
     record('slideMachine', arguments);
-    slide = { from: Number(from), to: Number(to), ms: Number(ms), start: performance.now() };
+    slide = machineSlide(from, to, ms);
   },
   setAxisPosition(x, y, z) {
     record('setAxisPosition', arguments);

@@ -164,3 +164,58 @@ export function startScene(setPhase, build, frame, ready) {
     window.__errors.push(text);
   }
 }
+
+// The function that sends an action URL to the application straight away, as
+// the printer's pages do: a probe image for the 'scheme' route, the named
+// handler where the route or window._latheActionViaHandler asks for it,
+// otherwise a navigation. Each URL goes to `record` as an '__action' call.
+export function directActionSender(handler, record) {
+  function send(url, route) {
+    record('__action', [url, route || 'auto']);
+    if (route === 'scheme') { const probe = new Image(); probe.src = url; return; }
+    const viaHandler = route === 'handler' || (route !== 'navigate' && window._latheActionViaHandler);
+    if (viaHandler && window.dorvilexHandlers) { window.dorvilexHandlers.callHandler(handler, url); return; }
+    location.href = url;
+  }
+  window.__sendAction = send;
+  return send;
+}
+
+// The camera of the printer's pages: it turns round the point (panX, panY, 0).
+export function placePanCamera(camera, view) {
+  const c = Math.cos(view.pitch), s = Math.sin(view.pitch);
+  camera.position.set(view.panX + view.dist * c * Math.sin(view.yaw), view.panY + view.dist * s,
+                      view.dist * c * Math.cos(view.yaw));
+  camera.lookAt(view.panX, view.panY, 0);
+}
+
+// The machine's slide across a card (slideMachine): from `from` to `to` over
+// `ms` milliseconds, eased in and out.
+export function machineSlide(from, to, ms) {
+  return { from: Number(from), to: Number(to), ms: Number(ms), start: performance.now() };
+}
+
+// Moves `machine` along x to where the slide stands at `now`, `scale` scene
+// units a step of from and to; the slide, or null once it has arrived.
+export function stepSlide(slide, machine, now, scale) {
+  const k = slide.ms <= 0 ? 1 : Math.min(1, (now - slide.start) / slide.ms);
+  const e = k < 0.5 ? 4 * k * k * k : 1 - Math.pow(-2 * k + 2, 3) / 2;
+  machine.position.x = (slide.from + (slide.to - slide.from) * e) * scale;
+  return k >= 1 ? null : slide;
+}
+
+// A SpaceMouse's six axes on the printer's camera: the pan scaled by `pan`,
+// the distance within `near` to `far`, the pitch within `low` to 1.4.
+export function nudgePanOrbit(view, panX, panY, zoom, yaw, pitch, { pan, near, far, low }) {
+  view.panX += panX * pan; view.panY += panY * pan;
+  view.dist = Math.max(near, Math.min(far, view.dist * (1 - zoom * 0.01)));
+  view.yaw += yaw * 0.01;
+  view.pitch = Math.max(low, Math.min(1.4, view.pitch + pitch * 0.01));
+}
+
+// The GPU's own name as WebGL reports it, '?' where the browser hides it.
+export function unmaskedGpuName(renderer) {
+  const gl = renderer.getContext();
+  const ext = gl.getExtension('WEBGL_debug_renderer_info');
+  return ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)) : '?';
+}

@@ -186,6 +186,24 @@ def run(tool, *args):
     return subprocess.run([tool, *args], capture_output=True, text=True, timeout=60)
 
 
+def write_with_tool(tool, folder, name, drawing):
+    """Writes `drawing` (our JSON) to NAME.dxf with cad-dxf and reads it back in
+    ezdxf: the document (None where there is none), the file and the failures,
+    ezdxf's audit among them."""
+    source = os.path.join(folder, name + ".json")
+    with open(source, "w", encoding="utf-8") as f:
+        json.dump(drawing, f)
+    out = os.path.join(folder, name + ".dxf")
+    result = run(tool, "write", source, out)
+    if result.returncode != 0:
+        return None, out, [f"cad-dxf write of {name}.json failed: {result.stderr.strip()}"]
+    try:
+        doc = ezdxf.readfile(out)
+    except ezdxf.DXFError as error:
+        return None, out, [f"ezdxf refuses {name}.dxf: {error}"]
+    return doc, out, [f"ezdxf audit of {name}.dxf: {error.message}" for error in doc.audit().errors]
+
+
 def check_reading(tool, folder):
     failures = []
     for name, units, build in FIXTURES:
@@ -265,28 +283,17 @@ WRITTEN = {"entities": [
 
 
 def check_writing(tool, folder):
-    failures = []
-    source = os.path.join(folder, "written.json")
-    with open(source, "w", encoding="utf-8") as f:
-        json.dump(WRITTEN, f)
-    out = os.path.join(folder, "written.dxf")
-    result = run(tool, "write", source, out)
-    if result.returncode != 0:
-        return [f"cad-dxf write failed: {result.stderr.strip()}"]
-    try:
-        doc = ezdxf.readfile(out)
-    except ezdxf.DXFError as error:
-        return [f"ezdxf refuses the written file: {error}"]
-    auditor = doc.audit()
-    for error in auditor.errors:
-        failures.append(f"ezdxf audit: {error.message}")
+    doc, out, failures = write_with_tool(tool, folder, "written", WRITTEN)
+    if doc is None:
+        return failures
+    audited = len(failures)
     texts = [e.dxf.text for e in doc.modelspace().query("DIMENSION")]
     if "\u00d830" not in texts:
         failures.append(f"the label reads {texts!r} in ezdxf, not \u00d830")
     for dim in doc.modelspace().query("DIMENSION"):
         if dim.dxf.geometry not in doc.blocks:
             failures.append(f"a DIMENSION names the missing block {dim.dxf.geometry}")
-    print(f"write: ezdxf reads {len(doc.modelspace())} entities, audit {len(auditor.errors)} errors")
+    print(f"write: ezdxf reads {len(doc.modelspace())} entities, audit {audited} errors")
 
     return failures + librecad_prints(folder, out)
 
@@ -359,21 +366,10 @@ FEATURE_COUNTS = {
 
 
 def check_features(tool, folder):
-    failures = []
-    source = os.path.join(folder, "features.json")
-    with open(source, "w", encoding="utf-8") as f:
-        json.dump(FEATURES, f)
-    out = os.path.join(folder, "features.dxf")
-    result = run(tool, "write", source, out)
-    if result.returncode != 0:
-        return [f"cad-dxf write of the features failed: {result.stderr.strip()}"]
-    try:
-        doc = ezdxf.readfile(out)
-    except ezdxf.DXFError as error:
-        return [f"ezdxf refuses features.dxf: {error}"]
-    auditor = doc.audit()
-    for error in auditor.errors:
-        failures.append(f"ezdxf audit of features.dxf: {error.message}")
+    doc, out, failures = write_with_tool(tool, folder, "features", FEATURES)
+    if doc is None:
+        return failures
+    audited = len(failures)
     counts = {}
     for e in doc.modelspace():
         key = (e.dxftype(), e.dxf.layer)
@@ -385,7 +381,7 @@ def check_features(tool, folder):
                  "%%c0.05", "1.6", "C"]:
         if want not in texts:
             failures.append(f"ezdxf reads no text {want!r} in features.dxf: {texts!r}")
-    print(f"features: ezdxf reads {len(doc.modelspace())} entities, audit {len(auditor.errors)} errors")
+    print(f"features: ezdxf reads {len(doc.modelspace())} entities, audit {audited} errors")
     return failures + librecad_prints(folder, out)
 
 
@@ -447,16 +443,10 @@ def check_dimensions(tool, folder):
     print(f"read exploded_dims.dxf: {len(rebuilt)} dimensions rebuilt")
 
     # Written back, ezdxf finds them as DIMENSION entities at the same points.
-    source = os.path.join(folder, "rebuilt.json")
-    with open(source, "w", encoding="utf-8") as f:
-        json.dump(report, f)
-    out = os.path.join(folder, "rebuilt.dxf")
-    result = run(tool, "write", source, out)
-    if result.returncode != 0:
-        return failures + [f"cad-dxf write of the rebuilt dimensions failed: {result.stderr.strip()}"]
-    written = ezdxf.readfile(out)
-    for error in written.audit().errors:
-        failures.append(f"ezdxf audit of rebuilt.dxf: {error.message}")
+    written, _, written_failures = write_with_tool(tool, folder, "rebuilt", report)
+    failures += written_failures
+    if written is None:
+        return failures
     dims = list(written.modelspace().query("DIMENSION"))
     linear = [d for d in dims if d.dimtype & 7 in (0, 1)]
     if len(dims) != 3 or len(linear) != 1:

@@ -1,7 +1,11 @@
 #include "app/controllers/catalogue/HomeBrandPreferences.h"
+#include "app/controllers/catalogue/ControlPreferences.h"
 #include "app/core/base/PreferencesStore.h"
 
 #include <QTemporaryDir>
+
+#include <optional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,27 @@ TEST_F(HomeBrands, FavouritesWithOneDamagedPieceAreAllDropped)
         put(HomeBrandPreferences::kFavoritesKey, QString::fromLatin1(text));
         EXPECT_EQ(prefs.loadFavoriteBrandIds(), expected) << text;
     }
+}
+
+// A brand's control lists read the same stored ids: a damaged piece drops the
+// whole order (the default order stands), while favourites keep the good pieces.
+TEST_F(HomeBrands, ControlListsReadTheirStoredIds)
+{
+    ControlPreferences controls(store);
+    const std::tuple<const char*, std::optional<Ids>, Ids> cases[] = {
+        {"3,5", Ids{3, 5}, {3, 5}},   {"3,x,5", std::nullopt, {3, 5}}, {"-4,2", Ids{-4, 2}, {-4, 2}},
+        {"1-2,6", std::nullopt, {6}}, {"", std::nullopt, {}},          {"3,,5", std::nullopt, {3, 5}},
+    };
+    for (const auto& [text, order, favourites] : cases) {
+        store.setString(ControlPreferences::orderKey(9), QString::fromLatin1(text));
+        store.setString(ControlPreferences::favoritesKey(9), QString::fromLatin1(text));
+        EXPECT_EQ(controls.loadControlOrder(9), order) << text;
+        EXPECT_EQ(controls.loadFavoriteControlIds(9), favourites) << text;
+    }
+    controls.saveControlOrder(9, {4, 1});
+    EXPECT_EQ(store.getString(QStringLiteral("controls_order_brand_9")), QStringLiteral("4,1"));
+    controls.saveFavoriteControlIds(9, {8, 8, 2});
+    EXPECT_EQ(store.getString(QStringLiteral("controls_favorites_brand_9")), QStringLiteral("8,2"));
 }
 
 TEST_F(HomeBrands, TogglingAFavouriteAddsRemovesAndDropsDoubles)

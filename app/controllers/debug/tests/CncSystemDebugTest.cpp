@@ -7,6 +7,7 @@
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/controllers/generation/ControlCodes.h"
 #include "app/controllers/selection/CNCProviderV2.h"
+#include "app/controllers/selection/tests/SettledProvider.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "tests/support/SourcePaths.h"
 
@@ -24,14 +25,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-void waitUntilSettled(const CNCProviderV2& provider)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while ((!provider.initialized() || provider.loading()) && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(provider.initialized());
-}
+using dorvilex::testing::waitUntilSettled;
 
 // The provider of a first start over small seed tables: FANUC 0i-F selected.
 class SeededProvider : public ::testing::Test {

@@ -52,14 +52,18 @@ protected:
         nav->resize(1000, 800);
     }
 
-    BrandControlsScreen* open(std::optional<cnc::MachineKind> filter = std::nullopt)
+    codes::Brand fanucBrand() const
     {
         codes::Brand fanuc;
         for (const auto& b : provider->brands())
             if (b.name == "FANUC")
                 fanuc = b;
-        auto* screen
-            = new BrandControlsScreen(*provider, fanuc, false, filter, store, core::defaultScheduler());
+        return fanuc;
+    }
+    BrandControlsScreen* open(std::optional<cnc::MachineKind> filter = std::nullopt)
+    {
+        auto* screen = new BrandControlsScreen(*provider, fanucBrand(), false, filter, store,
+                                               core::defaultScheduler());
         if (nav->depth() == 0)
             nav->replace(screen);
         else
@@ -69,6 +73,17 @@ protected:
         return screen;
     }
 
+    // FANUC's compact screen as the home panel shows it, `width` px across.
+    BrandControlsScreen* openInHomePanel(int width)
+    {
+        nav->resize(width, 700);
+        auto* screen = new BrandControlsScreen(*provider, fanucBrand(), true, std::nullopt, store,
+                                               core::defaultScheduler());
+        nav->replace(screen);
+        nav->show();
+        pump(100);
+        return screen;
+    }
     std::vector<QString> keys(BrandControlsScreen* screen)
     {
         std::vector<QString> out;
@@ -173,19 +188,10 @@ TEST_F(ScreenTest, CompanyNamesAreCheckedAndARemovedLogoBecomesTheDefault)
 
 TEST_F(ScreenTest, CardsFitTheNarrowHomePanel)
 {
-    codes::Brand fanuc;
-    for (const auto& b : provider->brands())
-        if (b.name == "FANUC")
-            fanuc = b;
     ASSERT_TRUE(provider->selectBrandByName("FANUC"));
     ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
     // The home panel of a 1280 px window: 28 % of it.
-    nav->resize(358, 700);
-    auto* screen
-        = new BrandControlsScreen(*provider, fanuc, true, std::nullopt, store, core::defaultScheduler());
-    nav->replace(screen);
-    nav->show();
-    pump(100);
+    auto* screen = openInHomePanel(358);
     const auto cards = screen->findChildren<ControlCard*>();
     ASSERT_FALSE(cards.empty());
     for (ControlCard* card : cards)
@@ -199,22 +205,13 @@ TEST_F(ScreenTest, TheEnterWithLabelIsNeverCut)
 {
     core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
     l10n.waitUntilReady(10000);
-    codes::Brand fanuc;
-    for (const auto& b : provider->brands())
-        if (b.name == "FANUC")
-            fanuc = b;
     ASSERT_TRUE(provider->selectBrandByName("FANUC"));
     ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
     for (const char* language : {"it", "ru", "de", "ar"}) {
         l10n.load(language, false);
         l10n.waitUntilSettled(10000);
         // The home panel at its narrowest.
-        nav->resize(280, 700);
-        auto* screen
-            = new BrandControlsScreen(*provider, fanuc, true, std::nullopt, store, core::defaultScheduler());
-        nav->replace(screen);
-        nav->show();
-        pump(100);
+        auto* screen = openInHomePanel(280);
         // The cards of the last rebuild are shown by a posted event.
         QCoreApplication::sendPostedEvents();
         pump(30);

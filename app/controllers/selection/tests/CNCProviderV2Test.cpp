@@ -5,6 +5,7 @@
 #include "app/codes/database/DefaultDataInitializer.h"
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/controllers/catalogue/CatalogueControls.h"
+#include "app/controllers/selection/tests/SettledProvider.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,6 +28,8 @@ using codes::testing::TempDatabase;
 
 namespace {
 
+using dorvilex::testing::waitUntilSettled;
+
 TEST(CNCProviderV2, AProviderGoneAtOnceHasFinishedReadingItsDatabase)
 {
     QTemporaryDir dir;
@@ -38,15 +41,6 @@ TEST(CNCProviderV2, AProviderGoneAtOnceHasFinishedReadingItsDatabase)
     // The brand load opened the database file and is over, so the database may go now.
     EXPECT_TRUE(QFileInfo::exists(path));
     db.reset();
-}
-
-void waitUntilSettled(const CNCProviderV2& provider)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while ((!provider.initialized() || provider.loading()) && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(provider.initialized());
 }
 
 // The very first start: the provider starts before the seeding has put any

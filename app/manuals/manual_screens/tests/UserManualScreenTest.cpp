@@ -30,6 +30,27 @@ QStringList textsOf(const QWidget& w, const QString& objectName)
     return out;
 }
 
+// A picture of one colour, saved where the manual looks for it.
+bool savePlainPicture(const QString& file, QSize size, Qt::GlobalColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(file);
+}
+
+// A section's shipped picture: a real screenshot, not a stand-in a few pixels
+// across, and small enough to ship (200 KB).
+void expectShippedPicture(const ManualSectionDef& s, const QString& asset)
+{
+    const QString file = ui::assetFile(asset);
+    const QFileInfo info(file);
+    ASSERT_TRUE(info.isFile()) << s.number << " " << file.toStdString();
+    EXPECT_LE(info.size(), 200 * 1024) << file.toStdString();
+    const QImage image(file);
+    EXPECT_GE(image.width(), 300) << file.toStdString();
+    EXPECT_GE(image.height(), 160) << file.toStdString();
+}
+
 TEST(UserManualScreen, WithoutPicturesShowsTwentyFourNumberedPlaceholdersInReadingOrder)
 {
     QTemporaryDir empty;
@@ -90,9 +111,7 @@ TEST(UserManualScreen, AWidePictureIsScaledTo220Across)
 {
     QTemporaryDir root;
     QDir(root.path()).mkpath("manual_images");
-    QImage wide(880, 440, QImage::Format_RGB32);
-    wide.fill(Qt::darkCyan);
-    ASSERT_TRUE(wide.save(root.filePath("manual_images/immagine3.png")));
+    ASSERT_TRUE(savePlainPicture(root.filePath("manual_images/immagine3.png"), {880, 440}, Qt::darkCyan));
     const QString saved = ui::assetRoot();
     ui::setAssetRoot(root.path());
     UserManualScreen screen;
@@ -115,13 +134,7 @@ TEST(UserManualScreen, EveryShippedSectionShowsItsPictureAndNoPlaceholder)
     QStringList pictures;
     for (const ManualChapterDef& c : manualChapters())
         for (const ManualSectionDef& s : c.sections) {
-            const QString file = ui::assetFile(manualImageAsset(s.image));
-            const QFileInfo info(file);
-            ASSERT_TRUE(info.isFile()) << s.number << " " << file.toStdString();
-            EXPECT_LE(info.size(), 200 * 1024) << file.toStdString();
-            const QImage image(file);
-            EXPECT_GE(image.width(), 300) << file.toStdString();
-            EXPECT_GE(image.height(), 160) << file.toStdString();
+            ASSERT_NO_FATAL_FAILURE(expectShippedPicture(s, manualImageAsset(s.image)));
             const QWidget* picture = screen.findChild<QWidget*>(QStringLiteral("manualImage%1").arg(s.image));
             ASSERT_NE(picture, nullptr) << s.number;
             EXPECT_EQ(picture->width(), 220) << s.number;
@@ -184,13 +197,7 @@ TEST(UserManualScreen, TheDarkThemeShowsEverySectionsDarkPictureAndTheLightTheme
     ui::setAssetRoot(testing::sourceAssets());
     for (const ManualChapterDef& c : manualChapters())
         for (const ManualSectionDef& s : c.sections) {
-            const QString file = ui::assetFile(darkManualImageAsset(s.image));
-            const QFileInfo info(file);
-            ASSERT_TRUE(info.isFile()) << s.number << " " << file.toStdString();
-            EXPECT_LE(info.size(), 200 * 1024) << file.toStdString();
-            const QImage image(file);
-            EXPECT_GE(image.width(), 300) << file.toStdString();
-            EXPECT_GE(image.height(), 160) << file.toStdString();
+            ASSERT_NO_FATAL_FAILURE(expectShippedPicture(s, darkManualImageAsset(s.image)));
         }
     ThemedManual manual(true);
     auto brightness = [&](int n) {
@@ -229,13 +236,9 @@ TEST(UserManualScreen, APictureWithoutItsDarkTwinShowsTheLightOneInTheDarkTheme)
 {
     QTemporaryDir root;
     QDir(root.path()).mkpath("manual_images/dark");
-    QImage white(440, 220, QImage::Format_RGB32);
-    white.fill(Qt::white);
-    ASSERT_TRUE(white.save(root.filePath("manual_images/immagine3.png")));
-    ASSERT_TRUE(white.save(root.filePath("manual_images/immagine4.png")));
-    QImage black(440, 220, QImage::Format_RGB32);
-    black.fill(Qt::black);
-    ASSERT_TRUE(black.save(root.filePath("manual_images/dark/immagine4.png")));
+    ASSERT_TRUE(savePlainPicture(root.filePath("manual_images/immagine3.png"), {440, 220}, Qt::white));
+    ASSERT_TRUE(savePlainPicture(root.filePath("manual_images/immagine4.png"), {440, 220}, Qt::white));
+    ASSERT_TRUE(savePlainPicture(root.filePath("manual_images/dark/immagine4.png"), {440, 220}, Qt::black));
     const QString saved = ui::assetRoot();
     ui::setAssetRoot(root.path());
     {

@@ -94,6 +94,28 @@ struct PrinterScreen : viewer::testing::ViewerFixture {
         ASSERT_TRUE(ws->started());
     }
     void tap(const char* key) { ws->menuButton(QString::fromLatin1(key))->click(); }
+    // Opens the printer in `language` (Arabic right to left), in the
+    // application's own texts as they ship.
+    void openIn(const char* language)
+    {
+        if (!l10n) {
+            l10n = std::make_unique<core::LocalizationProvider>(dorvilex::testing::sourceAssets());
+            ASSERT_TRUE(l10n->waitUntilReady(10000));
+            services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
+        }
+        l10n->load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n->waitUntilSettled(10000));
+        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
+                                                                                        : Qt::LeftToRight);
+        open();
+    }
+    // The settings in the narrowest panel: a quarter of a 1040 px window.
+    void openNarrowSettings()
+    {
+        page->resize(1040, 720);
+        tap("settings");
+        QTest::qWait(20);
+    }
     // The page under a root that carries the theme, as in the application.
     void openUnderTheRoot(QWidget& root, ui::ThemeProvider& theme)
     {
@@ -109,6 +131,8 @@ struct PrinterScreen : viewer::testing::ViewerFixture {
     {
         return page->findChild<T*>(QString::fromLatin1(name));
     }
+
+    std::unique_ptr<core::LocalizationProvider> l10n;  // made by openIn
 };
 
 TEST_F(PrinterScreen, EachLaunchProvidesAFreshPrinterAndTheRouteTellsOpenAndClose)
@@ -445,18 +469,9 @@ TEST_F(PrinterScreen, TheSettingsPageCarriesTheViewCardsOverTheSharedSettings)
 // the panel's width: every chip reads whole and none reaches past the card.
 TEST_F(PrinterScreen, TheSpaceMouseChipsWrapInTheNarrowSettingsPanel)
 {
-    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
     for (const char* language : {"it", "en", "de", "ar"}) {
-        l10n.load(QString::fromLatin1(language), false);
-        ASSERT_TRUE(l10n.waitUntilSettled(10000));
-        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
-                                                                                        : Qt::LeftToRight);
-        open();
-        page->resize(1040, 720);
-        tap("settings");
-        QTest::qWait(20);
+        ASSERT_NO_FATAL_FAILURE(openIn(language));
+        openNarrowSettings();
         ASSERT_EQ(ws->rightPanelWidth(), 260);
         auto* card = page->findChild<viewer::SpaceMouseSettingsCard*>();
         ASSERT_NE(card, nullptr);
@@ -475,15 +490,8 @@ TEST_F(PrinterScreen, TheSpaceMouseChipsWrapInTheNarrowSettingsPanel)
 // where one is too short, in Italian, English, German and Arabic.
 TEST_F(PrinterScreen, TheControlPanelKeysReadWholeInTheNarrowPanel)
 {
-    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
     for (const char* language : {"it", "en", "de", "ar"}) {
-        l10n.load(QString::fromLatin1(language), false);
-        ASSERT_TRUE(l10n.waitUntilSettled(10000));
-        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
-                                                                                        : Qt::LeftToRight);
-        open();
+        ASSERT_NO_FATAL_FAILURE(openIn(language));
         for (const int window : {1040, 1600}) {
             page->resize(window, 720);
             QTest::qWait(20);
@@ -567,18 +575,9 @@ TEST(PrinterDroOverlayInk, EveryLetterAndFigureStandsOutFromThePage)
 // whole and nothing scrolls sideways, in Italian, English, German and Arabic.
 TEST_F(PrinterScreen, TheSettingsPageReadsWholeInTheNarrowPanel)
 {
-    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
     for (const char* language : {"it", "en", "de", "ar"}) {
-        l10n.load(QString::fromLatin1(language), false);
-        ASSERT_TRUE(l10n.waitUntilSettled(10000));
-        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
-                                                                                        : Qt::LeftToRight);
-        open();
-        page->resize(1040, 720);
-        tap("settings");
-        QTest::qWait(20);
+        ASSERT_NO_FATAL_FAILURE(openIn(language));
+        openNarrowSettings();
         auto* settingsPage = find<PrinterSettingsScreen>("printerSettingsScreen");
         ASSERT_NE(settingsPage, nullptr);
         EXPECT_EQ(dorvilex::testing::clippedTexts(settingsPage).join('\n').toStdString(), "") << language;

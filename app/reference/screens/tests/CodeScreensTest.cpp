@@ -88,6 +88,35 @@ protected:
         root.resize(900, 700);
         root.show();
     }
+    // Selects a control of the seeded brands, as the screen expects the provider to be.
+    [[nodiscard]] bool selectControl(const char* brand, const char* control)
+    {
+        return provider->selectBrandByName(brand) && provider->selectControlByName(control);
+    }
+    // A G code of the user's own for the selected control, the same text in both languages.
+    Code userCode(const std::string& code, const std::string& description) const
+    {
+        Code mine;
+        mine.controlId = provider->userCodeControlIdOfSelected();
+        mine.type = "G";
+        mine.code = code;
+        mine.descriptionIt = mine.descriptionEn = description;
+        return mine;
+    }
+    // The control's code screen, pushed on the navigator as a user opens it.
+    ControlCodesScreen* pushScreen(const ControlCodesScreen::Params& params, const CodeScreenEnv& env = {})
+    {
+        auto* screen = new ControlCodesScreen(*provider, prefs, params, nullptr, env);
+        nav->push(screen, "/control-codes");
+        return screen;
+    }
+    static ControlCodesScreen::Params paramsFor(std::int64_t controlId, const char* controlName)
+    {
+        ControlCodesScreen::Params params;
+        params.controlId = controlId;
+        params.controlName = controlName;
+        return params;
+    }
     std::vector<QString> badges(const CodeListModel& model, bool headers = false)
     {
         std::vector<QString> out;
@@ -112,20 +141,11 @@ protected:
 
 TEST_F(Screens, TabsListTheProvidersCodesAndOnlyUserCodesGetTheMenu)
 {
-    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
-    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
-    Code mine;
-    mine.controlId = provider->userCodeControlIdOfSelected();
-    mine.type = "G";
-    mine.code = "G10";
-    mine.descriptionIt = mine.descriptionEn = "mio";
-    ASSERT_TRUE(t.db->insertCode(mine).ok());
+    ASSERT_TRUE(selectControl("FANUC", "FANUC Series 0i-F"));
+    ASSERT_TRUE(t.db->insertCode(userCode("G10", "mio")).ok());
     provider->loadCodesForControlName("FANUC Series 0i-F");
-    ControlCodesScreen::Params params;
-    params.controlId = 10000;
-    params.controlName = "FANUC Series 0i-F";
-    auto* screen = new ControlCodesScreen(*provider, prefs, params);
-    nav->push(screen, "/control-codes");
+    auto params = paramsFor(10000, "FANUC Series 0i-F");
+    auto* screen = pushScreen(params);
     pump(50);
     EXPECT_EQ(badges(screen->tabModel(0)), (std::vector<QString>{"G0", "G1", "G2", "G10"}));
     EXPECT_EQ(badges(screen->tabModel(1)).size(), 2u);
@@ -148,13 +168,8 @@ TEST_F(Screens, TabsListTheProvidersCodesAndOnlyUserCodesGetTheMenu)
 // The description shows under the title only when the title is something else.
 TEST_F(Screens, ACardSaysItsDescriptionOnce)
 {
-    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
-    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
-    Code plain;
-    plain.controlId = provider->userCodeControlIdOfSelected();
-    plain.type = "G";
-    plain.code = "G10";
-    plain.descriptionIt = plain.descriptionEn = "Impostazione dati";
+    ASSERT_TRUE(selectControl("FANUC", "FANUC Series 0i-F"));
+    const Code plain = userCode("G10", "Impostazione dati");
     Code titled = plain;
     titled.code = "G11";
     titled.descriptionIt = titled.descriptionEn = "Annulla l'impostazione dei dati";
@@ -162,12 +177,9 @@ TEST_F(Screens, ACardSaysItsDescriptionOnce)
     ASSERT_TRUE(t.db->insertCode(plain).ok());
     ASSERT_TRUE(t.db->insertCode(titled).ok());
     provider->loadCodesForControlName("FANUC Series 0i-F");
-    ControlCodesScreen::Params params;
-    params.controlId = 4500;
-    params.controlName = "FANUC Series 0i-F";
+    auto params = paramsFor(4500, "FANUC Series 0i-F");
     reference::hideInfoPopup(prefs, 4500);
-    auto* screen = new ControlCodesScreen(*provider, prefs, params);
-    nav->push(screen, "/control-codes");
+    auto* screen = pushScreen(params);
     pump(50);
     std::map<QString, CodeListModel::Row> rows;
     for (const auto& row : screen->tabModel(0).rows())
@@ -203,12 +215,10 @@ TEST_F(Screens, ACardSaysItsDescriptionOnce)
 
 TEST_F(Screens, EmptyTabsAndTheSearchScreenShowTheLatestHits)
 {
-    ASSERT_TRUE(provider->selectBrandByName("HEIDENHAIN"));
-    ASSERT_TRUE(provider->selectControlByName("HEIDENHAIN TNC 640"));
+    ASSERT_TRUE(selectControl("HEIDENHAIN", "HEIDENHAIN TNC 640"));
     ControlCodesScreen::Params params;
     params.controlName = "HEIDENHAIN TNC 640";
-    auto* screen = new ControlCodesScreen(*provider, prefs, params);
-    nav->push(screen, "/control-codes");
+    auto* screen = pushScreen(params);
     pump(50);
     EXPECT_EQ(badges(screen->tabModel(0)), (std::vector<QString>{"L0", "L1"}));
 
@@ -233,13 +243,9 @@ TEST_F(Screens, EmptyTabsAndTheSearchScreenShowTheLatestHits)
 
 TEST_F(Screens, InfoPopupOpensOnceUntilHiddenAndContinueReports)
 {
-    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
-    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
-    ControlCodesScreen::Params params;
-    params.controlId = 4242;
-    params.controlName = "FANUC Series 0i-F";
-    auto* screen = new ControlCodesScreen(*provider, prefs, params);
-    nav->push(screen, "/control-codes");
+    ASSERT_TRUE(selectControl("FANUC", "FANUC Series 0i-F"));
+    auto params = paramsFor(4242, "FANUC Series 0i-F");
+    auto* screen = pushScreen(params);
     pump(50);
     auto* popup = qobject_cast<ControlInfoPopup*>(nav->topPage());
     ASSERT_NE(popup, nullptr) << "the popup follows the first frame";
@@ -320,14 +326,10 @@ TEST_F(Screens, InfoPopupExplainsTheWarningTheManualsAndTheAdviceInEachLanguage)
 // choices wait for the answer to the partial-support notice.
 TEST_F(Screens, TheScreenShowsOneDialogAtATime)
 {
-    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
-    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
-    ControlCodesScreen::Params params;
-    params.controlId = 4300;
-    params.controlName = "FANUC Series 0i-F";
+    ASSERT_TRUE(selectControl("FANUC", "FANUC Series 0i-F"));
+    auto params = paramsFor(4300, "FANUC Series 0i-F");
     params.initialCode = provider->codes("G").at(1);
-    auto* screen = new ControlCodesScreen(*provider, prefs, params);
-    nav->push(screen, "/control-codes");
+    auto* screen = pushScreen(params);
     const int screenDepth = nav->depth();
     pump(1200);
     auto* popup = qobject_cast<ControlInfoPopup*>(nav->topPage());
@@ -378,17 +380,10 @@ TEST_F(Screens, TheScreenShowsOneDialogAtATime)
 
 TEST_F(Screens, TheFloatingButtonsLeaveTheInfoIconsFreeInBothDirections)
 {
-    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
-    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    ASSERT_TRUE(selectControl("FANUC", "FANUC Series 0i-F"));
     // Enough cards to pass under the floating buttons.
-    for (int i = 10; i < 22; ++i) {
-        Code mine;
-        mine.controlId = provider->userCodeControlIdOfSelected();
-        mine.type = "G";
-        mine.code = "G" + std::to_string(i);
-        mine.descriptionIt = mine.descriptionEn = "mio " + std::to_string(i);
-        ASSERT_TRUE(t.db->insertCode(mine).ok());
-    }
+    for (int i = 10; i < 22; ++i)
+        ASSERT_TRUE(t.db->insertCode(userCode("G" + std::to_string(i), "mio " + std::to_string(i))).ok());
     provider->loadCodesForControlName("FANUC Series 0i-F");
     root.resize(1280, 720);
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
@@ -454,8 +449,7 @@ TEST_F(Screens, TheFloatingButtonsLeaveTheInfoIconsFreeInBothDirections)
 
 TEST_F(Screens, TheLaunchChoicesShowTheBrandsPictureOrTheMachine)
 {
-    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
-    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    ASSERT_TRUE(selectControl("FANUC", "FANUC Series 0i-F"));
     const QString good = dir.filePath("logo.png");
     QImage image(30, 30, QImage::Format_ARGB32);
     image.fill(Qt::blue);
@@ -494,17 +488,13 @@ TEST_F(Screens, TheLaunchChoicesShowTheBrandsPictureOrTheMachine)
 
 TEST_F(Screens, LaunchTabAndBannerFollowTheSupportAndTheFeatureFlag)
 {
-    ASSERT_TRUE(provider->selectBrandByName("HEIDENHAIN"));
-    ASSERT_TRUE(provider->selectControlByName("HEIDENHAIN TNC 640"));
-    ControlCodesScreen::Params params;
-    params.controlId = 77;
-    params.controlName = "HEIDENHAIN TNC 640";
+    ASSERT_TRUE(selectControl("HEIDENHAIN", "HEIDENHAIN TNC 640"));
+    auto params = paramsFor(77, "HEIDENHAIN TNC 640");
     reference::hideInfoPopup(prefs, 77);
     CodeScreenEnv env;
     env.features = &flags;
     env.track = [this](const nlohmann::ordered_json& action) { tracked.push_back(action); };
-    auto* screen = new ControlCodesScreen(*provider, prefs, params, nullptr, env);
-    nav->push(screen, "/control-codes");
+    auto* screen = pushScreen(params, env);
     pump(50);
     // Included controls are off: reference only, no banner, the tab invites to write a program.
     ASSERT_FALSE(screen->canLaunch());
@@ -547,15 +537,11 @@ TEST_F(Screens, LaunchTabAndBannerFollowTheSupportAndTheFeatureFlag)
 
 TEST_F(Screens, AddButtonAndEditorWriteTheUsersOwnCodes)
 {
-    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
-    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
+    ASSERT_TRUE(selectControl("FANUC", "FANUC Series 0i-F"));
     const std::int64_t controlId = provider->selectedControl()->id.value();
-    ControlCodesScreen::Params params;
-    params.controlId = controlId;
-    params.controlName = "FANUC Series 0i-F";
+    auto params = paramsFor(controlId, "FANUC Series 0i-F");
     reference::hideInfoPopup(prefs, controlId);
-    auto* screen = new ControlCodesScreen(*provider, prefs, params);
-    nav->push(screen, "/control-codes");
+    auto* screen = pushScreen(params);
     pump(50);
 
     // The add button's type follows the tab.
@@ -623,15 +609,11 @@ TEST_F(Screens, OnlyALatheControlIsOfferedTheLatheWizard)
     std::vector<ui::HeaderHooks::ControlSimulator> launches;
     hooks.controlSimulator
         = [&](QWidget*, ui::HeaderHooks::ControlSimulator launch) { launches.push_back(std::move(launch)); };
-    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
-    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
-    ControlCodesScreen::Params latheParams;
-    latheParams.controlId = 901;
-    latheParams.controlName = "FANUC Series 0i-F";
+    ASSERT_TRUE(selectControl("FANUC", "FANUC Series 0i-F"));
+    auto latheParams = paramsFor(901, "FANUC Series 0i-F");
     reference::hideInfoPopup(prefs, 901);
     nav->push(new QWidget, "/home");  // the page the screen is left for
-    auto* first = new ControlCodesScreen(*provider, prefs, latheParams);
-    nav->push(first, "/control-codes");
+    auto* first = pushScreen(latheParams);
     pump(30);
     EXPECT_FALSE(first->offersLatheWizard()) << "no wizard installed: nothing to offer";
     first->launchWizard();
@@ -711,11 +693,8 @@ TEST_F(Screens, NotifyMeSendsOneRequestWithTheSessionToken)
     account::AuthService auth(core::defaultScheduler(), reporter, deps);
     reference::DialectWaitlist list(auth, http, prefs);
 
-    ASSERT_TRUE(provider->selectBrandByName("HEIDENHAIN"));
-    ASSERT_TRUE(provider->selectControlByName("HEIDENHAIN TNC 640"));
-    ControlCodesScreen::Params params;
-    params.controlId = 79;
-    params.controlName = "HEIDENHAIN TNC 640";
+    ASSERT_TRUE(selectControl("HEIDENHAIN", "HEIDENHAIN TNC 640"));
+    auto params = paramsFor(79, "HEIDENHAIN TNC 640");
     reference::hideInfoPopup(prefs, 79);
     int signIns = 0;
     WaitlistJoinHooks hooks;
@@ -730,8 +709,7 @@ TEST_F(Screens, NotifyMeSendsOneRequestWithTheSessionToken)
     hooks.appVersion = [] { return QStringLiteral("26.12.0+7"); };
     CodeScreenEnv env;
     env.joinWaitlist = waitlistJoiner(list, *provider, hooks);
-    auto* screen = new ControlCodesScreen(*provider, prefs, params, nullptr, env);
-    nav->push(screen, "/control-codes");
+    auto* screen = pushScreen(params, env);
     pump(30);
     screen->showUpcomingDialectSheet();
     auto* sheet = qobject_cast<UpcomingDialectSheet*>(nav->topPage());
@@ -754,11 +732,8 @@ TEST_F(Screens, NotifyMeSendsOneRequestWithTheSessionToken)
 
 TEST_F(Screens, UpcomingDialectSheetJoinsTheWaitingListOnce)
 {
-    ASSERT_TRUE(provider->selectBrandByName("HEIDENHAIN"));
-    ASSERT_TRUE(provider->selectControlByName("HEIDENHAIN TNC 640"));
-    ControlCodesScreen::Params params;
-    params.controlId = 78;
-    params.controlName = "HEIDENHAIN TNC 640";
+    ASSERT_TRUE(selectControl("HEIDENHAIN", "HEIDENHAIN TNC 640"));
+    auto params = paramsFor(78, "HEIDENHAIN TNC 640");
     reference::hideInfoPopup(prefs, 78);
     std::function<void(bool)> pending;
     int joins = 0;
@@ -769,8 +744,7 @@ TEST_F(Screens, UpcomingDialectSheetJoinsTheWaitingListOnce)
         ++joins;
         pending = std::move(done);
     };
-    auto* screen = new ControlCodesScreen(*provider, prefs, params, nullptr, env);
-    nav->push(screen, "/control-codes");
+    auto* screen = pushScreen(params, env);
     pump(30);
 
     screen->showUpcomingDialectSheet();
@@ -812,14 +786,10 @@ TEST_F(Screens, UpcomingDialectSheetJoinsTheWaitingListOnce)
 
 TEST_F(Screens, EditorChecksEveryPageThenSavesAndTheTabShowsTheCode)
 {
-    ASSERT_TRUE(provider->selectBrandByName("FANUC"));
-    ASSERT_TRUE(provider->selectControlByName("FANUC Series 0i-F"));
-    ControlCodesScreen::Params params;
-    params.controlId = provider->selectedControl()->id.value_or(0);
-    params.controlName = "FANUC Series 0i-F";
+    ASSERT_TRUE(selectControl("FANUC", "FANUC Series 0i-F"));
+    auto params = paramsFor(provider->selectedControl()->id.value_or(0), "FANUC Series 0i-F");
     reference::hideInfoPopup(prefs, params.controlId);
-    auto* screen = new ControlCodesScreen(*provider, prefs, params);
-    nav->push(screen, "/control-codes");
+    auto* screen = pushScreen(params);
     pump(30);
     screen->setCurrentTab(1);
     auto* editor = screen->openCustomCodeEditor();

@@ -7,6 +7,7 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/Log.h"
+#include "app/support/tickets/tests/SupportAnswers.h"
 #include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/local_backend/LocalBackend.h"
@@ -39,10 +40,7 @@ protected:
     template <typename T>
     SupportResult<T> wait(std::function<void(SupportTicketService::Done<T>)> call)
     {
-        std::optional<SupportResult<T>> out;
-        call([&](SupportResult<T> r) { out.emplace(std::move(r)); });
-        EXPECT_TRUE(waitUntil([&] { return out.has_value(); }));
-        return std::move(*out);
+        return testing::waitForAnswer<T>(std::move(call));
     }
 
     NewTicketOutcome sendRequest(const QString& email, const QStringList& files)

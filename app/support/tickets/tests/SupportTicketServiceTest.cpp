@@ -3,6 +3,7 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/Log.h"
+#include "app/support/tickets/tests/SupportAnswers.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QTemporaryDir>
@@ -31,10 +32,7 @@ struct SupportTicketServiceTest : ::testing::Test {
     template <typename T>
     SupportResult<T> wait(std::function<void(SupportTicketService::Done<T>)> call)
     {
-        std::optional<SupportResult<T>> out;
-        call([&](SupportResult<T> r) { out.emplace(std::move(r)); });
-        EXPECT_TRUE(waitUntil([&] { return out.has_value(); }));
-        return std::move(*out);
+        return testing::waitForAnswer<T>(std::move(call));
     }
 
     core::ManualScheduler clock;
