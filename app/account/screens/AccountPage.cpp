@@ -165,8 +165,13 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
     auto* cardGrid = new QHBoxLayout(cards);
     cardGrid->setContentsMargins(0, 0, 0, 0);
     cardGrid->setSpacing(16);
-    if (auto* provider = core::LocalizationProvider::instance())
-        cardGrid->addWidget(new core::LanguagePicker(*provider, cards), 1, Qt::AlignTop);
+    if (auto* provider = core::LocalizationProvider::instance()) {
+        auto* picker = new core::LanguagePicker(*provider, cards);
+        // Its library knows no theme: told here, at once and at each switch.
+        new ui::ThemeFollower(picker, [this, picker] { picker->setDark(ui::isDarkView(this)); });
+        picker->setDark(ui::isDarkView(this));
+        cardGrid->addWidget(picker, 1, Qt::AlignTop);
+    }
     cardGrid->addWidget(new ui::ThemeSection(cards), 1, Qt::AlignTop);
     column->addWidget(cards);
 
@@ -181,6 +186,11 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
             column->addWidget(w);
     column->addStretch(1);
     load();
+    // The card's words and buttons carry the theme's colours: redrawn at a switch.
+    new ui::ThemeFollower(this, [this] {
+        if (!m_loading)
+            rebuild();
+    });
     // Signed in through the sign-in a menu item asked for, the user came back
     // here to a card still saying no account was signed in.
     m_userWatch = core::Subscription(m_auth.userNotifier, [this] {
@@ -228,7 +238,8 @@ void AccountPage::rebuild()
     m_delete = nullptr;
     m_initials = nullptr;
     m_name = nullptr;
-    const ui::SettingsCardStyle& style = ui::settingsCardStyle();
+    const bool dark = ui::isDarkView(this);
+    const ui::SettingsCardStyle& style = ui::settingsCardStyle(dark);
     auto* panel = new QWidget;
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(0, 0, 0, 0);
@@ -259,15 +270,18 @@ void AccountPage::rebuild()
         m_signIn = button;
         return;
     }
-    const QColor amber(0xFFF59E0B);
+    // Amber and red a shade deeper on a light card, so their words still read.
+    const QColor amber = dark ? QColor(0xFFF59E0B) : QColor(0xFFB45309);
+    const QColor red = dark ? QColor(0xFFEF4444) : QColor(0xFFDC2626);
     auto* row = new QHBoxLayout;
     m_initials = new QLabel(accountInitials(*m_user), panel);
     m_initials->setObjectName(QStringLiteral("avatarInitials"));
     m_initials->setFixedSize(42, 42);
     m_initials->setAlignment(Qt::AlignCenter);
     m_initials->setStyleSheet(
-        QStringLiteral("background: rgba(245,158,11,0.15); border: 1px solid #F59E0B; border-radius: 21px;"
-                       " color: #F59E0B; font-size: 15px; font-weight: 700;"));
+        QStringLiteral("background: rgba(245,158,11,0.15); border: 1px solid %1; border-radius: 21px;"
+                       " color: %1; font-size: 15px; font-weight: 700;")
+            .arg(amber.name()));
     row->addWidget(m_initials);
     auto* names = new QVBoxLayout;
     m_name = new QLabel(m_user->hasName() ? m_user->fullName() : m_user->email, panel);
@@ -293,8 +307,9 @@ void AccountPage::rebuild()
                                  iconPath("swap"), amber, panel);
     m_switch->setObjectName(QStringLiteral("switchAccountButton"));
     m_switch->setMinimumHeight(38);
-    m_switch->setStyleSheet(QStringLiteral(
-        "QPushButton { background: transparent; border: 1px solid #F59E0B; border-radius: 8px; }"));
+    m_switch->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 8px; }")
+            .arg(amber.name()));
     m_switch->setBusy(m_loggingOut);
     m_switch->setEnabled(!m_loggingOut);
     connect(m_switch, &QPushButton::clicked, this, [this] { logout(); });
@@ -306,7 +321,7 @@ void AccountPage::rebuild()
     col->addWidget(caption);
     m_delete = new AccountButton(core::tr(m_deleting ? QStringLiteral("account.prem_eliminaAccountInCorso")
                                                      : QStringLiteral("account.prem_eliminaAccount")),
-                                 iconPath("delete"), QColor(0xFFEF4444), panel);
+                                 iconPath("delete"), red, panel);
     m_delete->setObjectName(QStringLiteral("deleteAccountButton"));
     m_delete->setStyleSheet(
         QStringLiteral("QPushButton { background: transparent; border: none; font-size: 12px; }"));

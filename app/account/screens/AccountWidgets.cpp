@@ -118,6 +118,21 @@ void AccountButton::setBusy(bool busy)
         m_icon->setVisible(!busy);
 }
 
+void BusySpinner::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void AccountButton::setForeground(const QColor& color)
+{
+    m_foreground = color;
+    if (m_icon)
+        static_cast<ui::AssetIcon*>(m_icon)->setColor(color);
+    m_spinner->setColor(color);
+    m_label->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(color.name()));
+}
+
 void AccountButton::setLabel(const QString& text)
 {
     m_label->setText(text);

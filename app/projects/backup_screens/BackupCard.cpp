@@ -96,8 +96,8 @@ void showCreatedDialog(QWidget* card, const BackupResult& result, const std::fun
     QPushButton* shareButton = buttons->addButton(t("appheader.condividi"), QDialogButtonBox::AcceptRole);
     dialog.setObjectName(QStringLiteral("backupCreatedDialog"));
     ui::followTheme(&dialog);
-    shareButton->setIcon(QIcon(
-        ui::assetIconPixmap(icon("share"), ui::settingsCardStyle().accent, 18, dialog.devicePixelRatioF())));
+    shareButton->setIcon(QIcon(ui::assetIconPixmap(
+        icon("share"), ui::settingsCardStyle(ui::isDarkView(card)).accent, 18, dialog.devicePixelRatioF())));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     column->addWidget(buttons);
@@ -201,6 +201,11 @@ BackupCard::BackupCard(BackupService* service, QWidget* parent) : QWidget(parent
             rebuild();
     });
     m_texts->follow([this] { m_card->setTitle(t("appheader.backup")); });
+    // Its text and buttons carry the theme's card colours: redrawn at a switch.
+    new ui::ThemeFollower(this, [this] {
+        if (!m_busy)
+            rebuild();
+    });
 }
 
 BackupCard::~BackupCard() = default;
@@ -230,7 +235,7 @@ void BackupCard::rebuild()
     }
     m_create = nullptr;
     m_restore = nullptr;
-    const ui::SettingsCardStyle& style = ui::settingsCardStyle();
+    const ui::SettingsCardStyle& style = ui::settingsCardStyle(ui::isDarkView(this));
     auto* panel = new QWidget;
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(0, 0, 0, 0);
