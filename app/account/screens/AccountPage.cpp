@@ -143,9 +143,14 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
     outer->addWidget(scroll, 1);
     // The ground in the theme's page colour, turning with it: the scrolling
     // area kept the default grey in both themes.
+    // The language card and the account card's words and buttons too.
     new ui::ThemeFollower(this, [this] {
         setStyleSheet(QStringLiteral("QWidget#accountGround { background: %1; }")
                           .arg(ui::themeColors(ui::isDarkView(this)).pageBackground.name()));
+        if (m_picker)
+            m_picker->setDark(ui::isDarkView(this));
+        if (m_cardBody && !m_loading)
+            rebuild();
     });
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("accountGround"));
@@ -166,11 +171,10 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
     cardGrid->setContentsMargins(0, 0, 0, 0);
     cardGrid->setSpacing(16);
     if (auto* provider = core::LocalizationProvider::instance()) {
-        auto* picker = new core::LanguagePicker(*provider, cards);
-        // Its library knows no theme: told here, at once and at each switch.
-        new ui::ThemeFollower(picker, [this, picker] { picker->setDark(ui::isDarkView(this)); });
-        picker->setDark(ui::isDarkView(this));
-        cardGrid->addWidget(picker, 1, Qt::AlignTop);
+        // Its library knows no theme: told by the page, at each switch.
+        m_picker = new core::LanguagePicker(*provider, cards);
+        m_picker->setDark(ui::isDarkView(this));
+        cardGrid->addWidget(m_picker, 1, Qt::AlignTop);
     }
     cardGrid->addWidget(new ui::ThemeSection(cards), 1, Qt::AlignTop);
     column->addWidget(cards);
@@ -186,11 +190,6 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
             column->addWidget(w);
     column->addStretch(1);
     load();
-    // The card's words and buttons carry the theme's colours: redrawn at a switch.
-    new ui::ThemeFollower(this, [this] {
-        if (!m_loading)
-            rebuild();
-    });
     // Signed in through the sign-in a menu item asked for, the user came back
     // here to a card still saying no account was signed in.
     m_userWatch = core::Subscription(m_auth.userNotifier, [this] {

@@ -62,17 +62,37 @@ SettingsSectionCard::SettingsSectionCard(QString iconAsset, QString title, QWidg
         bodyLayout->addWidget(child);
     column->addWidget(body);
     restyle();
-    new ThemeFollower(this, [this] {
-        m_style = settingsCardStyle(isDarkView(this));
-        restyle();
-    });
+}
+
+// The theme's switch reaches the card as a new palette from the root (and a
+// first showing under it): no subscription that could outlive the theme.
+void SettingsSectionCard::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        followTheme();
+}
+
+void SettingsSectionCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    followTheme();
+}
+
+void SettingsSectionCard::followTheme()
+{
+    const SettingsCardStyle& style = settingsCardStyle(isDarkView(this));
+    if (style.cardBackground == m_style.cardBackground)
+        return;
+    m_style = style;
+    restyle();
 }
 
 void SettingsSectionCard::restyle()
 {
-    QPalette pal = m_title->palette();
-    pal.setColor(QPalette::WindowText, m_style.text);
-    m_title->setPalette(pal);
+    // A sheet, not a palette: the root's palette reaching the label at a
+    // switch would take the title's colour back.
+    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(m_style.text.name()));
     m_icon->setColor(m_style.muted);
     update();
 }
@@ -147,17 +167,18 @@ void SettingsOptionRow::build(QWidget* mark)
     label->setFont(f);
     label->setFullText(m_label);
     m_text = label;
-    const auto ink = [this] {
-        QPalette pal = m_text->palette();
-        pal.setColor(QPalette::WindowText, settingsCardStyle(isDarkView(this)).text);
-        m_text->setPalette(pal);
-    };
-    ink();
-    new ThemeFollower(this, ink);
+    setInk(settingsCardStyle(true).text);
     row->addWidget(label, 1);
     if (m_selected)
         row->addWidget(
             new AssetIcon(QStringLiteral("assets/icons/common/check.svg"), QColor(0xFF3B82F6), 14, this));
+}
+
+void SettingsOptionRow::setInk(const QColor& color)
+{
+    QPalette pal = m_text->palette();
+    pal.setColor(QPalette::WindowText, color);
+    m_text->setPalette(pal);
 }
 
 void SettingsOptionRow::tap()
@@ -267,13 +288,15 @@ void ThemeSection::rebuild()
         const bool selected = desktop == DesktopColorTheme::none && mode == m.mode;
         auto* icon = new AssetIcon(QString::fromLatin1(m.icon), selected ? style.accent : style.muted, 16);
         const ThemeMode target = m.mode;
-        column->addWidget(
-            new ThemeOptionRow(icon, core::tr(QString::fromLatin1(m.key)), selected, [theme, target] {
-                if (!theme)
-                    return;
-                theme->setThemeMode(target);
-                theme->setDesktopColorTheme(DesktopColorTheme::none);
-            }));
+        auto* row = new ThemeOptionRow(icon, core::tr(QString::fromLatin1(m.key)), selected, [theme, target] {
+            if (!theme)
+                return;
+            theme->setThemeMode(target);
+            theme->setDesktopColorTheme(DesktopColorTheme::none);
+        });
+        // The section is built again at each switch: its rows take the card's ink then.
+        row->setInk(style.text);
+        column->addWidget(row);
     }
     auto* heading = new QLabel(core::tr("ui.themeDesktopSection"));
     heading->setTextFormat(Qt::PlainText);

@@ -40,8 +40,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void followTheme();
     void restyle();
     SettingsCardStyle m_style;
     QString m_fullTitle;
@@ -62,6 +65,8 @@ public:
                       bool ignoreTapWhenSelected, QWidget* parent = nullptr);
     bool isSelected() const { return m_selected; }
     const QString& label() const { return m_label; }
+    // The label's colour: the card's text colour in the theme in force.
+    void setInk(const QColor& color);
     void tap();
 
 protected:
