@@ -228,13 +228,24 @@ QLabel* noticeBox(bool error, QWidget* parent)
     box->setTextFormat(Qt::PlainText);  // backend text is never markup
     box->setWordWrap(true);
     box->setObjectName(error ? QStringLiteral("errorNotice") : QStringLiteral("infoNotice"));
-    box->setStyleSheet(
-        error ? QStringLiteral("background: rgba(239,68,68,0.12); color: #F87171; border: 1px solid "
-                               "rgba(239,68,68,0.45); border-radius: 8px; padding: 10px;")
-              : QStringLiteral("background: rgba(34,197,94,0.12); color: #4ADE80; border: 1px solid "
-                               "rgba(34,197,94,0.45); border-radius: 8px; padding: 10px;"));
+    styleNotice(box, true);
     box->hide();
     return box;
+}
+
+void styleNotice(QLabel* box, bool dark)
+{
+    const bool error = box->objectName() == QLatin1String("errorNotice");
+    // On a light page the words a shade deeper than the pale ones of the dark page.
+    const QString ink = error ? (dark ? QStringLiteral("#F87171") : QStringLiteral("#B91C1C"))
+                              : (dark ? QStringLiteral("#4ADE80") : QStringLiteral("#15803D"));
+    box->setStyleSheet(error
+                           ? QStringLiteral("background: rgba(239,68,68,0.12); color: %1; border: 1px solid "
+                                            "rgba(239,68,68,0.45); border-radius: 8px; padding: 10px;")
+                                 .arg(ink)
+                           : QStringLiteral("background: rgba(34,197,94,0.12); color: %1; border: 1px solid "
+                                            "rgba(34,197,94,0.45); border-radius: 8px; padding: 10px;")
+                                 .arg(ink));
 }
 
 void setNotice(QLabel* box, const std::optional<QString>& text)

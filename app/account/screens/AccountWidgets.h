@@ -109,6 +109,8 @@ private:
 
 // The red or green notice box of the account pages.
 QLabel* noticeBox(bool error, QWidget* parent);
+// A notice's colours for the theme in force (dark when built).
+void styleNotice(QLabel* box, bool dark);
 void setNotice(QLabel* box, const std::optional<QString>& text);
 
 // 4-second snack bars: green success, red failure, orange missing input.

@@ -200,6 +200,7 @@ void AuthPage::applyLook()
     m_cloudIcon->setColor(primary);
     m_googleButton->setForeground(QColor(text));
     m_appleButton->setForeground(dark ? Qt::black : Qt::white);
+    styleNotice(m_error, dark);
     refresh();
     update();
 }

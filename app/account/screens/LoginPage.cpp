@@ -265,6 +265,8 @@ void LoginPage::applyLook()
     m_google->setForeground(c.text);
     m_apple->setForeground(c.text);
     m_close->setIcon(QIcon(ui::assetIconPixmap(iconPath("close"), c.text, 18)));
+    for (QLabel* notice : {m_error, m_info, m_keyringNotice})
+        styleNotice(notice, ui::isDarkView(this));
     refresh();  // the footer's link carries the theme's link colour
     update();
 }
