@@ -20,18 +20,23 @@ AccountAlertDialog::AccountAlertDialog(const QString& iconAsset, const QString& 
 {
     setObjectName(QStringLiteral("accountDialog"));
     setAttribute(Qt::WA_StyledBackground);
-    const bool dark = ui::isDarkView(parent);
-    const ui::ThemeColors& c = ui::themeColors(dark);
-    setStyleSheet(
-        QStringLiteral("QWidget#accountDialog { background: %1; border-radius: 14px; }"
-                       "QLabel { color: %2; background: transparent; }"
-                       "QLineEdit { border: 1px solid %3; border-radius: 4px; padding: 0 8px; color: %2;"
-                       " background: transparent; font-size: 14px; }"
-                       "QLineEdit:focus { border: 2px solid #1E88E5; }"
-                       "QPushButton#saveButton { background: #1E88E5; border: none; border-radius: 8px; }"
-                       "QPushButton#saveButton:disabled { background: #90CAF9; }"
-                       "QPushButton#laterButton { background: transparent; border: none; color: #1E88E5; }")
-            .arg(c.cardBackground.name(), c.onSurface.name(), c.cardBorder.name()));
+    // In the theme in force, and again at each switch while it is open.
+    const auto look = [this] {
+        const ui::ThemeColors& c = ui::themeColors(ui::isDarkView(this));
+        setStyleSheet(
+            QStringLiteral(
+                "QWidget#accountDialog { background: %1; border-radius: 14px; }"
+                "QLabel { color: %2; background: transparent; }"
+                "QLineEdit { border: 1px solid %3; border-radius: 4px; padding: 0 8px; color: %2;"
+                " background: transparent; font-size: 14px; }"
+                "QLineEdit:focus { border: 2px solid #1E88E5; }"
+                "QPushButton#saveButton { background: #1E88E5; border: none; border-radius: 8px; }"
+                "QPushButton#saveButton:disabled { background: #90CAF9; }"
+                "QPushButton#laterButton { background: transparent; border: none; color: #1E88E5; }")
+                .arg(c.cardBackground.name(), c.onSurface.name(), c.cardBorder.name()));
+    };
+    look();
+    new ui::ThemeFollower(this, look);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 18);
     column->setSpacing(8);

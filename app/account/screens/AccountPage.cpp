@@ -143,9 +143,14 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
     outer->addWidget(scroll, 1);
     // The ground in the theme's page colour, turning with it: the scrolling
     // area kept the default grey in both themes.
+    // The language card and the account card's words and buttons too.
     new ui::ThemeFollower(this, [this] {
         setStyleSheet(QStringLiteral("QWidget#accountGround { background: %1; }")
                           .arg(ui::themeColors(ui::isDarkView(this)).pageBackground.name()));
+        if (m_picker)
+            m_picker->setDark(ui::isDarkView(this));
+        if (m_cardBody && !m_loading)
+            rebuild();
     });
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("accountGround"));
@@ -165,8 +170,12 @@ AccountPage::AccountPage(QWidget* parent) : QWidget(parent), m_auth(AuthService:
     auto* cardGrid = new QHBoxLayout(cards);
     cardGrid->setContentsMargins(0, 0, 0, 0);
     cardGrid->setSpacing(16);
-    if (auto* provider = core::LocalizationProvider::instance())
-        cardGrid->addWidget(new core::LanguagePicker(*provider, cards), 1, Qt::AlignTop);
+    if (auto* provider = core::LocalizationProvider::instance()) {
+        // Its library knows no theme: told by the page, at each switch.
+        m_picker = new core::LanguagePicker(*provider, cards);
+        m_picker->setDark(ui::isDarkView(this));
+        cardGrid->addWidget(m_picker, 1, Qt::AlignTop);
+    }
     cardGrid->addWidget(new ui::ThemeSection(cards), 1, Qt::AlignTop);
     column->addWidget(cards);
 
@@ -228,7 +237,8 @@ void AccountPage::rebuild()
     m_delete = nullptr;
     m_initials = nullptr;
     m_name = nullptr;
-    const ui::SettingsCardStyle& style = ui::settingsCardStyle();
+    const bool dark = ui::isDarkView(this);
+    const ui::SettingsCardStyle& style = ui::settingsCardStyle(dark);
     auto* panel = new QWidget;
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(0, 0, 0, 0);
@@ -259,15 +269,18 @@ void AccountPage::rebuild()
         m_signIn = button;
         return;
     }
-    const QColor amber(0xFFF59E0B);
+    // Amber and red a shade deeper on a light card, so their words still read.
+    const QColor amber = dark ? QColor(0xFFF59E0B) : QColor(0xFFB45309);
+    const QColor red = dark ? QColor(0xFFEF4444) : QColor(0xFFDC2626);
     auto* row = new QHBoxLayout;
     m_initials = new QLabel(accountInitials(*m_user), panel);
     m_initials->setObjectName(QStringLiteral("avatarInitials"));
     m_initials->setFixedSize(42, 42);
     m_initials->setAlignment(Qt::AlignCenter);
     m_initials->setStyleSheet(
-        QStringLiteral("background: rgba(245,158,11,0.15); border: 1px solid #F59E0B; border-radius: 21px;"
-                       " color: #F59E0B; font-size: 15px; font-weight: 700;"));
+        QStringLiteral("background: rgba(245,158,11,0.15); border: 1px solid %1; border-radius: 21px;"
+                       " color: %1; font-size: 15px; font-weight: 700;")
+            .arg(amber.name()));
     row->addWidget(m_initials);
     auto* names = new QVBoxLayout;
     m_name = new QLabel(m_user->hasName() ? m_user->fullName() : m_user->email, panel);
@@ -293,8 +306,9 @@ void AccountPage::rebuild()
                                  iconPath("swap"), amber, panel);
     m_switch->setObjectName(QStringLiteral("switchAccountButton"));
     m_switch->setMinimumHeight(38);
-    m_switch->setStyleSheet(QStringLiteral(
-        "QPushButton { background: transparent; border: 1px solid #F59E0B; border-radius: 8px; }"));
+    m_switch->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 8px; }")
+            .arg(amber.name()));
     m_switch->setBusy(m_loggingOut);
     m_switch->setEnabled(!m_loggingOut);
     connect(m_switch, &QPushButton::clicked, this, [this] { logout(); });
@@ -306,7 +320,7 @@ void AccountPage::rebuild()
     col->addWidget(caption);
     m_delete = new AccountButton(core::tr(m_deleting ? QStringLiteral("account.prem_eliminaAccountInCorso")
                                                      : QStringLiteral("account.prem_eliminaAccount")),
-                                 iconPath("delete"), QColor(0xFFEF4444), panel);
+                                 iconPath("delete"), red, panel);
     m_delete->setObjectName(QStringLiteral("deleteAccountButton"));
     m_delete->setStyleSheet(
         QStringLiteral("QPushButton { background: transparent; border: none; font-size: 12px; }"));

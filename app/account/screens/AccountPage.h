@@ -20,8 +20,9 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace dorvilex::core {
+class LanguagePicker;
 class LanguageTexts;
-}
+}  // namespace dorvilex::core
 
 namespace dorvilex::ui {
 class BackHeader;
@@ -80,6 +81,7 @@ private:
     QWidget* m_spinner = nullptr;
     ui::BackHeader* m_header = nullptr;
     ui::SettingsSectionCard* m_accountCard = nullptr;
+    core::LanguagePicker* m_picker = nullptr;
     // The page's texts follow a switch of language made on the page itself.
     std::unique_ptr<core::LanguageTexts> m_texts;
     // A sign-in or sign-out made elsewhere while the page stays in the stack.

@@ -118,6 +118,21 @@ void AccountButton::setBusy(bool busy)
         m_icon->setVisible(!busy);
 }
 
+void BusySpinner::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void AccountButton::setForeground(const QColor& color)
+{
+    m_foreground = color;
+    if (m_icon)
+        static_cast<ui::AssetIcon*>(m_icon)->setColor(color);
+    m_spinner->setColor(color);
+    m_label->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(color.name()));
+}
+
 void AccountButton::setLabel(const QString& text)
 {
     m_label->setText(text);
@@ -213,13 +228,24 @@ QLabel* noticeBox(bool error, QWidget* parent)
     box->setTextFormat(Qt::PlainText);  // backend text is never markup
     box->setWordWrap(true);
     box->setObjectName(error ? QStringLiteral("errorNotice") : QStringLiteral("infoNotice"));
-    box->setStyleSheet(
-        error ? QStringLiteral("background: rgba(239,68,68,0.12); color: #F87171; border: 1px solid "
-                               "rgba(239,68,68,0.45); border-radius: 8px; padding: 10px;")
-              : QStringLiteral("background: rgba(34,197,94,0.12); color: #4ADE80; border: 1px solid "
-                               "rgba(34,197,94,0.45); border-radius: 8px; padding: 10px;"));
+    styleNotice(box, true);
     box->hide();
     return box;
+}
+
+void styleNotice(QLabel* box, bool dark)
+{
+    const bool error = box->objectName() == QLatin1String("errorNotice");
+    // On a light page the words a shade deeper than the pale ones of the dark page.
+    const QString ink = error ? (dark ? QStringLiteral("#F87171") : QStringLiteral("#B91C1C"))
+                              : (dark ? QStringLiteral("#4ADE80") : QStringLiteral("#15803D"));
+    box->setStyleSheet(error
+                           ? QStringLiteral("background: rgba(239,68,68,0.12); color: %1; border: 1px solid "
+                                            "rgba(239,68,68,0.45); border-radius: 8px; padding: 10px;")
+                                 .arg(ink)
+                           : QStringLiteral("background: rgba(34,197,94,0.12); color: %1; border: 1px solid "
+                                            "rgba(34,197,94,0.45); border-radius: 8px; padding: 10px;")
+                                 .arg(ink));
 }
 
 void setNotice(QLabel* box, const std::optional<QString>& text)

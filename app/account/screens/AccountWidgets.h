@@ -48,6 +48,7 @@ class BusySpinner : public QWidget {
 public:
     BusySpinner(QColor color, int size, QWidget* parent = nullptr);
     ~BusySpinner() override;
+    void setColor(const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,6 +69,8 @@ public:
     bool isBusy() const { return m_busy; }
     void setLabel(const QString& text);
     QString label() const;
+    // The ink of icon, spinner and label (a theme switch recolours it).
+    void setForeground(const QColor& color);
     QSize sizeHint() const override;
 
 private:
@@ -106,6 +109,8 @@ private:
 
 // The red or green notice box of the account pages.
 QLabel* noticeBox(bool error, QWidget* parent);
+// A notice's colours for the theme in force (dark when built).
+void styleNotice(QLabel* box, bool dark);
 void setNotice(QLabel* box, const std::optional<QString>& text);
 
 // 4-second snack bars: green success, red failure, orange missing input.

@@ -30,37 +30,12 @@ AuthPage::AuthPage(QWidget* parent)
 {
     installSystemBrowser();
     setObjectName(QStringLiteral("authPage"));
-    const bool dark = ui::isDarkView(parent);
-    const QColor primary = primaryOf(dark);
-    const QString text = dark ? QStringLiteral("#ECEFF1") : QStringLiteral("#1F2933");
-    setStyleSheet(
-        QStringLiteral(
-            "QLabel { color: %1; background: transparent; }"
-            "QLabel#accountFieldLabel { color: #808A99; font-size: 12px; }"
-            "QLineEdit { border: 1px solid #9AA5B1; border-radius: 10px; padding: 0 10px;"
-            " color: %1; background: transparent; font-size: 14px; }"
-            "QLineEdit:focus { border: 2px solid %2; }"
-            "QLineEdit[invalid=\"true\"] { border: 1px solid #E53935; }"
-            "QPushButton#mainButton { background: %2; border: none; border-radius: 10px; }"
-            "QPushButton#mainButton:disabled { background: #90A4AE; }"
-            "QPushButton#googleButton { background: transparent; border: 1px solid #9AA5B1; border-radius: "
-            "12px; }"
-            "QPushButton#appleButton { background: %3; border: none; border-radius: 12px; }"
-            "QPushButton#link { background: transparent; border: none; color: %2; font-size: 12px; }"
-            "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
-            "QScrollBar::handle:vertical { background: rgba(128,128,128,0.45); border-radius: 4px; "
-            "min-height: 24px; }"
-            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-            .arg(text, primary.name(), dark ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000")));
-
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 8, 0);
     m_close = new QPushButton(this);
     m_close->setFlat(true);
-    m_close->setIcon(QIcon(ui::assetIconPixmap(iconPath("close"), QColor(text), 22)));
     m_close->setAccessibleName(core::tr(QStringLiteral("ui.lp_close")));
     connect(m_close, &QPushButton::clicked, this, [this] { leave(); });
     bar->addWidget(m_close);
@@ -84,7 +59,8 @@ AuthPage::AuthPage(QWidget* parent)
     auto* column = new QVBoxLayout(body);
     column->setSpacing(12);
 
-    column->addWidget(new ui::AssetIcon(iconPath("cloud_sync"), primary, 48, body), 0, Qt::AlignHCenter);
+    m_cloudIcon = new ui::AssetIcon(iconPath("cloud_sync"), primaryOf(true), 48, body);
+    column->addWidget(m_cloudIcon, 0, Qt::AlignHCenter);
     auto* title = new QLabel(core::tr(QStringLiteral("ui.auth_syncData")), body);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
@@ -96,14 +72,13 @@ AuthPage::AuthPage(QWidget* parent)
     column->addWidget(subtitle);
 
     m_googleButton = new AccountButton(core::tr(QStringLiteral("ui.auth_continueGoogle")),
-                                       iconPath("google_g"), QColor(text), body);
+                                       iconPath("google_g"), Qt::white, body);
     m_googleButton->setObjectName(QStringLiteral("googleButton"));
     m_googleButton->setMinimumHeight(50);
     connect(m_googleButton, &QPushButton::clicked, this, [this] { handleGoogleSignIn(); });
     column->addWidget(m_googleButton);
-    const QColor appleText = dark ? Qt::black : Qt::white;
     m_appleButton = new AccountButton(core::tr(QStringLiteral("ui.auth_continueApple")), iconPath("apple"),
-                                      appleText, body);
+                                      Qt::black, body);
     m_appleButton->setObjectName(QStringLiteral("appleButton"));
     m_appleButton->setMinimumHeight(50);
     connect(m_appleButton, &QPushButton::clicked, this, [this] { handleAppleSignIn(); });
@@ -192,7 +167,42 @@ AuthPage::AuthPage(QWidget* parent)
     footer->setAlignment(Qt::AlignCenter);
     footer->setStyleSheet(QStringLiteral("color: #808A99; font-size: 12px; margin-bottom: 16px;"));
     column->addWidget(footer);
+    applyLook();
+    new ui::ThemeFollower(this, [this] { applyLook(); });
+}
+
+void AuthPage::applyLook()
+{
+    const bool dark = ui::isDarkView(this);
+    const QColor primary = primaryOf(dark);
+    const QString text = dark ? QStringLiteral("#ECEFF1") : QStringLiteral("#1F2933");
+    setStyleSheet(
+        QStringLiteral(
+            "QLabel { color: %1; background: transparent; }"
+            "QLabel#accountFieldLabel { color: #808A99; font-size: 12px; }"
+            "QLineEdit { border: 1px solid #9AA5B1; border-radius: 10px; padding: 0 10px;"
+            " color: %1; background: transparent; font-size: 14px; }"
+            "QLineEdit:focus { border: 2px solid %2; }"
+            "QLineEdit[invalid=\"true\"] { border: 1px solid #E53935; }"
+            "QPushButton#mainButton { background: %2; border: none; border-radius: 10px; }"
+            "QPushButton#mainButton:disabled { background: #90A4AE; }"
+            "QPushButton#googleButton { background: transparent; border: 1px solid #9AA5B1; border-radius: "
+            "12px; }"
+            "QPushButton#appleButton { background: %3; border: none; border-radius: 12px; }"
+            "QPushButton#link { background: transparent; border: none; color: %2; font-size: 12px; }"
+            "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+            "QScrollBar::handle:vertical { background: rgba(128,128,128,0.45); border-radius: 4px; "
+            "min-height: 24px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+            .arg(text, primary.name(), dark ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000")));
+    m_close->setIcon(QIcon(ui::assetIconPixmap(iconPath("close"), QColor(text), 22)));
+    m_cloudIcon->setColor(primary);
+    m_googleButton->setForeground(QColor(text));
+    m_appleButton->setForeground(dark ? Qt::black : Qt::white);
+    styleNotice(m_error, dark);
     refresh();
+    update();
 }
 
 AuthPage::~AuthPage()

@@ -15,6 +15,10 @@
 
 class QLabel;
 
+namespace dorvilex::ui {
+class AssetIcon;
+}
+
 namespace dorvilex::account {
 
 class AuthService;
@@ -59,6 +63,8 @@ protected:
 private:
     bool validate();
     void refresh();
+    // The page's colours for the theme in force (again at each switch).
+    void applyLook();
     void setBusy(bool busy);
     void setError(std::optional<QString> text);
     void providerSignIn(const QString& provider);
@@ -74,6 +80,7 @@ private:
     std::optional<QString> m_documentPath;
 
     QPushButton* m_close = nullptr;
+    ui::AssetIcon* m_cloudIcon = nullptr;
     AccountButton* m_googleButton = nullptr;
     AccountButton* m_appleButton = nullptr;
     QPushButton* m_signInTab = nullptr;

@@ -4,6 +4,7 @@
 #include "app/account/session/DesktopBrowserLogin.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/StillShown.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
 
 #include <QHBoxLayout>
@@ -16,39 +17,53 @@
 namespace dorvilex::account {
 namespace {
 
-const QColor kBackground(0xFF0A0F1C);
-const QColor kCard(0xFF111A2E);
-const QColor kBorder(0xFF1E2D45);
-const QColor kText(0xFFF1F5F9);
-const QColor kMuted(0xFF94A3B8);
-const QColor kAccent(0xFF3B82F6);
+// The page's colours in each theme: the dark set is the sign-in's own look,
+// the light one its counterpart on a light page.
+struct LoginColors {
+    QColor background, card, border, field, text, muted, accent, link, pillText, providerBorder, mainDisabled;
+};
 
-QString pageStyle()
+const LoginColors& loginColors(bool dark)
+{
+    static const LoginColors darkColors{QColor(0xFF0A0F1C), QColor(0xFF111A2E), QColor(0xFF1E2D45),
+                                        QColor(0xFF0B1324), QColor(0xFFF1F5F9), QColor(0xFF94A3B8),
+                                        QColor(0xFF3B82F6), QColor(0xFF60A5FA), QColor(0xFF93C5FD),
+                                        QColor(0xFF334155), QColor(0xFF1E3A8A)};
+    static const LoginColors lightColors{QColor(0xFFF1F5F9), QColor(0xFFFFFFFF), QColor(0xFFD8DEE6),
+                                         QColor(0xFFF8FAFC), QColor(0xFF0F172A), QColor(0xFF526173),
+                                         QColor(0xFF2563EB), QColor(0xFF1D4ED8), QColor(0xFF1D4ED8),
+                                         QColor(0xFFCBD5E1), QColor(0xFF93C5FD)};
+    return dark ? darkColors : lightColors;
+}
+
+QString pageStyle(const LoginColors& c)
 {
     return QStringLiteral(
-        "QLabel { color: #F1F5F9; background: transparent; }"
-        "QLabel#accountFieldLabel { color: #94A3B8; font-size: 12px; }"
-        "QLineEdit { background: #0B1324; color: #F1F5F9; border: 1px solid #1E2D45; border-radius: 8px;"
-        " padding: 0 10px; font-size: 14px; selection-background-color: #3B82F6; }"
-        "QLineEdit:focus { border: 1px solid #3B82F6; }"
-        "QLineEdit[invalid=\"true\"] { border: 1px solid #EF4444; }"
-        "QLineEdit:disabled { color: #64748B; }"
-        "QPushButton#mainButton { background: #3B82F6; border: none; border-radius: 10px; }"
-        "QPushButton#mainButton:hover { background: #2563EB; }"
-        "QPushButton#mainButton:disabled { background: #1E3A8A; }"
-        "QPushButton#providerButton { background: transparent; border: 1px solid #334155; border-radius: "
-        "10px; }"
-        "QPushButton#providerButton:hover { border-color: #64748B; }"
-        "QPushButton#providerButton:disabled { border-color: #1E293B; }"
-        "QPushButton#link { background: transparent; border: none; color: #60A5FA; font-size: 12px; }"
-        "QPushButton#closeButton { background: rgba(255,255,255,0.06); border: 1px solid #1E2D45;"
-        " border-radius: 8px; }"
-        "QPushButton#closeButton:hover { background: rgba(255,255,255,0.16); }"
-        "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
-        "QScrollBar::handle:vertical { background: rgba(128,128,128,0.45); border-radius: 4px; min-height: "
-        "24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
+               "QLabel { color: %1; background: transparent; }"
+               "QLabel#accountFieldLabel { color: %2; font-size: 12px; }"
+               "QLineEdit { background: %3; color: %1; border: 1px solid %4; border-radius: 8px;"
+               " padding: 0 10px; font-size: 14px; selection-background-color: #3B82F6; }"
+               "QLineEdit:focus { border: 1px solid #3B82F6; }"
+               "QLineEdit[invalid=\"true\"] { border: 1px solid #EF4444; }"
+               "QLineEdit:disabled { color: #64748B; }"
+               "QPushButton#mainButton { background: %5; border: none; border-radius: 10px; }"
+               "QPushButton#mainButton:hover { background: #2563EB; }"
+               "QPushButton#mainButton:disabled { background: %6; }"
+               "QPushButton#providerButton { background: transparent; border: 1px solid %7; border-radius: "
+               "10px; }"
+               "QPushButton#providerButton:hover { border-color: #64748B; }"
+               "QPushButton#providerButton:disabled { border-color: %4; }"
+               "QPushButton#link { background: transparent; border: none; color: %8; font-size: 12px; }"
+               "QPushButton#closeButton { background: rgba(128,128,128,0.10); border: 1px solid %4;"
+               " border-radius: 8px; }"
+               "QPushButton#closeButton:hover { background: rgba(128,128,128,0.22); }"
+               "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+               "QScrollBar::handle:vertical { background: rgba(128,128,128,0.45); border-radius: 4px; "
+               "min-height: 24px; }"
+               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+        .arg(c.text.name(), c.muted.name(), c.field.name(), c.border.name(), c.accent.name(),
+             c.mainDisabled.name(), c.providerBorder.name(), c.link.name());
 }
 
 }  // namespace
@@ -57,7 +72,6 @@ LoginPage::LoginPage(QWidget* parent) : AccountModal(parent), m_auth(AuthService
 {
     installSystemBrowser();
     setObjectName(QStringLiteral("loginPage"));
-    setStyleSheet(pageStyle());
     setAutoFillBackground(false);
 
     auto* outer = new QVBoxLayout(this);
@@ -78,8 +92,6 @@ LoginPage::LoginPage(QWidget* parent) : AccountModal(parent), m_auth(AuthService
     m_card->setMaximumWidth(400);
     m_card->setMinimumWidth(320);
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(QStringLiteral(
-        "QWidget#loginCard { background: #111A2E; border: 1px solid #1E2D45; border-radius: 16px; }"));
     centre->addStretch(1);
     auto* cardColumn = new QVBoxLayout;
     cardColumn->addStretch(1);
@@ -100,9 +112,9 @@ LoginPage::LoginPage(QWidget* parent) : AccountModal(parent), m_auth(AuthService
     auto* pillLayout = new QHBoxLayout(pill);
     pillLayout->setContentsMargins(10, 4, 12, 4);
     pillLayout->setSpacing(6);
-    pillLayout->addWidget(new ui::AssetIcon(iconPath("machine"), kAccent, 16, pill));
+    m_pillIcon = new ui::AssetIcon(iconPath("machine"), loginColors(true).accent, 16, pill);
+    pillLayout->addWidget(m_pillIcon);
     m_pill = new QLabel(QStringLiteral("Dorvilex"), pill);
-    m_pill->setStyleSheet(QStringLiteral("color: #93C5FD; font-weight: 600; font-size: 12px;"));
     pillLayout->addWidget(m_pill);
     pillRow->addWidget(pill);
     pillRow->addStretch(1);
@@ -116,7 +128,6 @@ LoginPage::LoginPage(QWidget* parent) : AccountModal(parent), m_auth(AuthService
     m_subtitle = new QLabel(m_card);
     m_subtitle->setAlignment(Qt::AlignCenter);
     m_subtitle->setWordWrap(true);
-    m_subtitle->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 13px;"));
     form->addWidget(m_subtitle);
     form->addSpacing(6);
 
@@ -180,8 +191,8 @@ LoginPage::LoginPage(QWidget* parent) : AccountModal(parent), m_auth(AuthService
     auto* providers = new QHBoxLayout(m_providers);
     providers->setContentsMargins(0, 0, 0, 0);
     providers->setSpacing(10);
-    m_google = new AccountButton(QStringLiteral("Google"), iconPath("google_g"), kText, m_providers);
-    m_apple = new AccountButton(QStringLiteral("Apple"), iconPath("apple"), kText, m_providers);
+    m_google = new AccountButton(QStringLiteral("Google"), iconPath("google_g"), Qt::white, m_providers);
+    m_apple = new AccountButton(QStringLiteral("Apple"), iconPath("apple"), Qt::white, m_providers);
     for (AccountButton* b : {m_google, m_apple}) {
         b->setObjectName(QStringLiteral("providerButton"));
         b->setMinimumHeight(42);
@@ -193,14 +204,11 @@ LoginPage::LoginPage(QWidget* parent) : AccountModal(parent), m_auth(AuthService
 
     m_divider = new QLabel(m_card);
     m_divider->setAlignment(Qt::AlignCenter);
-    m_divider->setStyleSheet(
-        QStringLiteral("color: #64748B; font-size: 12px; border-top: 1px solid #1E2D45; padding-top: 10px;"));
     form->addWidget(m_divider);
     m_footer = new QLabel(m_card);
     m_footer->setAlignment(Qt::AlignCenter);
     m_footer->setWordWrap(true);
     m_footer->setTextFormat(Qt::RichText);
-    m_footer->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 13px;"));
     connect(m_footer, &QLabel::linkActivated, this, [this](const QString& link) {
         if (link == QLatin1String("#mode"))
             toggleMode();
@@ -212,7 +220,6 @@ LoginPage::LoginPage(QWidget* parent) : AccountModal(parent), m_auth(AuthService
     m_close = new QPushButton(this);
     m_close->setObjectName(QStringLiteral("closeButton"));
     m_close->setFixedSize(32, 32);
-    m_close->setIcon(QIcon(ui::assetIconPixmap(iconPath("close"), kText, 18)));
     m_close->setCursor(Qt::PointingHandCursor);
     connect(m_close, &QPushButton::clicked, this, [this] { closeWith(false); });
 
@@ -236,6 +243,32 @@ LoginPage::LoginPage(QWidget* parent) : AccountModal(parent), m_auth(AuthService
     if (auto* provider = core::LocalizationProvider::instance())
         m_languageSub = core::Subscription(*provider, [this] { retranslate(); });
     retranslate();
+    applyLook();
+    new ui::ThemeFollower(this, [this] { applyLook(); });
+}
+
+void LoginPage::applyLook()
+{
+    const LoginColors& c = loginColors(ui::isDarkView(this));
+    setStyleSheet(pageStyle(c));
+    m_card->setStyleSheet(
+        QStringLiteral("QWidget#loginCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+            .arg(c.card.name(), c.border.name()));
+    m_pillIcon->setColor(c.accent);
+    m_pill->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 600; font-size: 12px;").arg(c.pillText.name()));
+    m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(c.muted.name()));
+    m_divider->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px; border-top: 1px solid %2; padding-top: 10px;")
+            .arg(c.muted.name(), c.border.name()));
+    m_footer->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(c.muted.name()));
+    m_google->setForeground(c.text);
+    m_apple->setForeground(c.text);
+    m_close->setIcon(QIcon(ui::assetIconPixmap(iconPath("close"), c.text, 18)));
+    for (QLabel* notice : {m_error, m_info, m_keyringNotice})
+        styleNotice(notice, ui::isDarkView(this));
+    refresh();  // the footer's link carries the theme's link colour
+    update();
 }
 
 LoginPage::~LoginPage() { aboutToClose(); }
@@ -266,8 +299,9 @@ void LoginPage::showEvent(QShowEvent* event)
 void LoginPage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), kBackground);
-    QColor grid = kBorder;
+    const LoginColors& c = loginColors(ui::isDarkView(this));
+    p.fillRect(rect(), c.background);
+    QColor grid = c.border;
     grid.setAlphaF(0.3);
     p.setPen(QPen(grid, 0.5));
     for (int x = 0; x <= width(); x += 40)
@@ -315,7 +349,8 @@ void LoginPage::refresh()
     m_providers->setVisible(m != Mode::recovery);
     m_divider->setText(core::tr(m == Mode::registration ? QStringLiteral("ui.das_haveAccountQ")
                                                         : QStringLiteral("ui.das_noAccountQ")));
-    const QString link = QStringLiteral("<a href=\"%1\" style=\"color:#60A5FA;\">%2</a>");
+    const QString link = QStringLiteral("<a href=\"%1\" style=\"color:")
+                         + loginColors(ui::isDarkView(this)).link.name() + QStringLiteral(";\">%2</a>");
     if (m == Mode::registration) {
         m_footer->setText(core::tr(QStringLiteral("ui.lp_backTo")).toHtmlEscaped()
                           + link.arg(QStringLiteral("#mode"),

@@ -16,6 +16,10 @@
 class QLabel;
 class QVBoxLayout;
 
+namespace dorvilex::ui {
+class AssetIcon;
+}
+
 namespace dorvilex::account {
 
 class AuthService;
@@ -69,6 +73,8 @@ protected:
 private:
     bool validate();
     void refresh();
+    // The page's colours for the theme in force (again at each switch).
+    void applyLook();
     void retranslate();
     void setError(std::optional<QString> text);
     void setInfo(std::optional<QString> text);
@@ -85,6 +91,7 @@ private:
 
     QWidget* m_card = nullptr;
     QLabel* m_pill = nullptr;
+    ui::AssetIcon* m_pillIcon = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
     QWidget* m_nameRow = nullptr;

@@ -11,13 +11,23 @@
 namespace dorvilex::core {
 namespace {
 
-// The settings panel's card colours.
-constexpr QRgb kCardBackground = 0xFF0F1829;
-constexpr QRgb kBorder = 0xFF1E2D45;
-constexpr QRgb kHeaderBackground = 0xFF0A1628;
-constexpr QRgb kText = 0xFFF1F5F9;
-constexpr QRgb kMuted = 0xFF64748B;
-constexpr QRgb kAccent = 0xFF3B82F6;
+// The settings panel's card colours, as the other settings cards have them,
+// for each theme.
+struct CardColors {
+    QRgb cardBackground, border, headerBackground, text, muted, accent;
+};
+constexpr CardColors kDarkCard{0xFF0F1829, 0xFF1E2D45, 0xFF0A1628, 0xFFF1F5F9, 0xFF64748B, 0xFF3B82F6};
+constexpr CardColors kLightCard{0xFFFFFFFF, 0xFFD8DEE6, 0xFFF1F5F9, 0xFF0F172A, 0xFF526173, 0xFF2563EB};
+
+// This library sees no theme provider: the picker is told which theme runs;
+// untold, the window's palette tells.
+const CardColors& cardColors(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* picker = qobject_cast<const LanguagePicker*>(w); picker && picker->dark())
+            return *picker->dark() ? kDarkCard : kLightCard;
+    return widget->palette().color(QPalette::Window).lightness() < 128 ? kDarkCard : kLightCard;
+}
 
 // Row metrics in logical pixels: padding 6 × 4, mark 15 px, gap 8, label 12 px, check 14.
 constexpr int kRowPadX = 6;
@@ -177,9 +187,10 @@ void LanguageOptionRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const CardColors& colors = cardColors(this);
     const qreal alpha = std::max(0.12 * m_highlight, isDown() && m_action ? 0.06 : 0.0);
     if (alpha > 0) {
-        QColor fill(kAccent);
+        QColor fill(colors.accent);
         fill.setAlphaF(static_cast<float>(alpha));
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
@@ -191,7 +202,7 @@ void LanguageOptionRow::paintEvent(QPaintEvent*)
 
     const int markWidth = QFontMetrics(markFont).horizontalAdvance(m_mark);
     painter.setFont(markFont);
-    painter.setPen(QColor(kText));
+    painter.setPen(QColor(colors.text));
     painter.drawText(QRect(leading(this, kRowPadX, markWidth), kRowPadY, markWidth, innerHeight),
                      Qt::AlignVCenter | Qt::AlignHCenter, m_mark);
 
@@ -206,7 +217,7 @@ void LanguageOptionRow::paintEvent(QPaintEvent*)
     if (m_selected) {
         const QRectF check(leading(this, width() - kRowPadX - kCheck, kCheck), (height() - kCheck) / 2.0,
                            kCheck, kCheck);
-        drawCheck(painter, check, QColor(kAccent));
+        drawCheck(painter, check, QColor(colors.accent));
     }
 }
 
@@ -250,14 +261,15 @@ protected:
         strip.quadTo(r.right() + 1, r.top(), r.right() + 1, r.top() + 13);
         strip.lineTo(r.right() + 1, r.bottom() + 1);
         strip.closeSubpath();
-        painter.fillPath(strip, QColor(kHeaderBackground));
-        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(kBorder));
+        const CardColors& colors = cardColors(this);
+        painter.fillPath(strip, QColor(colors.headerBackground));
+        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(colors.border));
 
         const int iconY = (height() - 15) / 2;
-        drawGlobe(painter, QRectF(leading(this, 14, 15), iconY, 15, 15), QColor(kMuted));
+        drawGlobe(painter, QRectF(leading(this, 14, 15), iconY, 15, 15), QColor(colors.muted));
         const QFont font = titleFont();
         painter.setFont(font);
-        painter.setPen(QColor(kText));
+        painter.setPen(QColor(colors.text));
         const int offset = 14 + 15 + kGap;
         const int available = std::max(0, width() - offset - 14);
         const QString elided = QFontMetrics(font).elidedText(m_title, Qt::ElideRight, available);
@@ -305,6 +317,17 @@ LanguagePicker::~LanguagePicker() = default;
 
 QString LanguagePicker::title() const { return m_header->title(); }
 
+void LanguagePicker::setDark(bool dark)
+{
+    if (m_dark == dark)
+        return;
+    m_dark = dark;
+    m_header->update();
+    for (LanguageOptionRow* row : m_rows)
+        row->update();
+    update();
+}
+
 void LanguagePicker::rebuild()
 {
     m_header->setTitle(m_provider.translate(QStringLiteral("appheader.lingua")));
@@ -326,8 +349,9 @@ void LanguagePicker::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(kBorder), 1));
-    painter.setBrush(QColor(kCardBackground));
+    const CardColors& colors = cardColors(this);
+    painter.setPen(QPen(QColor(colors.border), 1));
+    painter.setBrush(QColor(colors.cardBackground));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 

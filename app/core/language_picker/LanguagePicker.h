@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -69,6 +70,11 @@ public:
 
     QString title() const;
     QList<LanguageOptionRow*> rows() const { return m_rows; }
+    // The card's colours: the dark or the light set. The view that knows the
+    // theme sets it (again at each switch); until then the window's palette
+    // tells.
+    void setDark(bool dark);
+    std::optional<bool> dark() const { return m_dark; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,6 +86,7 @@ private:
     class Header;
     Header* m_header = nullptr;
     QList<LanguageOptionRow*> m_rows;
+    std::optional<bool> m_dark;
     Subscription m_subscription;
 };
 

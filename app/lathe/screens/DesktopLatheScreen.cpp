@@ -54,6 +54,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEasingCurve>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -71,6 +72,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dorvilex::lathe::screens {
@@ -92,6 +94,44 @@ dialects::PostLanguage postLanguage()
 
 // The menu row scrolls sideways when its entries are wider than the window,
 // so that on a narrow screen they never push the side panel off its right edge.
+// The support entry of the menu: it keeps room on each side of its label
+// for the unread badge, which sits at the label's top trailing corner beside
+// its last letter (the badge on the label's own corner hid that letter).
+// Where the unread badge sits against the rect it is given: its right edge
+// this far past the rect's right, its top this far above the rect's top.
+constexpr double kSupportBadgeRight = 8.8;
+constexpr double kSupportBadgeAbove = 7.2;
+
+class BadgedMenuButton final : public QPushButton {
+public:
+    // The widest badge ("9+") and the gap before it.
+    static constexpr double kBadgeRoom = 22;
+
+    BadgedMenuButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+    QSize sizeHint() const override
+    {
+        QSize s = QPushButton::sizeHint();
+        s.rwidth() += 2 * static_cast<int>(kBadgeRoom);
+        return s;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The rect the badge is placed on: its right edge `kRight` inside this
+    // rect's right edge, its top `kAbove` above this rect's top. Chosen so the
+    // badge starts after the label (before it in right to left) at the top.
+    QRectF badgeAnchor(double badgeRight, double badgeAbove) const
+    {
+        const double words = QFontMetricsF(font()).horizontalAdvance(text());
+        const double centre = width() / 2.0;
+        const double gap = 2;
+        const double right = isRightToLeft() ? centre - words / 2 - gap - badgeRight
+                                             : centre + words / 2 + kBadgeRoom - badgeRight;
+        const double top = badgeAbove + 1;
+        return {right - 1, top, 1, std::max(1.0, height() - 2 * top)};
+    }
+};
+
 class MenuStrip final : public QScrollArea {
 public:
     MenuStrip(QWidget* row, QWidget* parent) : QScrollArea(parent)
@@ -216,7 +256,9 @@ void DesktopLatheScreen::buildLayout()
     menu->addWidget(m_machineLabel);
     menu->addSpacing(16);
     for (const workspace::MenuItem& item : workspace::latheMenuItems(m_text)) {
-        auto* b = new QPushButton(qs(item.label), m_menuBar);
+        const bool badged = item.key == "support" && ui::headerHooks().supportBadge;
+        auto* b = badged ? new BadgedMenuButton(qs(item.label), m_menuBar)
+                         : new QPushButton(qs(item.label), m_menuBar);
         b->setObjectName(QStringLiteral("menu_") + qs(item.key));
         b->setProperty("menuKey", qs(item.key));
         b->setCheckable(true);
@@ -232,8 +274,12 @@ void DesktopLatheScreen::buildLayout()
                     nav->maybePop();
             }
         });
-        if (item.key == "support" && ui::headerHooks().supportBadge)
-            ui::headerHooks().supportBadge(b, [b] { return QRectF(b->rect()).adjusted(10, 10, -10, -10); });
+        if (badged) {
+            auto* badgedButton = static_cast<BadgedMenuButton*>(b);
+            ui::headerHooks().supportBadge(b, [badgedButton] {
+                return badgedButton->badgeAnchor(kSupportBadgeRight, kSupportBadgeAbove);
+            });
+        }
         menu->addWidget(b);
         m_menuButtons.push_back(b);
     }

@@ -96,8 +96,8 @@ void showCreatedDialog(QWidget* card, const BackupResult& result, const std::fun
     QPushButton* shareButton = buttons->addButton(t("appheader.condividi"), QDialogButtonBox::AcceptRole);
     dialog.setObjectName(QStringLiteral("backupCreatedDialog"));
     ui::followTheme(&dialog);
-    shareButton->setIcon(QIcon(
-        ui::assetIconPixmap(icon("share"), ui::settingsCardStyle().accent, 18, dialog.devicePixelRatioF())));
+    shareButton->setIcon(QIcon(ui::assetIconPixmap(
+        icon("share"), ui::settingsCardStyle(ui::isDarkView(card)).accent, 18, dialog.devicePixelRatioF())));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     column->addWidget(buttons);
@@ -230,7 +230,7 @@ void BackupCard::rebuild()
     }
     m_create = nullptr;
     m_restore = nullptr;
-    const ui::SettingsCardStyle& style = ui::settingsCardStyle();
+    m_text = nullptr;
     auto* panel = new QWidget;
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(0, 0, 0, 0);
@@ -245,30 +245,19 @@ void BackupCard::rebuild()
         col->addWidget(progress, 0, Qt::AlignCenter);
         return;
     }
-    auto* text = new QLabel(t("appheader.salvaTuttiTuoiDati"), panel);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(style.muted.name()));
-    col->addWidget(text);
+    m_text = new QLabel(t("appheader.salvaTuttiTuoiDati"), panel);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true);
+    col->addWidget(m_text);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     auto button = [&](const char* label, const char* iconName, const char* name, bool filled) {
         auto* b = new QPushButton(t(label), panel);
-        // Tinted like the label, and found under the asset root wherever the application runs.
-        b->setIcon(QIcon(ui::assetIconPixmap(icon(iconName), filled ? QColor(Qt::white) : style.accent, 18,
-                                             devicePixelRatioF())));
+        b->setProperty("backupIcon", QString::fromLatin1(iconName));
+        b->setProperty("backupFilled", filled);
         b->setIconSize(QSize(18, 18));
         b->setObjectName(QLatin1String(name));
         b->setMinimumHeight(40);
-        b->setStyleSheet(
-            filled ? QStringLiteral(
-                         "QPushButton { background: %1; border: none; border-radius: 8px; color: white;"
-                         " text-align: center; padding: 0 10px; }")
-                         .arg(style.accent.name())
-                   : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1;"
-                                    " border-radius: 8px; color: %1; text-align: center; padding: 0 10px; }")
-                         .arg(style.accent.name()));
         row->addWidget(b, 1);
         return b;
     };
@@ -277,6 +266,47 @@ void BackupCard::rebuild()
     connect(m_create, &QPushButton::clicked, this, [this] { createBackup(); });
     connect(m_restore, &QPushButton::clicked, this, [this] { restoreBackup(); });
     col->addLayout(row);
+    applyColours();
+}
+
+// Recoloured in place when the theme's palette reaches the card (a rebuild
+// could delete a button whose click is still running under a question).
+void BackupCard::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        applyColours();
+}
+
+void BackupCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    applyColours();
+}
+
+void BackupCard::applyColours()
+{
+    const ui::SettingsCardStyle& style = ui::settingsCardStyle(ui::isDarkView(this));
+    if (m_text)
+        m_text->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(style.muted.name()));
+    for (QPushButton* b : {m_create, m_restore}) {
+        if (!b)
+            continue;
+        const bool filled = b->property("backupFilled").toBool();
+        // Tinted like the label, and found under the asset root wherever the application runs.
+        b->setIcon(
+            QIcon(ui::assetIconPixmap(icon(b->property("backupIcon").toString().toLatin1().constData()),
+                                      filled ? QColor(Qt::white) : style.accent, 18, devicePixelRatioF())));
+        b->setStyleSheet(
+            filled ? QStringLiteral(
+                         "QPushButton { background: %1; border: none; border-radius: 8px; color: white;"
+                         " text-align: center; padding: 0 10px; }")
+                         .arg(style.accent.name())
+                   : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1;"
+                                    " border-radius: 8px; color: %1; text-align: center; padding: 0 10px; }")
+                         .arg(style.accent.name()));
+    }
 }
 
 void BackupCard::createBackup()

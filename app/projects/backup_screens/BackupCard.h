@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -79,13 +80,18 @@ public:
     QPushButton* restoreButton() const { return m_restore; }
 
 private:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void rebuild();
+    // The text and buttons in the card colours of the theme in force.
+    void applyColours();
 
     BackupService* m_service;
     bool m_busy = false;
     QVBoxLayout* m_body = nullptr;
     QPushButton* m_create = nullptr;
     QPushButton* m_restore = nullptr;
+    QLabel* m_text = nullptr;
     ui::SettingsSectionCard* m_card = nullptr;
     std::unique_ptr<core::LanguageTexts> m_texts;
 };

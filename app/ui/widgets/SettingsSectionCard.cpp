@@ -4,6 +4,7 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/AppPalette.h"
 #include "app/ui/theme/ThemeProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
 #include "app/ui/widgets/PictureViews.h"
 #include "app/ui/widgets/SmallViews.h"
@@ -17,15 +18,18 @@
 
 namespace dorvilex::ui {
 
-const SettingsCardStyle& settingsCardStyle()
+const SettingsCardStyle& settingsCardStyle(bool dark)
 {
-    static const SettingsCardStyle style;
-    return style;
+    static const SettingsCardStyle darkStyle{QColor(0xFF0F1829), QColor(0xFF1E2D45), QColor(0xFF0A1628),
+                                             QColor(0xFFF1F5F9), QColor(0xFF64748B), QColor(0xFF3B82F6)};
+    // Muted and accent a step darker than the dark set's: they must still read on white.
+    static const SettingsCardStyle lightStyle{QColor(0xFFFFFFFF), QColor(0xFFD8DEE6), QColor(0xFFF1F5F9),
+                                              QColor(0xFF0F172A), QColor(0xFF526173), QColor(0xFF2563EB)};
+    return dark ? darkStyle : lightStyle;
 }
 
-SettingsSectionCard::SettingsSectionCard(QString iconAsset, QString title, QWidget* child,
-                                         const SettingsCardStyle& style, QWidget* parent)
-    : QWidget(parent), m_style(style), m_fullTitle(std::move(title))
+SettingsSectionCard::SettingsSectionCard(QString iconAsset, QString title, QWidget* child, QWidget* parent)
+    : QWidget(parent), m_style(settingsCardStyle(isDarkView(parent))), m_fullTitle(std::move(title))
 {
     setObjectName(QStringLiteral("settingsSectionCard"));
     auto* column = new QVBoxLayout(this);
@@ -37,7 +41,8 @@ SettingsSectionCard::SettingsSectionCard(QString iconAsset, QString title, QWidg
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(14, 11, 14, 11);
     row->setSpacing(8);
-    row->addWidget(new AssetIcon(iconAsset, m_style.muted, 15, header));
+    m_icon = new AssetIcon(iconAsset, m_style.muted, 15, header);
+    row->addWidget(m_icon);
     auto* titleLabel = new ElidedLabel(header);
     titleLabel->setTextFormat(Qt::PlainText);
     QFont f = titleLabel->font();
@@ -45,9 +50,6 @@ SettingsSectionCard::SettingsSectionCard(QString iconAsset, QString title, QWidg
     f.setWeight(QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
     titleLabel->setFont(f);
-    QPalette pal = titleLabel->palette();
-    pal.setColor(QPalette::WindowText, m_style.text);
-    titleLabel->setPalette(pal);
     titleLabel->setFullText(m_fullTitle);
     m_title = titleLabel;
     row->addWidget(titleLabel, 1);
@@ -59,6 +61,40 @@ SettingsSectionCard::SettingsSectionCard(QString iconAsset, QString title, QWidg
     if (child)
         bodyLayout->addWidget(child);
     column->addWidget(body);
+    restyle();
+}
+
+// The theme's switch reaches the card as a new palette from the root (and a
+// first showing under it): no subscription that could outlive the theme.
+void SettingsSectionCard::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        followTheme();
+}
+
+void SettingsSectionCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    followTheme();
+}
+
+void SettingsSectionCard::followTheme()
+{
+    const SettingsCardStyle& style = settingsCardStyle(isDarkView(this));
+    if (style.cardBackground == m_style.cardBackground)
+        return;
+    m_style = style;
+    restyle();
+}
+
+void SettingsSectionCard::restyle()
+{
+    // A sheet, not a palette: the root's palette reaching the label at a
+    // switch would take the title's colour back.
+    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(m_style.text.name()));
+    m_icon->setColor(m_style.muted);
+    update();
 }
 
 void SettingsSectionCard::setTitle(const QString& title)
@@ -129,14 +165,20 @@ void SettingsOptionRow::build(QWidget* mark)
     f.setPixelSize(12);
     f.setWeight(m_selected ? QFont::DemiBold : QFont::Normal);
     label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor(0xFFF1F5F9));
-    label->setPalette(pal);
     label->setFullText(m_label);
+    m_text = label;
+    setInk(settingsCardStyle(true).text);
     row->addWidget(label, 1);
     if (m_selected)
         row->addWidget(
             new AssetIcon(QStringLiteral("assets/icons/common/check.svg"), QColor(0xFF3B82F6), 14, this));
+}
+
+void SettingsOptionRow::setInk(const QColor& color)
+{
+    QPalette pal = m_text->palette();
+    pal.setColor(QPalette::WindowText, color);
+    m_text->setPalette(pal);
 }
 
 void SettingsOptionRow::tap()
@@ -227,6 +269,7 @@ void ThemeSection::rebuild()
     ThemeProvider* theme = findProvider<ThemeProvider>(this);
     const ThemeMode mode = theme ? theme->themeMode() : ThemeMode::dark;
     const DesktopColorTheme desktop = theme ? theme->desktopColorTheme() : DesktopColorTheme::none;
+    const SettingsCardStyle& style = settingsCardStyle(isDarkView(this));
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -243,16 +286,17 @@ void ThemeSection::rebuild()
            {ThemeMode::dark, "assets/icons/common/dark_mode.svg", "ui.themeDarkTitle"}};
     for (const auto& m : modes) {
         const bool selected = desktop == DesktopColorTheme::none && mode == m.mode;
-        auto* icon = new AssetIcon(QString::fromLatin1(m.icon),
-                                   selected ? QColor(0xFF3B82F6) : QColor(0xFF64748B), 16);
+        auto* icon = new AssetIcon(QString::fromLatin1(m.icon), selected ? style.accent : style.muted, 16);
         const ThemeMode target = m.mode;
-        column->addWidget(
-            new ThemeOptionRow(icon, core::tr(QString::fromLatin1(m.key)), selected, [theme, target] {
-                if (!theme)
-                    return;
-                theme->setThemeMode(target);
-                theme->setDesktopColorTheme(DesktopColorTheme::none);
-            }));
+        auto* row = new ThemeOptionRow(icon, core::tr(QString::fromLatin1(m.key)), selected, [theme, target] {
+            if (!theme)
+                return;
+            theme->setThemeMode(target);
+            theme->setDesktopColorTheme(DesktopColorTheme::none);
+        });
+        // The section is built again at each switch: its rows take the card's ink then.
+        row->setInk(style.text);
+        column->addWidget(row);
     }
     auto* heading = new QLabel(core::tr("ui.themeDesktopSection"));
     heading->setTextFormat(Qt::PlainText);
@@ -261,7 +305,7 @@ void ThemeSection::rebuild()
     hf.setWeight(QFont::Bold);
     hf.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     heading->setFont(hf);
-    heading->setStyleSheet(QStringLiteral("color: #64748B; padding: 10px 6px 4px 6px;"));
+    heading->setStyleSheet(QStringLiteral("color: %1; padding: 10px 6px 4px 6px;").arg(style.muted.name()));
     column->addWidget(heading);
     struct DesktopRow {
         const char* label;
@@ -285,8 +329,8 @@ void ThemeSection::rebuild()
                 theme->setThemeMode(ThemeMode::dark);
                 theme->setDesktopColorTheme(target);
             });
-        // The card keeps its own dark ground in either theme: its tiles read as in the dark one.
-        const AppPalette onCard(true, DesktopColorTheme::none);
+        // The tiles' ink is the card's, in the theme in force.
+        const AppPalette onCard(isDarkView(this), DesktopColorTheme::none);
         tile->setInk(QColor::fromRgba(onCard.textPrimary()), QColor::fromRgba(onCard.textMuted()));
         column->addWidget(tile);
     }

@@ -15,34 +15,41 @@ class QVBoxLayout;
 
 namespace dorvilex::ui {
 
-// The colours of the settings panel's section cards (one set everywhere).
+class AssetIcon;
+
+// The colours of the settings panel's section cards, one set per theme.
 struct SettingsCardStyle {
-    QColor cardBackground{0xFF0F1829};
-    QColor border{0xFF1E2D45};
-    QColor headerBackground{0xFF0A1628};
-    QColor text{0xFFF1F5F9};
-    QColor muted{0xFF64748B};
-    QColor accent{0xFF3B82F6};
+    QColor cardBackground;
+    QColor border;
+    QColor headerBackground;
+    QColor text;
+    QColor muted;
+    QColor accent;
 };
-const SettingsCardStyle& settingsCardStyle();
+const SettingsCardStyle& settingsCardStyle(bool dark);
 
 // The card of one settings section: a header strip with icon and title (one
-// line, cut with an ellipsis) over its child with 12 px padding.
+// line, cut with an ellipsis) over its child with 12 px padding. It takes the
+// colours of the theme above it and turns with it.
 class SettingsSectionCard : public QWidget {
     Q_OBJECT
 public:
-    SettingsSectionCard(QString iconAsset, QString title, QWidget* child,
-                        const SettingsCardStyle& style = settingsCardStyle(), QWidget* parent = nullptr);
+    SettingsSectionCard(QString iconAsset, QString title, QWidget* child, QWidget* parent = nullptr);
     void setTitle(const QString& title);
     QString title() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void followTheme();
+    void restyle();
     SettingsCardStyle m_style;
     QString m_fullTitle;
     QLabel* m_title;
+    AssetIcon* m_icon;
 };
 
 // One option of a settings section: a mark (a text such as a flag, or a small
@@ -58,6 +65,8 @@ public:
                       bool ignoreTapWhenSelected, QWidget* parent = nullptr);
     bool isSelected() const { return m_selected; }
     const QString& label() const { return m_label; }
+    // The label's colour: the card's text colour in the theme in force.
+    void setInk(const QColor& color);
     void tap();
 
 protected:
@@ -69,6 +78,7 @@ protected:
 private:
     void build(QWidget* mark);
     QString m_label;
+    QLabel* m_text = nullptr;
     bool m_selected;
     std::function<void()> m_action;
     bool m_ignoreWhenSelected = false;

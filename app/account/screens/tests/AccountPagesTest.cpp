@@ -3,6 +3,7 @@
 #include "app/account/screens/AccountDialogs.h"
 #include "app/account/screens/AccountWidgets.h"
 #include "app/account/screens/AuthPage.h"
+#include "app/account/screens/LoginPage.h"
 #include "app/account/screens/RoleDocumentCard.h"
 #include "app/account/screens/RoleDocumentPicker.h"
 #include "app/account/screens/tests/ScreensTestSupport.h"
@@ -13,6 +14,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QApplication>
@@ -215,6 +217,114 @@ TEST_F(AccountPagesTest, ThePagesGroundFollowsTheThemeBothWays)
     ui::applyTheme(nav, true);
     EXPECT_EQ(ground().name(), ui::themeColors(true).pageBackground.name()) << "dark again";
     delete page;  // before the theme it follows goes
+}
+
+// Every card of the account page and every sign-in page takes the theme in
+// force and turns with it both ways: they kept their navy ground and pale
+// words on a light page.
+TEST_F(AccountPagesTest, TheCardsAndTheSignInPagesFollowTheThemeBothWays)
+{
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    ui::ThemeProvider theme(prefs);
+    theme.setThemeMode(ui::ThemeMode::light);
+    ui::ProviderScope::provide(nav, &theme);
+    // As the application's root: the theme's palette follows the provider.
+    const auto applyToRoot = [&] { ui::applyTheme(nav, theme.isDark(false)); };
+    const core::Subscription follow(theme, applyToRoot);
+    applyToRoot();
+    const auto pump = [] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    // As on screen: from the window, with whatever lies under the widget.
+    const auto shot = [](QWidget* w, QRect area) {
+        QWidget* top = w->window();
+        return top->grab(QRect(w->mapTo(top, area.topLeft()), area.size())).toImage();
+    };
+    const auto whole = [&](QWidget* w) { return shot(w, w->rect()); };
+    // The card's ground (a strip under its header, clear of the rows' text)
+    // and its title's ink against the header strip.
+    const auto checkCard = [&](QWidget* card, bool dark) {
+        const std::string name = card->objectName().toStdString();
+        ASSERT_GT(card->height(), 60) << name;
+        const QColor ground = whole(card).pixelColor(card->width() / 2, card->height() - 4);
+        EXPECT_EQ(ground.lightness() < 128, dark) << name << " ground " << ground.name().toStdString();
+        // The title, after the 14 px padding, the 15 px icon and the gap.
+        const auto ink = dorvilex::testing::inkContrast(shot(card, QRect(40, 4, card->width() - 60, 30)));
+        EXPECT_EQ(qGray(ink.background) < 128, dark) << name << " header";
+        EXPECT_GE(ink.contrast, 4.5) << name << " title";
+    };
+    // A page's ground and its title's ink.
+    const auto checkPage = [&](QWidget* page, QWidget* title, bool dark) {
+        const QColor ground = whole(page).pixelColor(3, page->height() / 2);
+        EXPECT_EQ(ground.lightness() < 128, dark) << page->objectName().toStdString() << " ground";
+        ASSERT_TRUE(title && title->isVisible()) << page->objectName().toStdString();
+        const auto ink = dorvilex::testing::inkContrast(whole(title));
+        EXPECT_EQ(qGray(ink.background) < 128, dark) << title->objectName().toStdString();
+        EXPECT_GE(ink.contrast, 4.5) << page->objectName().toStdString() << " title";
+    };
+
+    ASSERT_TRUE(registerUser("tema@example.org").success);
+    AccountPage* account = openAccountPage();
+    pump();
+    auto* picker = account->findChild<QWidget*>(QStringLiteral("languagePicker"));
+    auto* themeCard = account->findChild<QWidget*>(QStringLiteral("themeSection"));
+    ASSERT_TRUE(picker && themeCard && account->switchButton());
+    std::vector<QWidget*> cards{picker};
+    for (auto* card : account->findChildren<QWidget*>(QStringLiteral("settingsSectionCard")))
+        cards.push_back(card);
+    ASSERT_EQ(cards.size(), 3u) << "language, theme and account";
+    for (const bool dark : {false, true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        pump();
+        // The theme card is built again at a switch: found afresh.
+        cards.resize(1);
+        for (auto* card : account->findChildren<QWidget*>(QStringLiteral("settingsSectionCard")))
+            cards.push_back(card);
+        for (QWidget* card : cards)
+            checkCard(card, dark);
+        // A row's label on its card (the theme's rows, the account's email line).
+        auto* row = themeCard->findChild<QWidget*>(QStringLiteral("settingsOptionRow"));
+        ASSERT_TRUE(row);
+        EXPECT_GE(dorvilex::testing::inkContrast(whole(row)).contrast, 4.5) << "theme row";
+        EXPECT_GE(dorvilex::testing::inkContrast(whole(account->switchButton())).contrast, 4.5)
+            << "switch account";
+    }
+    delete account;
+
+    // The sign-in page opened over the root, and the full authentication page.
+    showLoginDialog(home, [](bool) {});
+    auto* login = qobject_cast<LoginPage*>(nav->topPage());
+    ASSERT_TRUE(login);
+    pump();
+    for (const bool dark : {false, true, false}) {
+        SCOPED_TRACE(dark ? "sign-in dark" : "sign-in light");
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        pump();
+        checkPage(login, login->findChild<QLabel*>(QStringLiteral("loginTitle")), dark);
+        auto* card = login->findChild<QWidget*>(QStringLiteral("loginCard"));
+        ASSERT_TRUE(card);
+        EXPECT_EQ(whole(card).pixelColor(card->width() / 2, 6).lightness() < 128, dark) << "card";
+    }
+    delete login;
+    pump();
+    auto* auth = new AuthPage(nav);
+    nav->push(auth, QStringLiteral("auth"));
+    pump();
+    QLabel* authTitle = nullptr;
+    for (QLabel* l : auth->findChildren<QLabel*>())
+        if (l->text() == core::tr(QStringLiteral("ui.auth_syncData")))
+            authTitle = l;
+    for (const bool dark : {true, false, true}) {
+        SCOPED_TRACE(dark ? "auth dark" : "auth light");
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        pump();
+        checkPage(auth, authTitle, dark);
+    }
+    delete auth;  // before the theme it follows goes
+    pump();
 }
 
 TEST_F(AccountPagesTest, RoleDocumentSizeLimit)

@@ -4,6 +4,7 @@
 // turning handwheel in the jog area.
 
 #include "app/core/crash/CrashReporting.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/controller/LatheControlPanelController.h"
 #include "app/lathe/panel/keyboard_screens/LatheCncKeyboard.h"
@@ -19,17 +20,21 @@
 #include "app/lathe/workspace/DemoCoach.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
 #include "app/lathe/workspace/ProgramEditorKeys.h"
+#include "app/support/screens/SupportUnreadBadge.h"
+#include "app/support/tickets/SupportTickets.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/tests/ThemeLooks.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +280,73 @@ TEST_F(ScreenPanelPartsTest, TheMenuStripAndTheSidePageTitleFollowASwitchOfTheTh
     }
     delete screen;
     screen = nullptr;
+}
+
+// The menu's support entry: the unread badge sits beside its label, in a
+// language of either direction and with the widest count, and never over a
+// letter of it (it hid the last one).
+TEST_F(ScreenPanelPartsTest, TheSupportBadgeSitsBesideTheMenuLabelWithoutCoveringIt)
+{
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    const auto savedHook = ui::headerHooks().supportBadge;
+    support::installSupportBadge();
+    support::SupportTicketStore& tickets = support::SupportTicketStore::shared();
+    for (const char* language : {"it", "en", "ar"}) {
+        l10n.load(QString::fromLatin1(language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        delete screen;
+        screen = new screens::DesktopLatheScreen(services, context, std::nullopt, {}, &route);
+        screen->resize(route.size());
+        start();
+        auto* entry = screen->findChild<QPushButton*>(QStringLiteral("menu_support"));
+        ASSERT_TRUE(entry) << language;
+        auto* badge = entry->findChild<support::SupportUnreadBadge*>();
+        ASSERT_TRUE(badge) << language;
+        for (const int unread : {1, 10}) {
+            SCOPED_TRACE(std::string(language) + ", " + std::to_string(unread) + " unread");
+            tickets.setUnread(unread);
+            QApplication::processEvents();
+            ASSERT_FALSE(badge->text().isEmpty());
+            const QRect badgeBox = badge->geometry();
+            EXPECT_TRUE(entry->rect().contains(badgeBox)) << "inside its entry";
+            // The label's letters as painted: the pixels of the entry, badge
+            // hidden, that stand out from its ground.
+            badge->hide();
+            QWidget* top = entry->window();
+            const QImage shot = top->grab(QRect(entry->mapTo(top, QPoint(0, 0)), entry->size())).toImage();
+            badge->show();
+            QApplication::processEvents();
+            const QRgb ground = dorvilex::testing::inkContrast(shot).background;
+            QRect letters;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QRgb c = shot.pixel(x, y);
+                    if (std::abs(qGray(c) - qGray(ground)) > 60)
+                        letters |= QRect(x, y, 1, 1);
+                }
+            ASSERT_FALSE(letters.isEmpty());
+            EXPECT_FALSE(badgeBox.intersects(letters))
+                << "badge " << badgeBox.x() << "," << badgeBox.y() << " " << badgeBox.width() << "x"
+                << badgeBox.height() << ", letters " << letters.x() << "," << letters.y() << " "
+                << letters.width() << "x" << letters.height();
+            // Beside the label's last letter: after it, or before it right to left.
+            if (rtl)
+                EXPECT_LE(badgeBox.right(), letters.left()) << "before the label";
+            else
+                EXPECT_GE(badgeBox.left(), letters.right()) << "after the label";
+        }
+        route.hide();
+    }
+    tickets.setUnread(0);
+    delete screen;
+    screen = new screens::DesktopLatheScreen(services, context, std::nullopt, {}, &route);
+    ui::headerHooks().supportBadge = savedHook;
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    l10n.load(QStringLiteral("it"), false);
+    l10n.waitUntilSettled(10000);
 }
 
 }  // namespace

@@ -316,8 +316,8 @@ std::set<QString> iconColours(const QPushButton* button)
     return out;
 }
 
-// The section cards of the settings keep one dark style in both themes: the
-// backup card stands on the same ground as the theme card beside it, and its
+// The section cards of the settings share one style per theme: the backup
+// card stands on the same ground as the theme card beside it, and its
 // buttons' icons are drawn in their labels' colours (they were black, and
 // missing when the application ran from another folder).
 TEST_F(BackupCardTest, TheCardKeepsItsNeighboursGroundInBothThemesAndTintsItsIcons)
@@ -340,12 +340,15 @@ TEST_F(BackupCardTest, TheCardKeepsItsNeighboursGroundInBothThemesAndTintsItsIco
     for (const bool dark : {false, true, false}) {
         theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
         ui::applyTheme(nav, dark);
-        EXPECT_EQ(ground(card), QStringLiteral("#0f1829")) << (dark ? "dark" : "light");
+        // The settings cards' own ground in each theme: navy in dark, white in light.
+        EXPECT_EQ(ground(card), dark ? QStringLiteral("#0f1829") : QStringLiteral("#ffffff"))
+            << (dark ? "dark" : "light");
         EXPECT_EQ(ground(card), ground(neighbour)) << (dark ? "dark" : "light");
     }
     ASSERT_TRUE(card->createButton() && card->restoreButton());
     EXPECT_EQ(iconColours(card->createButton()), (std::set<QString>{QStringLiteral("#ffffff")}));
-    EXPECT_EQ(iconColours(card->restoreButton()), (std::set<QString>{QStringLiteral("#3b82f6")}));
+    // The light theme's accent, the last one switched to.
+    EXPECT_EQ(iconColours(card->restoreButton()), (std::set<QString>{QStringLiteral("#2563eb")}));
     delete page;  // before the theme it follows goes
 }
 

@@ -139,8 +139,8 @@ TEST(ThemeSection, EachDesktopThemeIsATileWithItsSubtitle)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The card keeps its dark ground in the light theme too: the desktop themes'
-// names must still read on it (they were dark on dark).
+// The desktop themes' names read on the card in either theme (they were dark
+// on dark).
 TEST(ThemeSection, TheDesktopThemesNamesReadOnTheirCardInBothThemes)
 {
     for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
