@@ -46,7 +46,9 @@ public:
         setStyleSheet(QStringLiteral("background-color: %1;").arg(viewer::kViewerBackground.name()));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_pump.setInterval(kFrameMs);
+        // No more pictures than the pages draw where a test slowed them (DORVILEX_FRAME_RATE).
+        const int rate = viewer::pageFrameRate();
+        m_pump.setInterval(rate > 0 ? std::max(kFrameMs, 1000 / rate) : kFrameMs);
         connect(&m_pump, &QTimer::timeout, this, [this] { pump(); });
         m_pump.start();
     }

@@ -5,7 +5,7 @@
 // application calls is on window; the page answers through "printer-action" URLs.
 import * as THREE from 'three';
 import { ExtrusionStore, CORNERS, INDICES, BOTTOM_SHADE } from './printer_extrusions.mjs';
-import { softwareRenderer } from './sim_page.mjs';
+import { softwareRenderer, drawPacer } from './sim_page.mjs';
 
 const SCHEME = 'printer-action://';
 const HANDLER = 'printerAction';
@@ -516,6 +516,7 @@ function placeCamera() {
 // Frame counter: frames drawn and the rate over the last second.
 let frames = 0, fps = 0, fpsFrames = 0, fpsStart = performance.now();
 let slide = null;
+const drawDue = drawPacer(window.__dorvilexFrameRate);
 let spin = 0;
 function ease(g, target, axis, k = 0.15) { g.rotation[axis] += (target - g.rotation[axis]) * k; }
 function frame(t) {
@@ -534,6 +535,7 @@ function frame(t) {
   if (state.power && state.fan > 0) fanBlades.rotation.z += state.fan * 0.004;
   spin = state.used * 0.002;
   dryboxes[state.spoolTool === 1 ? 1 : 0].spool.rotation.x = spin;
+  if (!drawDue(t)) return;
   placeMachine();
   placeCamera();
   renderer.render(scene, camera);
