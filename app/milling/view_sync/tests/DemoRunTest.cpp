@@ -47,8 +47,8 @@ struct DemoRun {
         runner.start();
         for (int t = 0;
              t < 200000 && runner.programEnds() == 0 && runner.state() != cnc::ExecutionState::paused; ++t) {
-            // Only this tick's scripts are looked at: the whole record grows
-            // to tens of thousands over the run.
+            // Only this tick's scripts are looked at: scanning the whole
+            // record on every tick grew with the run.
             const std::size_t before = viewer.scripts.size();
             clock.advance(core::Milliseconds(16));
             ms += 16;
