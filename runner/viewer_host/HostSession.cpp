@@ -51,6 +51,9 @@ public:
         setStyleSheet(QStringLiteral("background-color: %1;").arg(viewer::kViewerBackground.name()));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        // No more pictures than the pages draw where a test slowed them (DORVILEX_FRAME_RATE).
+        const int rate = viewer::pageFrameRate();
+        m_frameMs = rate > 0 ? std::max(kFrameMs, 1000 / rate) : kFrameMs;
         m_next.setSingleShot(true);
         connect(&m_next, &QTimer::timeout, this, [this] { pump(); });
         // A look now and then, in case a drawing went by unseen; an unchanged picture is not sent.
@@ -142,7 +145,7 @@ private:
         // Half as long again as the last grab took, at least: the pictures never
         // take more than two thirds of this thread from the page's scripts and input.
         const int since = int(m_lastGrab.elapsed());
-        m_next.start(std::max({0, kFrameMs - since, m_grabMs + m_grabMs / 2 - since}));
+        m_next.start(std::max({0, m_frameMs - since, m_grabMs + m_grabMs / 2 - since}));
     }
 
     int freeSlot() const
@@ -212,6 +215,7 @@ private:
     QTimer m_next;
     QTimer m_look;
     QElapsedTimer m_lastGrab;
+    int m_frameMs = kFrameMs;
     QPointer<QQuickWidget> m_quick;
     std::unique_ptr<SharedFrames> m_shared;
     int m_generation = 0;

@@ -14,6 +14,8 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
 
+#include <algorithm>
+
 namespace dorvilex::viewer {
 
 namespace {
@@ -139,6 +141,16 @@ private:
 
 }  // namespace
 
+int pageFrameRate()
+{
+    static const int rate = [] {
+        bool ok = false;
+        const int r = qEnvironmentVariableIntValue("DORVILEX_FRAME_RATE", &ok);
+        return ok && r > 0 ? std::min(r, 60) : 0;
+    }();
+    return rate;
+}
+
 void registerSchemeRoute(const QString& origin, QObject* owner,
                          std::function<void(const QString& url, const QString& origin)> route)
 {
@@ -199,6 +211,15 @@ ViewerWebView::ViewerWebView(const WebViewOptions& options, WebViewEvents events
     s->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, true);
     setPage(page);
 
+    if (const int rate = pageFrameRate(); rate > 0) {
+        // Before the page's own scripts, which read it as they start their frame loop.
+        QWebEngineScript pace;
+        pace.setName(QStringLiteral("dorvilexFrameRate"));
+        pace.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        pace.setWorldId(QWebEngineScript::MainWorld);
+        pace.setSourceCode(QStringLiteral("window.__dorvilexFrameRate = %1;").arg(rate));
+        page->scripts().insert(pace);
+    }
     if (!options.handlers.isEmpty()) {
         m_channel = new QWebChannel(this);
         m_channel->registerObject(QStringLiteral("dorvilexBridge"),

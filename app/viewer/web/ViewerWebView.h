@@ -65,6 +65,13 @@ public:
     virtual PageController* controller() const = 0;
 };
 
+// The pictures a second a page draws at most, from DORVILEX_FRAME_RATE (1 …
+// 60), read once; 0 when it is not set, as for every user: then each
+// animation frame is drawn. A test setting, as DORVILEX_CLOCK_RATE is: the
+// end-to-end walks set it because drawing in software is most of what they
+// cost; the pages still move their state on every animation frame.
+int pageFrameRate();
+
 // A Qt WebEngine view set up as every viewer needs it: the shared profile,
 // file-URL access off, the page on the viewers' dark background, navigation
 // filtered through the viewer, the action schemes routed by origin, and the

@@ -6,7 +6,7 @@
 import * as THREE from 'three';
 import { ExtrusionStore, CORNERS, INDICES, BOTTOM_SHADE } from './printer_extrusions.mjs';
 import { softwareRenderer, fitToWindow, directActionSender, placePanCamera, machineSlide, stepSlide,
-  nudgePanOrbit, unmaskedGpuName } from './sim_page.mjs';
+  nudgePanOrbit, unmaskedGpuName, drawPacer } from './sim_page.mjs';
 
 const SCHEME = 'printer-action://';
 const HANDLER = 'printerAction';
@@ -505,6 +505,7 @@ function placeCamera() { placePanCamera(camera, view); }
 // Frame counter: frames drawn and the rate over the last second.
 let frames = 0, fps = 0, fpsFrames = 0, fpsStart = performance.now();
 let slide = null;
+const drawDue = drawPacer(window.__dorvilexFrameRate);
 let spin = 0;
 function ease(g, target, axis, k = 0.15) { g.rotation[axis] += (target - g.rotation[axis]) * k; }
 function frame(t) {
@@ -518,6 +519,7 @@ function frame(t) {
   if (state.power && state.fan > 0) fanBlades.rotation.z += state.fan * 0.004;
   spin = state.used * 0.002;
   dryboxes[state.spoolTool === 1 ? 1 : 0].spool.rotation.x = spin;
+  if (!drawDue(t)) return;
   placeMachine();
   placeCamera();
   renderer.render(scene, camera);

@@ -100,15 +100,34 @@ export function resetFrameStats(times, work) {
   times.length = 0; work.update = 0; work.render = 0; work.n = 0;
 }
 
+// Whether the animation frame at `now` is drawn: every one, unless `rate`
+// pictures a second are asked for (the pages pass window.__dorvilexFrameRate,
+// which the application sets only for the end-to-end tests: drawing in
+// software is most of what they cost), and then the first frame once 1/rate
+// of a second has gone since the last one drawn.
+export function drawPacer(rate) {
+  const perSecond = Number(rate);
+  if (!Number.isFinite(perSecond) || perSecond <= 0) return () => true;
+  const interval = 1000 / perSecond;
+  let last = -Infinity;
+  return (now) => {
+    if (now - last < interval) return false;
+    last = now;
+    return true;
+  };
+}
+
 // The animation frame handler: `paused(now)` true skips the frame; otherwise
-// `update(now)` then `draw()`, each timed into `work`, the frame's start kept
-// in `times` (the latest 240).
-export function frameLoop(times, work, paused, update, draw) {
+// `update(now)`, then, when `due(now)` says the frame is drawn (drawPacer),
+// `draw()`, each timed into `work`, the frame's start kept in `times` (the
+// latest 240). The page's state moves on every frame, drawn or not.
+export function frameLoop(times, work, paused, update, draw, due = () => true) {
   function frame(now) {
     requestAnimationFrame(frame);
     if (paused(now)) return;
     const t0 = performance.now();
     update(now);
+    if (!due(now)) return;
     const t1 = performance.now();
     draw();
     const t2 = performance.now();

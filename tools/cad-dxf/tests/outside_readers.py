@@ -159,7 +159,9 @@ class SegmentGrid:
                     for j in range(int(math.floor(y0 / cell)), int(math.floor(y1 / cell)) + 1):
                         self.cells.setdefault((i, j), []).append((a, b))
 
-    def distance(self, p):
+    def distance(self, p, enough=-1.0):
+        """The distance from p to the nearest segment, or the first one found
+        within `enough` (a point that near cannot change a largest gap)."""
         px, py = p
         ci, cj = int(math.floor(px / self.cell)), int(math.floor(py / self.cell))
         best = math.inf
@@ -168,17 +170,26 @@ class SegmentGrid:
                 for (ax, ay), (bx, by) in self.cells.get((i, j), ()):
                     dx, dy = bx - ax, by - ay
                     ll = dx * dx + dy * dy
-                    t = 0.0 if ll == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / ll))
-                    best = min(best, math.hypot(px - ax - t * dx, py - ay - t * dy))
+                    t = 0.0 if ll == 0 else ((px - ax) * dx + (py - ay) * dy) / ll
+                    t = 0.0 if t < 0.0 else 1.0 if t > 1.0 else t
+                    d = math.hypot(px - ax - t * dx, py - ay - t * dy)
+                    if d < best:
+                        best = d
+                        if best <= enough:
+                            return best
         # Past the neighbouring cells the gap is at least one cell: far off.
         return best
 
 
 def hausdorff(a, b, step):
+    # The largest of the points' nearest distances: a point that finds a
+    # segment within the largest so far stops looking, the result is the same.
     grid = SegmentGrid(b, cell=max(step, 0.5))
     worst = 0.0
     for p in samples(a, step):
-        worst = max(worst, grid.distance(p))
+        d = grid.distance(p, worst)
+        if d > worst:
+            worst = d
     return worst
 
 

@@ -47,11 +47,18 @@ struct DemoRun {
         runner.start();
         for (int t = 0;
              t < 200000 && runner.programEnds() == 0 && runner.state() != cnc::ExecutionState::paused; ++t) {
-            const std::size_t before = viewer.callsOf("startToolChange").size();
+            // Only this tick's scripts are looked at: scanning the whole
+            // record on every tick grew with the run.
+            const std::size_t before = viewer.scripts.size();
             clock.advance(core::Milliseconds(16));
             ms += 16;
+            bool changeStarted = false;
+            for (std::size_t i = before; i < viewer.scripts.size(); ++i)
+                changeStarted
+                    = changeStarted
+                      || cnc::testing::RecordingViewer::functionOf(viewer.scripts[i]) == "startToolChange";
             // The page plays the change for a while, then reports it.
-            if (viewer.callsOf("startToolChange").size() > before) {
+            if (changeStarted) {
                 clock.advance(core::Milliseconds(2800));
                 ms += 2800;
                 runner.onToolChangeDone();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 // The milling pages' interface table (docs/MILLING_PAGE_INTERFACE.md) read
 // into rows, and the check of one script against them: shared by the static
 // check, the recorded runs and the check in a real web view.
@@ -102,8 +104,16 @@ inline std::vector<std::string> formPrefixes(const PageRow& r)
                 "window.MillingMeasureTool ? MillingMeasureTool." + m + "("};
     }
     if (r.form == "flag")
-        return {"window." + f + " = true"};
+        return {"window." + f + " = "};
     return {};
+}
+
+// What a flag is set to: switched on, or a whole number (a rate).
+inline bool flagValue(std::string_view value)
+{
+    return value == "true" || (!value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+               return c >= '0' && c <= '9';
+           }));
 }
 
 // The row whose form `script` has, or null.
@@ -111,9 +121,10 @@ inline const PageRow* rowOf(const PageTable& t, std::string_view script)
 {
     for (const PageRow& r : t.functions)
         for (const std::string& p : formPrefixes(r))
-            // Calls end with their argument list; queries and flags as their rows show.
+            // Calls end with their argument list; queries as their rows show.
             if (script.substr(0, p.size()) == p
-                && (script.back() == ')' || r.form == "flag" || p.find(" ? ") != std::string::npos))
+                && (r.form == "flag" ? flagValue(script.substr(p.size()))
+                                     : script.back() == ')' || p.find(" ? ") != std::string::npos))
                 return &r;
     return nullptr;
 }

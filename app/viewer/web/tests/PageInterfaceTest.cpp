@@ -51,8 +51,14 @@ std::pair<QStringList, QStringList> formOf(const PageFunctionRow& r)
                  QStringLiteral("window.MeasureTool ? MeasureTool.") + m + QStringLiteral("(")},
                 {")", ": null"}};
     }
-    if (r.form == QLatin1String("flag"))
-        return {{QStringLiteral("window.") + f + QStringLiteral(" = true")}, {"true"}};
+    if (r.form == QLatin1String("flag")) {
+        // Switched on, or set to a whole number (a rate).
+        const QString set = QStringLiteral("window.") + f + QStringLiteral(" = ");
+        static const QRegularExpression whole(QStringLiteral("^[0-9]+$"));
+        if (r.example.startsWith(set) && whole.match(r.example.mid(set.size())).hasMatch())
+            return {{set}, {r.example.mid(set.size())}};
+        return {{set + QStringLiteral("true")}, {"true"}};
+    }
     return {};
 }
 

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -151,6 +152,94 @@ TEST_F(WebFixture, TheRegisteredMachinesSchemesReachTheEngineBeforeItsFirstProfi
     EXPECT_TRUE(error.contains(QStringLiteral("late-action"))) << error.toStdString();
     EXPECT_NE(QWebEngineUrlScheme::schemeByName("late-action").name(), QByteArray("late-action"));
     EXPECT_EQ(engineActionSchemes(), machines.schemes());
+}
+
+namespace {
+
+// This test executable run again with `env` added, only the test `name`:
+// what it printed, or why it did not pass.
+::testing::AssertionResult passesInAChild(const char* name, const QProcessEnvironment& env)
+{
+    QProcess child;
+    QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : env.keys())
+        all.insert(key, env.value(key));
+    child.setProcessEnvironment(all);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + QString::fromLatin1(name)});
+    if (!child.waitForFinished(120000))
+        return ::testing::AssertionFailure() << "the child did not end";
+    const std::string output = QString::fromUtf8(child.readAll()).toStdString();
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0
+        || output.find("[  PASSED  ] 1 test") == std::string::npos)
+        return ::testing::AssertionFailure() << output;
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// The rate is read once per process: each case runs this test again with the
+// variable set, and the child checks what the viewer made of it.
+TEST(PageFrameRate, IsAWholeNumberOfOneToSixtyFromTheEnvironmentOrNone)
+{
+    const char* self = "PageFrameRate.IsAWholeNumberOfOneToSixtyFromTheEnvironmentOrNone";
+    if (qEnvironmentVariableIsSet("DORVILEX_TEST_EXPECTED_RATE")) {
+        EXPECT_EQ(pageFrameRate(), qEnvironmentVariableIntValue("DORVILEX_TEST_EXPECTED_RATE"));
+        return;
+    }
+    ASSERT_FALSE(qEnvironmentVariableIsSet("DORVILEX_FRAME_RATE")) << "this test sets it itself";
+    EXPECT_EQ(pageFrameRate(), 0);
+    const struct {
+        const char* text;
+        int rate;
+    } cases[] = {{"12", 12}, {"1", 1}, {"60", 60}, {"75", 60}, {"0", 0}, {"-5", 0}, {"fast", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("DORVILEX_FRAME_RATE"), QString::fromLatin1(c.text));
+        env.insert(QStringLiteral("DORVILEX_TEST_EXPECTED_RATE"), QString::number(c.rate));
+        EXPECT_TRUE(passesInAChild(self, env)) << "DORVILEX_FRAME_RATE=\"" << c.text << "\"";
+    }
+}
+
+// A test run that asks for four pictures a second gets no more from the
+// lathe's page (the page's own module test checks that its state still moves
+// on every frame between them).
+TEST_F(WebFixture, APageDrawsNoMorePicturesASecondThanTheRateAsks)
+{
+    if (pageFrameRate() != 4) {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("DORVILEX_FRAME_RATE"), QStringLiteral("4"));
+        EXPECT_TRUE(passesInAChild("WebFixture.APageDrawsNoMorePicturesASecondThanTheRateAsks", env));
+        return;
+    }
+    WorkViewerView view(lathe::latheViewerProfile(), context);
+    view.resize(640, 400);
+    view.show();
+    WorkViewer& v = view.viewer();
+    ASSERT_TRUE(waitUntil([&] { return v.pageReady() && v.hasController() && v.glbReady(); }))
+        << v.deadMessage().value_or(QStringLiteral("(no dead message)")).toStdString();
+    auto ask = [&](const QString& script) {
+        std::optional<ScriptValue> answer;
+        v.runJs(script, true, [&](ScriptValue a) { answer = a; });
+        return waitUntil([&] { return answer.has_value(); }, 10000) && answer->has_value()
+                   ? (*answer)->toString()
+                   : QStringLiteral("(no answer)");
+    };
+    EXPECT_EQ(ask(QStringLiteral("String(window.__dorvilexFrameRate)")), QStringLiteral("4"));
+    // The frames drawn over three seconds of the page's own clock.
+    ask(QStringLiteral(
+        "window.__paceFrom = window.__frameCount || 0; window.__paceAt = performance.now(); ''"));
+    waitUntil([] { return false; }, 3000);
+    const QString drawn = ask(QStringLiteral("JSON.stringify([(window.__frameCount || 0) - "
+                                             "window.__paceFrom, performance.now() - window.__paceAt])"));
+    const QJsonArray figures = QJsonDocument::fromJson(drawn.toUtf8()).array();
+    ASSERT_EQ(figures.size(), 2) << drawn.toStdString();
+    const double seconds = figures[1].toDouble() / 1000.0;
+    ASSERT_GE(seconds, 2.9) << drawn.toStdString();
+    // At most one picture per quarter second, and one more for where the span began.
+    EXPECT_LE(figures[0].toDouble(), 4.0 * seconds + 1.0) << drawn.toStdString();
+    EXPECT_GE(figures[0].toDouble(), 1.0) << "the page still draws: " << drawn.toStdString();
 }
 
 // The page cannot send the user to the browser by itself, not even by

@@ -8,7 +8,8 @@ const frames = [];
 globalThis.window = { __errors: [] };
 globalThis.requestAnimationFrame = (f) => frames.push(f);
 
-const { num, glideCamera, glideTo, placeOrbitCamera, nudgeOrbit, frameStats, resetFrameStats, frameLoop, startScene }
+const { num, glideCamera, glideTo, placeOrbitCamera, nudgeOrbit, frameStats, resetFrameStats, frameLoop, drawPacer,
+  startScene }
   = await import('../../../../../assets/web/js/sim_page.mjs');
 
 // Just enough of three.js's vectors for the orbit.
@@ -134,6 +135,37 @@ test('the frame loop skips paused frames, counts the others and keeps the latest
   assert.equal(times[0], 160);
   assert.equal(times[239], 399);
   assert.equal(work.n, 301);
+});
+
+test('without a pace every frame is drawn, whatever the rate says', () => {
+  for (const rate of [undefined, 0, -5, NaN, 'x', Infinity]) {
+    const due = drawPacer(rate);
+    assert.deepEqual([0, 1, 2, 16, 17].map(due), [true, true, true, true, true], String(rate));
+  }
+});
+
+test('a paced loop draws a frame once 1/rate s has gone and updates on every frame', () => {
+  frames.length = 0;
+  window.__frameCount = 0;
+  const times = [];
+  const work = { update: 0, render: 0, n: 0 };
+  const updates = [], draws = [];
+  let now = 0;
+  const frame = frameLoop(times, work, () => false, (t) => { updates.push(t); now = t; }, () => draws.push(now),
+    drawPacer(10));
+  // Frames every 30 ms: the first is drawn, then the first one 100 ms or more after the last drawn.
+  for (let t = 1000; t <= 1400; t += 30) frame(t);
+  assert.equal(updates.length, 14);
+  assert.deepEqual(draws, [1000, 1120, 1240, 1360]);
+  assert.deepEqual(times, [1000, 1120, 1240, 1360]);
+  assert.equal(work.n, 4);
+  assert.equal(window.__frameCount, 4);
+  assert.equal(frames.length, 14);  // every frame asks for the next
+  // A loop given no pacer draws them all.
+  const again = [];
+  const unpaced = frameLoop([], { update: 0, render: 0, n: 0 }, () => false, () => {}, () => again.push(1));
+  for (let t = 0; t < 100; t += 10) unpaced(t);
+  assert.equal(again.length, 10);
 });
 
 test('the scene starts with its phases, or says its error', () => {
