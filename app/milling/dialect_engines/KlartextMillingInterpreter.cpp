@@ -230,6 +230,19 @@ double KlartextMillingInterpreter::resolveAxis(const Block& block, char axis, co
     return resolveAxisFrom(block, axis, base);
 }
 
+std::pair<std::optional<double>, std::optional<double>>
+KlartextMillingInterpreter::cyclePosition(const Block& block, const Context& context) const
+{
+    // An incremental word places the hole too: a row written as
+    // L IX+15 FMAX M99 drills one pitch further each time, not in one place.
+    std::optional<double> x, y;
+    if (hasWord(block, "X") || hasWord(block, "IX"))
+        x = resolveAxis(block, 'X', context);
+    if (hasWord(block, "Y") || hasWord(block, "IY"))
+        y = resolveAxis(block, 'Y', context);
+    return {x, y};
+}
+
 double KlartextMillingInterpreter::resolveAxisFrom(const Block& block, char axis, double base) const
 {
     const char absolute[2] = {axis, 0};
@@ -281,11 +294,7 @@ std::optional<MillingInterpreterResult> KlartextMillingInterpreter::translate(co
         cycleParam(block);
         break;
     case KlartextKind::cycleCall: {
-        std::optional<double> x, y;
-        if (hasWord(block, "X"))
-            x = resolveAxis(block, 'X', context);
-        if (hasWord(block, "Y"))
-            y = resolveAxis(block, 'Y', context);
+        const auto [x, y] = cyclePosition(block, context);
         runActiveCycle(x, y, context, lines);
         break;
     }
@@ -359,11 +368,7 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
     };
 
     if (cycleCall) {
-        std::optional<double> x, y;
-        if (hasWord(block, "X"))
-            x = resolveAxis(block, 'X', context);
-        if (hasWord(block, "Y"))
-            y = resolveAxis(block, 'Y', context);
+        const auto [x, y] = cyclePosition(block, context);
         std::vector<std::string> cycle;
         runActiveCycle(x, y, context, cycle);
         for (const std::string& line : cycle)
