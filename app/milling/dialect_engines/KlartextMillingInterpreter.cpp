@@ -269,9 +269,13 @@ std::optional<MillingInterpreterResult> KlartextMillingInterpreter::translate(co
     }
     lines.clear();
     switch (block.kind) {
+    case KlartextKind::end:
+        // On the control END PGM ends the run even when no M2 comes before
+        // it: a program end (back to the start), not a pause at the last line.
+        context.modal.programEnd = true;
+        return MillingInterpreterResult::shouldStop;
     case KlartextKind::empty:
     case KlartextKind::begin:
-    case KlartextKind::end:
     case KlartextKind::blkForm:
     case KlartextKind::rnd:
     case KlartextKind::chf:
