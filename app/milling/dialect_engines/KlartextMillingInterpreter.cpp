@@ -230,6 +230,19 @@ double KlartextMillingInterpreter::resolveAxis(const Block& block, char axis, co
     return resolveAxisFrom(block, axis, base);
 }
 
+std::pair<std::optional<double>, std::optional<double>>
+KlartextMillingInterpreter::cyclePosition(const Block& block, const Context& context) const
+{
+    // An incremental word places the hole too: a row written as
+    // L IX+15 FMAX M99 drills one pitch further each time, not in one place.
+    std::optional<double> x, y;
+    if (hasWord(block, "X") || hasWord(block, "IX"))
+        x = resolveAxis(block, 'X', context);
+    if (hasWord(block, "Y") || hasWord(block, "IY"))
+        y = resolveAxis(block, 'Y', context);
+    return {x, y};
+}
+
 double KlartextMillingInterpreter::resolveAxisFrom(const Block& block, char axis, double base) const
 {
     const char absolute[2] = {axis, 0};
@@ -256,9 +269,13 @@ std::optional<MillingInterpreterResult> KlartextMillingInterpreter::translate(co
     }
     lines.clear();
     switch (block.kind) {
+    case KlartextKind::end:
+        // On the control END PGM ends the run even when no M2 comes before
+        // it: a program end (back to the start), not a pause at the last line.
+        context.modal.programEnd = true;
+        return MillingInterpreterResult::shouldStop;
     case KlartextKind::empty:
     case KlartextKind::begin:
-    case KlartextKind::end:
     case KlartextKind::blkForm:
     case KlartextKind::rnd:
     case KlartextKind::chf:
@@ -281,11 +298,7 @@ std::optional<MillingInterpreterResult> KlartextMillingInterpreter::translate(co
         cycleParam(block);
         break;
     case KlartextKind::cycleCall: {
-        std::optional<double> x, y;
-        if (hasWord(block, "X"))
-            x = resolveAxis(block, 'X', context);
-        if (hasWord(block, "Y"))
-            y = resolveAxis(block, 'Y', context);
+        const auto [x, y] = cyclePosition(block, context);
         runActiveCycle(x, y, context, lines);
         break;
     }
@@ -359,11 +372,7 @@ void KlartextMillingInterpreter::motion(const Block& block, const Context& conte
     };
 
     if (cycleCall) {
-        std::optional<double> x, y;
-        if (hasWord(block, "X"))
-            x = resolveAxis(block, 'X', context);
-        if (hasWord(block, "Y"))
-            y = resolveAxis(block, 'Y', context);
+        const auto [x, y] = cyclePosition(block, context);
         std::vector<std::string> cycle;
         runActiveCycle(x, y, context, cycle);
         for (const std::string& line : cycle)

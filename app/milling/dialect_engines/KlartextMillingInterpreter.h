@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace dorvilex::milling {
@@ -58,6 +59,9 @@ private:
     double value(const std::string& text) const;
     double resolveAxis(const Block& block, char axis, const Context& context) const;
     double resolveAxisFrom(const Block& block, char axis, double base) const;
+    // The X and Y a cycle call drills at: none for an axis the block does not give.
+    std::pair<std::optional<double>, std::optional<double>> cyclePosition(const Block& block,
+                                                                          const Context& context) const;
     void motion(const Block& block, const Context& context, std::vector<std::string>& lines);
     std::optional<std::pair<cnc::PlanePoint, std::string>>
     cornerAfterLine(const Block& block, cnc::PlanePoint p0, cnc::PlanePoint p1, const Context& context);

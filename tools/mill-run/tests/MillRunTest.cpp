@@ -192,6 +192,53 @@ TEST(MillRun, EveryDialectMakesTheMoveInItsEndBlock)
     }
 }
 
+// Each control's own ways of ending a program: the last move is made, the run
+// ends there as completed (not paused), and a move written after the end is
+// never made. X runs 10 to 80, the retract goes to Z50.
+TEST(MillRun, EveryDialectsOwnEndOfProgramCompletesTheRun)
+{
+    struct Case {
+        cnc::EngineDialect dialect;
+        const char* program;
+    };
+    const Case cases[] = {
+        {cnc::EngineDialect::fanuc, "T1 M6\nG90 G54 G0 X10 Y10 Z20\nG1 X80 F300\nG0 Z50\nM2\nG0 X200\n"},
+        // END PGM ends the run on its own, with no M2 before it.
+        {cnc::EngineDialect::heidenhain,
+         "0 BEGIN PGM E MM\n1 TOOL CALL 1 Z S1000\n2 L X+10 Y+10 Z+20 R0 FMAX\n3 L X+80 F300\n"
+         "4 L Z+50 R0 FMAX\n5 END PGM E MM\n"},
+        {cnc::EngineDialect::heidenhain,
+         "BEGIN PGM E MM\nTOOL CALL 1 Z S1000\nL X+10 Y+10 Z+20 R0 FMAX\nL X+80 F300\nL Z+50 R0 FMAX\n"
+         "M30\nL X+200 FMAX\nEND PGM E MM\n"},
+        {cnc::EngineDialect::siemens, "T1 D1 M6\nG90 G54 G0 X10 Y10 Z20\nG1 X80 F300\nG0 Z50\nM2\nG0 X200\n"},
+        {cnc::EngineDialect::siemens,
+         "T1 D1 M6\nG90 G54 G0 X10 Y10 Z20\nG1 X80 F300\nG0 Z50\nM17\nG0 X200\n"},
+        {cnc::EngineDialect::siemens,
+         "T1 D1 M6\nG90 G54 G0 X10 Y10 Z20\nG1 X80 F300\nG0 Z50\nRET\nG0 X200\n"},
+        {cnc::EngineDialect::okuma, "T1 M6\nG90 G0 X10 Y10 Z20\nG1 X80 F300\nG0 Z50\nM02\nG0 X200\n"},
+        {cnc::EngineDialect::okuma, "T1 M6\nG90 G0 X10 Y10 Z20\nG1 X80 F300\nG0 Z50 M30\nG0 X200\n"},
+        {cnc::EngineDialect::pal,
+         "N10 T1 M6\nN20 G90 G0 XA10 YA10 ZA20\nN30 G1 XA80 F300\nN40 G0 ZA50\nN50 M30\n"
+         "N60 G0 XA200\n"},
+        {cnc::EngineDialect::pal,
+         "N10 T1 M6\nN20 G90 G0 XA10 YA10 ZA20\nN30 G1 XA80 F300\nN40 G0 ZA50 M30\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        MillRunOptions options;
+        options.programText = c.program;
+        options.dialect = c.dialect;
+        options.maxSteps = 200000;
+        const MillRunReport report = runMillProgram(options);
+        EXPECT_EQ(report.status, "completed");
+        EXPECT_TRUE(report.alarms.empty());
+        ASSERT_TRUE(report.min && report.max);
+        EXPECT_NEAR(report.max->x, 80, 1e-9) << "no move after the end";
+        EXPECT_NEAR(report.final.x, 80, 1e-9);
+        EXPECT_NEAR(report.final.z, 50, 1e-9);
+    }
+}
+
 // A Klartext CR arc from (10, 0) to (0, 10) of radius 10: R+ is the short way
 // round, R- the long one (270°), about the other of the two centres (0, 0) and
 // (10, 10). The extents are the arc's extreme points, by hand.

@@ -44,6 +44,9 @@ TEST(KlartextTranslation, BlocksBecomeTheseIsoLines)
          "G98 G82 X10.0 Y20.0 Z-20.0 R2.0 P500 F150.0 | G80"},
         {"CYCL DEF 200\nQ201=-20\nQ202=20\nQ206=150\nL X+10 Y+20 FMAX M99",
          "G98 G81 X10.0 Y20.0 Z-20.0 R2.0 F150.0 | G80"},
+        // An incremental word places the hole as an absolute one does.
+        {"CYCL DEF 200\nQ201=-20\nQ202=20\nQ206=150\nL X+10 Y+20 FMAX\nL IX+15 FMAX M99\nCYCL CALL IY+5",
+         "G00 X10.0 Y20.0 | G98 G81 X25.0 Z-20.0 R2.0 F150.0 | G80 | G98 G81 Y25.0 Z-20.0 R2.0 F150.0 | G80"},
         {"CYCL DEF 206\nQ201=-15\nCYCL CALL\nCYCL CALL",
          "G98 G84 Z-15.0 R2.0 F100.0 | G80 | G98 G84 Z-15.0 R2.0 F100.0 | G80"},
         // Rigid tapping feeds one pitch a turn: 1.5 mm × 800 rpm = 1200 mm/min.
