@@ -198,9 +198,21 @@ KlartextBlock KlartextTokenizer::tokenize(std::string_view line) const
         if (tokens.size() < 3 || tokens.at(1) != u"LBL")
             return unknown();
         block.labelNumber = readInt(tokens.at(2));
-        for (qsizetype index = 3; index < tokens.size(); ++index)
-            if (tokens.at(index).startsWith(u"REP"))
-                block.repeat = readInt(tokens.at(index).mid(3));
+        for (qsizetype index = 3; index < tokens.size(); ++index) {
+            if (!tokens.at(index).startsWith(u"REP"))
+                continue;
+            // The control writes the count together (REP2) or apart with the
+            // repeats left after a slash (REP 2/2); a count it cannot read is
+            // not a single pass, it is a block not understood.
+            QString count = tokens.at(index).mid(3);
+            if (count.isEmpty() && index + 1 < tokens.size())
+                count = tokens.at(++index);
+            if (const qsizetype slash = count.indexOf(u'/'); slash >= 0)
+                count = count.left(slash);
+            block.repeat = readInt(count);
+            if (!block.repeat)
+                return unknown();
+        }
         block.kind = KlartextKind::callLabel;
         return block;
     }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace dorvilex::dialects {
 namespace {
 
@@ -92,6 +96,22 @@ TEST(KlartextTokenizer, ToolCyclesLabelsAndFn)
     EXPECT_EQ(callLabel.kind, KlartextKind::callLabel);
     EXPECT_EQ(callLabel.labelNumber, 1);
     EXPECT_EQ(callLabel.repeat, 2);
+    // The count written apart, or with the repeats left after a slash, is the
+    // same count; one that cannot be read is refused, not run once.
+    for (const auto& [line, repeat] :
+         std::vector<std::pair<const char*, std::optional<int>>>{{"20 CALL LBL 1 REP 4", 4},
+                                                                 {"20 CALL LBL 1 REP4/4", 4},
+                                                                 {"20 CALL LBL 1 REP 3/3", 3},
+                                                                 {"20 CALL LBL 1", std::nullopt}}) {
+        SCOPED_TRACE(line);
+        const KlartextBlock block = tokenize(line);
+        EXPECT_EQ(block.kind, KlartextKind::callLabel);
+        EXPECT_EQ(block.repeat, repeat);
+    }
+    for (const char* line : {"20 CALL LBL 1 REP", "20 CALL LBL 1 REPX", "20 CALL LBL 1 REP /2"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(tokenize(line).kind, KlartextKind::unknown);
+    }
 
     const KlartextBlock assign = tokenize("21 FN 1: Q3 = +Q1 + +Q2");
     EXPECT_EQ(assign.kind, KlartextKind::fn);
