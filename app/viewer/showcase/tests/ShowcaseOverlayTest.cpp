@@ -9,8 +9,10 @@
 #include "app/core/crash/ErrorHandlers.h"
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "app/viewer/showcase/HomeShowcase.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
@@ -81,6 +83,9 @@ QRect inWindow(const QWidget* w, const QWidget* window)
 
 struct OverlayFixture : ::testing::Test, viewer::testing::LiveViewerContext {
     core::ScopedPreferences prefsScope{store};
+    // The dark theme a first start has: the pages over the showcase take
+    // their colours from it.
+    ui::ThemeProvider theme{store};
     // The sign-in page needs a service in place; nothing here reaches a backend.
     core::HttpClient http{clock};
     account::MemoryTokenStore tokens;
@@ -101,6 +106,8 @@ struct OverlayFixture : ::testing::Test, viewer::testing::LiveViewerContext {
 
     void SetUp() override
     {
+        theme.setThemeMode(ui::ThemeMode::dark);
+        ui::ProviderScope::provide(&window, &theme);
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
         nav = new ui::Navigator(QStringLiteral("app-root-navigator"), &window);
