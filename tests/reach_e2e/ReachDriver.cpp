@@ -8,7 +8,8 @@
 // its own back button, the mill with its
 // code list, support and machine information pages, the floating G/M window
 // over it and a manual from inside the simulator, then the lathe with the 3D
-// measuring bar over its view; it writes what it saw to that file and quits.
+// measuring bar over its view and the two panel pages over it; it writes what
+// it saw to that file and quits.
 #include "app/account/screens/AccountPage.h"
 #include "app/account/screens/AuthPage.h"
 #include "app/account/screens/LoginPage.h"
@@ -101,6 +102,8 @@ public:
             {"iso_window", [this] { return isoWindow(); }},
             {"lathe_started", [this] { return latheStarted(); }},
             {"lathe_measuring", [this] { return latheMeasuring(); }},
+            {"lathe_panel_manual", [this] { return overTheLathe(4, "panel_manual"); }},
+            {"lathe_operator_panel", [this] { return overTheLathe(5, "operator_panel"); }},
             {"signed_out_to_auth", [this] { return logoutToAuth(); }},
             {"auth_role_document", [this] { return roleDocument(); }},
         });
@@ -727,6 +730,95 @@ private:
         return true;
     }
 
+    // A panel page from the manuals menu over the lathe's 3D view: it comes on
+    // top, and each of its web views is visible to its page, sized, keeps
+    // drawing frames and shows more than a flat fill (they once stayed blank
+    // there while the same pages drew over the home).
+    bool overTheLathe(int item, const char* route)
+    {
+        if (!m_ran) {
+            if (!m_lathe || menuIndex("menuManuals") < 0)
+                return false;
+            runManual(item);
+            m_ran = true;
+            m_probes.clear();
+            m_probeClock.invalidate();
+            ++m_probeRound;
+            return false;
+        }
+        ui::Navigator* nav = shell::rootNavigator();
+        if (topRoute() != QLatin1String(route) || !nav->topPage())
+            return false;
+        std::vector<QWebEngineView*> views;
+        for (QWebEngineView* v : nav->topPage()->findChildren<QWebEngineView*>())
+            if (v->isVisible())
+                views.push_back(v);
+        if (views.empty())
+            return false;
+        if (!m_probeClock.isValid()) {
+            m_probeClock.start();
+            m_probes.assign(views.size(), QVariantMap());
+        }
+        // The page counts its own animation frames: a page that is hidden or
+        // not composited gets none.
+        const QString probe = QStringLiteral(
+            "(function(){if(!window.__drawnFrames){window.__drawnFrames=1;"
+            "(function f(){window.__drawnFrames++;requestAnimationFrame(f);})();}"
+            "return {state:document.visibilityState,w:innerWidth,h:innerHeight,"
+            "frames:window.__drawnFrames,text:((document.body&&document.body.innerText)||'').length};})()");
+        bool settled = m_probes.size() == views.size();
+        for (std::size_t i = 0; i < views.size() && i < m_probes.size(); ++i) {
+            // An answer of the previous page's round is not this page's.
+            views[i]->page()->runJavaScript(probe, [this, i, round = m_probeRound](const QVariant& v) {
+                if (round == m_probeRound && i < m_probes.size()
+                    && v.toMap().contains(QStringLiteral("frames")))
+                    m_probes[i] = v.toMap();
+            });
+            const QVariantMap& read = m_probes[i];
+            settled = settled && read.value(QStringLiteral("frames")).toInt() >= 20
+                      && read.value(QStringLiteral("text")).toInt() > 0;
+        }
+        // A page that never draws is written down as it stands after a while.
+        if (!settled && m_probeClock.elapsed() < 25'000)
+            return false;
+        nlohmann::ordered_json seen = nlohmann::ordered_json::array();
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            QWebEngineView* view = views[i];
+            const QVariantMap read = i < m_probes.size() ? m_probes[i] : QVariantMap();
+            // The view's picture as the window shows it.
+            QWidget* window = view->window();
+            const QImage picture
+                = window->grab(QRect(view->mapTo(window, QPoint(0, 0)), view->size())).toImage();
+            seen.push_back(
+                {{"visible", read.value(QStringLiteral("state")).toString() == QLatin1String("visible")},
+                 {"sized", read.value(QStringLiteral("w")).toInt() >= 200
+                               && read.value(QStringLiteral("h")).toInt() >= 200},
+                 {"drawing", read.value(QStringLiteral("frames")).toInt() >= 20},
+                 {"colours", distinctColours(picture) >= 24}});
+        }
+        m_report["overTheLathe"][route] = seen;
+        shot(nav->topPage(), route);
+        leaveByItsOwnWayBack(route);
+        m_report["overTheLathe"][std::string(route) + "_wayBack"] = m_wayBack.back();
+        m_wayBack.pop_back();
+        m_ran = false;
+        return true;
+    }
+
+    // How many colours a picture holds, counted up to 64: a blank pane has one or two.
+    static int distinctColours(const QImage& picture)
+    {
+        std::vector<QRgb> found;
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rgb.height() && found.size() < 64; y += 2) {
+            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            for (int x = 0; x < rgb.width() && found.size() < 64; x += 2)
+                if (std::find(found.begin(), found.end(), line[x]) == found.end())
+                    found.push_back(line[x]);
+        }
+        return int(found.size());
+    }
+
     // With DORVILEX_E2E_SHOTS set, a picture of the window for a look by eye.
     static void shot(QWidget* frame, const char* name)
     {
@@ -777,6 +869,9 @@ private:
     QPointer<milling::DesktopMillingScreen> m_mill;
     QPointer<lathe::screens::DesktopLatheScreen> m_lathe;
     QElapsedTimer m_asked;
+    std::vector<QVariantMap> m_probes;
+    QElapsedTimer m_probeClock;
+    int m_probeRound = 0;
 };
 
 [[maybe_unused]] const bool kArmed

@@ -94,6 +94,16 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
                                                       {"modeFromBar", "diameter"},
                                                       {"barAfterOff", false}}))
         << report.dump(2);
+    // Over the lathe's 3D view the two panel pages from the manuals menu come
+    // on top and draw: each web view visible to its page, sized, drawing
+    // frames and showing more than a flat fill; each leads back to the lathe.
+    const nlohmann::json drawn = {{"visible", true}, {"sized", true}, {"drawing", true}, {"colours", true}};
+    ASSERT_TRUE(report["overTheLathe"].is_object()) << report.dump(2);
+    EXPECT_EQ(report["overTheLathe"]["panel_manual"], nlohmann::json::array({drawn, drawn}))
+        << "the manual and the live panel beside it";
+    EXPECT_EQ(report["overTheLathe"]["operator_panel"], nlohmann::json::array({drawn}));
+    EXPECT_EQ(report["overTheLathe"].value("panel_manual_wayBack", ""), "panel_manual");
+    EXPECT_EQ(report["overTheLathe"].value("operator_panel_wayBack", ""), "operator_panel");
     // The ISO metric system opens large enough to read, its hub laid out whole and scaled into it.
     EXPECT_EQ(report["isoWindow"],
               (nlohmann::json{{"width", 344}, {"height", 528}, {"contentWidth", 430}, {"scaled", true}}));
