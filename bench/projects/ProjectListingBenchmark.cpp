@@ -123,7 +123,7 @@ void BM_LatheProjectsScreen200(benchmark::State& bench)
     for (auto _ : bench) {
         screen.openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
         QApplication::processEvents();
-        n = std::size_t(screen.projectList()->projectModel()->rowCount());
+        n = std::size_t(screen.projectList()->cardModel()->rowCount());
         bench.PauseTiming();
         screen.goBack();
         QApplication::processEvents();
