@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -51,13 +53,15 @@ struct HostedFixture : ::testing::Test, viewer::testing::LiveViewerContext {
         qunsetenv("DORVILEX_VIEWER_IN_PROCESS");
     }
 
+    // The answer is kept where a late one can still land after a wait gave up:
+    // a page in software on two cores may answer long after it was asked.
     std::optional<QString> ask(WorkViewer& v, const QString& script)
     {
-        std::optional<ScriptValue> answer;
-        v.runJs(script, true, [&](ScriptValue a) { answer = a; });
-        if (!waitUntil([&] { return answer.has_value(); }, 20000) || !answer->has_value())
+        auto answer = std::make_shared<std::optional<ScriptValue>>();
+        v.runJs(script, true, [answer](ScriptValue a) { *answer = a; });
+        if (!waitUntil([&] { return answer->has_value(); }, 60000) || !answer->value().has_value())
             return std::nullopt;
-        return (*answer)->toString();
+        return (*answer)->value().toString();
     }
 
     // A work viewer in the screen, shown, once its page is ready in the host.
