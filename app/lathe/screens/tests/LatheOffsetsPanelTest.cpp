@@ -6,6 +6,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/offsets_screens/LatheOffsetsPage.h"
+#include "app/lathe/offsets_screens/tests/OffsetsFieldProbes.h"
 #include "app/lathe/screens/tests/LatheRouteFixture.h"
 
 #include <QApplication>
@@ -26,20 +27,8 @@ using lathe::offsets_screens::LatheOffsetsPage;
 
 namespace {
 
-// How far the end of the text lies from its start as the field draws it: a
-// field too narrow for its text scrolls, and this falls short of the text's
-// width; a number laid out right to left comes out negative.
-int shownTextSpan(QLineEdit* e)
-{
-    e->end(false);
-    e->repaint();
-    const int endX = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-    e->home(false);
-    e->repaint();
-    return endX - e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-}
-
-int centreOn(const QWidget* w, const QWidget* page) { return w->mapTo(page, QPoint(w->width() / 2, 0)).x(); }
+using lathe::offsets_screens::testing::centreOn;
+using lathe::offsets_screens::testing::shownTextSpan;
 
 struct OffsetsPanelFixture : lathe::screens::test_support::LatheRouteFixture {
     core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
