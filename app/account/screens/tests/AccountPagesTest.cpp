@@ -289,7 +289,10 @@ TEST_F(AccountPagesTest, TheCardsAndTheSignInPagesFollowTheThemeBothWays)
         auto* row = themeCard->findChild<QWidget*>(QStringLiteral("settingsOptionRow"));
         ASSERT_TRUE(row);
         EXPECT_GE(dorvilex::testing::inkContrast(whole(row)).contrast, 4.5) << "theme row";
-        EXPECT_GE(dorvilex::testing::inkContrast(whole(account->switchButton())).contrast, 4.5)
+        // The account card is built again at a switch: its button may draw a moment later.
+        EXPECT_TRUE(waitUntil(
+            [&] { return dorvilex::testing::inkContrast(whole(account->switchButton())).contrast >= 4.5; },
+            3000))
             << "switch account";
     }
     delete account;
