@@ -1,8 +1,10 @@
 // Makes the tutorial videos of assets/tutorials from frames of the running
 // application: each still held a few seconds, or a run of frames of the
-// machine at work played in turn, under a caption band, drawn on a canvas in
-// a web view and recorded there as WebM (VP8), plus a PNG thumbnail that is
-// one of the video's frames.
+// machine at work played in turn, drawn on a canvas in a web view and
+// recorded there as WebM (VP8), plus a PNG thumbnail that is one of the
+// video's frames. The captions are not drawn: each step's caption is a
+// translation key, written with its time span to captions.json, which the
+// player shows in the user's language.
 // tutorial_videos <recipe.json> <shots-dir> <out-dir> [only-video-name]
 #include "tools/tutorial_videos/WebmDuration.h"
 
@@ -11,14 +13,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFont>
-#include <QFontMetrics>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextStream>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -32,8 +31,6 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr int kBand = 110;
-const QColor kOrange(0xF3, 0x9C, 0x12);
 
 const char kPage[] = R"(<!DOCTYPE html><html><body style="margin:0;background:#000">
 <canvas id="c" width="1280" height="720"></canvas>
@@ -81,36 +78,18 @@ void fail(const QString& why)
     std::exit(1);
 }
 
-// One picture of a screen, fitted above the caption band.
-QImage composeFrame(const QImage& shot, const QString& caption, int step, int steps)
+// One picture of a screen, fitted to the canvas. No words are drawn on it:
+// the captions are a track of their own in the user's language.
+QImage composeFrame(const QImage& shot)
 {
     QImage frame(kWidth, kHeight, QImage::Format_RGB32);
     frame.fill(QColor(0x12, 0x12, 0x16));
     QPainter p(&frame);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRect area(0, 0, kWidth, kHeight - kBand);
-    const QImage fitted = shot.scaled(area.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    p.drawImage(area.x() + (area.width() - fitted.width()) / 2,
-                area.y() + (area.height() - fitted.height()) / 2, fitted);
-    const QRect band(0, kHeight - kBand, kWidth, kBand);
-    p.fillRect(band, QColor(0x1C, 0x1C, 0x22));
-    p.fillRect(QRect(band.x(), band.y(), 8, band.height()), kOrange);
-    QFont counter(QStringLiteral("Noto Sans"));
-    counter.setPixelSize(20);
-    counter.setBold(true);
-    p.setFont(counter);
-    p.setPen(kOrange);
-    // Both ends stay clear: the player lays its reaction buttons over one of them.
-    constexpr int kClear = 110;
-    const QRect counterBox(band.x() + kClear, band.y(), 70, band.height());
-    p.drawText(counterBox, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("%1/%2").arg(step).arg(steps));
-    QFont text(QStringLiteral("Noto Sans"));
-    text.setPixelSize(28);
-    p.setFont(text);
-    p.setPen(Qt::white);
-    p.drawText(band.adjusted(kClear + 80, 8, -kClear, -12),
-               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, caption);
+    const QImage fitted = shot.size() == frame.size()
+                              ? shot
+                              : shot.scaled(frame.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    p.drawImage((kWidth - fitted.width()) / 2, (kHeight - fitted.height()) / 2, fitted);
     return frame;
 }
 
@@ -146,6 +125,30 @@ QString evaluate(QWebEnginePage* page, const QString& js)
     return value;
 }
 
+// Every step's caption key with the seconds it is on screen, per video:
+// {"video": [{"start": 0, "end": 3, "key": "manual.x"}, ...]}.
+QJsonObject captionCues(const QJsonArray& recipe)
+{
+    QJsonObject out;
+    for (const QJsonValue& item : recipe) {
+        const QJsonObject tutorial = item.toObject();
+        const QString name = tutorial.value("video").toString();
+        QJsonArray cues;
+        double start = 0;
+        for (const QJsonValue& value : tutorial.value("frames").toArray()) {
+            const QJsonObject step = value.toObject();
+            const double end = start + step.value("seconds").toDouble(4);
+            const QString key = step.value("caption").toString();
+            if (key.isEmpty() || key.contains(QLatin1Char(' ')))
+                fail(name + QStringLiteral(": a caption is a translation key, not a text: ") + key);
+            cues.append(QJsonObject{{"start", start}, {"end", end}, {"key", key}});
+            start = end;
+        }
+        out.insert(name, cues);
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -162,6 +165,13 @@ int main(int argc, char** argv)
     const QDir out(args[3]);
     if (!QDir().mkpath(out.path()))
         fail(QStringLiteral("cannot create ") + out.path());
+    // The timings come from the recipe alone, so they hold for every video
+    // even when only one is recorded again.
+    QFile captions(out.filePath(QStringLiteral("captions.json")));
+    const QByteArray cues = QJsonDocument(captionCues(recipe)).toJson(QJsonDocument::Indented);
+    if (!captions.open(QIODevice::WriteOnly) || captions.write(cues) != cues.size())
+        fail(QStringLiteral("cannot write ") + captions.fileName());
+    captions.close();
 
     QWebEngineView view;
     view.page()->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
@@ -202,8 +212,7 @@ int main(int argc, char** argv)
                 const QImage shot(shotPath);
                 if (shot.isNull())
                     fail(QStringLiteral("cannot read ") + shotPath);
-                const QImage frame = composeFrame(shot, step.value("caption").toString(),
-                                                  static_cast<int>(i) + 1, static_cast<int>(steps.size()));
+                const QImage frame = composeFrame(shot);
                 // The list's picture is a frame of the video: the middle one of its step.
                 if (i == tutorial.value("thumbnail_frame").toInt(0) && f == files.size() / 2)
                     thumbnail = frame;

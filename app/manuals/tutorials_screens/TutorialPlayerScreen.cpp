@@ -1,6 +1,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/webview/WebViewEnvironmentService.h"
 #include "app/manuals/manual_screens/ManualWidgets.h"
+#include "app/manuals/tutorials/TutorialCaptions.h"
 #include "app/manuals/tutorials_screens/TutorialScreens.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
@@ -8,8 +9,10 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -53,6 +56,32 @@ bool playable(const QUrl& url)
     return url.scheme() == QLatin1String("http")
            && (url.host() == QLatin1String("127.0.0.1") || url.host() == QLatin1String("localhost")
                || url.host() == QLatin1String("::1"));
+}
+
+// The captions of our own videos by name, read once.
+const std::map<QString, std::vector<CaptionCue>>& captionKeys()
+{
+    static const std::map<QString, std::vector<CaptionCue>> keys = [] {
+        QFile file(ui::assetFile(QStringLiteral("assets/tutorials/captions.json")));
+        return file.open(QIODevice::ReadOnly) ? parseCaptionKeys(file.readAll()).value_or(decltype(keys){})
+                                              : decltype(keys){};
+    }();
+    return keys;
+}
+
+// A video's captions in the language shown, as the page takes them.
+QJsonObject captionsInUse(const QString& video)
+{
+    const core::LocalizationProvider* l10n = core::LocalizationProvider::instance();
+    const QString language = l10n ? l10n->locale().language : QString::fromLatin1(core::kDefaultLanguage);
+    const auto found = captionKeys().find(video);
+    const CaptionTrack track = captionTrack(
+        found == captionKeys().end() ? std::vector<CaptionCue>{} : found->second, language,
+        l10n && l10n->layoutDirection() == Qt::RightToLeft, [](const QString& key) { return core::tr(key); });
+    QJsonArray cues;
+    for (const CaptionCue& cue : track.cues)
+        cues.append(QJsonObject{{"start", cue.start}, {"end", cue.end}, {"text", cue.text}});
+    return {{"lang", language}, {"label", QLocale(language).nativeLanguageName()}, {"cues", cues}};
 }
 
 QPushButton* sideButton(const QString& icon, const QColor& colour, const QString& name)
@@ -100,12 +129,19 @@ public:
                                           [this](const QVariant& v) { take(v.toString()); });
         });
         m_poll->start();
+        // The captions follow a language switch while the video plays.
+        if (auto* l10n = core::LocalizationProvider::instance())
+            m_languageChanged = core::Subscription(*l10n, [this, l10n] {
+                if (m_ready && !m_pending && l10n->locale().language != m_captionLanguage)
+                    showCaptions();
+            });
     }
 
     void load(const Tutorial& tutorial, int startSecond) override
     {
         m_state = PlayerState{};
         m_src = playable(QUrl(tutorial.videoUrl)) ? tutorial.videoUrl : QString();
+        m_video = tutorial.youtubeId;
         m_start = startSecond;
         m_pending = true;
         if (m_ready)
@@ -135,8 +171,17 @@ private:
             m_view->page()->runJavaScript(QStringLiteral("window.playerLoad('', 0, %1)")
                                               .arg(jsString(core::tr(QStringLiteral("manual.tut_noVideo")))));
         }
+        showCaptions();
         if (!m_src.isEmpty())
             play();
+    }
+    void showCaptions()
+    {
+        const QJsonObject track = captionsInUse(m_src.isEmpty() ? QString() : m_video);
+        m_captionLanguage = track.value("lang").toString();
+        m_view->page()->runJavaScript(
+            QStringLiteral("window.playerCaptions && window.playerCaptions(%1)")
+                .arg(QString::fromUtf8(QJsonDocument(track).toJson(QJsonDocument::Compact))));
     }
     void take(const QString& json)
     {
@@ -156,6 +201,9 @@ private:
     QTimer* m_poll = nullptr;
     PlayerState m_state;
     QString m_src;
+    QString m_video;
+    QString m_captionLanguage;
+    core::Subscription m_languageChanged;
     int m_start = 0;
     bool m_ready = false;
     bool m_pending = false;

@@ -1,6 +1,8 @@
 // The shipped tutorials: every list a screen opens has a video in it, and
 // every entry of the catalogue names a real WebM and PNG of the sizes the
-// player and the list can carry.
+// player and the list can carry, with its captions in every language.
+#include "app/core/i18n/LocalizationProvider.h"
+#include "app/manuals/tutorials/TutorialCaptions.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QFile>
@@ -128,6 +130,14 @@ bool walk(const QByteArray& b, qsizetype pos, qsizetype end, WebmFacts& facts)
     return true;
 }
 
+double webmSeconds(const QByteArray& webm)
+{
+    WebmFacts facts;
+    if (!walk(webm, 0, webm.size(), facts))
+        return -1;
+    return facts.durationTicks * static_cast<double>(facts.timecodeScale) / 1e9;
+}
+
 TEST(TutorialCatalogue, EveryListAScreenOpensHasAVideo)
 {
     const QJsonArray entries = catalogue();
@@ -170,7 +180,7 @@ TEST(TutorialCatalogue, EveryEntryNamesARealShortVideoAndAFrameOfIt)
         EXPECT_TRUE(facts.codec == "V_VP8" || facts.codec == "V_VP9") << facts.codec.toStdString();
         EXPECT_EQ(facts.width, 1280u);
         EXPECT_EQ(facts.height, 720u);
-        const double seconds = facts.durationTicks * static_cast<double>(facts.timecodeScale) / 1e9;
+        const double seconds = webmSeconds(webm);
         EXPECT_GE(seconds, 20.0) << "no length, or too short";
         EXPECT_LE(seconds, 60.0);
 
@@ -185,6 +195,80 @@ TEST(TutorialCatalogue, EveryEntryNamesARealShortVideoAndAFrameOfIt)
         EXPECT_GE(w, 320u);
         EXPECT_EQ(w * 9, h * 16) << w << "x" << h;
     }
+}
+
+// The words are not in the pictures: each video has a track of captions in
+// each of the ten languages, every cue on screen within the video's length,
+// one after the other, and its text that language's own translation (the
+// Italian line in an English track once was all anybody read). Arabic lines
+// read from the right even where they open with a key's name.
+TEST(TutorialCatalogue, EveryVideoHasItsCaptionsInEachLanguageWithinItsLength)
+{
+    using namespace dorvilex;
+    const QString assets = dorvilex::testing::sourceAssets();
+    const auto keys = manuals::parseCaptionKeys(readAll(assets + QStringLiteral("/tutorials/captions.json")));
+    ASSERT_TRUE(keys.has_value()) << "no captions file";
+    core::LocalizationProvider l10n(assets);
+    ASSERT_TRUE(l10n.waitUntilReady(20000));
+    ASSERT_EQ(core::supportedLanguages().size(), 10);
+    // Each language's own texts, read from its file.
+    auto arb = [&](const QString& language) {
+        return QJsonDocument::fromJson(
+                   readAll(assets + QStringLiteral("/translations/manual_%1.arb").arg(language)))
+            .object();
+    };
+    const QJsonObject italian = arb(QStringLiteral("it"));
+    std::map<QString, manuals::CaptionTrack> firstVideo;
+    for (const QString& language : core::supportedLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        l10n.load(language, false);
+        ASSERT_TRUE(l10n.waitUntilSettled(20000));
+        const QJsonObject own = arb(language);
+        for (const QJsonValue& value : catalogue()) {
+            const QJsonObject e = value.toObject();
+            const QString video = e.value("youtube_id").toString();
+            SCOPED_TRACE(video.toStdString());
+            const auto found = keys->find(video);
+            ASSERT_NE(found, keys->end()) << "a video without captions";
+            ASSERT_GE(found->second.size(), 3u);
+            const double seconds = webmSeconds(readAll(assets + "/tutorials/" + e.value("video").toString()));
+            const manuals::CaptionTrack track
+                = manuals::captionTrack(found->second, language, l10n.layoutDirection() == Qt::RightToLeft,
+                                        [](const QString& key) { return core::tr(key); });
+            ASSERT_EQ(track.cues.size(), found->second.size());
+            double previousEnd = 0;
+            for (std::size_t i = 0; i < track.cues.size(); ++i) {
+                const manuals::CaptionCue& cue = track.cues[i];
+                const QString key = found->second[i].text;
+                SCOPED_TRACE(key.toStdString());
+                EXPECT_GE(cue.start, previousEnd - 1e-9) << "cues overlap or go back";
+                EXPECT_GT(cue.end, cue.start);
+                EXPECT_LE(cue.end, seconds + 0.05) << "a cue past the video's end";
+                previousEnd = cue.end;
+                QString text = cue.text;
+                EXPECT_EQ(text.startsWith(QChar(0x200F)), language == QLatin1String("ar"));
+                if (text.startsWith(QChar(0x200F)))
+                    text.remove(0, 1);
+                const QString name = key.section(QLatin1Char('.'), 1);
+                EXPECT_EQ(text, own.value(name).toString());
+                EXPECT_FALSE(text.trimmed().isEmpty());
+                if (language != QLatin1String("it")) {
+                    EXPECT_NE(text, italian.value(name).toString()) << "Italian in another language";
+                }
+            }
+            // The video's last words stay until its end, not seconds before it.
+            EXPECT_NEAR(previousEnd, seconds, 0.5);
+            if (video == QLatin1String("dvx-lathe-first-program"))
+                firstVideo[language] = track;
+        }
+    }
+    ASSERT_EQ(firstVideo.size(), 10u);
+    EXPECT_EQ(firstVideo[QStringLiteral("en")].cues[0].text,
+              QStringLiteral("From the Dorvilex home page you open the lathe."));
+    EXPECT_EQ(firstVideo[QStringLiteral("it")].cues[0].text,
+              QStringLiteral("Dalla pagina iniziale di Dorvilex si apre il tornio."));
+    EXPECT_EQ(firstVideo[QStringLiteral("ar")].cues[0].text,
+              QString(QChar(0x200F)) + QStringLiteral("من الصفحة الرئيسية في Dorvilex نفتح المخرطة."));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/manuals/tutorials/Tutorial.h"
+#include "app/manuals/tutorials/TutorialCaptions.h"
 #include "app/manuals/tutorials/TutorialProgressStore.h"
 
 #include <QTemporaryDir>
@@ -168,6 +169,52 @@ TEST(TutorialText, AgeOfAComment)
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(relativeTimeLabel(created, created.addSecs(seconds), words), QString::fromUtf8(text))
             << seconds;
+}
+
+// A captions file the player can trust: a cue that cannot be shown (no key,
+// no time on screen, before the start) is left out, the others keep their
+// order; a text that is no such file gives none.
+TEST(TutorialCaptions, KeepsOnlyCuesThatCanBeShown)
+{
+    for (const char* broken : {"", "not json", "[1, 2]", "\"text\""})
+        EXPECT_FALSE(parseCaptionKeys(broken).has_value()) << broken;
+    const auto keys = parseCaptionKeys(R"({"v": [
+        {"start": 0, "end": 3, "key": "manual.a"},
+        {"start": 3, "end": 3, "key": "manual.none"},
+        {"start": -1, "end": 2, "key": "manual.before"},
+        {"start": 4, "end": 6},
+        {"start": "5", "end": 6, "key": "manual.text"},
+        {"start": 3, "end": 7.5, "key": "manual.b"}], "w": {"start": 0}})");
+    ASSERT_TRUE(keys.has_value());
+    ASSERT_EQ(keys->count(QStringLiteral("v")), 1u);
+    const std::vector<CaptionCue>& cues = keys->at(QStringLiteral("v"));
+    ASSERT_EQ(cues.size(), 2u);
+    EXPECT_EQ(cues[0].text, QStringLiteral("manual.a"));
+    EXPECT_EQ(cues[1].text, QStringLiteral("manual.b"));
+    EXPECT_DOUBLE_EQ(cues[1].start, 3);
+    EXPECT_DOUBLE_EQ(cues[1].end, 7.5);
+    EXPECT_EQ(keys->count(QStringLiteral("w")), 0u) << "a video whose captions are not a list";
+}
+
+// Each key becomes its text; only a right-to-left track opens its lines with
+// the right-to-left mark, so "MEM ..." in Arabic still starts at the right.
+TEST(TutorialCaptions, ATrackIsTheTranslatedTextsAndRightToLeftOpensWithTheMark)
+{
+    const std::vector<CaptionCue> keys{{0, 3, QStringLiteral("manual.a")},
+                                       {3, 5, QStringLiteral("manual.b")}};
+    const std::map<QString, QString> arabic{
+        {QStringLiteral("manual.a"), QStringLiteral("يحمّل MEM البرنامج")},
+        {QStringLiteral("manual.b"), QStringLiteral("MEM ثم CYCLE START")}};
+    const CaptionTrack ar
+        = captionTrack(keys, QStringLiteral("ar"), true, [&](const QString& key) { return arabic.at(key); });
+    ASSERT_EQ(ar.cues.size(), 2u);
+    EXPECT_EQ(ar.language, QStringLiteral("ar"));
+    EXPECT_EQ(ar.cues[1].text, QString(QChar(0x200F)) + QStringLiteral("MEM ثم CYCLE START"));
+    EXPECT_DOUBLE_EQ(ar.cues[1].start, 3);
+    EXPECT_DOUBLE_EQ(ar.cues[1].end, 5);
+    const CaptionTrack en
+        = captionTrack(keys, QStringLiteral("en"), false, [](const QString& key) { return key.toUpper(); });
+    EXPECT_EQ(en.cues[0].text, QStringLiteral("MANUAL.A"));
 }
 
 }  // namespace
