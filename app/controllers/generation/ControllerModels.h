@@ -20,6 +20,7 @@ enum class LineRule {
     extendedSyntax,
     extendedLatheGList,
     extendedWideLists,
+    okumaWideLists,
     extendedMultiTasking,
     okumaByCategory,
     sinumerik808DAdvanced,

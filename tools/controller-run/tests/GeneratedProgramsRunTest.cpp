@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -269,7 +272,10 @@ std::string withSubprogram(std::string program, const std::string& call, cnc::En
     }
     case cnc::EngineDialect::okuma:
         program.insert(program.find("G80\n") + 4, call + "\n");
-        program += calledName(call) + "\nG0 X5.\nRTS\n";
+        // A call that passes values cuts where they say: over X=PX Y=PY down to Z=PZ.
+        program += calledName(call)
+                   + (call.find('=') != std::string::npos ? "\nG0 X=PX Y=PY\nG1 Z=PZ F200\nG0 Z5.\nRTS\n"
+                                                          : "\nG0 X5.\nRTS\n");
         return program;
     default:
         program.insert(program.find("G80\n") + 4, call + "\n");
@@ -279,52 +285,87 @@ std::string withSubprogram(std::string program, const std::string& call, cnc::En
     }
 }
 
+// The height of the cell of a height map in CSV rows "x,y,z" whose centre
+// lies nearest (x, y).
+double heightNear(const std::string& csv, double x, double y)
+{
+    std::istringstream in(csv);
+    std::string row;
+    double best = std::numeric_limits<double>::infinity(), height = std::nan("");
+    while (std::getline(in, row)) {
+        double cx = 0, cy = 0, cz = 0;
+        char comma = 0;
+        std::istringstream(row) >> cx >> comma >> cy >> comma >> cz;
+        const double d = std::hypot(cx - x, cy - y);
+        if (d < best) {
+            best = d;
+            height = cz;
+        }
+    }
+    return height;
+}
+
 // Each mill model's call of "O1001", with and without arguments, runs the
 // subprogram: the run ends at X5, where the subprogram moves, and a call
 // that passes values passes the one the subprogram moves by. FANUC's G65
-// passes A as #1, a SINUMERIK call R1 as the R parameter; the other forms
-// pass none.
+// passes A as #1, a SINUMERIK call R1 as the R parameter; an OSP call passes
+// PX PY PZ as the subprogram's variables, and it cuts at X70 Y25 down to Z-3
+// (away from the holes at X10 Y20, whose tool reaches X35), ending at X70.
+// The other forms pass none.
 TEST(GeneratedProgramsRun, EveryMillModelsSubprogramCallMakesItsCall)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
     std::size_t count = 0;
     const ControllerModel* models = controllerModels(count);
-    int ran = 0, passed = 0;
+    int ran = 0, passed = 0, osp = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const ControllerModel& m = models[i];
         if (leftOut(m))
             continue;
         const ControlCodes codes(m.brand, m.model);
         const cnc::EngineDialect dialect = dialectOf(m);
-        const nlohmann::json values = dialect == cnc::EngineDialect::siemens
-                                          ? nlohmann::json{{"R1", 5.0}}
+        const nlohmann::json values = dialect == cnc::EngineDialect::siemens ? nlohmann::json{{"R1", 5.0}}
+                                      : dialect == cnc::EngineDialect::okuma
+                                          ? nlohmann::json{{"PX", 70.0}, {"PY", 25.0}, {"PZ", -3.0}}
                                           : nlohmann::json{{"A", 5.0}, {"B", 20.0}};
         for (const nlohmann::json& arguments : {nlohmann::json::object(), values}) {
             std::string error;
             milling::MillRunOptions options;
             options.dialect = dialect;
             const std::string call = codes.generateSubprogramCall("O1001", arguments);
+            const bool ospValues
+                = dialect == cnc::EngineDialect::okuma && call.find('=') != std::string::npos;
             options.programText
                 = withSubprogram(millProgram(codes, options.dialect, error), call, options.dialect);
             ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
             options.maxSteps = 2'000'000;
+            std::string csv;
+            options.heightMapCsv = &csv;
             const auto report = milling::runMillProgram(options);
             EXPECT_EQ(report.status, "completed")
                 << m.brand << " " << m.model << ": " << call << ": "
                 << (report.alarms.empty() ? std::string() : report.alarms.front().text) << "\n"
                 << options.programText;
-            EXPECT_NEAR(report.final.x, 5.0, 1e-9) << m.brand << " " << m.model << ": " << call;
+            EXPECT_NEAR(report.final.x, ospValues ? 70.0 : 5.0, 1e-9)
+                << m.brand << " " << m.model << ": " << call;
             // The Klartext program ends where its last cycle left the tool.
             if (dialect != cnc::EngineDialect::heidenhain) {
                 EXPECT_NEAR(report.final.z, 50.0, 1e-9) << m.brand << " " << m.model << ": " << call;
             }
-            passed += call.find('(') != std::string::npos || call.starts_with("G65 ");
+            if (dialect == cnc::EngineDialect::okuma) {
+                EXPECT_NEAR(heightNear(csv, 70.0, 25.0), ospValues ? -3.0 : 0.0, 1e-6)
+                    << m.brand << " " << m.model << ": " << call;
+            }
+            passed += call.find('(') != std::string::npos || call.starts_with("G65 ") || ospValues;
+            osp += ospValues;
         }
         ++ran;
     }
     EXPECT_GE(ran, 55);
-    // The FANUC macro models and the SINUMERIK models with an argument list.
-    EXPECT_GE(passed, 20);
+    // The FANUC macro models, the SINUMERIK models with an argument list and the OSP mills.
+    EXPECT_GE(passed, 23);
+    // GENOS, OSP-P300M and OSP-P500 5AX.
+    EXPECT_EQ(osp, 3);
 }
 
 // Each turning model's call of "O1001" runs it on the lathe of its dialect:
