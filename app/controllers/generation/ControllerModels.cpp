@@ -31,7 +31,7 @@ const ControllerModel kModels[] = {
      P::common, D::isoBase},
 
     {"DMG MORI", "CELOS", L::nonEmpty, T::conversationalFixed, S::quotedLabel, K::toolCallWithRpm,
-     P::directionFirst, D::klartextFixed},
+     P::heidenhainUnchecked, D::klartextFixed},
     {"DMG MORI", "CELOS X", L::sinumerikKnownCodes, T::sinumerikPositionalLong, S::bareName,
      K::threeDigitM06AiOptimized, P::adaptive, D::cycle81Depth},
     {"DMG MORI", "DMC 3AX", L::fanucSyntax, T::isoFeedPerMinute, S::bareName, K::twoDigitM06G43, P::common,

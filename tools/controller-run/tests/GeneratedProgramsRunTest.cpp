@@ -72,17 +72,12 @@ std::string millProgram(const ControlCodes& codes, cnc::EngineDialect dialect, s
         error = !tool ? errorText(tool.error()) : errorText(spindle.error());
         return {};
     }
-    std::string cycles = codes.generateDrillingCycle(10, 20, -5, 2, 200) + "\n"
-                         + codes.generateTappingCycle(500, 10, 20, -8, 1.25) + "\n";
-    // Our Klartext engine reads a speed only on a TOOL CALL with a tool
-    // number; the control's speed-only call names the tool in the spindle.
-    for (std::size_t at = cycles.find("TOOL CALL Z S"); at != std::string::npos;
-         at = cycles.find("TOOL CALL Z S", at))
-        cycles.replace(at, 13, "TOOL CALL 1 Z S");
+    const std::string cycles = codes.generateDrillingCycle(10, 20, -5, 2, 200) + "\n"
+                               + codes.generateTappingCycle(500, 10, 20, -8, 1.25) + "\n";
     switch (dialect) {
     case cnc::EngineDialect::heidenhain:
-        // The spindle start likewise: M3 after the tool's own call with its speed.
-        return "BEGIN PGM CHECK MM\n" + tool.value() + " S1000\nM3\n" + cycles + "M30\nEND PGM CHECK MM\n";
+        return "BEGIN PGM CHECK MM\n" + tool.value() + "\n" + spindle.value() + "\n" + cycles
+               + "M30\nEND PGM CHECK MM\n";
     case cnc::EngineDialect::siemens:
         return "G90 G54 G17 G71\n" + tool.value() + "\n" + spindle.value() + "\n" + cycles + "G0 Z50\nM30\n";
     case cnc::EngineDialect::okuma:
