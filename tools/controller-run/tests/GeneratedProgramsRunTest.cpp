@@ -249,33 +249,49 @@ std::string calledName(const std::string& call)
     return call.substr(0, call.find('('));
 }
 
-// The subprogram (or label) the call names, in the dialect of the program:
-// it moves to X5 (X#1 after a G65 with A5, X=R1 after a SINUMERIK call
-// with R1=5) and returns; the call stands after the cycles.
+// Whether the call passes values its subprogram reads: FANUC's G65 (A, B, C
+// as #1, #2, #3), a SINUMERIK call with an argument list (R1 … as the R
+// parameters), an OSP call with name=value words (its local variables).
+bool passesValues(const std::string& call, cnc::EngineDialect dialect)
+{
+    switch (dialect) {
+    case cnc::EngineDialect::siemens:
+        return call.find('(') != std::string::npos;
+    case cnc::EngineDialect::okuma:
+        return call.find('=') != std::string::npos;
+    case cnc::EngineDialect::heidenhain:
+        return false;
+    default:
+        return call.starts_with("G65 ");
+    }
+}
+
+// The subprogram (or label) the call names, in the dialect of the program;
+// the call stands after the cycles. Without values it moves to X5 and
+// returns; with values it moves over the X and Y they give and cuts down to
+// their Z, then returns.
 std::string withSubprogram(std::string program, const std::string& call, cnc::EngineDialect dialect)
 {
+    const bool values = passesValues(call, dialect);
     switch (dialect) {
     case cnc::EngineDialect::heidenhain:
         program.insert(program.find("M30\n"), call + "\n");
         program.insert(program.find("END PGM"), "LBL 1001\nL X+5 FMAX\nLBL 0\n");
         return program;
-    case cnc::EngineDialect::siemens: {
-        const bool arguments = call.find('(') != std::string::npos;
+    case cnc::EngineDialect::siemens:
         program.insert(program.find("G0 Z50\n"), call + "\n");
-        program += "PROC " + calledName(call) + (arguments ? "\nG0 X=R1\nM17\n" : "\nG0 X5\nM17\n");
+        program += "PROC " + calledName(call)
+                   + (values ? "\nG0 X=R1 Y=R2\nG1 Z=R3 F200\nG0 Z5\nM17\n" : "\nG0 X5\nM17\n");
         return program;
-    }
     case cnc::EngineDialect::okuma:
         program.insert(program.find("G80\n") + 4, call + "\n");
-        // A call that passes values cuts where they say: over X=PX Y=PY down to Z=PZ.
         program += calledName(call)
-                   + (call.find('=') != std::string::npos ? "\nG0 X=PX Y=PY\nG1 Z=PZ F200\nG0 Z5.\nRTS\n"
-                                                          : "\nG0 X5.\nRTS\n");
+                   + (values ? "\nG0 X=PX Y=PY\nG1 Z=PZ F200\nG0 Z5.\nRTS\n" : "\nG0 X5.\nRTS\n");
         return program;
     default:
         program.insert(program.find("G80\n") + 4, call + "\n");
         program.insert(program.rfind('%'),
-                       call.starts_with("G65 ") ? "O1001\nG0 X#1\nM99\n" : "O1001\nG0 X5.\nM99\n");
+                       values ? "O1001\nG0 X#1 Y#2\nG1 Z#3 F200\nG0 Z5.\nM99\n" : "O1001\nG0 X5.\nM99\n");
         return program;
     }
 }
@@ -301,12 +317,12 @@ double heightNear(const std::string& csv, double x, double y)
 }
 
 // Each mill model's call of "O1001", with and without arguments, runs the
-// subprogram: the run ends at X5, where the subprogram moves, and a call
-// that passes values passes the one the subprogram moves by. FANUC's G65
-// passes A as #1, a SINUMERIK call R1 as the R parameter; an OSP call passes
-// PX PY PZ as the subprogram's variables, and it cuts at X70 Y25 down to Z-3
-// (away from the holes at X10 Y20, whose tool reaches X35), ending at X70.
-// The other forms pass none.
+// subprogram. Without values it moves to X5, so the run ends there. A call
+// that passes values (X70 Y25 Z-3: FANUC's G65 as A B C, SINUMERIK's as
+// R1 R2 R3, OSP's as PX PY PZ) has its subprogram cut there: the run ends at
+// X70 and the plate is down to Z-3 at X70 Y25, away from the holes at X10 Y20
+// (whose tool reaches X35); without them that place stays at the top.
+// Klartext labels take no values.
 TEST(GeneratedProgramsRun, EveryMillModelsSubprogramCallMakesItsCall)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
@@ -319,17 +335,17 @@ TEST(GeneratedProgramsRun, EveryMillModelsSubprogramCallMakesItsCall)
             continue;
         const ControlCodes codes(m.brand, m.model);
         const cnc::EngineDialect dialect = dialectOf(m);
-        const nlohmann::json values = dialect == cnc::EngineDialect::siemens ? nlohmann::json{{"R1", 5.0}}
+        const nlohmann::json values = dialect == cnc::EngineDialect::siemens
+                                          ? nlohmann::json{{"R1", 70.0}, {"R2", 25.0}, {"R3", -3.0}}
                                       : dialect == cnc::EngineDialect::okuma
                                           ? nlohmann::json{{"PX", 70.0}, {"PY", 25.0}, {"PZ", -3.0}}
-                                          : nlohmann::json{{"A", 5.0}, {"B", 20.0}};
+                                          : nlohmann::json{{"A", 70.0}, {"B", 25.0}, {"C", -3.0}};
         for (const nlohmann::json& arguments : {nlohmann::json::object(), values}) {
             std::string error;
             milling::MillRunOptions options;
             options.dialect = dialect;
             const std::string call = codes.generateSubprogramCall("O1001", arguments);
-            const bool ospValues
-                = dialect == cnc::EngineDialect::okuma && call.find('=') != std::string::npos;
+            const bool passes = passesValues(call, dialect);
             options.programText
                 = withSubprogram(millProgram(codes, options.dialect, error), call, options.dialect);
             ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
@@ -341,24 +357,22 @@ TEST(GeneratedProgramsRun, EveryMillModelsSubprogramCallMakesItsCall)
                 << m.brand << " " << m.model << ": " << call << ": "
                 << (report.alarms.empty() ? std::string() : report.alarms.front().text) << "\n"
                 << options.programText;
-            EXPECT_NEAR(report.final.x, ospValues ? 70.0 : 5.0, 1e-9)
+            EXPECT_NEAR(report.final.x, passes ? 70.0 : 5.0, 1e-9)
                 << m.brand << " " << m.model << ": " << call;
             // The Klartext program ends where its last cycle left the tool.
             if (dialect != cnc::EngineDialect::heidenhain) {
                 EXPECT_NEAR(report.final.z, 50.0, 1e-9) << m.brand << " " << m.model << ": " << call;
             }
-            if (dialect == cnc::EngineDialect::okuma) {
-                EXPECT_NEAR(heightNear(csv, 70.0, 25.0), ospValues ? -3.0 : 0.0, 1e-6)
-                    << m.brand << " " << m.model << ": " << call;
-            }
-            passed += call.find('(') != std::string::npos || call.starts_with("G65 ") || ospValues;
-            osp += ospValues;
+            EXPECT_NEAR(heightNear(csv, 70.0, 25.0), passes ? -3.0 : 0.0, 1e-6)
+                << m.brand << " " << m.model << ": " << call;
+            passed += passes;
+            osp += passes && dialect == cnc::EngineDialect::okuma;
         }
         ++ran;
     }
     EXPECT_GE(ran, 55);
     // The FANUC macro models, the SINUMERIK models with an argument list and the OSP mills.
-    EXPECT_GE(passed, 23);
+    EXPECT_GE(passed, 30);
     // GENOS, OSP-P300M and OSP-P500 5AX.
     EXPECT_EQ(osp, 3);
 }
