@@ -20,6 +20,7 @@ enum class LineRule {
     extendedSyntax,
     extendedLatheGList,
     extendedWideLists,
+    okumaWideLists,
     extendedMultiTasking,
     okumaByCategory,
     sinumerik808DAdvanced,
@@ -138,7 +139,6 @@ enum class SpindleForm {
     // The fixed forms.
     common,  // S1000 M03
     liveTool,  // M13/M14 with live_tool
-    directionFirst,  // M03 S1000
     adaptive,  // S1000 M03 ADAPT
     siemensWords,  // S1000 M3
     edm,

@@ -368,6 +368,10 @@ bool ControlCodes::validateLine(std::string_view text) const
         return isExtendedSyntax(line) && checkLists(isoGNumber(), &latheGList(), nullptr, true);
     case LineRule::extendedWideLists:
         return isExtendedSyntax(line) && checkLists(isoGNumber(), &wideGList(), &wideMList(), true);
+    case LineRule::okumaWideLists:
+        // The OSP mills check the wide lists, and assign with "=" as every OSP does.
+        return isExtendedSyntax(QString(line).remove(u'='))
+               && checkLists(isoGNumber(), &wideGList(), &wideMList(), true);
     case LineRule::extendedMultiTasking:
         return isExtendedSyntax(line) && checkLists(isoGNumber(), &multiTaskingGList(), nullptr, true);
     case LineRule::okumaByCategory: {

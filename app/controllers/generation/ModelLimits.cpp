@@ -140,9 +140,14 @@ std::vector<int> okumaAllowedGCodes(std::string_view category)
     const std::vector<int> professional = joined(base, {73, 76, 107, 108, 110, 111, 112, 113, 114, 115});
     if (isOneOf(category, {"professional", "high_performance", "universal"}))
         return professional;
-    if (isOneOf(category, {"multi_tasking", "compact_premium"}))
-        return joined(professional,
-                      {116, 117, 118, 119, 120, 121, 122, 123, 124, 130, 131, 132, 140, 141, 142, 143});
+    if (isOneOf(category, {"multi_tasking", "compact_premium"})) {
+        std::vector<int> list = joined(
+            professional, {116, 117, 118, 119, 120, 121, 122, 123, 124, 130, 131, 132, 140, 141, 142, 143});
+        // The GENOS mill selects its work offset with G15 H, as every OSP mill does.
+        if (category == "compact_premium")
+            list.push_back(15);
+        return list;
+    }
     return base;
 }
 

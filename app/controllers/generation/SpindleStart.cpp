@@ -339,8 +339,6 @@ core::Result<std::string> ControlCodes::generateSpindleStart(long long speed, bo
         if (options.isTrue("live_tool"))
             return s + (clockwise ? " M13" : " M14");
         return block;
-    case SpindleForm::directionFirst:
-        return iso + " " + s;
     case SpindleForm::adaptive:
         return block + (options.isTrue("adaptive_control") ? " ADAPT" : "");
     case SpindleForm::siemensWords:

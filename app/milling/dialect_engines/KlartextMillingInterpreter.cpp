@@ -527,15 +527,19 @@ KlartextMillingInterpreter::cornerAfterLine(const Block&, cnc::PlanePoint p0, cn
 
 void KlartextMillingInterpreter::toolCall(const Block& block, std::vector<std::string>& lines)
 {
-    if (!block.toolNumber)
+    // A TOOL CALL with only its speed (TOOL CALL Z S1000) is how the control
+    // changes the speed of the tool in the spindle: no change, no offset.
+    if (!block.toolNumber && !block.spindleSpeed)
         failTranslation("TOOL CALL senza numero utensile");
     if (block.toolAxis && *block.toolAxis != "Z")
         failTranslation("TOOL CALL con asse " + *block.toolAxis + ": il simulatore lavora in Z");
-    const int n = *block.toolNumber;
-    m_dNumber = n;
     dialects::IsoLineWriter out(lines);
-    out.next().assign("T").append(std::to_string(n)).append(" M06");
-    out.next().assign("G43 H").append(std::to_string(n));
+    if (block.toolNumber) {
+        const int n = *block.toolNumber;
+        m_dNumber = n;
+        out.next().assign("T").append(std::to_string(n)).append(" M06");
+        out.next().assign("G43 H").append(std::to_string(n));
+    }
     if (block.spindleSpeed) {
         const double speed = value(*block.spindleSpeed);
         std::string& s = out.next();

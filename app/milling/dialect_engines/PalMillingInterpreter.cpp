@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace dorvilex::milling {
 
@@ -35,6 +36,30 @@ bool isCoordinate(const std::string& a)
     if (a.empty() || a.size() > 2 || (a[0] != 'X' && a[0] != 'Y' && a[0] != 'Z'))
         return false;
     return a.size() == 1 || a[1] == 'A' || a[1] == 'I';
+}
+
+// The index of the line whose block number is `number` ("N50", "N050"),
+// searched forward from `from` then backward from `before`; none without one.
+std::optional<int> numberedLine(std::span<const std::string_view> lines, long long number, int from,
+                                int before)
+{
+    const auto holds = [&](std::string_view text) {
+        text = trimmedText(text);
+        if (text.empty() || (text[0] != 'N' && text[0] != 'n'))
+            return false;
+        std::size_t at = 1;
+        long long value = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && value < 1'000'000'000)
+            value = value * 10 + (text[at++] - '0');
+        return at > 1 && value == number && (at == text.size() || text[at] < '0' || text[at] > '9');
+    };
+    for (int i = std::max(from, 0); i < static_cast<int>(lines.size()); ++i)
+        if (holds(lines[i]))
+            return i;
+    for (int i = std::min(before, static_cast<int>(lines.size()) - 1); i >= 0; --i)
+        if (holds(lines[i]))
+            return i;
+    return std::nullopt;
 }
 
 std::string palM(int m) { return m >= 0 && m < 10 ? "M0" + std::to_string(m) : "M" + std::to_string(m); }
@@ -70,6 +95,7 @@ void PalMillingInterpreter::resetDialect()
     m_cycle.reset();
     m_incremental = false;
     m_lastFeed.reset();
+    m_repeats.clear();
 }
 
 bool PalMillingInterpreter::readBlock(const dialects::MillingGCodeCommand& block, const Context& context)
@@ -137,6 +163,11 @@ void PalMillingInterpreter::translateBlock(const Block& block, const Context& co
         if (*g == 80) {
             m_cycle.reset();
             lines.assign(1, "G80");
+            return;
+        }
+        if (*g == 23) {
+            lines.clear();
+            repeatSection(block, context);
             return;
         }
     }
@@ -319,7 +350,19 @@ std::vector<std::string> PalMillingInterpreter::callAtPoint(const Block& block, 
 {
     if (!m_cycle)
         failTranslation("G79 senza nessun ciclo definito prima");
-    return runCycleAt(firstOf(block, "XA", "X"), firstOf(block, "YA", "Y"), context);
+    // An incremental word places the point from where the tool stands: a row
+    // written G79 XI15 drills one pitch further each time, not in one place.
+    // After G91 the ISO line reads the increment as it stands.
+    std::optional<double> x = firstOf(block, "XA", "X"), y = firstOf(block, "YA", "Y");
+    const auto xi = block.value("XI"), yi = block.value("YI");
+    if ((xi && !x) || (yi && !y)) {
+        const cnc::PlanePoint here = currentProgramPosition(context.machine, context.modal);
+        if (xi && !x)
+            x = m_incremental ? *xi : here.u + *xi;
+        if (yi && !y)
+            y = m_incremental ? *yi : here.v + *yi;
+    }
+    return runCycleAt(x, y, context);
 }
 
 std::vector<std::string> PalMillingInterpreter::callOnLine(const Block& block, const Context& context)
@@ -602,6 +645,35 @@ const dialects::MillingGCodeCommand* PalMillingInterpreter::scanFollowingMotion(
         }
     }
     return nullptr;
+}
+
+// G23 N<start> N<end> H<count>: the blocks from the start block up to the
+// G23 block run H more times (once without H), then the run goes on after it.
+void PalMillingInterpreter::repeatSection(const Block& block, const Context& context)
+{
+    long long numbers[2] = {0, 0};
+    int count = 0;
+    for (const PalWord& w : block.words)
+        if (isAddress(w.address, 'N') && std::isfinite(w.value) && count < 2)
+            numbers[count++] = std::llround(w.value);
+    if (count < 2)
+        failTranslation("G23 vuole i due numeri di blocco (N inizio N fine)");
+    const double h = block.value("H").value_or(1.0);
+    if (!std::isfinite(h) || h < 0 || h > kMaxSectionRepeats)
+        failTranslation("G23: numero di ripetizioni H non valido");
+    const int here = context.lineIndex;
+    int& done = m_repeats[here];
+    if (done >= std::llround(h)) {
+        m_repeats.erase(here);
+        return;
+    }
+    const auto start = numberedLine(context.lines, numbers[0], here + 1, here - 1);
+    if (!start) {
+        m_repeats.erase(here);
+        failTranslation("N" + std::to_string(numbers[0]) + " non trovato");
+    }
+    ++done;
+    context.modal.gotoLine = *start;
 }
 
 }  // namespace dorvilex::milling

@@ -25,6 +25,8 @@ public:
     static constexpr int kMaxCyclePoints = 10000;
     // Depth passes of one slot at most.
     static constexpr int kMaxSlotPasses = 1000;
+    // Repeats of one G23 section at most.
+    static constexpr int kMaxSectionRepeats = 10000;
 
     cnc::EngineDialect dialect() const override { return cnc::EngineDialect::pal; }
     const dialects::MillingGCodeCommand* scanFollowingMotion(const BlockLookAhead* lookAhead, int lineIndex,
@@ -62,11 +64,14 @@ private:
     std::vector<std::string> callOnCircle(const Block& block, const Context& context);
     std::vector<std::string> slot(double x, double y, const Context& context);
     std::vector<std::string> pocket(double x, double y, const Context& context);
+    void repeatSection(const Block& block, const Context& context);
 
     DialectBlockReader<dialects::PalMillingCommand, Block, Read> m_reader;
     std::optional<PalCycleDefinition> m_cycle;
     bool m_incremental = false;
     std::optional<double> m_lastFeed;
+    // Repeats made so far by the G23 block of each line index.
+    std::map<int, int> m_repeats;
     dialects::MillingGCodeCommand m_scanned;
     std::string m_scanLine;
     std::string m_gGroup, m_words, m_coordinates, m_mWords;

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,17 +72,12 @@ std::string millProgram(const ControlCodes& codes, cnc::EngineDialect dialect, s
         error = !tool ? errorText(tool.error()) : errorText(spindle.error());
         return {};
     }
-    std::string cycles = codes.generateDrillingCycle(10, 20, -5, 2, 200) + "\n"
-                         + codes.generateTappingCycle(500, 10, 20, -8, 1.25) + "\n";
-    // Our Klartext engine reads a speed only on a TOOL CALL with a tool
-    // number; the control's speed-only call names the tool in the spindle.
-    for (std::size_t at = cycles.find("TOOL CALL Z S"); at != std::string::npos;
-         at = cycles.find("TOOL CALL Z S", at))
-        cycles.replace(at, 13, "TOOL CALL 1 Z S");
+    const std::string cycles = codes.generateDrillingCycle(10, 20, -5, 2, 200) + "\n"
+                               + codes.generateTappingCycle(500, 10, 20, -8, 1.25) + "\n";
     switch (dialect) {
     case cnc::EngineDialect::heidenhain:
-        // The spindle start likewise: M3 after the tool's own call with its speed.
-        return "BEGIN PGM CHECK MM\n" + tool.value() + " S1000\nM3\n" + cycles + "M30\nEND PGM CHECK MM\n";
+        return "BEGIN PGM CHECK MM\n" + tool.value() + "\n" + spindle.value() + "\n" + cycles
+               + "M30\nEND PGM CHECK MM\n";
     case cnc::EngineDialect::siemens:
         return "G90 G54 G17 G71\n" + tool.value() + "\n" + spindle.value() + "\n" + cycles + "G0 Z50\nM30\n";
     case cnc::EngineDialect::okuma:
@@ -251,45 +249,86 @@ std::string calledName(const std::string& call)
     return call.substr(0, call.find('('));
 }
 
-// The subprogram (or label) the call names, in the dialect of the program:
-// it moves to X5 (X#1 after a G65 with A5, X=R1 after a SINUMERIK call
-// with R1=5) and returns; the call stands after the cycles.
+// Whether the call passes values its subprogram reads: FANUC's G65 (A, B, C
+// as #1, #2, #3), a SINUMERIK call with an argument list (R1 … as the R
+// parameters), an OSP call with name=value words (its local variables).
+bool passesValues(const std::string& call, cnc::EngineDialect dialect)
+{
+    switch (dialect) {
+    case cnc::EngineDialect::siemens:
+        return call.find('(') != std::string::npos;
+    case cnc::EngineDialect::okuma:
+        return call.find('=') != std::string::npos;
+    case cnc::EngineDialect::heidenhain:
+        return false;
+    default:
+        return call.starts_with("G65 ");
+    }
+}
+
+// The subprogram (or label) the call names, in the dialect of the program;
+// the call stands after the cycles. Without values it moves to X5 and
+// returns; with values it moves over the X and Y they give and cuts down to
+// their Z, then returns.
 std::string withSubprogram(std::string program, const std::string& call, cnc::EngineDialect dialect)
 {
+    const bool values = passesValues(call, dialect);
     switch (dialect) {
     case cnc::EngineDialect::heidenhain:
         program.insert(program.find("M30\n"), call + "\n");
         program.insert(program.find("END PGM"), "LBL 1001\nL X+5 FMAX\nLBL 0\n");
         return program;
-    case cnc::EngineDialect::siemens: {
-        const bool arguments = call.find('(') != std::string::npos;
+    case cnc::EngineDialect::siemens:
         program.insert(program.find("G0 Z50\n"), call + "\n");
-        program += "PROC " + calledName(call) + (arguments ? "\nG0 X=R1\nM17\n" : "\nG0 X5\nM17\n");
+        program += "PROC " + calledName(call)
+                   + (values ? "\nG0 X=R1 Y=R2\nG1 Z=R3 F200\nG0 Z5\nM17\n" : "\nG0 X5\nM17\n");
         return program;
-    }
     case cnc::EngineDialect::okuma:
         program.insert(program.find("G80\n") + 4, call + "\n");
-        program += calledName(call) + "\nG0 X5.\nRTS\n";
+        program += calledName(call)
+                   + (values ? "\nG0 X=PX Y=PY\nG1 Z=PZ F200\nG0 Z5.\nRTS\n" : "\nG0 X5.\nRTS\n");
         return program;
     default:
         program.insert(program.find("G80\n") + 4, call + "\n");
         program.insert(program.rfind('%'),
-                       call.starts_with("G65 ") ? "O1001\nG0 X#1\nM99\n" : "O1001\nG0 X5.\nM99\n");
+                       values ? "O1001\nG0 X#1 Y#2\nG1 Z#3 F200\nG0 Z5.\nM99\n" : "O1001\nG0 X5.\nM99\n");
         return program;
     }
 }
 
+// The height of the cell of a height map in CSV rows "x,y,z" whose centre
+// lies nearest (x, y).
+double heightNear(const std::string& csv, double x, double y)
+{
+    std::istringstream in(csv);
+    std::string row;
+    double best = std::numeric_limits<double>::infinity(), height = std::nan("");
+    while (std::getline(in, row)) {
+        double cx = 0, cy = 0, cz = 0;
+        char comma = 0;
+        std::istringstream(row) >> cx >> comma >> cy >> comma >> cz;
+        const double d = std::hypot(cx - x, cy - y);
+        if (d < best) {
+            best = d;
+            height = cz;
+        }
+    }
+    return height;
+}
+
 // Each mill model's call of "O1001", with and without arguments, runs the
-// subprogram: the run ends at X5, where the subprogram moves, and a call
-// that passes values passes the one the subprogram moves by. FANUC's G65
-// passes A as #1, a SINUMERIK call R1 as the R parameter; the other forms
-// pass none.
+// subprogram. Without values it moves to X5, so the run ends there. A call
+// that passes values (X70 Y25 Z-3: FANUC's G65 as A B C, SINUMERIK's as
+// R1 R2 R3, OSP's as PX PY PZ) has its subprogram cut there: the run ends at
+// X70 and the plate is down to Z-3 at X70 Y25, away from the holes at X10 Y20
+// (whose tool reaches X35); without them that place stays at the top.
+// Klartext labels take no values.
 TEST(GeneratedProgramsRun, EveryMillModelsSubprogramCallMakesItsCall)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
     std::size_t count = 0;
     const ControllerModel* models = controllerModels(count);
-    int ran = 0, passed = 0;
+    int ran = 0, passed = 0, osp = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const ControllerModel& m = models[i];
         if (leftOut(m))
@@ -297,34 +336,45 @@ TEST(GeneratedProgramsRun, EveryMillModelsSubprogramCallMakesItsCall)
         const ControlCodes codes(m.brand, m.model);
         const cnc::EngineDialect dialect = dialectOf(m);
         const nlohmann::json values = dialect == cnc::EngineDialect::siemens
-                                          ? nlohmann::json{{"R1", 5.0}}
-                                          : nlohmann::json{{"A", 5.0}, {"B", 20.0}};
+                                          ? nlohmann::json{{"R1", 70.0}, {"R2", 25.0}, {"R3", -3.0}}
+                                      : dialect == cnc::EngineDialect::okuma
+                                          ? nlohmann::json{{"PX", 70.0}, {"PY", 25.0}, {"PZ", -3.0}}
+                                          : nlohmann::json{{"A", 70.0}, {"B", 25.0}, {"C", -3.0}};
         for (const nlohmann::json& arguments : {nlohmann::json::object(), values}) {
             std::string error;
             milling::MillRunOptions options;
             options.dialect = dialect;
             const std::string call = codes.generateSubprogramCall("O1001", arguments);
+            const bool passes = passesValues(call, dialect);
             options.programText
                 = withSubprogram(millProgram(codes, options.dialect, error), call, options.dialect);
             ASSERT_TRUE(error.empty()) << m.brand << " " << m.model << ": " << error;
             options.maxSteps = 2'000'000;
+            std::string csv;
+            options.heightMapCsv = &csv;
             const auto report = milling::runMillProgram(options);
             EXPECT_EQ(report.status, "completed")
                 << m.brand << " " << m.model << ": " << call << ": "
                 << (report.alarms.empty() ? std::string() : report.alarms.front().text) << "\n"
                 << options.programText;
-            EXPECT_NEAR(report.final.x, 5.0, 1e-9) << m.brand << " " << m.model << ": " << call;
+            EXPECT_NEAR(report.final.x, passes ? 70.0 : 5.0, 1e-9)
+                << m.brand << " " << m.model << ": " << call;
             // The Klartext program ends where its last cycle left the tool.
             if (dialect != cnc::EngineDialect::heidenhain) {
                 EXPECT_NEAR(report.final.z, 50.0, 1e-9) << m.brand << " " << m.model << ": " << call;
             }
-            passed += call.find('(') != std::string::npos || call.starts_with("G65 ");
+            EXPECT_NEAR(heightNear(csv, 70.0, 25.0), passes ? -3.0 : 0.0, 1e-6)
+                << m.brand << " " << m.model << ": " << call;
+            passed += passes;
+            osp += passes && dialect == cnc::EngineDialect::okuma;
         }
         ++ran;
     }
     EXPECT_GE(ran, 55);
-    // The FANUC macro models and the SINUMERIK models with an argument list.
-    EXPECT_GE(passed, 20);
+    // The FANUC macro models, the SINUMERIK models with an argument list and the OSP mills.
+    EXPECT_GE(passed, 30);
+    // GENOS, OSP-P300M and OSP-P500 5AX.
+    EXPECT_EQ(osp, 3);
 }
 
 // Each turning model's call of "O1001" runs it on the lathe of its dialect:

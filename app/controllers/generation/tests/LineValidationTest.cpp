@@ -73,6 +73,12 @@ TEST(LineValidation, IsoAndFanucRules)
         {"V13", "Mitsubishi", "E80", "G120 M150", true},
         {"V13", "Mitsubishi", "E80", "G5", false, "Mitsubishi E80: Invalid G-code detected - {code: G5}"},
         {"V13", "OKUMA", "OSP-P300M", "M31", false, "OKUMA OSP-P300M: Invalid M-code detected - {code: M31}"},
+        // An OSP mill assigns with "=", the values a CALL passes among them; other wide-list models do not.
+        {"V13", "OKUMA", "OSP-P300M", "CALL OS1001 PX=70.0 PZ=-3.0 (O1001 NAMED OS1001)", true},
+        {"V13", "OKUMA", "OSP-P500 5AX", "G1 X=PX Z=[PZ-1] F200", true},
+        {"V13", "OKUMA", "OSP-P500 5AX", "VC1=2 M31", false,
+         "OKUMA OSP-P500 5AX: Invalid M-code detected - {code: M31}"},
+        {"V13", "Mitsubishi", "E80", "CALL O1001 PX=70.0", false},
         {"V14", "OKUMA", "MULTUS", "G12.1", true},
         {"V14", "OKUMA", "MULTUS", "G125", false, "OKUMA MULTUS: Invalid G-code detected - {code: G125}"},
         {"V14", "Mitsubishi", "M800W 5AX", "G43.4 H1 M999", true},

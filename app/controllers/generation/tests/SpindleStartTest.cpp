@@ -191,7 +191,9 @@ TEST(SpindleStart, FixedFormsOfTheOtherModels)
     const SpindleCase cases[] = {
         {"VEXMOR", "KWL 5AX", 1000, false, R"({"live_tool": true})", "S1000 M14"},
         {"VEXMOR", "KWL 5AX", 1000, true, "{}", "S1000 M03"},
-        {"DMG MORI", "CELOS", 1000, true, "{}", "M03 S1000"},
+        // The CELOS writes Klartext: its speed goes on a TOOL CALL, the direction on its own M line.
+        {"DMG MORI", "CELOS", 1000, true, "{}", "TOOL CALL Z S1000\nM3"},
+        {"DMG MORI", "CELOS", 2500, false, "{}", "TOOL CALL Z S2500\nM4"},
         {"DMG MORI", "CELOS X", 1000, true, R"({"adaptive_control": true})", "S1000 M03 ADAPT"},
         {"DMG MORI", "SIEMENS 840D", 1000, false, "{}", "S1000 M4"},
         {"Mitsubishi", "E70", 1000, true, "{}", "(EDM - No spindle command available)"},

@@ -56,9 +56,16 @@ TEST(SubprogramCall, EveryVariantWithAndWithoutArguments)
          "CALL OSUB1 PX=40.0 VC3=2 PZ=-5"},
         {"S8", "OKUMA", "OSP-P200L", "O1001", R"({"NA": 1.0, "VC0": 1.0, "P1": 1.0})",
          "CALL OS1001 (O1001 NAMED OS1001)"},
-        {"S9", "OKUMA", "GENOS", "O1001", ab, "CALL OS1001 (O1001 NAMED OS1001)"},
-        {"S9", "OKUMA", "GENOS", "OSUB1", "{}", "CALL OSUB1"},
-        {"S9", "OKUMA", "GENOS", "sub1", "{}", "CALL OSUB1"},
+        // The OSP mills pass values as the OSP lathes do.
+        {"S8", "OKUMA", "GENOS", "O1001", ab, "CALL OS1001 (O1001 NAMED OS1001)"},
+        {"S8", "OKUMA", "GENOS", "OSUB1", "{}", "CALL OSUB1"},
+        {"S8", "OKUMA", "GENOS", "sub1", R"({"py": 25.0, "B": 1.0})", "CALL OSUB1 PY=25.0"},
+        {"S8", "OKUMA", "OSP-P300M", "O1001", R"({"PX": 70.0, "PZ": -3.0})",
+         "CALL OS1001 PX=70.0 PZ=-3.0 (O1001 NAMED OS1001)"},
+        {"S8", "OKUMA", "OSP-P500 5AX", "OPOCK", R"({"VC2": 1.5, "A": 2.0, "DEPTH": "-4"})",
+         "CALL OPOCK VC2=1.5 DEPTH=-4"},
+        {"S9", "OKUMA", "OSP-E100L", "O1001", ab, "CALL OS1001 (O1001 NAMED OS1001)"},
+        {"S9", "OKUMA", "OSP-U100L", "OSUB1", R"({"PX": 40.0})", "CALL OSUB1"},
         // "O1001" is no SINUMERIK name (two letters first, or L and digits):
         // the program number is called by its L name.
         {"S10", "SIEMENS", "828D", "O1001", "{}", "L1001"},

@@ -23,6 +23,10 @@ TEST(KlartextTranslation, BlocksBecomeTheseIsoLines)
     const Case cases[] = {
         {"TOOL CALL 1 Z S3000\nL X+10 Y+5 RL F200\nL X+20\nL X+30 R0 FMAX",
          "T1 M06 | G43 H1 | S3000.0 | G41 D1 G01 X10.0 Y5.0 F200.0 | G01 X20.0 F200.0 | G40 G00 X30.0"},
+        // A TOOL CALL with only a speed changes the speed of the tool in the
+        // spindle: no tool change, and RL still takes that tool's D.
+        {"TOOL CALL 1 Z S3000\nTOOL CALL Z S1500\nTOOL CALL S800\nL X+10 Y+5 RL F200",
+         "T1 M06 | G43 H1 | S3000.0 | S1500.0 | S800.0 | G41 D1 G01 X10.0 Y5.0 F200.0"},
         {"L X+10 FMAX\nL IX+5 FMAX", "G00 X10.0 | G00 X15.0"},
         {"L Z-2 M3 M8", "M03 | M08 | G01 Z-2.0"},
         {"L X+0 F100 M30", "G01 X0.0 F100.0 | M30"},
@@ -83,6 +87,7 @@ TEST(KlartextTranslation, RefusalsAreAlarmsWithTheirLine)
          "RND=/CHF=: il raccordo non ci sta fra le due rette", 2},
         {"TOOL CALL Z", "TOOL CALL senza numero utensile", 1},
         {"TOOL CALL 5 X", "TOOL CALL con asse X: il simulatore lavora in Z", 1},
+        {"TOOL CALL Y S1000", "TOOL CALL con asse Y: il simulatore lavora in Z", 1},
         {"FN 0: Q1 = +10\nFN 4: Q2 = +Q1 / +0", "FN 4: divisione per zero", 2},
         {"L X+Q7", "Q7 usato prima di essere scritto", 1},
         {"L X+abc", "valore \"+abc\" non capito", 1},

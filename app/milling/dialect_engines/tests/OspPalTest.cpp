@@ -195,6 +195,10 @@ TEST(PalCycles, DrillingSlotAndPockets)
     const Case cases[] = {
         {"G81 ZA-10 V2 F150\nG79 X10 Y20\nG79 X30 Y20",
          "G98 G81 X10.0 Y20.0 Z-10.0 R2.0 F150.0 | G80 | G98 G81 X30.0 Y20.0 Z-10.0 R2.0 F150.0 | G80"},
+        // XI and YI place the point from where the last one left the tool.
+        {"G0 XA10 YA20\nG81 ZA-10 V2 F150\nG79 XI15\nG79 XI15 YI5",
+         "G00 X10.0 Y20.0 | G90 | G98 G81 X25.0 Z-10.0 R2.0 F150.0 | G80 | "
+         "G98 G81 X40.0 Y25.0 Z-10.0 R2.0 F150.0 | G80"},
         {"G82 ZA-20 D5\nG79 X0 Y0", "G98 G83 X0.0 Y0.0 Z-20.0 R2.0 Q5.0 F200.0 | G80"},
         {"G81 ZA-1 F100\nG77 IA0 JA0 RP30 O4 AP0",
          "G98 G81 X30.0 Y0.0 Z-1.0 R2.0 F100.0 | G80 | G98 G81 X0.0 Y30.0 Z-1.0 R2.0 F100.0 | G80 | "
@@ -209,6 +213,35 @@ TEST(PalCycles, DrillingSlotAndPockets)
     };
     for (const Case& c : cases)
         expectIso(EngineDialect::pal, c);
+}
+
+// G23 N<start> N<end> H<count> runs the blocks from the start block up to
+// itself H more times (once more without H), then the run goes on after it;
+// an inner repeat starts counting again on each pass of an outer one.
+TEST(PalFlow, SectionRepeats)
+{
+    const Case cases[] = {
+        {"N10 G91 G0 XI5\nN20 G23 N10 N10 H2\nN30 G90 G0 ZA50",
+         "G91 G00 X5.0 | G91 G00 X5.0 | G91 G00 X5.0 | G90 G00 Z50.0 | G90"},
+        {"N10 G91 G0 XI5\nN20 G23 N10 N10\nN30 G90", "G91 G00 X5.0 | G91 G00 X5.0 | G90"},
+        {"N10 G91 G0 XI5\nN20 G23 N10 N10 H0\nN30 G90", "G91 G00 X5.0 | G90"},
+        // N1 is not N10, and N010 is.
+        {"N1 G0 XA1\nN010 G0 XA2\nN20 G23 N10 N10 H1", "G00 X1.0 | G90 | G00 X2.0 | G90 | G00 X2.0 | G90"},
+        {"N10 G91 G0 XI1\nN20 G23 N10 N10 H1\nN30 G0 YI1\nN40 G23 N10 N30 H1",
+         "G91 G00 X1.0 | G91 G00 X1.0 | G00 Y1.0 | G91 G00 X1.0 | G91 G00 X1.0 | G00 Y1.0"},
+    };
+    for (const Case& c : cases)
+        expectIso(EngineDialect::pal, c);
+
+    const ErrorCase errors[] = {
+        {"N10 G0 XA1\nN20 G23 N10 H2",
+         "PAL: G23 vuole i due numeri di blocco (N inizio N fine) — \"N20 G23 N10 H2\"", 2},
+        {"N10 G0 XA1\nN20 G23 N7 N10", "PAL: N7 non trovato — \"N20 G23 N7 N10\"", 2},
+        {"N10 G0 XA1\nN20 G23 N10 N10 H-1",
+         "PAL: G23: numero di ripetizioni H non valido — \"N20 G23 N10 N10 H-1\"", 2},
+    };
+    for (const ErrorCase& c : errors)
+        expectError(EngineDialect::pal, "PAL", c);
 }
 
 TEST(PalTranslation, RefusalsStopTheRunWithTheLineQuoted)
