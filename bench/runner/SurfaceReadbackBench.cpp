@@ -28,7 +28,8 @@ QGuiApplication* guiApp()
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : new QGuiApplication(argc, argv);
+    static QGuiApplication* app
+        = qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : new QGuiApplication(argc, argv);
     return app;
 }
 
@@ -50,7 +51,8 @@ struct Surface {
         f = context.extraFunctions();
         f->glGenTextures(1, &texture);
         f->glBindTexture(GL_TEXTURE_2D, texture);
-        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.width(), s.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.width(), s.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        nullptr);
         f->glGenFramebuffers(1, &framebuffer);
         f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
@@ -64,10 +66,7 @@ struct Surface {
     }
 };
 
-QSize sizeOf(const benchmark::State& state)
-{
-    return {int(state.range(0)), int(state.range(1))};
-}
+QSize sizeOf(const benchmark::State& state) { return {int(state.range(0)), int(state.range(1))}; }
 
 void BM_ReadWhereItLies(benchmark::State& state)
 {

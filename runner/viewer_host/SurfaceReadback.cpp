@@ -56,8 +56,7 @@ Attached boundTexture(QOpenGLExtraFunctions& f)
 
 void clearErrors(QOpenGLExtraFunctions& f)
 {
-    for (int i = 0; i < 16 && f.glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && f.glGetError() != GL_NO_ERROR; ++i) {}
 }
 
 // Turns rows laid bottom first the right way up, in place.
@@ -75,10 +74,7 @@ void flipRows(uchar* bits, qsizetype stride, int height)
 }
 }  // namespace
 
-SurfaceReader::~SurfaceReader()
-{
-    drop();
-}
+SurfaceReader::~SurfaceReader() { drop(); }
 
 bool SurfaceReader::makeCurrent()
 {

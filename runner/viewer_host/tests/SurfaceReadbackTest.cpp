@@ -1,8 +1,8 @@
 // Reading back a frame where it was drawn, in a real OpenGL context: the
 // picture the right way up, in the shared frames' format, whole, or refused.
 
-#include "app/viewer/web/SharedFrames.h"
 #include "runner/viewer_host/SurfaceReadback.h"
+#include "app/viewer/web/SharedFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -104,10 +104,11 @@ TEST_F(Surface, TheFrameComesOutTheRightWayUpAsItWasDrawn)
         QPoint at;
         QRgb expected;
     };
-    for (const Probe& p : {Probe{{0, 0}, 0xFFFF0000}, Probe{{2, 1}, 0xFF00FF00}, Probe{{9, 4}, 0xFF00FF00},
-                           Probe{{10, 5}, 0xFFFF0000}, Probe{{2, kHeight - 2}, 0xFFFF0000},
-                           Probe{{kWidth - 1, kHeight - 1}, 0x80000080}, Probe{{kWidth - 7, kHeight - 1}, 0xFFFF0000},
-                           Probe{{kWidth - 1, 0}, 0xFFFF0000}}) {
+    for (const Probe& p :
+         {Probe{{0, 0}, 0xFFFF0000}, Probe{{2, 1}, 0xFF00FF00}, Probe{{9, 4}, 0xFF00FF00},
+          Probe{{10, 5}, 0xFFFF0000}, Probe{{2, kHeight - 2}, 0xFFFF0000},
+          Probe{{kWidth - 1, kHeight - 1}, 0x80000080}, Probe{{kWidth - 7, kHeight - 1}, 0xFFFF0000},
+          Probe{{kWidth - 1, 0}, 0xFFFF0000}}) {
         SCOPED_TRACE(std::to_string(p.at.x()) + "," + std::to_string(p.at.y()));
         // Straight from the words, as the application paints them: premultiplied, nothing converted.
         EXPECT_EQ(reinterpret_cast<const QRgb*>(picture.constScanLine(p.at.y()))[p.at.x()], p.expected);
