@@ -135,8 +135,13 @@ bool SurfaceReader::ready()
 
 bool SurfaceReader::read(uchar* into, qsizetype capacity)
 {
-    if (!m_fence || !makeCurrent())
+    if (!m_fence)
         return false;
+    if (!makeCurrent()) {
+        // The context is out of reach: its mark goes with it.
+        m_fence = nullptr;
+        return false;
+    }
     drop();
     const qsizetype stride = qsizetype(m_size.width()) * 4;
     if (!into || stride * m_size.height() > capacity)
