@@ -150,6 +150,10 @@ private:
                     },
                     // At once, to tell the page's drawing from the grab's own.
                     Qt::DirectConnection);
+                // A frame not read yet is read before the next one is drawn over it.
+                connect(
+                    quick->quickWindow(), &QQuickWindow::beforeFrameBegin, this,
+                    [this] { deliverReady(true); }, Qt::DirectConnection);
                 // The frame just drawn is read where it lies, while its surface is still current.
                 connect(
                     quick->quickWindow(), &QQuickWindow::afterFrameEnd, this,
@@ -196,10 +200,12 @@ private:
     }
 
     // The marked frame, once the driver is done with it, into a free slot and
-    // on to the application; no sooner than the pace allows.
-    void deliverReady()
+    // on to the application; no sooner than the pace allows. Just before the
+    // next frame is drawn over it, it is now or never: read even if the
+    // driver is not done yet, so that no frame the page drew is lost.
+    void deliverReady(bool beforeNext = false)
     {
-        if (!m_reader.marked())
+        if (!m_reader.marked() || !m_shared)
             return;
         const int slot = freeSlot();
         const int since = int(m_lastGrab.elapsed());
@@ -207,8 +213,9 @@ private:
         // No slot free: the next shown picture calls again.
         if (slot < 0)
             return;
-        if (wait > 0 || !m_reader.ready()) {
-            m_landing.start(std::max(kLandingMs, wait));
+        if (wait > 0 || (!beforeNext && !m_reader.ready())) {
+            if (!beforeNext)
+                m_landing.start(std::max(kLandingMs, wait));
             return;
         }
         QElapsedTimer took;

@@ -48,6 +48,9 @@ private:
     bool makeCurrent();
 
     QPointer<QOpenGLContext> m_context;
+    // The surface the context was current on when marking; it goes no sooner
+    // than the context (both belong to the window's renderer), which is
+    // checked first.
     QSurface* m_surface = nullptr;
     __GLsync* m_fence = nullptr;
     unsigned m_framebuffer = 0;
