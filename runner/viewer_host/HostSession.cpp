@@ -1,5 +1,7 @@
 #include "runner/viewer_host/HostSession.h"
 
+#include "runner/viewer_host/SurfaceReadback.h"
+
 #include "app/core/base/Log.h"
 #include "app/viewer/web/SharedFrames.h"
 #include "app/viewer/web/ViewerWebView.h"
@@ -59,11 +61,20 @@ public:
         // A look now and then, in case a drawing went by unseen; an unchanged picture is not sent.
         m_look.setInterval(kLookMs);
         connect(&m_look, &QTimer::timeout, this, [this] {
+            if (m_lastGrab.elapsed() < kLookMs)
+                return;
+            // Drawn once more where its surface can be read, or grabbed.
+            if (m_reads && m_quick) {
+                m_quick->quickWindow()->update();
+                return;
+            }
             m_drew = true;
             schedule();
         });
         m_look.start();
         m_lastGrab.start();
+        m_landing.setSingleShot(true);
+        connect(&m_landing, &QTimer::timeout, this, [this] { deliverReady(); });
     }
     viewer::ViewerWebView* view = nullptr;
 
@@ -77,6 +88,7 @@ public:
         } else {
             m_inFlight = std::max(0, m_inFlight - 1);
         }
+        deliverReady();
         schedule();
     }
 
@@ -111,6 +123,10 @@ private:
     using SharedFrames = viewer::host::SharedFrames;
     // At most sixty pictures a second, and only after the page drew.
     static constexpr int kFrameMs = 16;
+    // A frame the page drew a little early on its own clock is still read where it lies.
+    static constexpr int kFrameSlackMs = 4;
+    // How often a marked frame is looked at until the driver is done with it.
+    static constexpr int kLandingMs = 2;
     static constexpr int kLookMs = 1000;
     // Pictures sent over the socket and not yet shown: enough to hide the way back, few enough to drop stale
     // ones.
@@ -123,7 +139,7 @@ private:
         auto* quick = view ? view->findChild<QQuickWidget*>() : nullptr;
         if (quick != m_quick) {
             m_quick = quick;
-            if (quick)
+            if (quick) {
                 connect(
                     quick->quickWindow(), &QQuickWindow::afterRendering, this,
                     [this] {
@@ -134,6 +150,19 @@ private:
                     },
                     // At once, to tell the page's drawing from the grab's own.
                     Qt::DirectConnection);
+                // A frame not read yet is read before the next one is drawn over it.
+                connect(
+                    quick->quickWindow(), &QQuickWindow::beforeFrameBegin, this,
+                    [this] { deliverReady(true); }, Qt::DirectConnection);
+                // The frame just drawn is read where it lies, while its surface is still current.
+                connect(
+                    quick->quickWindow(), &QQuickWindow::afterFrameEnd, this,
+                    [this] {
+                        if (!m_grabbing)
+                            readDrawn();
+                    },
+                    Qt::DirectConnection);
+            }
         }
         return quick;
     }
@@ -156,6 +185,69 @@ private:
         return -1;
     }
 
+    // The page's frame, read back from the surface it was just drawn on: no
+    // second drawing, no conversion, and the thread goes on while the driver
+    // finishes it. Where it cannot be read so, the pump takes it.
+    void readDrawn()
+    {
+        if (!m_shared || !m_quick || !isVisible())
+            return;
+        if (!m_reader.mark(m_quick->size() * m_quick->devicePixelRatio()))
+            return;
+        m_drew = false;
+        m_next.stop();
+        deliverReady();
+    }
+
+    // The marked frame, once the driver is done with it, into a free slot and
+    // on to the application; no sooner than the pace allows. Just before the
+    // next frame is drawn over it, it is now or never: read even if the
+    // driver is not done yet, so that no frame the page drew is lost.
+    void deliverReady(bool beforeNext = false)
+    {
+        if (!m_reader.marked() || !m_shared)
+            return;
+        const int slot = freeSlot();
+        const int since = int(m_lastGrab.elapsed());
+        const int wait = std::max(m_frameMs - kFrameSlackMs, m_grabMs + m_grabMs / 2) - since;
+        // No slot free: the next shown picture calls again.
+        if (slot < 0)
+            return;
+        if (wait > 0 || (!beforeNext && !m_reader.ready())) {
+            if (!beforeNext)
+                m_landing.start(std::max(kLandingMs, wait));
+            return;
+        }
+        QElapsedTimer took;
+        took.start();
+        const QSize size = m_reader.size();
+        if (!m_reader.read(m_shared->writableSlot(slot), m_shared->slotBytes())) {
+            // Gone with a resize, or failed: the pump takes the picture its slower way.
+            m_drew = true;
+            schedule();
+            return;
+        }
+        m_lastGrab = took;
+        m_grabMs = int(took.elapsed());
+        m_reads = true;
+        sendIfNew({m_generation, slot, size.width(), size.height(), size.width() * 4});
+    }
+
+    // Sends the picture in a slot unless it is the one sent last: an idle page
+    // costs the application nothing.
+    void sendIfNew(const viewer::host::FrameLayout& layout)
+    {
+        const uchar* bits = m_shared->writableSlot(layout.slot);
+        const size_t sum = qHashBits(bits, size_t(layout.stride) * size_t(layout.height),
+                                     qHash(QSize(layout.width, layout.height)));
+        if (sum == m_lastSum && QSize(layout.width, layout.height) == m_lastSize)
+            return;
+        m_lastSum = sum;
+        m_lastSize = QSize(layout.width, layout.height);
+        m_busy[static_cast<size_t>(layout.slot)] = true;
+        m_session.send(pageEvent(to_app::frame, m_view, viewer::host::fieldsOf(layout)));
+    }
+
     void pump()
     {
         QQuickWidget* quick = follow();
@@ -173,28 +265,27 @@ private:
         m_grabMs = int(m_lastGrab.elapsed());
         if (picture.isNull())
             return;
-        // Nothing new drawn, nothing sent: an idle page costs the application nothing.
+        const viewer::host::FrameLayout layout{m_generation, slot, picture.width(), picture.height(),
+                                               picture.width() * 4};
+        if (m_shared && qsizetype(layout.stride) * layout.height <= m_shared->slotBytes()) {
+            // Into the slot, turned to the application's format on the way.
+            QImage into(m_shared->writableSlot(slot), layout.width, layout.height, layout.stride,
+                        viewer::host::kFrameFormat);
+            {
+                QPainter painter(&into);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.drawImage(0, 0, picture);
+            }
+            sendIfNew(layout);
+            return;
+        }
+        // Nothing new drawn, nothing sent.
         const size_t sum = qHashBits(picture.constBits(), static_cast<size_t>(picture.sizeInBytes()),
                                      qHash(picture.size()));
         if (sum == m_lastSum && picture.size() == m_lastSize)
             return;
         m_lastSum = sum;
         m_lastSize = picture.size();
-        const viewer::host::FrameLayout layout{m_generation, slot, picture.width(), picture.height(),
-                                               picture.width() * 4};
-        if (m_shared && qsizetype(layout.stride) * layout.height <= m_shared->slotBytes()) {
-            // Straight into the slot, turned to the application's format on the way.
-            QImage into(m_shared->writableSlot(slot), layout.width, layout.height, layout.stride,
-                        QImage::Format_RGB32);
-            {
-                QPainter painter(&into);
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.drawImage(0, 0, picture);
-            }
-            m_busy[static_cast<size_t>(slot)] = true;
-            m_session.send(pageEvent(to_app::frame, m_view, viewer::host::fieldsOf(layout)));
-            return;
-        }
         // No shared memory, or not yet room for this size: in the message.
         const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
         ++m_inFlight;
@@ -214,6 +305,10 @@ private:
     int m_view;
     QTimer m_next;
     QTimer m_look;
+    QTimer m_landing;
+    SurfaceReader m_reader;
+    // The page's surface has been read where it lies.
+    bool m_reads = false;
     QElapsedTimer m_lastGrab;
     int m_frameMs = kFrameMs;
     QPointer<QQuickWidget> m_quick;

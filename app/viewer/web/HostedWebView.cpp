@@ -463,7 +463,7 @@ void HostedWebView::receiveFrame(const QVariantMap& f)
         }
         // Painted where the host wrote it; the slot before it goes back with the old picture.
         m_frame = QImage(m_shared->slot(layout->slot), layout->width, layout->height, layout->stride,
-                         QImage::Format_RGB32, &HostedWebView::releaseSlot,
+                         host::kFrameFormat, &HostedWebView::releaseSlot,
                          new SlotHold{this, m_shared, layout->generation, layout->slot});
         ++m_frames;
         ++m_sharedFrames;

@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include <QImage>
 #include <QString>
 #include <QVariantMap>
 
@@ -43,6 +44,11 @@ private:
     bool m_owner;
     bool m_writable;
 };
+
+// How the pixels of a picture in a slot are laid out: the order the host reads
+// them back from the page's surface in (premultiplied, as drawn), so that no
+// conversion stands between the page's drawing and the application's painting.
+inline constexpr QImage::Format kFrameFormat = QImage::Format_ARGB32_Premultiplied;
 
 // Where a picture lies in a slot, as a frame message declares it.
 struct FrameLayout {
