@@ -19,9 +19,10 @@ int main(int argc, char** argv)
 {
     // Taken before QApplication, which strips the options it understands.
     std::vector<std::string> arguments = runner::commandLineArguments(argc, argv);
-    // The application's web views need contexts shared before QApplication exists,
-    // and the application library is loaded only after it.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts here: it would make an OpenGL context, and
+    // load the graphics driver into this process, at start-up. The pages are
+    // drawn by the viewer host; the context the web engine shares is made when
+    // a page has to be drawn in this process after all.
     QApplication app(argc, argv);
 
     const QString exeDir = QCoreApplication::applicationDirPath();

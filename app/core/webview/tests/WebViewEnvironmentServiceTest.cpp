@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QOpenGLContext>
 #include <QQuickWindow>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -110,8 +111,47 @@ TEST_F(ServiceFixture, FailedEnvironmentFallsBackToTheDefaultProfileWithAWarning
                       *error = "profile refused";
                       return nullptr;
                   });
+    // The profile is made when the first page asks for it; its warning goes to the listener too.
+    std::vector<QString> heard;
+    Service::setWarningListener([&heard](const QString& w) { heard.push_back(w); });
+    EXPECT_FALSE(Service::warning());
+    EXPECT_EQ(Service::environment(), nullptr);
     ASSERT_TRUE(Service::warning());
+    EXPECT_EQ(heard, std::vector<QString>{*Service::warning()});
     EXPECT_TRUE(Service::warning()->endsWith("eseguibile. profile refused"));
+}
+
+// Start-up only settles whether web views may run: the engine, its profile
+// and the graphics context it shares wait for the first page of this process.
+TEST_F(ServiceFixture, TheEngineStartsWithTheFirstPageNotWithInit)
+{
+    int made = 0;
+    Service::init([] { return std::optional<QString>("102.0"); },
+                  [&made](const QString& folder, QString* error) {
+                      ++made;
+                      return Service::defaultProfileFactory()(folder, error);
+                  });
+    EXPECT_FALSE(Service::disabled());
+    EXPECT_FALSE(Service::engineStarted());
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(QDir(Service::userDataFolder()).exists()) << "nothing of the engine's is made yet";
+    QWebEngineProfile* first = Service::environment();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(Service::engineStarted());
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_EQ(Service::environment(), first);
+    EXPECT_EQ(made, 1);
+
+    // Without a runtime nothing ever starts.
+    Service::resetForTests();
+    Service::init([] { return std::optional<QString>(); },
+                  [&made](const QString& folder, QString* error) {
+                      ++made;
+                      return Service::defaultProfileFactory()(folder, error);
+                  });
+    EXPECT_EQ(Service::environment(), nullptr);
+    EXPECT_FALSE(Service::engineStarted());
+    EXPECT_EQ(made, 1);
 }
 
 TEST(WebEngineSwitches, AppliedByTheApplicationItself)
