@@ -128,6 +128,19 @@ void WebViewEnvironmentService::init(const VersionProbe& probe, const ProfileFac
         return;
     }
     s.factory = factory;
+    // The folder is settled now: the viewer host stores under it too, and a
+    // failure is reported with the other warnings of the start.
+    const QString folder = userDataFolder();
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+        environmentFailed(QStringLiteral("impossibile creare la cartella ") + folder);
+}
+
+void WebViewEnvironmentService::environmentFailed(const QString& error)
+{
+    State& s = state();
+    s.warning = QStringLiteral("WebViewEnvironment non creato (runtime ") + *s.runtimeVersion
+                + QStringLiteral("): le WebView useranno il profilo accanto all'eseguibile. ") + error;
+    debugLog("⚠️ WebViewEnvironmentService.init FALLITO: " + error.toStdString());
 }
 
 void WebViewEnvironmentService::startEngine()
@@ -138,19 +151,18 @@ void WebViewEnvironmentService::startEngine()
     s.engineStarted = true;
     shareContextsNow();
     drawWebViewsInSoftwareWithoutOpenGl();
+    // Without its folder the engine's default profile serves; that was reported at init.
+    if (s.warning)
+        return;
     const QString folder = userDataFolder();
     QString error;
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
-        error = QStringLiteral("impossibile creare la cartella ") + folder;
-    } else if (s.factory) {
+    if (s.factory) {
         s.environment = s.factory(folder, &error);
         if (!s.environment && error.isEmpty())
             error = QStringLiteral("profilo non creato");
     }
     if (!s.environment) {
-        s.warning = QStringLiteral("WebViewEnvironment non creato (runtime ") + *s.runtimeVersion
-                    + QStringLiteral("): le WebView useranno il profilo accanto all'eseguibile. ") + error;
-        debugLog("⚠️ WebViewEnvironmentService.init FALLITO: " + error.toStdString());
+        environmentFailed(error);
         if (s.warningListener)
             s.warningListener(*s.warning);
         return;

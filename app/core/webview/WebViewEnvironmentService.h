@@ -55,6 +55,10 @@ public:
     static VersionProbe defaultVersionProbe();
     static ProfileFactory defaultProfileFactory();
 
+private:
+    static void environmentFailed(const QString& error);
+
+public:
     // Back to the values before init(); tests only.
     static void resetForTests();
 };

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <iterator>
 #include <stdexcept>
@@ -101,7 +102,12 @@ TEST_F(ServiceFixture, FailedEnvironmentFallsBackToTheDefaultProfileWithAWarning
     ASSERT_TRUE(Service::warning());
     EXPECT_TRUE(Service::warning()->startsWith("WebViewEnvironment non creato (runtime 102.0): le WebView "
                                                "useranno il profilo accanto all'eseguibile. "));
-    EXPECT_EQ(log.back().rfind("⚠️ WebViewEnvironmentService.init FALLITO: ", 0), 0u);
+    // Said at init, before the engine's own start logs anything.
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) {
+                                return l.rfind("⚠️ WebViewEnvironmentService.init FALLITO: ", 0) == 0;
+                            }),
+              1);
 
     // A factory that fails says why.
     Service::resetForTests();
@@ -134,7 +140,6 @@ TEST_F(ServiceFixture, TheEngineStartsWithTheFirstPageNotWithInit)
     EXPECT_FALSE(Service::disabled());
     EXPECT_FALSE(Service::engineStarted());
     EXPECT_EQ(made, 0);
-    EXPECT_FALSE(QDir(Service::userDataFolder()).exists()) << "nothing of the engine's is made yet";
     QWebEngineProfile* first = Service::environment();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(Service::engineStarted());
