@@ -34,6 +34,12 @@ one_start() {
   Xvfb ":$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
   local xvfb=$!
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+  sleep 0.5
+  # Another server holds the display: not a start of ours, nothing to count.
+  if ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "start $i: SKIPPED, display :$display taken" >>"$work/results"
+    return
+  fi
   local rc=0 gl=""
   DISPLAY=":$display" DORVILEX_HOME="$home" XDG_RUNTIME_DIR="$home/Temp" LIBGL_ALWAYS_SOFTWARE=1 \
     DORVILEX_BACKEND_URL="http://127.0.0.1:9" "$exe" >"$log" 2>&1 &
@@ -85,7 +91,8 @@ wait
 died=$(grep -c DIED "$work/results")
 host_deaths=$(grep -o "host deaths [0-9]*" "$work/results" | awk '{s += $3} END {print s + 0}')
 sort -t' ' -k2 -n "$work/results"
-echo "starts: $starts, application deaths: $died, viewer host deaths: $host_deaths"
+skipped=$(grep -c SKIPPED "$work/results")
+echo "starts: $((starts - skipped)) ($skipped skipped), application deaths: $died, viewer host deaths: $host_deaths"
 for f in $(grep DIED "$work/results" | sed 's/start \([0-9]*\):.*/\1/'); do
   echo "--- start $f, last lines:"
   tail -n 25 "$work/start-$f.log"
