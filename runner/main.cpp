@@ -10,23 +10,55 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
 using namespace dorvilex;
 
+namespace {
+
+QtMessageHandler s_outer = nullptr;
+
+// Qt WebEngine, loaded with the application library, warns that the shared
+// contexts were not set before the QApplication. That is on purpose (see
+// main), and made good when a page has to be drawn here: the warning would
+// only mislead whoever reads the log.
+void withoutTheSharedContextsWarning(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg
+        && text.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
+        return;
+    if (s_outer)
+        s_outer(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+template <class Load>
+auto loadQuietly(Load load)
+{
+    s_outer = qInstallMessageHandler(withoutTheSharedContextsWarning);
+    auto loaded = load();
+    qInstallMessageHandler(s_outer);
+    return loaded;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     // Taken before QApplication, which strips the options it understands.
     std::vector<std::string> arguments = runner::commandLineArguments(argc, argv);
-    // The application's web views need contexts shared before QApplication exists,
-    // and the application library is loaded only after it.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts here: it would make an OpenGL context, and
+    // load the graphics driver into this process, at start-up. The pages are
+    // drawn by the viewer host; the context the web engine shares is made when
+    // a page has to be drawn in this process after all.
     QApplication app(argc, argv);
 
     const QString exeDir = QCoreApplication::applicationDirPath();
     const QString dataDir = exeDir + QStringLiteral("/data");
-    auto entry = runner::loadAppEntry(dataDir + QStringLiteral("/libapp.so"));
+    auto entry = loadQuietly([&] { return runner::loadAppEntry(dataDir + QStringLiteral("/libapp.so")); });
     if (!entry) {
         core::debugLog("application library not loaded: " + entry.error().toStdString());
         return 1;

@@ -442,10 +442,16 @@ void HostSession::open(const QVariantMap& f)
     e.handlerCall = [this, view](const QString& name, const QVariantList& args, const QString& pageUrl) {
         send(pageEvent(to_app::handlerCall, view, {{"name", name}, {"args", args}, {"pageUrl", pageUrl}}));
     };
-    viewer::WebViewOptions options{
-        f.value(QStringLiteral("key")).toString(), f.value(QStringLiteral("url")).toString(),
-        f.value(QStringLiteral("media")).toBool(), f.value(QStringLiteral("handlers")).toStringList(),
-        f.value(QStringLiteral("origin")).toString()};
+    viewer::WebViewOptions options;
+    options.key = f.value(QStringLiteral("key")).toString();
+    options.url = f.value(QStringLiteral("url")).toString();
+    options.mediaWithoutGesture = f.value(QStringLiteral("media")).toBool();
+    options.handlers = f.value(QStringLiteral("handlers")).toStringList();
+    options.schemeOrigin = f.value(QStringLiteral("origin")).toString();
+    options.html = f.value(QStringLiteral("html")).toString();
+    options.fullScreenSupport = f.value(QStringLiteral("fullScreen")).toBool();
+    if (const QColor ground(f.value(QStringLiteral("background")).toString()); ground.isValid())
+        options.background = ground;
     auto* web = new viewer::ViewerWebView(options, std::move(e), window.get());
     window->view = web;
     window->layout()->addWidget(web);
@@ -529,6 +535,9 @@ void HostSession::handle(const Message& m)
         it->second->shown(m.fields);
     } else if (m.type == QLatin1String(to_host::frames)) {
         it->second->mapFrames(m.fields);
+    } else if (m.type == QLatin1String(to_host::background)) {
+        if (const QColor ground(m.fields.value(QStringLiteral("colour")).toString()); ground.isValid())
+            web->setPageBackground(ground);
     } else if (m.type == QLatin1String(to_host::visible)) {
         it->second->setVisible(m.fields.value(QStringLiteral("shown")).toBool());
     }

@@ -80,9 +80,11 @@ TEST_F(EndToEnd, WithoutOpenGlTheHomeAndTheLatheOpen)
     ASSERT_TRUE(app.report.is_object()) << app.tail();
     EXPECT_EQ(app.report.value("ok", false), true) << app.report.dump(2) << "\n" << app.tail();
     EXPECT_EQ(app.exitCode, 0);
-    // Once in each process that draws pages: this one, and the viewer host when it ran.
-    EXPECT_EQ(count(app.output, "OpenGL non disponibile: le WebView disegnano senza GPU"),
-              1u + count(app.output, "host dei viewer avviato"))
+    // Once in each process that draws pages: the viewer host, each time it
+    // ran; the application itself draws none and never starts its web engine.
+    const std::size_t hosts = count(app.output, "host dei viewer avviato");
+    EXPECT_GE(hosts, 1u) << app.tail();
+    EXPECT_EQ(count(app.output, "OpenGL non disponibile: le WebView disegnano senza GPU"), hosts)
         << app.tail();
 }
 

@@ -212,7 +212,12 @@ private:
             return false;
         }
         m_report["stockBefore"] = stock();
-        return v->pageLoaded();
+        if (!v->pageLoaded())
+            return false;
+        // The sketch page is drawn by the viewer host, and the application maps no graphics driver.
+        m_report["cadcamHosted"] = dynamic_cast<viewer::HostedWebView*>(v->pageView()) != nullptr;
+        m_report["glDriverWithCadCam"] = testing::mappedGlDrivers();
+        return true;
     }
 
     nlohmann::ordered_json stock() const

@@ -21,6 +21,10 @@ TEST_F(EndToEnd, ADrawingFromTheCadCamModeIsConfirmedHandedToTheMillAndCut)
     const nlohmann::json& r = app.report;
     EXPECT_EQ(app.exitCode, 0);
     EXPECT_EQ(r["viewerPages"].value("milling3d", ""), "host") << r.dump(2);
+    // The CAD/CAM sketch page too, reached by the mill's view switch: no
+    // graphics driver is mapped in the application once it shows.
+    EXPECT_EQ(r.value("cadcamHosted", false), true);
+    EXPECT_EQ(r["glDriverWithCadCam"], nlohmann::json::array());
 
     // The palette made one contour on L1 and one pocket on L2.
     ASSERT_EQ(r["operations"].size(), 2u) << r.dump(2);

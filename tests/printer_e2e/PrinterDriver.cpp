@@ -756,6 +756,7 @@ private:
 
     void completeReport(nlohmann::ordered_json& report) override
     {
+        report["glDriverAtEnd"] = testing::mappedGlDrivers();
         report["signedIn"] = m_signedIn;
         report["samples"] = m_samples;
         report["slicedLayers"] = m_slicedLayers;

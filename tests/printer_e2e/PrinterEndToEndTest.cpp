@@ -34,6 +34,8 @@ TEST_F(EndToEnd, FromHomeThroughSignInToAGrowingPrint)
     EXPECT_GE(samples.back().value("layers", 0), 8);
     // The page the part grows on ran in the viewer host.
     EXPECT_EQ(report["viewerPages"].value("printer3d", ""), "host") << report.dump(2);
+    // And the application itself never mapped a graphics driver.
+    EXPECT_EQ(report["glDriverAtEnd"], nlohmann::json::array());
     EXPECT_GT(report.value("filamentUsed", 0.0), 0.0);
     // The L-shaped bracket is 30 mm high: 100 layers of 0.3 mm, its program loaded under its name.
     EXPECT_EQ(report.value("slicedLayers", 0), 100);

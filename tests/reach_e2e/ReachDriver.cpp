@@ -21,6 +21,7 @@
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/manuals/manual_screens/UserManualScreen.h"
 #include "app/manuals/panel_screens/PanelScreens.h"
+#include "app/manuals/tutorials_screens/TutorialScreens.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/milling_cad/screens/MillingCadScreen.h"
 #include "app/milling_cam/screens/MillingMachineInfoPage.h"
@@ -34,6 +35,8 @@
 #include "app/support/screens/SupportRequestForm.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/CncAppBar.h"
+#include "app/viewer/web/HostedWebView.h"
+#include "app/viewer/web/RestartablePage.h"
 
 #include "tests/support/EndToEndDriver.h"
 #include "tests/support/StepDriver.h"
@@ -50,13 +53,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <nlohmann/json.hpp>
 
@@ -82,10 +84,11 @@ public:
     {
         run({
             {"consent_locked", [this] { return consentLocked(); }},
-            {"home", [this] { return home(); }},
+            {"home", [this] { return home() && glAtHome(); }},
             {"account_signed_out", [this] { return account("signedOut"); }},
             {"manual_user", [this] { return manualItem(0, "user_manual"); }},
             {"manual_tutorials", [this] { return manualItem(1, "tutorials"); }},
+            {"manual_tutorial_player", [this] { return tutorialPlayer(); }},
             {"manual_gdt", [this] { return manualItem(2, "gdt_reference"); }},
             {"manual_panel_gate", [this] { return panelManualGate(); }},
             {"registration_sent", [this] { return registerAccount(); }},
@@ -256,11 +259,12 @@ private:
                 = {bar->menus()[std::size_t(menuIndex("menuManuals"))].items[5].label.toStdString(),
                    title ? title->text().toStdString() : std::string()};
         }
-        QWebEngineView* view = panel && panel->page() ? panel->page()->view() : nullptr;
-        if (!view) {
+        viewer::RestartablePage* view = panel && panel->page() ? panel->page()->page() : nullptr;
+        if (!view || !view->page()) {
             m_report["operatorPanel"] = "no web view on screen";
             return;
         }
+        hostedPage("operator_panel", view);
         const QString script = QStringLiteral(
             "(function(){const p=document.getElementById('operatorPanel');"
             "if(!p||!window.__three)return null;"
@@ -273,23 +277,7 @@ private:
             "r.selectNodeContents(b);const s=getComputedStyle(b);"
             "return r.getBoundingClientRect().width>b.clientWidth-parseFloat(s.paddingLeft)"
             "-parseFloat(s.paddingRight)+0.5;}).map(b=>b.dataset.key||b.id)};})()");
-        QVariant answer;
-        QElapsedTimer waited;
-        waited.start();
-        while (!answer.isValid() && waited.elapsed() < 20000) {
-            bool done = false;
-            view->page()->runJavaScript(script, [&](const QVariant& v) {
-                answer = v.toMap().isEmpty() ? QVariant() : v;
-                done = true;
-            });
-            QElapsedTimer step;
-            step.start();
-            while (!done && step.elapsed() < 2000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (!answer.isValid())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
-        }
-        const QVariantMap read = answer.toMap();
+        const QVariantMap read = askPage(view, script);
         if (read.isEmpty()) {
             m_report["operatorPanel"] = "no panel drawn in the page";
             return;
@@ -306,11 +294,14 @@ private:
     void readPanelManual()
     {
         auto* viewer = findVisible<manuals::PanelManualViewer>();
-        QWebEngineView* view = viewer ? viewer->manualView() : nullptr;
-        if (!view) {
+        viewer::RestartablePage* view = viewer ? viewer->manualPage() : nullptr;
+        if (!view || !view->page()) {
             m_report["panelManual"] = "no web view on screen";
             return;
         }
+        hostedPage("panel_manual", view);
+        if (viewer->panelPage())
+            hostedPage("panel_manual", viewer->panelPage()->page());
         const QString script = QStringLiteral(
             "(function(){const m=document.getElementById('manual');"
             "if(!m||!document.documentElement.classList.contains('shown'))return null;"
@@ -318,23 +309,7 @@ private:
             "if(shown!==1)return null;"
             "return {lang:m.getAttribute('lang'),columns:shown,"
             "sections:[...m.querySelectorAll('section[data-section]')].map(s=>s.dataset.section)};})()");
-        QVariant answer;
-        QElapsedTimer waited;
-        waited.start();
-        while (!answer.isValid() && waited.elapsed() < 20000) {
-            bool done = false;
-            view->page()->runJavaScript(script, [&](const QVariant& v) {
-                answer = v.toMap().isEmpty() ? QVariant() : v;
-                done = true;
-            });
-            QElapsedTimer step;
-            step.start();
-            while (!done && step.elapsed() < 2000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (!answer.isValid())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
-        }
-        const QVariantMap read = answer.toMap();
+        const QVariantMap read = askPage(view, script);
         if (read.isEmpty()) {
             m_report["panelManual"] = "no manual drawn in the page";
             return;
@@ -749,10 +724,10 @@ private:
         ui::Navigator* nav = shell::rootNavigator();
         if (topRoute() != QLatin1String(route) || !nav->topPage())
             return false;
-        std::vector<QWebEngineView*> views;
-        for (QWebEngineView* v : nav->topPage()->findChildren<QWebEngineView*>())
-            if (v->isVisible())
-                views.push_back(v);
+        std::vector<viewer::ViewerPageView*> views;
+        for (viewer::RestartablePage* p : nav->topPage()->findChildren<viewer::RestartablePage*>())
+            if (p->isVisible() && p->page())
+                views.push_back(p->page());
         if (views.empty())
             return false;
         if (!m_probeClock.isValid()) {
@@ -769,10 +744,10 @@ private:
         bool settled = m_probes.size() == views.size();
         for (std::size_t i = 0; i < views.size() && i < m_probes.size(); ++i) {
             // An answer of the previous page's round is not this page's.
-            views[i]->page()->runJavaScript(probe, [this, i, round = m_probeRound](const QVariant& v) {
-                if (round == m_probeRound && i < m_probes.size()
-                    && v.toMap().contains(QStringLiteral("frames")))
-                    m_probes[i] = v.toMap();
+            views[i]->controller()->evaluate(probe, [this, i, round = m_probeRound](viewer::ScriptValue v) {
+                if (v && round == m_probeRound && i < m_probes.size()
+                    && v->toMap().contains(QStringLiteral("frames")))
+                    m_probes[i] = v->toMap();
             });
             const QVariantMap& read = m_probes[i];
             settled = settled && read.value(QStringLiteral("frames")).toInt() >= 20
@@ -783,7 +758,7 @@ private:
             return false;
         nlohmann::ordered_json seen = nlohmann::ordered_json::array();
         for (std::size_t i = 0; i < views.size(); ++i) {
-            QWebEngineView* view = views[i];
+            QWidget* view = views[i]->widget();
             const QVariantMap read = i < m_probes.size() ? m_probes[i] : QVariantMap();
             // The view's picture as the window shows it.
             QWidget* window = view->window();
@@ -801,6 +776,108 @@ private:
         leaveByItsOwnWayBack(route);
         m_report["overTheLathe"][std::string(route) + "_wayBack"] = m_wayBack.back();
         m_wayBack.pop_back();
+        m_ran = false;
+        return true;
+    }
+
+    // Runs `script` in a page, wherever it is drawn, until it answers a map or 20 s are up.
+    static QVariantMap askPage(viewer::RestartablePage* page, const QString& script)
+    {
+        QVariantMap read;
+        QElapsedTimer waited;
+        waited.start();
+        while (read.isEmpty() && waited.elapsed() < 20000) {
+            viewer::PageController* c = page ? page->controller() : nullptr;
+            if (c) {
+                // Kept where a late answer can still land after the wait gave up.
+                auto answer = std::make_shared<std::optional<QVariant>>();
+                c->evaluate(script, [answer](viewer::ScriptValue v) { *answer = v.value_or(QVariant()); });
+                QElapsedTimer step;
+                step.start();
+                while (!answer->has_value() && step.elapsed() < 2000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                if (answer->has_value())
+                    read = (*answer)->toMap();
+            }
+            if (read.isEmpty())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+        }
+        return read;
+    }
+
+    // Whether a screen's page is drawn by the viewer host, noted per route.
+    void hostedPage(const char* route, viewer::RestartablePage* page)
+    {
+        const bool hosted = page && dynamic_cast<viewer::HostedWebView*>(page->page()) != nullptr;
+        m_report["hostedPages"][route].push_back(hosted);
+    }
+
+    bool glAtHome()
+    {
+        if (!m_report.contains("glDriverAtHome"))
+            m_report["glDriverAtHome"] = testing::mappedGlDrivers();
+        return true;
+    }
+
+    // A tutorial from the manuals menu's list, opened by a click on its card:
+    // its player page loads, plays, and leads back to the list.
+    bool tutorialPlayer()
+    {
+        if (!m_ran) {
+            if (menuIndex("menuManuals") < 0)
+                return false;
+            runManual(1);
+            m_ran = true;
+            m_phase = 0;
+            return false;
+        }
+        ui::Navigator* nav = shell::rootNavigator();
+        if (m_phase == 0) {
+            auto* list = topRoute() == QLatin1String("tutorials") ? findVisible<manuals::TutorialsScreen>()
+                                                                  : nullptr;
+            if (!list || list->cards().empty() || !list->cards().front()->isVisible())
+                return false;
+            QWidget* card = list->cards().front();
+            const QPointF at(card->width() / 2.0, card->height() / 2.0);
+            QMouseEvent press(QEvent::MouseButtonPress, at, card->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, card->mapToGlobal(at), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(card, &press);
+            QCoreApplication::sendEvent(card, &release);
+            m_phase = 1;
+            return false;
+        }
+        if (topRoute() != QLatin1String("tutorial_player") || !nav->topPage())
+            return false;
+        auto* page
+            = nav->topPage()->findChild<viewer::RestartablePage*>(QStringLiteral("tutorialPlayerPage"));
+        if (!page || !page->page())
+            return false;
+        hostedPage("tutorial_player", page);
+        const QVariantMap state = askPage(
+            page, QStringLiteral(
+                      "(function(){var v=document.querySelector('video');"
+                      "return v?{src:!!v.currentSrc,controls:!!v.controls,time:v.currentTime}:null;})()"));
+        m_report["tutorialPlayer"] = {{"video", state.value(QStringLiteral("src")).toBool()},
+                                      {"controls", state.value(QStringLiteral("controls")).toBool()}};
+        // The player's own back button, then the list's.
+        for (QAbstractButton* b :
+             nav->topPage()->findChildren<QAbstractButton*>(QStringLiteral("playerBack")))
+            if (b->isVisible()) {
+                b->click();
+                break;
+            }
+        QElapsedTimer waited;
+        waited.start();
+        while (topRoute() != QLatin1String("tutorials") && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        m_report["tutorialPlayer"]["backToList"] = topRoute() == QLatin1String("tutorials");
+        if (topRoute() == QLatin1String("tutorials")) {
+            leaveByItsOwnWayBack("tutorials");
+            // Not one of the menu's items in the walk's list of ways back.
+            m_wayBack.pop_back();
+        }
         m_ran = false;
         return true;
     }
@@ -857,6 +934,8 @@ private:
         report["opened"] = m_opened;
         report["wayBack"] = m_wayBack;
         report["millPages"] = m_millPages;
+        // After every page of the walk (a library once mapped stays mapped).
+        report["glDriverAtEnd"] = testing::mappedGlDrivers();
     }
 
     bool m_ran = false;

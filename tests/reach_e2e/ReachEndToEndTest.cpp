@@ -104,6 +104,18 @@ TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsen
     EXPECT_EQ(report["overTheLathe"]["operator_panel"], nlohmann::json::array({drawn}));
     EXPECT_EQ(report["overTheLathe"].value("panel_manual_wayBack", ""), "panel_manual");
     EXPECT_EQ(report["overTheLathe"].value("operator_panel_wayBack", ""), "operator_panel");
+    // The screens' own pages (the panel pages, the tutorial player) are drawn
+    // by the viewer host, and the application never maps a graphics driver:
+    // a fault in it can end the host, not the application.
+    EXPECT_EQ(report["hostedPages"],
+              (nlohmann::json{
+                  {"panel_manual", {true, true}}, {"operator_panel", {true}}, {"tutorial_player", {true}}}))
+        << report["hostedPages"].dump();
+    EXPECT_EQ(report["glDriverAtHome"], nlohmann::json::array());
+    EXPECT_EQ(report["glDriverAtEnd"], nlohmann::json::array()) << "after every page of the walk";
+    // A tutorial from the list opens its player, with the video's own controls, and leads back.
+    EXPECT_EQ(report["tutorialPlayer"].value("controls", false), true) << report["tutorialPlayer"].dump();
+    EXPECT_EQ(report["tutorialPlayer"].value("backToList", false), true) << report["tutorialPlayer"].dump();
     // The ISO metric system opens large enough to read, its hub laid out whole and scaled into it.
     EXPECT_EQ(report["isoWindow"],
               (nlohmann::json{{"width", 344}, {"height", 528}, {"contentWidth", 430}, {"scaled", true}}));

@@ -47,6 +47,20 @@ inline QString topRoute()
 
 // Clicks the entry `id` of the home's header, as a user opens a machine
 // there. False until the home shows.
+// The graphics drivers this process has mapped (a library once mapped stays
+// mapped): with every page drawn in the viewer host, none, so a fault in the
+// driver cannot end the application.
+inline nlohmann::ordered_json mappedGlDrivers()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    const QByteArray all = maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    nlohmann::ordered_json found = nlohmann::ordered_json::array();
+    for (const char* name : {"swrast_dri", "libGLX_mesa", "libgallium", "libEGL_mesa"})
+        if (all.contains(name))
+            found.push_back(name);
+    return found;
+}
+
 inline bool openFromHomeHeader(const QString& id)
 {
     auto* home = findVisible<shell::HomeScreen>();

@@ -9,6 +9,7 @@
 #include "app/shell/desktop/DesktopMenuBar.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
+#include "app/viewer/web/RestartablePage.h"
 
 #include "tests/support/EndToEndDriver.h"
 #include "tests/support/StepDriver.h"
@@ -20,8 +21,6 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <nlohmann/json.hpp>
 
@@ -110,14 +109,14 @@ private:
             return false;
         }
         m_player = findVisible<manuals::TutorialPlayerScreen>();
-        return m_player && findVisible<QWebEngineView>("tutorialPlayerView");
+        return m_player && playerPage();
     }
 
     // The captions of `language` on screen while the video plays.
     bool captions(const char* language)
     {
-        auto* view = findVisible<QWebEngineView>("tutorialPlayerView");
-        if (!m_player || !view)
+        viewer::PageController* page = m_player ? playerPage() : nullptr;
+        if (!page)
             return false;
         // The picture is taken a moment after the read: the view shows the
         // page's frames a little behind it.
@@ -135,8 +134,10 @@ private:
                 l10n->load(QString::fromLatin1(language));
             return false;
         }
-        view->page()->runJavaScript(QString::fromLatin1(kProbe),
-                                    [this](const QVariant& v) { m_probe = v.toString(); });
+        page->evaluate(QString::fromLatin1(kProbe), [this](viewer::ScriptValue v) {
+            if (v)
+                m_probe = v->toString();
+        });
         const QJsonObject read = QJsonDocument::fromJson(m_probe.toUtf8()).object();
         if (!read.value("playing").toBool() || read.value("time").toDouble() < 1
             || read.value("lang").toString() != QLatin1String(language)
@@ -154,6 +155,15 @@ private:
         m_probe.clear();
         m_read.start();
         return false;
+    }
+
+    // The player's page, wherever it is drawn (the viewer host or here).
+    viewer::PageController* playerPage() const
+    {
+        auto* place
+            = m_player ? m_player->findChild<viewer::RestartablePage*>(QStringLiteral("tutorialPlayerPage"))
+                       : nullptr;
+        return place && place->isVisible() ? place->controller() : nullptr;
     }
 
     bool m_asked = false;

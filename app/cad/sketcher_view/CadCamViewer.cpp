@@ -87,35 +87,43 @@ CadCamViewer::CadCamViewer(CadCamServices services, CadCamViewerOwner owner, QWi
         return;
     }
 
-    viewer::WebViewOptions options;
-    options.key = QStringLiteral("cadcam");
-    options.url = m_server->pageUrl();
-    options.handlers
-        = {QStringLiteral("CadCamEntities"), QStringLiteral("CadCamFile"), QStringLiteral("CadCamPrefs")};
     QPointer<CadCamViewer> self(this);
-    viewer::WebViewEvents events;
-    events.loadFinished = [self] {
-        if (self)
-            self->onPageLoaded();
-    };
-    events.consoleMessage = [](const QString& m) { qDebug().noquote() << "[CAD-CAM JS]" << m; };
-    events.loadError = [](const QString&, bool, const QString& description, const QString& type) {
-        qDebug().noquote() << QStringLiteral("CadCamViewer error [%1]: %2").arg(type, description);
-    };
-    events.navigationRequest = [self](const QString& url, bool, bool linkClicked) {
-        if (self && self->m_server && self->m_server->ownsUrl(url))
-            return true;
-        // Links out open in the system browser, and only when they are https.
-        if (linkClicked && QUrl(url).scheme() == QLatin1String("https"))
-            QDesktopServices::openUrl(QUrl(url));
-        return false;
-    };
-    events.handlerCall = [self](const QString& name, const QVariantList& args, const QString& pageUrl) {
-        if (self)
-            self->onHandler(name, args, pageUrl);
-    };
-    m_web = new viewer::ViewerWebView(options, std::move(events), this);
-    m_stack->addWidget(m_web);
+    // The page in the viewer host where it can be: a fault of the graphics
+    // driver under it then ends the host, and the page's place offers a retry.
+    m_page = new viewer::RestartablePage(
+        [self, url = m_server->pageUrl()] {
+            viewer::WebViewOptions options;
+            options.key = QStringLiteral("cadcam");
+            options.url = url;
+            options.handlers = {QStringLiteral("CadCamEntities"), QStringLiteral("CadCamFile"),
+                                QStringLiteral("CadCamPrefs")};
+            options.outOfProcess = true;
+            viewer::WebViewEvents events;
+            events.loadFinished = [self] {
+                if (self)
+                    self->onPageLoaded();
+            };
+            events.consoleMessage = [](const QString& m) { qDebug().noquote() << "[CAD-CAM JS]" << m; };
+            events.loadError = [](const QString&, bool, const QString& description, const QString& type) {
+                qDebug().noquote() << QStringLiteral("CadCamViewer error [%1]: %2").arg(type, description);
+            };
+            events.navigationRequest = [self](const QString& target, bool, bool linkClicked) {
+                if (self && self->m_server && self->m_server->ownsUrl(target))
+                    return true;
+                // Links out open in the system browser, and only when they are https.
+                if (linkClicked && QUrl(target).scheme() == QLatin1String("https"))
+                    QDesktopServices::openUrl(QUrl(target));
+                return false;
+            };
+            events.handlerCall
+                = [self](const QString& name, const QVariantList& args, const QString& pageUrl) {
+                      if (self)
+                          self->onHandler(name, args, pageUrl);
+                  };
+            return std::pair{options, events};
+        },
+        this);
+    m_stack->addWidget(m_page);
     // The page stays covered until it has loaded once.
     m_cover = new QWidget(this);
     m_cover->setObjectName(QStringLiteral("cadCamCover"));
@@ -123,7 +131,14 @@ CadCamViewer::CadCamViewer(CadCamServices services, CadCamViewerOwner owner, QWi
     paintCover();
     m_stack->addWidget(m_cover);
     m_stack->setCurrentWidget(m_cover);
-    m_web->controller()->load(m_server->pageUrl());
+    m_page->recreated = [self](viewer::ViewerPageView*) {
+        // A new page loads afresh: covered again until it has, then told everything again.
+        if (!self)
+            return;
+        self->m_pageLoaded = false;
+        self->m_cover->show();
+        self->m_stack->setCurrentWidget(self->m_cover);
+    };
     new ui::ThemeFollower(this, [this] {
         paintCover();
         if (m_pageLoaded)
@@ -131,7 +146,7 @@ CadCamViewer::CadCamViewer(CadCamServices services, CadCamViewerOwner owner, QWi
     });
     if (m_services.spaceMouse && m_services.spaceMouseSettings) {
         m_spaceMouse = std::make_unique<core::SpaceMouseController>(
-            [this] { return m_pageLoaded && m_web && m_web->controller(); },
+            [this] { return m_pageLoaded && m_page && m_page->controller(); },
             [this] { callPage("resetCamera"); },
             [this](const QString& script, std::function<void()> done) {
                 runJs(script, [done](viewer::ScriptValue) { done(); });
@@ -158,20 +173,26 @@ std::optional<QString> CadCamViewer::pageUrl() const
     return m_server->pageUrl();
 }
 
+viewer::ViewerWebView* CadCamViewer::webView() const
+{
+    return m_page && m_page->page() ? qobject_cast<viewer::ViewerWebView*>(m_page->page()->widget())
+                                    : nullptr;
+}
+
 void CadCamViewer::reload()
 {
-    if (m_web && m_server)
-        m_web->controller()->load(m_server->pageUrl());
+    if (m_page && m_page->controller() && m_server)
+        m_page->controller()->load(m_server->pageUrl());
 }
 
 void CadCamViewer::runJs(const QString& script, std::function<void(viewer::ScriptValue)> done)
 {
-    if (!m_web || !m_web->controller()) {
+    if (!m_page || !m_page->controller()) {
         if (done)
             done(std::nullopt);
         return;
     }
-    m_web->controller()->evaluate(script, [done = std::move(done)](viewer::ScriptValue v) {
+    m_page->controller()->evaluate(script, [done = std::move(done)](viewer::ScriptValue v) {
         if (done)
             done(std::move(v));
     });
@@ -196,9 +217,9 @@ void CadCamViewer::callPage(const char* function, const nlohmann::ordered_json& 
 
 void CadCamViewer::onPageLoaded()
 {
-    if (!m_web)
+    if (!m_page || !m_page->controller())
         return;
-    viewer::PageController* c = m_web->controller();
+    viewer::PageController* c = m_page->controller();
     c->evaluate(QString::fromLatin1(kEntitiesObject), [](viewer::ScriptValue) {});
     c->evaluate(QString::fromLatin1(kResetLater), [](viewer::ScriptValue) {});
     const QJsonObject table
@@ -210,7 +231,7 @@ void CadCamViewer::onPageLoaded()
     sendLanguage();
     sendTheme();
     m_pageLoaded = true;
-    m_stack->setCurrentWidget(m_web);
+    m_stack->setCurrentWidget(m_page);
     if (m_cover)
         m_cover->hide();
     sendSheetSettings();

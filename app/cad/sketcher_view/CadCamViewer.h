@@ -8,6 +8,7 @@
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/viewer/bridge/JsBatchQueue.h"
+#include "app/viewer/web/RestartablePage.h"
 #include "app/viewer/web/ViewerWebView.h"
 
 #include <nlohmann/json.hpp>
@@ -109,7 +110,11 @@ public:
     bool pageLoaded() const { return m_pageLoaded; }
     const std::optional<QString>& startError() const { return m_startError; }
     std::optional<QString> pageUrl() const;
-    viewer::ViewerWebView* webView() const { return m_web; }
+    // The page's view (in the viewer host where it can be) and, when it is
+    // drawn in this process, its web view.
+    viewer::ViewerPageView* pageView() const { return m_page ? m_page->page() : nullptr; }
+    viewer::ViewerWebView* webView() const;
+    viewer::RestartablePage* page() const { return m_page; }
     void reload();
 
     // A named handler's call as the web channel delivers it, from `pageUrl`.
@@ -138,7 +143,7 @@ private:
     QStackedLayout* m_stack = nullptr;
     QLabel* m_error = nullptr;
     QWidget* m_cover = nullptr;
-    QPointer<viewer::ViewerWebView> m_web;
+    QPointer<viewer::RestartablePage> m_page;
     std::unique_ptr<core::SpaceMouseController> m_spaceMouse;
     ui::JobProgressBar* m_importProgress = nullptr;
     std::optional<std::uint64_t> m_importJob;

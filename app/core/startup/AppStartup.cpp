@@ -104,6 +104,9 @@ void AppStartup::startRootView()
     }
     if (const auto warning = WebViewEnvironmentService::warning())
         reporter.reportWarning(*warning);
+    // The web engine starts with the first page drawn in this process, if any: its warning comes then.
+    WebViewEnvironmentService::setWarningListener(
+        [&reporter](const QString& w) { reporter.reportWarning(w); });
     if (m_guard)
         reporter.reportWarning(QStringLiteral("Preferenze corrotte messe da parte all'avvio: ")
                                + m_guard->text());

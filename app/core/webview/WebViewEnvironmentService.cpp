@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QOpenGLContext>
 #include <QWebEngineProfile>
@@ -14,11 +15,19 @@
 
 #include <exception>
 
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
+
 namespace dorvilex::core {
 namespace {
 
 struct State {
     bool disabled = false;
+    // The engine starts with the first page drawn in this process, not with the run.
+    bool engineStarted = false;
+    WebViewEnvironmentService::ProfileFactory factory;
+    std::function<void(const QString&)> warningListener;
     QWebEngineProfile* environment = nullptr;
     std::optional<QString> runtimeVersion;
     std::optional<QString> warning;
@@ -46,12 +55,21 @@ bool engineProcessPresent()
     return QFileInfo(bundled).isExecutable() || QFileInfo(system).isExecutable();
 }
 
-// Qt WebEngine renders through contexts shared with the GUI; without them its
-// context crashes on first use, so such a run counts as having no runtime.
-bool sharedContextsReady()
+// Qt WebEngine renders through contexts shared with the GUI, and crashes on
+// first use without them. Qt::AA_ShareOpenGLContexts set before the
+// QApplication makes that context, and so loads the graphics driver, at
+// start-up, which a run whose pages the viewer host draws never needs: here
+// it is made when the first page drawn in this process asks for it.
+void shareContextsNow()
 {
-    return QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)
-           || QOpenGLContext::globalShareContext() != nullptr;
+    if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    auto* shared = new QOpenGLContext(QCoreApplication::instance());
+    // An invalid context is still the one shared: the software fallback below reads it.
+    shared->create();
+    // The engine and the window's composition take it as the attribute's
+    // context; the attribute itself can no longer be set once the application exists.
+    qt_gl_set_global_share_context(shared);
 }
 
 }  // namespace
@@ -61,11 +79,6 @@ WebViewEnvironmentService::VersionProbe WebViewEnvironmentService::defaultVersio
     return []() -> std::optional<QString> {
         if (!engineProcessPresent())
             return std::nullopt;
-        if (!sharedContextsReady()) {
-            debugLog("🌐 Qt WebEngine non avviabile: Qt::AA_ShareOpenGLContexts non impostato prima della "
-                     "QApplication");
-            return std::nullopt;
-        }
         return QString::fromLatin1(qWebEngineChromiumVersion());
     };
 }
@@ -114,27 +127,60 @@ void WebViewEnvironmentService::init(const VersionProbe& probe, const ProfileFac
         debugLog("⚠️ Runtime WebView2 assente: WebView disattivate");
         return;
     }
+    s.factory = factory;
+    // The folder is settled now: the viewer host stores under it too, and a
+    // failure is reported with the other warnings of the start.
+    const QString folder = userDataFolder();
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+        environmentFailed(QStringLiteral("impossibile creare la cartella ") + folder);
+}
+
+void WebViewEnvironmentService::environmentFailed(const QString& error)
+{
+    State& s = state();
+    s.warning = QStringLiteral("WebViewEnvironment non creato (runtime ") + *s.runtimeVersion
+                + QStringLiteral("): le WebView useranno il profilo accanto all'eseguibile. ") + error;
+    debugLog("⚠️ WebViewEnvironmentService.init FALLITO: " + error.toStdString());
+}
+
+void WebViewEnvironmentService::startEngine()
+{
+    State& s = state();
+    if (s.disabled || s.engineStarted || !s.runtimeVersion)
+        return;
+    s.engineStarted = true;
+    shareContextsNow();
     drawWebViewsInSoftwareWithoutOpenGl();
+    // Without its folder the engine's default profile serves; that was reported at init.
+    if (s.warning)
+        return;
     const QString folder = userDataFolder();
     QString error;
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
-        error = QStringLiteral("impossibile creare la cartella ") + folder;
-    } else if (factory) {
-        s.environment = factory(folder, &error);
+    if (s.factory) {
+        s.environment = s.factory(folder, &error);
         if (!s.environment && error.isEmpty())
             error = QStringLiteral("profilo non creato");
     }
     if (!s.environment) {
-        s.warning = QStringLiteral("WebViewEnvironment non creato (runtime ") + *s.runtimeVersion
-                    + QStringLiteral("): le WebView useranno il profilo accanto all'eseguibile. ") + error;
-        debugLog("⚠️ WebViewEnvironmentService.init FALLITO: " + error.toStdString());
+        environmentFailed(error);
+        if (s.warningListener)
+            s.warningListener(*s.warning);
         return;
     }
     debugLog("🌐 WebView2 " + s.runtimeVersion->toStdString() + ", profilo in " + folder.toStdString());
 }
 
 bool WebViewEnvironmentService::disabled() { return state().disabled; }
-QWebEngineProfile* WebViewEnvironmentService::environment() { return state().environment; }
+QWebEngineProfile* WebViewEnvironmentService::environment()
+{
+    startEngine();
+    return state().environment;
+}
+bool WebViewEnvironmentService::engineStarted() { return state().engineStarted; }
+void WebViewEnvironmentService::setWarningListener(std::function<void(const QString&)> listener)
+{
+    state().warningListener = std::move(listener);
+}
 std::optional<QString> WebViewEnvironmentService::runtimeVersion() { return state().runtimeVersion; }
 std::optional<QString> WebViewEnvironmentService::warning() { return state().warning; }
 

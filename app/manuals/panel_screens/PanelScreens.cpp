@@ -2,25 +2,23 @@
 
 #include "app/core/base/Log.h"
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/core/webview/WebViewEnvironmentService.h"
 #include "app/manuals/manual_screens/ManualWidgets.h"
 #include "app/manuals/panel/PanelZoom.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/RuntimeNotices.h"
 #include "app/viewer/server/PanelServers.h"
+#include "app/viewer/web/RestartablePage.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <vector>
@@ -29,47 +27,50 @@ namespace dorvilex::manuals {
 
 namespace {
 
-// Pages of one loopback server only: any other navigation is refused.
-class LoopbackPage : public QWebEnginePage {
-public:
-    LoopbackPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
-    void allow(const QUrl& origin) { m_origin = origin; }
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
-    {
-        if (url.scheme() == QLatin1String("about") || url.scheme() == QLatin1String("data"))
-            return true;
-        return url.scheme() == m_origin.scheme() && url.host() == m_origin.host()
-               && url.port() == m_origin.port();
-    }
-
-private:
-    QUrl m_origin;
-};
-
-QWebEngineView* loopbackView(const QString& content, QWidget* parent)
+// A page of one loopback server only: any other navigation is refused. Drawn
+// by the viewer host where it can be, so a fault of the graphics driver ends
+// the host and the page's place offers a retry.
+// `loaded` runs when a load ends, whether it succeeded or not.
+viewer::RestartablePage* loopbackView(const QString& content, const QColor& ground,
+                                      std::function<void()> loaded, QWidget* parent)
 {
-    auto* view = new QWebEngineView(parent);
-    QWebEngineProfile* profile = core::WebViewEnvironmentService::environment();
-    auto* page = new LoopbackPage(profile ? profile : QWebEngineProfile::defaultProfile(), view);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    view->setPage(page);
-    if (content.startsWith(QLatin1String("http"))) {
-        const QUrl url(content);
-        QUrl origin;
-        origin.setScheme(url.scheme());
-        origin.setHost(url.host());
-        origin.setPort(url.port());
-        page->allow(origin);
-        view->load(url);
-    } else {
-        view->setContent(content.toUtf8(), QStringLiteral("text/html;charset=utf-8"),
-                         QUrl(QStringLiteral("about:blank")));
-    }
-    return view;
+    const QUrl url = content.startsWith(QLatin1String("http")) ? QUrl(content) : QUrl();
+    return new viewer::RestartablePage(
+        [content, ground, url, loaded] {
+            viewer::WebViewOptions options;
+            options.key = QStringLiteral("panel");
+            if (url.isValid())
+                options.url = content;
+            else
+                options.html = content;
+            options.background = ground;
+            options.outOfProcess = true;
+            viewer::WebViewEvents events;
+            events.loadFinished = loaded;
+            events.loadError = [loaded](const QString&, bool mainFrame, const QString&, const QString&) {
+                if (mainFrame && loaded)
+                    loaded();
+            };
+            events.navigationRequest = [url](const QString& target, bool, bool) {
+                const QUrl to(target);
+                if (to.scheme() == QLatin1String("about") || to.scheme() == QLatin1String("data"))
+                    return true;
+                return url.isValid() && to.scheme() == url.scheme() && to.host() == url.host()
+                       && to.port() == url.port();
+            };
+            return std::pair{options, events};
+        },
+        parent);
 }
+
+void run(viewer::RestartablePage* page, const QString& script)
+{
+    if (viewer::PageController* c = page ? page->controller() : nullptr)
+        c->evaluate(script, [](viewer::ScriptValue) {});
+}
+
+// The view's own ground until the manual paints, so nothing flashes white.
+QColor manualGround(bool dark) { return dark ? QColor(0x0D, 0x15, 0x20) : QColor(0xF8, 0xFA, 0xFC); }
 
 QColor barColour(bool dark) { return dark ? QColor(0x10, 0x1A, 0x33) : QColor(0xF2, 0xF4, 0xF7); }
 
@@ -190,11 +191,25 @@ PanelManualPage::PanelManualPage(const PanelScreenContext& context, QString cont
         col->addWidget(new ui::WebviewNotice(m_context.prefs, ui::WebviewCartelloMotivo::runtimeMancante));
         return;
     }
-    m_view = loopbackView(content, this);
+    QPointer<PanelManualPage> self(this);
+    m_view = loopbackView(
+        content, Qt::white,
+        [self] {
+            if (self)
+                QTimer::singleShot(400, self, [self] { self->applyZoom(); });
+        },
+        this);
     col->addWidget(m_view);
-    connect(m_view, &QWebEngineView::loadFinished, this,
-            [this](bool) { QTimer::singleShot(400, this, [this] { applyZoom(); }); });
 }
+
+namespace {
+QWebEngineView* inProcessView(viewer::RestartablePage* page)
+{
+    return page && page->page() ? qobject_cast<QWebEngineView*>(page->page()->widget()) : nullptr;
+}
+}  // namespace
+
+QWebEngineView* PanelManualPage::view() const { return inProcessView(m_view); }
 
 void PanelManualPage::zoomBy(double step)
 {
@@ -213,7 +228,7 @@ void PanelManualPage::resetZoom()
 void PanelManualPage::applyZoom()
 {
     if (m_view)
-        m_view->page()->runJavaScript(pageZoomScript(m_zoom));
+        run(m_view, pageZoomScript(m_zoom));
 }
 
 PanelZoomControl::PanelZoomControl(std::function<void()> minus, std::function<void()> plus,
@@ -333,7 +348,27 @@ PanelManualViewer::PanelManualViewer(const PanelScreenContext& context, QWidget*
     m_manualPane = new QWidget;
     auto* manualGrid = new QGridLayout(m_manualPane);
     manualGrid->setContentsMargins(0, 0, 0, 0);
-    m_manualView = loopbackView(m_manualUrl, m_manualPane);
+    QPointer<PanelManualViewer> self(this);
+    m_manualView = loopbackView(
+        m_manualUrl, manualGround(ui::isDarkView(this)),
+        [self] {
+            if (!self)
+                return;
+            self->m_manualLoaded = true;
+            self->applyManualLook();
+            QTimer::singleShot(400, self, [self] {
+                run(self->m_manualView, hidePanelColumnScript());
+                self->applyManualZoom();
+            });
+        },
+        m_manualPane);
+    // A page made again loads afresh.
+    m_manualView->recreated = [self](viewer::ViewerPageView*) {
+        if (self) {
+            self->m_manualLoaded = false;
+            self->applyManualLook();
+        }
+    };
     manualGrid->addWidget(m_manualView, 0, 0);
     m_manualControl
         = new PanelZoomControl([this] { zoomManualBy(-kZoomStep); }, [this] { zoomManualBy(kZoomStep); },
@@ -343,14 +378,6 @@ PanelManualViewer::PanelManualViewer(const PanelScreenContext& context, QWidget*
     mc->setContentsMargins(12, 12, 12, 12);
     mc->addWidget(m_manualControl);
     manualGrid->addWidget(manualCorner, 0, 0, Qt::AlignLeft | Qt::AlignBottom);
-    connect(m_manualView, &QWebEngineView::loadFinished, this, [this](bool) {
-        m_manualLoaded = true;
-        applyManualLook();
-        QTimer::singleShot(400, this, [this] {
-            m_manualView->page()->runJavaScript(hidePanelColumnScript());
-            applyManualZoom();
-        });
-    });
     new ui::ThemeFollower(this, [this] { applyManualLook(); });
     // Another language builds the manual's columns afresh: its own panel
     // column is hidden again.
@@ -358,7 +385,7 @@ PanelManualViewer::PanelManualViewer(const PanelScreenContext& context, QWidget*
         m_languageSub = core::Subscription(*l10n, [this] {
             applyManualLook();
             if (m_manualLoaded)
-                m_manualView->page()->runJavaScript(hidePanelColumnScript());
+                run(m_manualView, hidePanelColumnScript());
         });
     applyManualLook();
 
@@ -398,6 +425,8 @@ PanelManualViewer::~PanelManualViewer()
         m_server->close();
 }
 
+QWebEngineView* PanelManualViewer::manualView() const { return inProcessView(m_manualView); }
+
 int PanelManualViewer::manualShare() const { return manualPaneShare(m_manualZoom); }
 
 void PanelManualViewer::zoomManualBy(double step)
@@ -420,18 +449,19 @@ void PanelManualViewer::applyManualLook()
         return;
     const bool dark = ui::isDarkView(this);
     // The view's own ground until the page paints, so nothing flashes white.
-    m_manualView->page()->setBackgroundColor(dark ? QColor(0x0D, 0x15, 0x20) : QColor(0xF8, 0xFA, 0xFC));
+    if (viewer::ViewerPageView* page = m_manualView->page())
+        page->setPageBackground(manualGround(dark));
     if (!m_manualLoaded)
         return;
     const core::LocalizationProvider* l10n = core::LocalizationProvider::instance();
     const QString language = l10n ? l10n->locale().language : QString();
-    m_manualView->page()->runJavaScript(manualLookScript(language, dark));
+    run(m_manualView, manualLookScript(language, dark));
 }
 
 void PanelManualViewer::applyManualZoom()
 {
     if (m_manualView)
-        m_manualView->page()->runJavaScript(manualZoomScript(m_manualZoom));
+        run(m_manualView, manualZoomScript(m_manualZoom));
 }
 
 void PanelManualViewer::relayoutPanes()

@@ -23,6 +23,7 @@ class Scheduler;
 namespace dorvilex::viewer {
 class AssetBundle;
 class PanelServer;
+class RestartablePage;
 }  // namespace dorvilex::viewer
 
 namespace dorvilex::manuals {
@@ -44,7 +45,9 @@ public:
     double zoom() const { return m_zoom; }
     void zoomBy(double step);
     void resetZoom();
-    QWebEngineView* view() const { return m_view; }
+    // The page's place, and its web view when it is drawn in this process.
+    viewer::RestartablePage* page() const { return m_view; }
+    QWebEngineView* view() const;
 
 signals:
     void zoomChanged();
@@ -55,7 +58,7 @@ private:
     double m_zoom;
     double m_initial;
     double m_minimum;
-    QWebEngineView* m_view = nullptr;
+    viewer::RestartablePage* m_view = nullptr;
 };
 
 // The pill over a pane: minus, the percentage (tap: reset), plus.
@@ -107,7 +110,8 @@ public:
     void resetManualZoom();
     int manualShare() const;
     PanelManualPage* panelPage() const { return m_panel; }
-    QWebEngineView* manualView() const { return m_manualView; }
+    viewer::RestartablePage* manualPage() const { return m_manualView; }
+    QWebEngineView* manualView() const;
     PanelZoomControl* manualControl() const { return m_manualControl; }
     PanelZoomControl* panelControl() const { return m_panelControl; }
 
@@ -122,7 +126,7 @@ private:
     QString m_panelUrl;
     std::unique_ptr<viewer::PanelServer> m_server;
     double m_manualZoom = 1.0;
-    QWebEngineView* m_manualView = nullptr;
+    viewer::RestartablePage* m_manualView = nullptr;
     PanelManualPage* m_panel = nullptr;
     QWidget* m_manualPane = nullptr;
     QWidget* m_panelPane = nullptr;

@@ -1,10 +1,10 @@
 #include "app/core/i18n/LocalizationProvider.h"
-#include "app/core/webview/WebViewEnvironmentService.h"
 #include "app/manuals/manual_screens/ManualWidgets.h"
 #include "app/manuals/tutorials/TutorialCaptions.h"
 #include "app/manuals/tutorials_screens/TutorialScreens.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/viewer/web/RestartablePage.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -13,14 +13,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 namespace dorvilex::manuals {
 
@@ -28,18 +25,6 @@ namespace {
 
 const QColor kOrange = QColor::fromRgba(kManualOrange);
 const QColor kRed(0xFF, 0x52, 0x52);
-
-// Our player page may reach its video's origin and nothing else.
-class PlayerPage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
-    {
-        return url.scheme() == QLatin1String("about") || url.scheme() == QLatin1String("data");
-    }
-};
 
 QString jsString(const QString& s)
 {
@@ -99,34 +84,57 @@ QPushButton* sideButton(const QString& icon, const QColor& colour, const QString
 
 }  // namespace
 
-// The port over our page in a web view: the state is read from the page every 500 ms.
+// The port over our page in a web view, drawn by the viewer host where it can
+// be: the state is read from the page every 500 ms. A page made again after
+// its process ended picks the video up where it was.
 class WebTutorialPlayer : public TutorialPlayerPort {
 public:
-    explicit WebTutorialPlayer(QWidget* parent) : m_view(new QWebEngineView(parent))
+    explicit WebTutorialPlayer(QWidget* parent)
     {
-        m_view->setObjectName(QStringLiteral("tutorialPlayerView"));
-        QWebEngineProfile* profile = core::WebViewEnvironmentService::environment();
-        auto* page = new PlayerPage(profile ? profile : QWebEngineProfile::defaultProfile(), m_view);
-        page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-        page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-        m_view->setPage(page);
         QFile file(ui::assetFile(QStringLiteral("assets/web/tutorial_player.html")));
-        const QByteArray html
-            = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<html><body></body></html>");
-        QObject::connect(m_view, &QWebEngineView::loadFinished, m_view, [this](bool) {
-            m_ready = true;
-            if (m_pending)
-                runLoad();
-            if (onReady)
-                onReady();
-        });
-        m_view->setHtml(QString::fromUtf8(html), QUrl(QStringLiteral("about:blank")));
-        m_poll = new QTimer(m_view);
+        const QString html = QString::fromUtf8(
+            file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<html><body></body></html>"));
+        m_page = new viewer::RestartablePage(
+            [this, html] {
+                viewer::WebViewOptions options;
+                options.key = QStringLiteral("tutorialPlayer");
+                options.html = html;
+                options.background = Qt::black;
+                options.mediaWithoutGesture = true;
+                options.fullScreenSupport = true;
+                options.outOfProcess = true;
+                viewer::WebViewEvents events;
+                // Our player page may reach its video's origin and nothing else.
+                events.navigationRequest = [](const QString& url, bool, bool) {
+                    const QString scheme = QUrl(url).scheme();
+                    return scheme == QLatin1String("about") || scheme == QLatin1String("data");
+                };
+                events.loadFinished = [this] { loaded(); };
+                events.loadError = [this](const QString&, bool mainFrame, const QString&, const QString&) {
+                    if (mainFrame)
+                        loaded();
+                };
+                return std::pair{options, events};
+            },
+            parent);
+        m_page->setObjectName(QStringLiteral("tutorialPlayerPage"));
+        named();
+        m_page->recreated = [this](viewer::ViewerPageView*) {
+            named();
+            m_ready = false;
+            // Where the video was when its page went.
+            m_start = int(m_state.position);
+            m_pending = true;
+        };
+        m_poll = new QTimer(m_page);
         m_poll->setInterval(500);
-        QObject::connect(m_poll, &QTimer::timeout, m_view, [this] {
-            m_view->page()->runJavaScript(QStringLiteral("window.playerState && window.playerState()"),
-                                          [this](const QVariant& v) { take(v.toString()); });
+        QObject::connect(m_poll, &QTimer::timeout, m_page, [this] {
+            if (viewer::PageController* c = m_page->controller())
+                c->evaluate(QStringLiteral("window.playerState && window.playerState()"),
+                            [this](viewer::ScriptValue v) {
+                                if (v)
+                                    take(v->toString());
+                            });
         });
         m_poll->start();
         // The captions follow a language switch while the video plays.
@@ -136,6 +144,8 @@ public:
                     showCaptions();
             });
     }
+    // The page's events call this object: the page goes first.
+    ~WebTutorialPlayer() override { delete m_page.data(); }
 
     void load(const Tutorial& tutorial, int startSecond) override
     {
@@ -150,26 +160,44 @@ public:
     void play() override
     {
         if (m_ready)
-            m_view->page()->runJavaScript(QStringLiteral("window.playerPlay && window.playerPlay()"));
+            run(QStringLiteral("window.playerPlay && window.playerPlay()"));
     }
     PlayerState state() const override { return m_state; }
-    QWebEngineView* view() const { return m_view; }
+    QWidget* view() const { return m_page; }
 
     std::function<void()> onReady;
     std::function<void(const PlayerState&)> onChanged;
 
 private:
+    void loaded()
+    {
+        m_ready = true;
+        if (m_pending)
+            runLoad();
+        if (onReady)
+            onReady();
+    }
+    // The web view keeps the name the screen's tests and walks look for.
+    void named()
+    {
+        if (viewer::ViewerPageView* page = m_page->page())
+            page->widget()->setObjectName(QStringLiteral("tutorialPlayerView"));
+    }
+    void run(const QString& script)
+    {
+        if (viewer::PageController* c = m_page->controller())
+            c->evaluate(script, [](viewer::ScriptValue) {});
+    }
     void runLoad()
     {
         m_pending = false;
         // An allowed origin for the one file the page plays.
         if (!m_src.isEmpty()) {
             const QUrl u(m_src);
-            m_view->page()->runJavaScript(
-                QStringLiteral("window.playerLoad(%1, %2, '')").arg(jsString(u.toString())).arg(m_start));
+            run(QStringLiteral("window.playerLoad(%1, %2, '')").arg(jsString(u.toString())).arg(m_start));
         } else {
-            m_view->page()->runJavaScript(QStringLiteral("window.playerLoad('', 0, %1)")
-                                              .arg(jsString(core::tr(QStringLiteral("manual.tut_noVideo")))));
+            run(QStringLiteral("window.playerLoad('', 0, %1)")
+                    .arg(jsString(core::tr(QStringLiteral("manual.tut_noVideo")))));
         }
         showCaptions();
         if (!m_src.isEmpty())
@@ -179,8 +207,7 @@ private:
     {
         const QJsonObject track = captionsInUse(m_src.isEmpty() ? QString() : m_video);
         m_captionLanguage = track.value("lang").toString();
-        m_view->page()->runJavaScript(
-            QStringLiteral("window.playerCaptions && window.playerCaptions(%1)")
+        run(QStringLiteral("window.playerCaptions && window.playerCaptions(%1)")
                 .arg(QString::fromUtf8(QJsonDocument(track).toJson(QJsonDocument::Compact))));
     }
     void take(const QString& json)
@@ -197,7 +224,7 @@ private:
             onChanged(s);
     }
 
-    QWebEngineView* m_view;
+    QPointer<viewer::RestartablePage> m_page;
     QTimer* m_poll = nullptr;
     PlayerState m_state;
     QString m_src;

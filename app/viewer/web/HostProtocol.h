@@ -45,7 +45,8 @@ private:
 
 // The application's messages to the host.
 namespace to_host {
-inline constexpr char open[] = "open";  // view, key, url, media, handlers, origin
+inline constexpr char open[]
+    = "open";  // view, key, url, html, media, handlers, origin, background, fullScreen
 inline constexpr char close[] = "close";  // view
 inline constexpr char evaluate[] = "evaluate";  // view, id, script
 inline constexpr char load[] = "load";  // view, url
@@ -61,6 +62,8 @@ inline constexpr char frameShown[] = "shown";  // view, [generation, slot]
 inline constexpr char frames[] = "frames";  // view, generation, name, slotBytes
 // Whether the view is on screen: a hidden page is hidden in the host too, as it would be here.
 inline constexpr char visible[] = "visible";  // view, shown
+// The view's ground until the page paints its own.
+inline constexpr char background[] = "background";  // view, colour
 inline constexpr char quit[] = "quit";
 }  // namespace to_host
 

@@ -350,11 +350,11 @@ void ViewerHostLink::lost(const QString& why, bool crashed)
 }
 
 HostedWebView::HostedWebView(const WebViewOptions& options, WebViewEvents events, QWidget* parent)
-    : QWidget(parent), m_key(options.key), m_events(std::move(events))
+    : QWidget(parent), m_key(options.key), m_events(std::move(events)), m_background(options.background)
 {
     setObjectName(QStringLiteral("viewerWebView_") + options.key);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("background-color: %1;").arg(kViewerBackground.name()));
+    setStyleSheet(QStringLiteral("background-color: %1;").arg(m_background.name()));
     setFocusPolicy(Qt::StrongFocus);
     // Hover effects of the page follow the pointer without a button down.
     setMouseTracking(true);
@@ -367,6 +367,9 @@ HostedWebView::HostedWebView(const WebViewOptions& options, WebViewEvents events
                {{"view", m_view},
                 {"key", options.key},
                 {"url", options.url},
+                {"html", options.html},
+                {"background", options.background.name(QColor::HexArgb)},
+                {"fullScreen", options.fullScreenSupport},
                 {"media", options.mediaWithoutGesture},
                 {"handlers", handlers},
                 {"origin", options.schemeOrigin},
@@ -484,10 +487,22 @@ void HostedWebView::receiveFrame(const QVariantMap& f)
     sendShown({});
 }
 
+void HostedWebView::setPageBackground(const QColor& colour)
+{
+    if (colour == m_background)
+        return;
+    m_background = colour;
+    setStyleSheet(QStringLiteral("background-color: %1;").arg(m_background.name()));
+    update();
+    if (!m_gone)
+        ViewerHostLink::instance().send({QString::fromLatin1(host::to_host::background),
+                                         {{"view", m_view}, {"colour", colour.name(QColor::HexArgb)}}});
+}
+
 void HostedWebView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kViewerBackground);
+    painter.fillRect(rect(), m_background);
     if (!m_frame.isNull())
         painter.drawImage(QPoint(0, 0), m_frame);
 }

@@ -88,6 +88,7 @@ public:
     QWidget* widget() override { return this; }
     const QString& key() const override { return m_key; }
     PageController* controller() const override { return m_controller.get(); }
+    void setPageBackground(const QColor& colour) override;
     int viewId() const { return m_view; }
     // How many pictures of the page arrived (of them through shared memory), and the last one.
     int frames() const { return m_frames; }
@@ -124,6 +125,7 @@ private:
 
     QString m_key;
     WebViewEvents m_events;
+    QColor m_background;
     int m_view = 0;
     std::unique_ptr<PageController> m_controller;
     QImage m_frame;

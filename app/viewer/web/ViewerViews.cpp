@@ -237,8 +237,13 @@ ViewerPageView* WorkViewerView::createWebView(const ViewerViewState& state)
         = [v](const QString& n, const QVariantList& a, const QString& p) { v->onHandlerCall(n, a, p); };
     e.schemeRequest = [v](const QString& url, const QString& origin) { v->onSchemeRequest(url, origin); };
     const WorkViewerProfile& profile = v->profile();
-    WebViewOptions o{state.webViewKey,        *state.pageUrl, profile.mediaWithoutGesture,
-                     {profile.actionHandler}, v->ownOrigin(), workPagesHosted()};
+    WebViewOptions o;
+    o.key = state.webViewKey;
+    o.url = *state.pageUrl;
+    o.mediaWithoutGesture = profile.mediaWithoutGesture;
+    o.handlers = {profile.actionHandler};
+    o.schemeOrigin = v->ownOrigin();
+    o.outOfProcess = workPagesHosted();
     // The web view's events may arrive while it is being built.
     return createViewerPage(o, std::move(e));
 }
@@ -268,8 +273,11 @@ ViewerPageView* ShowcaseViewerView::createWebView(const ViewerViewState& state)
     WebViewEvents e = lifecycleEvents(v);
     // Not an action filter: only the card's own page may load in it.
     e.navigationRequest = [v](const QString& u, bool, bool) { return v->onNavigationRequest(u); };
-    return createViewerPage(WebViewOptions{state.webViewKey, *state.pageUrl, false, {}, {}, true},
-                            std::move(e));
+    WebViewOptions o;
+    o.key = state.webViewKey;
+    o.url = *state.pageUrl;
+    o.outOfProcess = true;
+    return createViewerPage(o, std::move(e));
 }
 
 }  // namespace dorvilex::viewer

@@ -200,7 +200,7 @@ ViewerWebView::ViewerWebView(const WebViewOptions& options, WebViewEvents events
     QWebEngineProfile* p = profile();
     installSchemeHandlers(p);
     auto* page = new ViewerPage(p, &m_events, this);
-    page->setBackgroundColor(kViewerBackground);
+    page->setBackgroundColor(options.background);
     QWebEngineSettings* s = page->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     // Every page comes over http from 127.0.0.1: no page reads local files.
@@ -209,6 +209,7 @@ ViewerWebView::ViewerWebView(const WebViewOptions& options, WebViewEvents events
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, !options.mediaWithoutGesture);
     s->setAttribute(QWebEngineSettings::WebGLEnabled, true);
     s->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, true);
+    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, options.fullScreenSupport);
     setPage(page);
 
     if (const int rate = pageFrameRate(); rate > 0) {
@@ -261,7 +262,9 @@ ViewerWebView::ViewerWebView(const WebViewOptions& options, WebViewEvents events
     m_controller = std::make_unique<WebPageController>(page);
     if (m_events.created)
         m_events.created(m_controller.get());
-    if (!options.url.isEmpty())
+    if (!options.html.isEmpty())
+        page->setHtml(options.html, QUrl(QStringLiteral("about:blank")));
+    else if (!options.url.isEmpty())
         page->load(QUrl(options.url));
 }
 

@@ -54,6 +54,12 @@ struct WebViewOptions {
     QString schemeOrigin;
     // Drawn by the viewer host when it is usable (see createViewerPage).
     bool outOfProcess = false;
+    // A page given as its text, at about:blank, in place of the url.
+    QString html;
+    // The view's ground until the page paints its own.
+    QColor background = kViewerBackground;
+    // The page may ask for the whole screen (a video's own button).
+    bool fullScreenSupport = false;
 };
 
 // A viewer's page as the frame holds it, whichever process draws it.
@@ -63,6 +69,8 @@ public:
     virtual QWidget* widget() = 0;
     virtual const QString& key() const = 0;
     virtual PageController* controller() const = 0;
+    // The view's ground until the page paints (a theme changed before it loaded).
+    virtual void setPageBackground(const QColor& colour) = 0;
 };
 
 // The pictures a second a page draws at most, from DORVILEX_FRAME_RATE (1 …
@@ -85,6 +93,7 @@ public:
     QWidget* widget() override { return this; }
     const QString& key() const override { return m_key; }
     PageController* controller() const override { return m_controller.get(); }
+    void setPageBackground(const QColor& colour) override { page()->setBackgroundColor(colour); }
 
 protected:
     bool event(QEvent* event) override;

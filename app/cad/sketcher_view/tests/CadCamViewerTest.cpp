@@ -5,6 +5,8 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/JobProgressBar.h"
+#include "app/viewer/web/HostedWebView.h"
+#include "app/viewer/web/RestartablePage.h"
 #include "app/viewer/web/ViewerWebView.h"
 #include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
@@ -18,12 +20,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 
 using namespace dorvilex;
@@ -676,4 +680,79 @@ TEST_F(ViewerFixture, DraggingOverADrawingOfTwoThousandRecordsKeepsThirtyFramesA
         GTEST_SKIP() << "figures only: " << empty << " / " << panning << " / " << drawing << " fps";
     EXPECT_GE(panning, 30.0);
     EXPECT_GE(drawing, 30.0);
+}
+
+// Drawn by the real viewer host, as the application does by default: the
+// page's texts, its named handlers and the user's clicks cross the process;
+// when the host dies the page's place says so, and its retry brings the page
+// back, set up as at its first load.
+TEST_F(ViewerFixture, InTheViewerHostThePageWorksAndARetryBringsItBackAfterTheHostDies)
+{
+    qputenv("DORVILEX_VIEWER_HOST", (dorvilex::testing::binDir() + "/dorvilex-viewer-host").toLocal8Bit());
+    struct Unset {
+        ~Unset() { qunsetenv("DORVILEX_VIEWER_HOST"); }
+    } unset;
+    ASSERT_TRUE(viewer::viewerPagesHosted()) << viewer::viewerHostProgram().toStdString();
+    CadCamServices services{
+        clock, viewer::AssetBundle(dorvilex::testing::sourceAssets(), dorvilex::testing::threeRoot()),
+        prefs, [](const QString& key) { return QStringLiteral("T:") + key; },
+        {},    {},
+        {},    {},
+        {},    {},
+    };
+    CadCamViewerOwner owner;
+    owner.onReady = [this](CadCamViewer&) { ++ready; };
+    view = std::make_unique<CadCamViewer>(std::move(services), std::move(owner), nullptr);
+    view->resize(900, 600);
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return ready == 1; }, 120000));
+    auto* hosted = dynamic_cast<viewer::HostedWebView*>(view->pageView());
+    ASSERT_NE(hosted, nullptr);
+    EXPECT_EQ(view->webView(), nullptr);
+    const qint64 host = viewer::ViewerHostLink::instance().hostPid();
+    ASSERT_NE(host, 0);
+    const QString state = QStringLiteral("window.__sketchProbe.state()");
+    EXPECT_EQ(ask(state + QStringLiteral(".texts['tool.line.label']")), "T:lathe.cadt_line");
+
+    // A named handler of the page reaches the viewer, which stores what it allows.
+    page(QStringLiteral("window.dorvilexHandlers.callHandler('CadCamPrefs', '{\"dimFontMm\":9}')"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return prefs.getString(QString::fromLatin1(kSheetSettingsKey)).value_or(QString())
+                   == QStringLiteral(R"({"dimFontMm":9})");
+        },
+        20000));
+
+    // A click on the view reaches the page where it was made.
+    page(QStringLiteral("window.__downs=[];document.addEventListener('mousedown',function(e){"
+                        "window.__downs.push(Math.round(e.clientX)+','+Math.round(e.clientY));},true)"));
+    const QPointF at(300, 250);
+    QMouseEvent press(QEvent::MouseButtonPress, at, hosted->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, hosted->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(hosted, &press);
+    QCoreApplication::sendEvent(hosted, &release);
+    EXPECT_TRUE(
+        waitUntil([&] { return ask(QStringLiteral("window.__downs")) == Json::array({"300,250"}); }, 20000));
+    EXPECT_EQ(view->window()->focusWidget(), hosted) << "the keys go to the page after a click";
+
+    // The host dies: the page's place shows its dead text and a retry.
+    ASSERT_EQ(::kill(pid_t(host), SIGKILL), 0);
+    viewer::RestartablePage* place = view->page();
+    ASSERT_TRUE(waitUntil([&] { return place->dead(); }, 20000));
+    EXPECT_EQ(view->pageView(), nullptr);
+    EXPECT_TRUE(place->deadText()->isVisible());
+    EXPECT_FALSE(static_cast<QLabel*>(place->deadText())->text().isEmpty());
+    ASSERT_TRUE(place->retryButton()->isVisible());
+    Json nothing = ask(QStringLiteral("1"));
+    EXPECT_TRUE(nothing.is_null()) << "no page to ask while it is dead";
+
+    // The retry: a new host draws a new page, which gets its texts again.
+    place->retryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return ready == 2; }, 120000));
+    EXPECT_NE(dynamic_cast<viewer::HostedWebView*>(view->pageView()), nullptr);
+    EXPECT_NE(viewer::ViewerHostLink::instance().hostPid(), host);
+    EXPECT_TRUE(view->pageLoaded());
+    EXPECT_EQ(ask(state + QStringLiteral(".texts['tool.line.label']")), "T:lathe.cadt_line");
 }

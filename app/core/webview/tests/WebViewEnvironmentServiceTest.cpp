@@ -9,12 +9,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QOpenGLContext>
 #include <QQuickWindow>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <iterator>
 #include <stdexcept>
@@ -100,7 +102,12 @@ TEST_F(ServiceFixture, FailedEnvironmentFallsBackToTheDefaultProfileWithAWarning
     ASSERT_TRUE(Service::warning());
     EXPECT_TRUE(Service::warning()->startsWith("WebViewEnvironment non creato (runtime 102.0): le WebView "
                                                "useranno il profilo accanto all'eseguibile. "));
-    EXPECT_EQ(log.back().rfind("⚠️ WebViewEnvironmentService.init FALLITO: ", 0), 0u);
+    // Said at init, before the engine's own start logs anything.
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) {
+                                return l.rfind("⚠️ WebViewEnvironmentService.init FALLITO: ", 0) == 0;
+                            }),
+              1);
 
     // A factory that fails says why.
     Service::resetForTests();
@@ -110,8 +117,46 @@ TEST_F(ServiceFixture, FailedEnvironmentFallsBackToTheDefaultProfileWithAWarning
                       *error = "profile refused";
                       return nullptr;
                   });
+    // The profile is made when the first page asks for it; its warning goes to the listener too.
+    std::vector<QString> heard;
+    Service::setWarningListener([&heard](const QString& w) { heard.push_back(w); });
+    EXPECT_FALSE(Service::warning());
+    EXPECT_EQ(Service::environment(), nullptr);
     ASSERT_TRUE(Service::warning());
+    EXPECT_EQ(heard, std::vector<QString>{*Service::warning()});
     EXPECT_TRUE(Service::warning()->endsWith("eseguibile. profile refused"));
+}
+
+// Start-up only settles whether web views may run: the engine, its profile
+// and the graphics context it shares wait for the first page of this process.
+TEST_F(ServiceFixture, TheEngineStartsWithTheFirstPageNotWithInit)
+{
+    int made = 0;
+    Service::init([] { return std::optional<QString>("102.0"); },
+                  [&made](const QString& folder, QString* error) {
+                      ++made;
+                      return Service::defaultProfileFactory()(folder, error);
+                  });
+    EXPECT_FALSE(Service::disabled());
+    EXPECT_FALSE(Service::engineStarted());
+    EXPECT_EQ(made, 0);
+    QWebEngineProfile* first = Service::environment();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(Service::engineStarted());
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_EQ(Service::environment(), first);
+    EXPECT_EQ(made, 1);
+
+    // Without a runtime nothing ever starts.
+    Service::resetForTests();
+    Service::init([] { return std::optional<QString>(); },
+                  [&made](const QString& folder, QString* error) {
+                      ++made;
+                      return Service::defaultProfileFactory()(folder, error);
+                  });
+    EXPECT_EQ(Service::environment(), nullptr);
+    EXPECT_FALSE(Service::engineStarted());
+    EXPECT_EQ(made, 1);
 }
 
 TEST(WebEngineSwitches, AppliedByTheApplicationItself)

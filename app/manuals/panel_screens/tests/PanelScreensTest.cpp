@@ -6,6 +6,8 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/viewer/server/AssetBundle.h"
+#include "app/viewer/web/HostedWebView.h"
+#include "app/viewer/web/RestartablePage.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QElapsedTimer>
@@ -21,6 +23,10 @@
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
 
 namespace dorvilex::manuals {
 namespace {
@@ -230,6 +236,80 @@ TEST_F(PanelFixture, TheManualReadsInTheUsersLanguageAndFollowsTheTheme)
                    == "rgb(248, 250, 252)";
         },
         5000));
+}
+
+// A page's answer, wherever the page is drawn; empty without a page.
+QString ask(viewer::RestartablePage* page, const QString& script)
+{
+    auto answer = std::make_shared<std::optional<QString>>();
+    viewer::PageController* c = page ? page->controller() : nullptr;
+    if (!c)
+        return {};
+    c->evaluate(script, [answer](viewer::ScriptValue v) { *answer = v ? v->toString() : QString(); });
+    waitFor([&] { return answer->has_value(); }, 10000);
+    return answer->value_or(QString());
+}
+
+// Drawn by the real viewer host, as the application does by default: the
+// manual still reads in the user's language beside the live panel and
+// follows the theme; when the host dies both panes say so, and each retry
+// brings its page back, the manual set up again.
+TEST_F(PanelFixture, InTheViewerHostTheManualFollowsLanguageAndThemeAndComesBackOnRetry)
+{
+    qputenv("DORVILEX_VIEWER_HOST", (dorvilex::testing::binDir() + "/dorvilex-viewer-host").toLocal8Bit());
+    struct Unset {
+        ~Unset() { qunsetenv("DORVILEX_VIEWER_HOST"); }
+    } unset;
+    ASSERT_TRUE(viewer::viewerPagesHosted()) << viewer::viewerHostProgram().toStdString();
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    l10n.load(QStringLiteral("ar"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    ui::ThemeProvider theme{prefs};
+    theme.setThemeMode(ui::ThemeMode::dark);
+    QWidget root;
+    ui::ProviderScope::provide(&root, &theme);
+    auto* column = new QVBoxLayout(&root);
+    auto* panes = new PanelManualViewer(context);
+    column->addWidget(panes);
+    root.resize(1200, 700);
+    root.show();
+    viewer::RestartablePage* manual = panes->manualPage();
+    viewer::RestartablePage* panel = panes->panelPage()->page();
+    ASSERT_NE(dynamic_cast<viewer::HostedWebView*>(manual->page()), nullptr);
+    ASSERT_NE(dynamic_cast<viewer::HostedWebView*>(panel->page()), nullptr);
+    EXPECT_EQ(panes->manualView(), nullptr);
+    const QString look
+        = QStringLiteral("(function(){const m=document.getElementById('manual');if(!m)return '';"
+                         "return [m.getAttribute('lang'),document.documentElement.dir,"
+                         "[...m.children].filter(c=>c.style.display!=='none').length,"
+                         "getComputedStyle(document.body).backgroundColor].join(' ');})()");
+    const QString darkArabic = QStringLiteral("ar rtl 1 rgb(13, 21, 32)");
+    EXPECT_TRUE(waitFor([&] { return ask(manual, look) == darkArabic; }, 90000))
+        << ask(manual, look).toStdString();
+    const QString served = QStringLiteral("location.protocol + document.readyState");
+    EXPECT_TRUE(waitFor([&] { return ask(panel, served) == QLatin1String("http:complete"); }, 60000));
+    theme.setThemeMode(ui::ThemeMode::light);
+    EXPECT_TRUE(
+        waitFor([&] { return ask(manual, look).endsWith(QLatin1String("rgb(248, 250, 252)")); }, 10000))
+        << ask(manual, look).toStdString();
+
+    const qint64 host = viewer::ViewerHostLink::instance().hostPid();
+    ASSERT_NE(host, 0);
+    ASSERT_EQ(::kill(pid_t(host), SIGKILL), 0);
+    ASSERT_TRUE(waitFor([&] { return manual->dead() && panel->dead(); }));
+    EXPECT_TRUE(manual->retryButton()->isVisible());
+    EXPECT_TRUE(panel->retryButton()->isVisible());
+
+    theme.setThemeMode(ui::ThemeMode::dark);
+    manual->retryButton()->click();
+    panel->retryButton()->click();
+    ASSERT_NE(dynamic_cast<viewer::HostedWebView*>(manual->page()), nullptr);
+    ASSERT_NE(dynamic_cast<viewer::HostedWebView*>(panel->page()), nullptr);
+    EXPECT_TRUE(waitFor([&] { return ask(manual, look) == darkArabic; }, 90000))
+        << ask(manual, look).toStdString();
+    EXPECT_TRUE(waitFor([&] { return ask(panel, served) == QLatin1String("http:complete"); }, 60000));
+    EXPECT_NE(viewer::ViewerHostLink::instance().hostPid(), host);
 }
 
 // The manual's grid may come late; the trim waits for it, but not for ever.

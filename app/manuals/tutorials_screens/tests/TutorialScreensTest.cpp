@@ -8,6 +8,8 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
+#include "app/viewer/web/HostedWebView.h"
+#include "app/viewer/web/RestartablePage.h"
 #include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/backend_standin/BackendStandIn.h"
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 
 namespace dorvilex::manuals {
 namespace {
@@ -328,4 +331,67 @@ TEST(TutorialPlayerOnTheLocalBackend, PlaysAServedVideoAndSavesItsProgress)
 }
 
 }  // namespace
+// The same chain with the player page drawn by the real viewer host, as the
+// application does by default: the video plays without a gesture, and when
+// the host dies the player's place says so; its retry plays the video on from
+// where it was.
+TEST(TutorialPlayerOnTheLocalBackend, InTheViewerHostItPlaysAndARetryResumesAfterTheHostDies)
+{
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    QTemporaryDir data;
+    tools::LocalBackend backend(dorvilex::testing::localBackendOptions(data.path()));
+    ASSERT_TRUE(backend.start());
+    testing::ScopedEnv env("DORVILEX_BACKEND_URL", backend.baseUrl().toUtf8());
+    testing::ScopedEnv host("DORVILEX_VIEWER_HOST",
+                            (dorvilex::testing::binDir() + "/dorvilex-viewer-host").toUtf8());
+    ASSERT_TRUE(viewer::viewerPagesHosted());
+    QTemporaryDir dir;
+    core::PreferencesStore prefs{dir.path() + "/p.json", core::defaultScheduler()};
+    core::HttpClient http{core::defaultScheduler()};
+    core::CrashReporting reporter{core::defaultScheduler()};
+    TutorialsClient client{http, reporter};
+    TutorialScreensContext context{client, prefs, core::defaultScheduler(),
+                                   [](std::function<void(bool)> done) { done(false); },
+                                   [](const QWidget*, const QString&) {}};
+    ui::Navigator nav{QStringLiteral("player")};
+    nav.resize(960, 600);
+    nav.show();
+    auto* screen = new TutorialsScreen(context, {"tornio", "Video"});
+    nav.push(screen, "tutorials");
+    waitUntil([&] { return !screen->loading(); }, 20'000);
+    ASSERT_FALSE(screen->cards().empty());
+    screen->openPlayer(0);
+    auto* player = qobject_cast<TutorialPlayerScreen*>(nav.topPage());
+    ASSERT_NE(player, nullptr);
+    auto* place = player->findChild<viewer::RestartablePage*>("tutorialPlayerPage");
+    ASSERT_NE(place, nullptr);
+    ASSERT_NE(dynamic_cast<viewer::HostedWebView*>(place->page()), nullptr);
+    EXPECT_EQ(player->findChild<QWebEngineView*>(), nullptr) << "no web view in this process";
+    auto time = [&] {
+        auto answer = std::make_shared<std::optional<double>>();
+        if (viewer::PageController* c = place->controller())
+            c->evaluate("(() => { const v = document.getElementById('v'); v.muted = true; "
+                        "return v.error ? -1 : v.currentTime; })()",
+                        [answer](viewer::ScriptValue v) { *answer = v ? v->toDouble() : -2.0; });
+        waitUntil([&] { return answer->has_value(); }, 5'000);
+        return answer->value_or(-2.0);
+    };
+    double playing = 0;
+    EXPECT_TRUE(waitUntil([&] { return (playing = time()) > 4.0; }, 60'000)) << playing;
+
+    const qint64 pid = viewer::ViewerHostLink::instance().hostPid();
+    ASSERT_NE(pid, 0);
+    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+    ASSERT_TRUE(waitUntil([&] { return place->dead(); }, 20'000));
+    EXPECT_TRUE(place->retryButton()->isVisible());
+    place->retryButton()->click();
+    ASSERT_NE(dynamic_cast<viewer::HostedWebView*>(place->page()), nullptr);
+    // The first time the new page plays at: near where the old one was (the
+    // position is read every 500 ms, in whole seconds), not from the start.
+    double resumed = 0;
+    EXPECT_TRUE(waitUntil([&] { return (resumed = time()) > 0.0; }, 60'000)) << resumed;
+    EXPECT_GE(resumed, playing - 2.0) << "played from the start again";
+    player->close(0);
+}
+
 }  // namespace dorvilex::manuals
