@@ -10,17 +10,14 @@ namespace dorvilex::milling {
 namespace {
 
 using cnc::EngineDialect;
+using testing::AlarmCase;
 using testing::DialectRun;
+using testing::IsoCase;
 using testing::joined;
-
-struct Case {
-    const char* program;
-    const char* iso;  // every ISO line run, joined by " | "
-};
 
 TEST(KlartextTranslation, BlocksBecomeTheseIsoLines)
 {
-    const Case cases[] = {
+    const IsoCase cases[] = {
         {"TOOL CALL 1 Z S3000\nL X+10 Y+5 RL F200\nL X+20\nL X+30 R0 FMAX",
          "T1 M06 | G43 H1 | S3000.0 | G41 D1 G01 X10.0 Y5.0 F200.0 | G01 X20.0 F200.0 | G40 G00 X30.0"},
         {"L X+10 FMAX\nL IX+5 FMAX", "G00 X10.0 | G00 X15.0"},
@@ -56,24 +53,12 @@ TEST(KlartextTranslation, BlocksBecomeTheseIsoLines)
         {"CYCL DEF 9.0\nCYCL DEF 9.1 1.5", "G04 P0 | G04 P1500"},
         {"CYCL DEF 10.0\nCYCL DEF 10.1 ROT+45\nCYCL DEF 10.1 ROT+0", "G69 | G68 X0 Y0 R45.0 | G69"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
-        DialectRun run(EngineDialect::heidenhain);
-        run.run(c.program);
-        EXPECT_EQ(run.errorText(), "");
-        EXPECT_EQ(joined(run.iso), c.iso);
-    }
+    testing::expectIsoLines(EngineDialect::heidenhain, cases);
 }
-
-struct ErrorCase {
-    const char* program;
-    const char* message;  // after "KLARTEXT: ", before " (riga n)"
-    int line;
-};
 
 TEST(KlartextTranslation, RefusalsAreAlarmsWithTheirLine)
 {
-    const ErrorCase cases[] = {
+    const AlarmCase cases[] = {
         {"L X+10 M6", "M6 non supportato sul simulatore", 1},
         {"L X+10 M89", "M89 (ciclo modale) non supportato sul simulatore", 1},
         {"L X+10 M91", "M91 (coordinate macchina) non supportato sul simulatore", 1},
@@ -95,17 +80,12 @@ TEST(KlartextTranslation, RefusalsAreAlarmsWithTheirLine)
         {"CYCL DEF 262\nCYCL CALL", "CYCL DEF 262 non supportato sul simulatore", 2},
         {"APPR LT X+10", "blocco non capito \"APPR LT X+10\"", 1},
     };
-    for (const ErrorCase& c : cases) {
-        SCOPED_TRACE(c.program);
-        DialectRun run(EngineDialect::heidenhain);
-        run.run(c.program);
-        EXPECT_EQ(run.errorCode(), "KLARTEXT");
-        EXPECT_EQ(run.errorText(),
-                  std::string("KLARTEXT: ") + c.message + " (riga " + std::to_string(c.line) + ")");
-        ASSERT_FALSE(run.machine.alarms.empty());
-        EXPECT_EQ(run.machine.alarms.front().programLine, c.line);
-        EXPECT_EQ(run.results.back(), MillingInterpreterResult::handled);
-    }
+    testing::expectAlarms(EngineDialect::heidenhain, "KLARTEXT", "KLARTEXT: ", cases,
+                          [](const DialectRun& run, const AlarmCase& c) {
+                              ASSERT_FALSE(run.machine.alarms.empty());
+                              EXPECT_EQ(run.machine.alarms.front().programLine, c.line);
+                              EXPECT_EQ(run.results.back(), MillingInterpreterResult::handled);
+                          });
 }
 
 TEST(KlartextFlow, JumpsCallsAndRepeats)

@@ -10,42 +10,21 @@ namespace dorvilex::milling {
 namespace {
 
 using cnc::EngineDialect;
+using testing::AlarmCase;
 using testing::DialectRun;
+using testing::IsoCase;
 using testing::joined;
 
-struct Case {
-    const char* program;
-    const char* iso;
-};
-
-struct ErrorCase {
-    const char* program;
-    const char* message;  // the whole text before " (riga n)"
-    int line;
-};
-
-void expectIso(EngineDialect dialect, const Case& c)
+// With tools 3 (D8) and 7 (D6) in the magazine beside tool 1.
+void expectIso(EngineDialect dialect, std::span<const IsoCase> cases)
 {
-    SCOPED_TRACE(c.program);
-    DialectRun run(dialect);
-    run.machine.withTool(3, 8.0, false).withTool(7, 6.0, false);
-    run.run(c.program);
-    EXPECT_EQ(run.errorText(), "");
-    EXPECT_EQ(joined(run.iso), c.iso);
-}
-
-void expectError(EngineDialect dialect, const char* code, const ErrorCase& c)
-{
-    SCOPED_TRACE(c.program);
-    DialectRun run(dialect);
-    run.run(c.program);
-    EXPECT_EQ(run.errorCode(), code);
-    EXPECT_EQ(run.errorText(), std::string(c.message) + " (riga " + std::to_string(c.line) + ")");
+    testing::expectIsoLines(
+        dialect, cases, [](DialectRun& run) { run.machine.withTool(3, 8.0, false).withTool(7, 6.0, false); });
 }
 
 TEST(OspTranslation, TheWordTable)
 {
-    const Case cases[] = {
+    const IsoCase cases[] = {
         {"G0 X10 Y20", "G00 X10.0 Y20.0"},
         {"G01 G61 X10 F100", "G01 X10.0 F100.0"},
         {"M2", "M30"},
@@ -60,13 +39,12 @@ TEST(OspTranslation, TheWordTable)
         {"G53 G0 Z0", "G00 G49 Z0.0"},
         {"O1234\nG0 X1", "G00 X1.0"},
     };
-    for (const Case& c : cases)
-        expectIso(EngineDialect::okuma, c);
+    expectIso(EngineDialect::okuma, cases);
 }
 
 TEST(OspTranslation, RefusalsAreAlarmsWithTheirLine)
 {
-    const ErrorCase cases[] = {
+    const AlarmCase cases[] = {
         {"G15 H7", "OSP: G15 H7: il simulatore ha le origini 1…6 (G54…G59)", 1},
         {"G01 X5 P2", "OSP: parola P fuori da G30/G82/G89 non supportata", 1},
         {"G68", "OSP: G68 non supportato sul simulatore", 1},
@@ -80,8 +58,7 @@ TEST(OspTranslation, RefusalsAreAlarmsWithTheirLine)
         {"G01 X1 L3", "OSP: L (ripetizioni/raggio) non supportato sulla fresa", 1},
         {"G81 Z-5 R2 NCYL", "OSP: NCYL (posizione senza ciclo) non supportato", 1},
     };
-    for (const ErrorCase& c : cases)
-        expectError(EngineDialect::okuma, "OSP", c);
+    testing::expectAlarms(EngineDialect::okuma, "OSP", "", cases);
 }
 
 TEST(OspFlow, CallsReturnsAndJumps)
@@ -121,7 +98,7 @@ TEST(OspFlow, CallsReturnsAndJumps)
 // its addresses, and they go with its RTS.
 TEST(OspFlow, CallsPassValues)
 {
-    const Case cases[] = {
+    const IsoCase cases[] = {
         {"CALL OSUB VC1=10 VC2=-5.5\nM30\nOSUB\nG0 X=VC1 Y=VC2\nRTS", "G00 X10.0 Y-5.5 | M30"},
         {"CALL OSUB PX=10 PY=-5.5\nM30\nOSUB\nG0 X=PX Y=PY\nRTS", "G00 X10.0 Y-5.5 | M30"},
         // Each run of a repeated call sees the values passed.
@@ -136,8 +113,7 @@ TEST(OspFlow, CallsPassValues)
          "G01 Z-3.0 F100.0 | G00 Z-2.0 | M30"},
         {"CALL OSUB PX=[1 + 2]\nM30\nOSUB\nIF [PX EQ 3] N9\nG0 X0\nN9 G0 X=PX\nRTS", "G00 X3.0 | M30"},
     };
-    for (const Case& c : cases)
-        expectIso(EngineDialect::okuma, c);
+    expectIso(EngineDialect::okuma, cases);
     DialectRun run(EngineDialect::okuma);
     run.run("CALL OSUB PX=1\nM30\nOSUB\nRTS");
     const auto& engine = static_cast<OspMillingInterpreter&>(*run.engine);
@@ -147,7 +123,7 @@ TEST(OspFlow, CallsPassValues)
 
 TEST(OspFlow, BadValuesAndUnknownVariablesAreAlarms)
 {
-    const ErrorCase cases[] = {
+    const AlarmCase cases[] = {
         {"CALL OMISSING PX=1", "OSP: sottoprogramma OMISSING non trovato", 1},
         {"CALL OSUB PX=1/0\nM30\nOSUB\nRTS", "OSP: divisione per zero", 1},
         {"CALL OSUB PX=QQ\nM30\nOSUB\nRTS", "OSP: variabile QQ non definita", 1},
@@ -162,13 +138,12 @@ TEST(OspFlow, BadValuesAndUnknownVariablesAreAlarms)
         {"CALL OA PX=5\nG0 X=PX\nM30\nOA\nRTS", "OSP: variabile PX non definita", 2},
         {"CALL OA PN=1\nM30\nOA\nCALL OA PN=PN+1\nRTS", "OSP: CALL: troppi livelli annidati", 4},
     };
-    for (const ErrorCase& c : cases)
-        expectError(EngineDialect::okuma, "OSP", c);
+    testing::expectAlarms(EngineDialect::okuma, "OSP", "", cases);
 }
 
 TEST(PalTranslation, AddressesFramingAndToolChange)
 {
-    const Case cases[] = {
+    const IsoCase cases[] = {
         {"G0 XA10 YA20", "G00 X10.0 Y20.0 | G90"},
         {"G91\nG1 X10 F100", "G91 | G01 X10.0 F100.0"},
         {"G1 XI5 F200", "G91 | G01 X5.0 F200.0 | G90"},
@@ -186,13 +161,12 @@ TEST(PalTranslation, AddressesFramingAndToolChange)
         {"G0 XA3 YA4\nG91\nG1 XA10 Y5 F100", "G00 X3.0 Y4.0 | G90 | G91 | G90 | G01 X10.0 Y9.0 F100.0 | G91"},
         {"G91\nG0 XA10", "G91 | G90 | G00 X10.0 | G91"},
     };
-    for (const Case& c : cases)
-        expectIso(EngineDialect::pal, c);
+    expectIso(EngineDialect::pal, cases);
 }
 
 TEST(PalCycles, DrillingSlotAndPockets)
 {
-    const Case cases[] = {
+    const IsoCase cases[] = {
         {"G81 ZA-10 V2 F150\nG79 X10 Y20\nG79 X30 Y20",
          "G98 G81 X10.0 Y20.0 Z-10.0 R2.0 F150.0 | G80 | G98 G81 X30.0 Y20.0 Z-10.0 R2.0 F150.0 | G80"},
         {"G82 ZA-20 D5\nG79 X0 Y0", "G98 G83 X0.0 Y0.0 Z-20.0 R2.0 Q5.0 F200.0 | G80"},
@@ -207,13 +181,12 @@ TEST(PalCycles, DrillingSlotAndPockets)
          "G01 F300.0 | G00 X0.0 Y0.0 | G00 Z2.0 | G01 Z-2.0 F150.0 | G01 X5.0 Y0.0 F300.0 | "
          "G03 X-5.0 Y0.0 I-5.0 J0 | G03 X5.0 Y0.0 I5.0 J0 | G01 X0.0 Y0.0 | G00 Z10.0"},
     };
-    for (const Case& c : cases)
-        expectIso(EngineDialect::pal, c);
+    expectIso(EngineDialect::pal, cases);
 }
 
 TEST(PalTranslation, RefusalsStopTheRunWithTheLineQuoted)
 {
-    const ErrorCase cases[] = {
+    const AlarmCase cases[] = {
         {"G79 X10", "PAL: G79 senza nessun ciclo definito prima — \"G79 X10\"", 1},
         {"G81 ZA-5\nG80\nG79 X10", "PAL: G79 senza nessun ciclo definito prima — \"G79 X10\"", 3},
         {"G81 ZA-5\nG76 X0 Y0 D5 Q1",
@@ -227,12 +200,9 @@ TEST(PalTranslation, RefusalsStopTheRunWithTheLineQuoted)
         {"G74 ZA-40 LP40 BP10 D0.001\nG79 X0 Y0",
          "PAL: G74: più di 1000 passate in profondità — \"G79 X0 Y0\"", 2},
     };
-    for (const ErrorCase& c : cases) {
-        expectError(EngineDialect::pal, "PAL", c);
-        DialectRun run(EngineDialect::pal);
-        run.run(c.program);
+    testing::expectAlarms(EngineDialect::pal, "PAL", "", cases, [](const DialectRun& run, const AlarmCase&) {
         EXPECT_EQ(run.results.back(), MillingInterpreterResult::shouldStop);
-    }
+    });
     DialectRun noTool(EngineDialect::pal);
     noTool.machine.spindleTool = 0;
     noTool.run("G74 ZA-4 LP40 BP10\nG79 X0 Y0");
