@@ -67,8 +67,6 @@ private:
     std::optional<PalCycleDefinition> m_cycle;
     bool m_incremental = false;
     std::optional<double> m_lastFeed;
-    dialects::MillingGCodeCommand m_scanned;
-    std::string m_scanLine;
     std::string m_gGroup, m_words, m_coordinates, m_mWords;
 };
 
