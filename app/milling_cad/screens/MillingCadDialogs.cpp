@@ -65,6 +65,36 @@ QLabel* titleRow(const QString& text)
     return l;
 }
 
+// A question with Cancel and one button that goes on: its texts' keys, the
+// dialog's object name, and whether going on throws work away (a red button).
+struct GoOnQuestion {
+    const char* titleKey;
+    const char* contentKey;
+    const char* goOnKey;
+    const char* name;
+    bool losesWork;
+};
+
+void askToGoOn(QWidget* parent, const core::Services& s, const GoOnQuestion& q, std::function<void()> done)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, q.titleKey), q.name);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(titleRow(tx(s, q.titleKey)));
+    layout->addWidget(plainLabel(tx(s, q.contentKey)));
+    auto* box = new QDialogButtonBox;
+    QPushButton* no = addButton(box, tx(s, "fresa.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* yes = addButton(box, tx(s, q.goOnKey), QDialogButtonBox::AcceptRole, "confirm");
+    if (q.losesWork)
+        yes->setStyleSheet(QStringLiteral("color: #F44336;"));
+    layout->addWidget(box);
+    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, done = std::move(done)] {
+        dialog->accept();
+        done();
+    });
+    dialog->open();
+}
+
 }  // namespace
 
 void askArc(QWidget* parent, const core::Services& s, const ArcDialogValues& v,
@@ -240,41 +270,18 @@ void showOpenSheet(QWidget* parent, const core::Services& s, const MillingCadDra
 
 void confirmNewDrawing(QWidget* parent, const core::Services& s, std::function<void()> done)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, "fresa.cadcam_newDrawing"), "newDrawingDialog");
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(titleRow(tx(s, "fresa.cadcam_newDrawing")));
-    layout->addWidget(plainLabel(tx(s, "fresa.cadcam_dialogNewContent")));
-    auto* box = new QDialogButtonBox;
-    QPushButton* no = addButton(box, tx(s, "fresa.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
-    QPushButton* yes
-        = addButton(box, tx(s, "fresa.cadcam_dialogNewBtn"), QDialogButtonBox::AcceptRole, "confirm");
-    yes->setStyleSheet(QStringLiteral("color: #F44336;"));
-    layout->addWidget(box);
-    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, done] {
-        dialog->accept();
-        done();
-    });
-    dialog->open();
+    askToGoOn(parent, s,
+              {"fresa.cadcam_newDrawing", "fresa.cadcam_dialogNewContent", "fresa.cadcam_dialogNewBtn",
+               "newDrawingDialog", true},
+              std::move(done));
 }
 
 void confirmReplaceDrawing(QWidget* parent, const core::Services& s, std::function<void()> done)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, "fresa.cadcam_dialogUnsavedTitle"), "replaceDialog");
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(titleRow(tx(s, "fresa.cadcam_dialogUnsavedTitle")));
-    layout->addWidget(plainLabel(tx(s, "fresa.cadcam_dialogReplaceContent")));
-    auto* box = new QDialogButtonBox;
-    QPushButton* no = addButton(box, tx(s, "fresa.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
-    QPushButton* yes
-        = addButton(box, tx(s, "fresa.cadcam_dialogReplaceBtn"), QDialogButtonBox::AcceptRole, "confirm");
-    layout->addWidget(box);
-    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, done] {
-        dialog->accept();
-        done();
-    });
-    dialog->open();
+    askToGoOn(parent, s,
+              {"fresa.cadcam_dialogUnsavedTitle", "fresa.cadcam_dialogReplaceContent",
+               "fresa.cadcam_dialogReplaceBtn", "replaceDialog", false},
+              std::move(done));
 }
 
 void askUnsavedChanges(QWidget* parent, const core::Services& s, std::function<void(QString)> done)
