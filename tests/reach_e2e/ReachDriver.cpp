@@ -273,23 +273,7 @@ private:
             "r.selectNodeContents(b);const s=getComputedStyle(b);"
             "return r.getBoundingClientRect().width>b.clientWidth-parseFloat(s.paddingLeft)"
             "-parseFloat(s.paddingRight)+0.5;}).map(b=>b.dataset.key||b.id)};})()");
-        QVariant answer;
-        QElapsedTimer waited;
-        waited.start();
-        while (!answer.isValid() && waited.elapsed() < 20000) {
-            bool done = false;
-            view->page()->runJavaScript(script, [&](const QVariant& v) {
-                answer = v.toMap().isEmpty() ? QVariant() : v;
-                done = true;
-            });
-            QElapsedTimer step;
-            step.start();
-            while (!done && step.elapsed() < 2000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (!answer.isValid())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
-        }
-        const QVariantMap read = answer.toMap();
+        const QVariantMap read = pageAnswer(view, script);
         if (read.isEmpty()) {
             m_report["operatorPanel"] = "no panel drawn in the page";
             return;
@@ -318,23 +302,7 @@ private:
             "if(shown!==1)return null;"
             "return {lang:m.getAttribute('lang'),columns:shown,"
             "sections:[...m.querySelectorAll('section[data-section]')].map(s=>s.dataset.section)};})()");
-        QVariant answer;
-        QElapsedTimer waited;
-        waited.start();
-        while (!answer.isValid() && waited.elapsed() < 20000) {
-            bool done = false;
-            view->page()->runJavaScript(script, [&](const QVariant& v) {
-                answer = v.toMap().isEmpty() ? QVariant() : v;
-                done = true;
-            });
-            QElapsedTimer step;
-            step.start();
-            while (!done && step.elapsed() < 2000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (!answer.isValid())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
-        }
-        const QVariantMap read = answer.toMap();
+        const QVariantMap read = pageAnswer(view, script);
         if (read.isEmpty()) {
             m_report["panelManual"] = "no manual drawn in the page";
             return;
@@ -806,6 +774,29 @@ private:
     }
 
     // How many colours a picture holds, counted up to 64: a blank pane has one or two.
+    // The page's answer to `script`, asked again until it gives a map (the
+    // page still loading answers null) or 20 s have gone; empty then.
+    static QVariantMap pageAnswer(QWebEngineView* view, const QString& script)
+    {
+        QVariant answer;
+        QElapsedTimer waited;
+        waited.start();
+        while (!answer.isValid() && waited.elapsed() < 20000) {
+            bool done = false;
+            view->page()->runJavaScript(script, [&](const QVariant& v) {
+                answer = v.toMap().isEmpty() ? QVariant() : v;
+                done = true;
+            });
+            QElapsedTimer step;
+            step.start();
+            while (!done && step.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (!answer.isValid())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+        }
+        return answer.toMap();
+    }
+
     static int distinctColours(const QImage& picture)
     {
         std::vector<QRgb> found;
