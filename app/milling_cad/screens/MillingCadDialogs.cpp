@@ -65,26 +65,19 @@ QLabel* titleRow(const QString& text)
     return l;
 }
 
-// A question with Cancel and one button that goes on: its texts' keys, the
-// dialog's object name, and whether going on throws work away (a red button).
-struct GoOnQuestion {
-    const char* titleKey;
-    const char* contentKey;
-    const char* goOnKey;
-    const char* name;
-    bool losesWork;
-};
-
-void askToGoOn(QWidget* parent, const core::Services& s, const GoOnQuestion& q, std::function<void()> done)
+// A question with Cancel and one button that goes on, under the dialog's
+// object name `name`; a red button when going on throws work away.
+void askToGoOn(QWidget* parent, const core::Services& s, const char* name, const char* titleKey,
+               const char* contentKey, const char* goOnKey, bool losesWork, std::function<void()> done)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, q.titleKey), q.name);
+    QDialog* dialog = makeDialog(parent, tx(s, titleKey), name);
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(titleRow(tx(s, q.titleKey)));
-    layout->addWidget(plainLabel(tx(s, q.contentKey)));
+    layout->addWidget(titleRow(tx(s, titleKey)));
+    layout->addWidget(plainLabel(tx(s, contentKey)));
     auto* box = new QDialogButtonBox;
     QPushButton* no = addButton(box, tx(s, "fresa.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
-    QPushButton* yes = addButton(box, tx(s, q.goOnKey), QDialogButtonBox::AcceptRole, "confirm");
-    if (q.losesWork)
+    QPushButton* yes = addButton(box, tx(s, goOnKey), QDialogButtonBox::AcceptRole, "confirm");
+    if (losesWork)
         yes->setStyleSheet(QStringLiteral("color: #F44336;"));
     layout->addWidget(box);
     QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -270,18 +263,14 @@ void showOpenSheet(QWidget* parent, const core::Services& s, const MillingCadDra
 
 void confirmNewDrawing(QWidget* parent, const core::Services& s, std::function<void()> done)
 {
-    askToGoOn(parent, s,
-              {"fresa.cadcam_newDrawing", "fresa.cadcam_dialogNewContent", "fresa.cadcam_dialogNewBtn",
-               "newDrawingDialog", true},
-              std::move(done));
+    askToGoOn(parent, s, "newDrawingDialog", "fresa.cadcam_newDrawing", "fresa.cadcam_dialogNewContent",
+              "fresa.cadcam_dialogNewBtn", true, std::move(done));
 }
 
 void confirmReplaceDrawing(QWidget* parent, const core::Services& s, std::function<void()> done)
 {
-    askToGoOn(parent, s,
-              {"fresa.cadcam_dialogUnsavedTitle", "fresa.cadcam_dialogReplaceContent",
-               "fresa.cadcam_dialogReplaceBtn", "replaceDialog", false},
-              std::move(done));
+    askToGoOn(parent, s, "replaceDialog", "fresa.cadcam_dialogUnsavedTitle",
+              "fresa.cadcam_dialogReplaceContent", "fresa.cadcam_dialogReplaceBtn", false, std::move(done));
 }
 
 void askUnsavedChanges(QWidget* parent, const core::Services& s, std::function<void(QString)> done)

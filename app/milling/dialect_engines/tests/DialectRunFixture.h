@@ -165,14 +165,6 @@ struct IsoCase {
     const char* iso;
 };
 
-// A program the engine refuses: its alarm's text after the dialect's prefix
-// and before " (riga n)", and n.
-struct AlarmCase {
-    const char* program;
-    const char* message;
-    int line;
-};
-
 // Each program runs on a fresh engine (`prepare` sets the machine up first)
 // without an alarm, into its ISO lines.
 inline void expectIsoLines(cnc::EngineDialect dialect, std::span<const IsoCase> cases,
@@ -194,6 +186,14 @@ inline void expectIsoLines(cnc::EngineDialect dialect, std::initializer_list<Iso
 {
     expectIsoLines(dialect, std::span<const IsoCase>(cases.begin(), cases.size()), prepare);
 }
+
+// A program the engine refuses: its alarm's text after the dialect's prefix
+// and before " (riga n)", and n.
+struct AlarmCase {
+    const char* program;
+    const char* message;
+    int line;
+};
 
 // Each program stops at an error alarm of `code` whose text is `prefix`, the
 // case's message and " (riga n)"; `more` checks the run further.
