@@ -710,27 +710,20 @@ void LatheDrawing::applySnapshot(UndoSnapshot s)
     reprojectElements();
 }
 
-bool LatheDrawing::applyUndo()
+bool LatheDrawing::stepBack(std::deque<UndoSnapshot>& from, std::deque<UndoSnapshot>& to)
 {
-    if (undoStack.empty())
+    if (from.empty())
         return false;
-    redoStack.push_back(snapshot());
-    UndoSnapshot s = std::move(undoStack.back());
-    undoStack.pop_back();
+    to.push_back(snapshot());
+    UndoSnapshot s = std::move(from.back());
+    from.pop_back();
     applySnapshot(std::move(s));
     return true;
 }
 
-bool LatheDrawing::applyRedo()
-{
-    if (redoStack.empty())
-        return false;
-    undoStack.push_back(snapshot());
-    UndoSnapshot s = std::move(redoStack.back());
-    redoStack.pop_back();
-    applySnapshot(std::move(s));
-    return true;
-}
+bool LatheDrawing::applyUndo() { return stepBack(undoStack, redoStack); }
+
+bool LatheDrawing::applyRedo() { return stepBack(redoStack, undoStack); }
 
 void LatheDrawing::clearSelection()
 {
