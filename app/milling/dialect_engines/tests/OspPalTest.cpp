@@ -6,20 +6,16 @@
 
 #include <string>
 
-namespace dorvilex::milling {
+namespace dorvilex::milling::testing {
 namespace {
 
 using cnc::EngineDialect;
-using testing::AlarmCase;
-using testing::DialectRun;
-using testing::IsoCase;
-using testing::joined;
 
 // With tools 3 (D8) and 7 (D6) in the magazine beside tool 1.
 void expectIso(EngineDialect dialect, std::span<const IsoCase> cases)
 {
-    testing::expectIsoLines(
-        dialect, cases, [](DialectRun& run) { run.machine.withTool(3, 8.0, false).withTool(7, 6.0, false); });
+    expectIsoLines(dialect, cases,
+                   [](DialectRun& run) { run.machine.withTool(3, 8.0, false).withTool(7, 6.0, false); });
 }
 
 TEST(OspTranslation, TheWordTable)
@@ -58,7 +54,7 @@ TEST(OspTranslation, RefusalsAreAlarmsWithTheirLine)
         {"G01 X1 L3", "OSP: L (ripetizioni/raggio) non supportato sulla fresa", 1},
         {"G81 Z-5 R2 NCYL", "OSP: NCYL (posizione senza ciclo) non supportato", 1},
     };
-    testing::expectAlarms(EngineDialect::okuma, "OSP", "", cases);
+    expectAlarms(EngineDialect::okuma, "OSP", "", cases);
 }
 
 TEST(OspFlow, CallsReturnsAndJumps)
@@ -68,29 +64,22 @@ TEST(OspFlow, CallsReturnsAndJumps)
     EXPECT_EQ(joined(call.iso), "G91 G00 X1.0 | G90 | G91 G00 X1.0 | G90 | G00 Z5.0 | M30");
     EXPECT_TRUE(static_cast<OspMillingInterpreter&>(*call.engine).callStack().empty());
 
-    // An RTS line that also moves only returns.
-    DialectRun quiet(EngineDialect::okuma);
-    quiet.run("CALL OS1\nM30\nOS1\nG00 Z100 RTS");
-    EXPECT_EQ(joined(quiet.iso), "M30");
-
     // Nine nested calls: the ninth is refused.
     DialectRun deep(EngineDialect::okuma);
     deep.run("CALL OA\nM30\nOA\nCALL OA\nRTS", true, 200);
     EXPECT_EQ(deep.errorText(), "OSP: CALL: troppi livelli annidati (riga 4)");
 
-    // GOTO finds the later N10 before the earlier one, and N10 never matches N100.
-    DialectRun jump(EngineDialect::okuma);
-    jump.run("N10 G0 X1\nN100 G0 X9\nGOTO N10\nG0 X99\nN0010 G0 X2\nM30");
-    EXPECT_EQ(joined(jump.iso), "G00 X1.0 | G00 X9.0 | G00 X2.0 | M30");
-
-    DialectRun loop(EngineDialect::okuma);
-    loop.run("V1=0\nN5 V1=V1+1\nIF [V1 LT 3] N5\nG0 X=V1");
-    EXPECT_EQ(joined(loop.iso), "G00 X3.0");
-
-    // The same loop over a common variable, as OSP programs count.
-    DialectRun common(EngineDialect::okuma);
-    common.run("VC1=0\nN5 VC1=VC1+1\nIF [VC1 LT 3] N5\nG0 X=VC1");
-    EXPECT_EQ(joined(common.iso), "G00 X3.0");
+    expectIsoLines(EngineDialect::okuma,
+                   {
+                       // An RTS line that also moves only returns.
+                       {"CALL OS1\nM30\nOS1\nG00 Z100 RTS", "M30"},
+                       // GOTO finds the later N10 before the earlier one, and N10 never matches N100.
+                       {"N10 G0 X1\nN100 G0 X9\nGOTO N10\nG0 X99\nN0010 G0 X2\nM30",
+                        "G00 X1.0 | G00 X9.0 | G00 X2.0 | M30"},
+                       {"V1=0\nN5 V1=V1+1\nIF [V1 LT 3] N5\nG0 X=V1", "G00 X3.0"},
+                       // The same loop over a common variable, as OSP programs count.
+                       {"VC1=0\nN5 VC1=VC1+1\nIF [VC1 LT 3] N5\nG0 X=VC1", "G00 X3.0"},
+                   });
 }
 
 // A CALL passes values as the subprogram's local variables (or the common
@@ -138,7 +127,7 @@ TEST(OspFlow, BadValuesAndUnknownVariablesAreAlarms)
         {"CALL OA PX=5\nG0 X=PX\nM30\nOA\nRTS", "OSP: variabile PX non definita", 2},
         {"CALL OA PN=1\nM30\nOA\nCALL OA PN=PN+1\nRTS", "OSP: CALL: troppi livelli annidati", 4},
     };
-    testing::expectAlarms(EngineDialect::okuma, "OSP", "", cases);
+    expectAlarms(EngineDialect::okuma, "OSP", "", cases);
 }
 
 TEST(PalTranslation, AddressesFramingAndToolChange)
@@ -200,7 +189,7 @@ TEST(PalTranslation, RefusalsStopTheRunWithTheLineQuoted)
         {"G74 ZA-40 LP40 BP10 D0.001\nG79 X0 Y0",
          "PAL: G74: più di 1000 passate in profondità — \"G79 X0 Y0\"", 2},
     };
-    testing::expectAlarms(EngineDialect::pal, "PAL", "", cases, [](const DialectRun& run, const AlarmCase&) {
+    expectAlarms(EngineDialect::pal, "PAL", "", cases, [](const DialectRun& run, const AlarmCase&) {
         EXPECT_EQ(run.results.back(), MillingInterpreterResult::shouldStop);
     });
     DialectRun noTool(EngineDialect::pal);
@@ -210,4 +199,4 @@ TEST(PalTranslation, RefusalsStopTheRunWithTheLineQuoted)
 }
 
 }  // namespace
-}  // namespace dorvilex::milling
+}  // namespace dorvilex::milling::testing

@@ -5,14 +5,10 @@
 
 #include <string>
 
-namespace dorvilex::milling {
+namespace dorvilex::milling::testing {
 namespace {
 
 using cnc::EngineDialect;
-using testing::AlarmCase;
-using testing::DialectRun;
-using testing::IsoCase;
-using testing::joined;
 
 // Each program runs from the tool at rest without an alarm and becomes
 // its ISO lines.
@@ -166,27 +162,21 @@ TEST(SinumerikFlow, SubprogramsOfTheProgramRunWhereCalledAndReturn)
 
 TEST(SinumerikFlow, JumpsByLabelAndBlockNumber)
 {
-    DialectRun forward(EngineDialect::siemens);
-    forward.run("R1=10\nIF R1==10 GOTOF END\nG0 X99\nEND: G0 X1");
-    EXPECT_EQ(joined(forward.iso), "G00 X1.0");
-    DialectRun notTaken(EngineDialect::siemens);
-    notTaken.run("R1=9\nIF R1==10 GOTOF END\nG0 X99\nEND: G0 X1");
-    EXPECT_EQ(joined(notTaken.iso), "G00 X99.0 | G00 X1.0");
-
-    // N20 after a label matches, N200 does not, and the loop counts down.
-    DialectRun loop(EngineDialect::siemens);
-    loop.run("R1=0\nN200 G0 Y1\nLOOP: N20 G0 X=R1\nR1=R1+1\nIF R1<3 GOTOB N20\nM30");
-    EXPECT_EQ(joined(loop.iso), "G00 Y1.0 | G00 X0.0 | G00 X1.0 | G00 X2.0 | M30");
-
-    // A literal label: pattern characters in it match nothing else.
-    DialectRun literal(EngineDialect::siemens);
-    literal.run("GOTOF A.*\nG0 X5\nAB: G0 X1");
-    EXPECT_EQ(literal.errorText(), "SINUMERIK: etichetta A.* non trovata (riga 1)");
-
-    // A backward jump finds only earlier lines.
-    DialectRun backward(EngineDialect::siemens);
-    backward.run("G0 X1\nGOTOB LATER\nLATER: G0 X2");
-    EXPECT_EQ(backward.errorText(), "SINUMERIK: etichetta LATER non trovata (riga 2)");
+    testing::expectIsoLines(EngineDialect::siemens,
+                            {
+                                {"R1=10\nIF R1==10 GOTOF END\nG0 X99\nEND: G0 X1", "G00 X1.0"},
+                                {"R1=9\nIF R1==10 GOTOF END\nG0 X99\nEND: G0 X1", "G00 X99.0 | G00 X1.0"},
+                                // N20 after a label matches, N200 does not, and the loop counts down.
+                                {"R1=0\nN200 G0 Y1\nLOOP: N20 G0 X=R1\nR1=R1+1\nIF R1<3 GOTOB N20\nM30",
+                                 "G00 Y1.0 | G00 X0.0 | G00 X1.0 | G00 X2.0 | M30"},
+                            });
+    const AlarmCase refused[] = {
+        // A literal label: pattern characters in it match nothing else.
+        {"GOTOF A.*\nG0 X5\nAB: G0 X1", "etichetta A.* non trovata", 1},
+        // A backward jump finds only earlier lines.
+        {"G0 X1\nGOTOB LATER\nLATER: G0 X2", "etichetta LATER non trovata", 2},
+    };
+    expectAlarms(refused);
 }
 
 TEST(SinumerikState, ResetEmptiesTheParametersAndTheFrame)
@@ -224,4 +214,4 @@ TEST(SinumerikScan, FollowingMovesForTheCompensation)
 }
 
 }  // namespace
-}  // namespace dorvilex::milling
+}  // namespace dorvilex::milling::testing
