@@ -338,14 +338,23 @@ void LatheDrawingStore::writeRecovery(const LatheRecoveryRecord& r)
         log("Auto-save recovery fallito: " + error.toStdString());
 }
 
-std::optional<LatheRecoveryRecord> LatheDrawingStore::readRecovery() const
+std::optional<QString> LatheDrawingStore::recoveryFile() const
 {
     const auto dir = folder();
     if (!dir)
         return std::nullopt;
-    const QString path = joined(*dir, recoveryFileName);
+    QString path = joined(*dir, recoveryFileName);
     if (!QFileInfo::exists(path))
         return std::nullopt;
+    return path;
+}
+
+std::optional<LatheRecoveryRecord> LatheDrawingStore::readRecovery() const
+{
+    const auto found = recoveryFile();
+    if (!found)
+        return std::nullopt;
+    const QString& path = *found;
     const auto fail = [&](const std::string& why) -> std::optional<LatheRecoveryRecord> {
         log("Errore caricamento recovery: " + why);
         return std::nullopt;
@@ -382,12 +391,10 @@ std::optional<LatheRecoveryRecord> LatheDrawingStore::readRecovery() const
 
 std::optional<QDateTime> LatheDrawingStore::recoveryTime() const
 {
-    const auto dir = folder();
-    if (!dir)
+    const auto found = recoveryFile();
+    if (!found)
         return std::nullopt;
-    const QString path = joined(*dir, recoveryFileName);
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
+    const QString& path = *found;
     const auto text = projects::readTextFile(path);
     if (!text)
         return std::nullopt;

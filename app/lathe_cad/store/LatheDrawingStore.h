@@ -73,6 +73,8 @@ public:
 private:
     using IndexEntry = cad::DrawingIndexFile::Entry;
     void log(const std::string& line) const;
+    // The recovery copy's path, when the folder and the file are there.
+    std::optional<QString> recoveryFile() const;
 
     const core::Services& m_services;
     cad::DrawingIndexFile m_index;
