@@ -198,6 +198,16 @@ void CadCamViewer::runJs(const QString& script, std::function<void(viewer::Scrip
     });
 }
 
+viewer::ScriptSender CadCamViewer::scriptSender()
+{
+    return [page = QPointer<CadCamViewer>(this)](const QString& script, viewer::ScriptDone done) {
+        if (page)
+            page->runJs(script, std::move(done));
+        else if (done)
+            done(std::nullopt);
+    };
+}
+
 void CadCamViewer::callPage(const char* function, const nlohmann::ordered_json& args,
                             std::function<void(viewer::ScriptValue)> done)
 {

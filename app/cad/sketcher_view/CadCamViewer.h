@@ -83,6 +83,9 @@ public:
     // Evaluates one script in the page; `done` gets nothing without a page
     // or when the script fails.
     void runJs(const QString& script, std::function<void(viewer::ScriptValue)> done = {});
+    // The same for callers that outlive the view: once it is gone, every
+    // script's `done` gets nothing.
+    viewer::ScriptSender scriptSender();
     // "window.F && window.F(ARGS)", each argument a JSON value.
     void callPage(const char* function, const nlohmann::ordered_json& args = nlohmann::ordered_json::array(),
                   std::function<void(viewer::ScriptValue)> done = {});

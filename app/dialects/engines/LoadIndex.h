@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -90,6 +91,36 @@ private:
         std::size_t size = 0;
     };
     std::array<Slot, 2> m_slots;
+};
+
+// The indexes of one engine over the program lines it is handed, rebuilt
+// when a new program is loaded (the engine's load generation changes) or
+// other lines are handed in. Built in place: a rebuild keeps their room.
+template <typename Indexes>
+class LinesIndex {
+public:
+    // The indexes of `lines`, refilled by `build(indexes, lines)` when stale
+    // (`build` empties them first).
+    template <typename Build>
+    const Indexes& of(std::span<const std::string_view> lines, unsigned generation, Build&& build)
+    {
+        if (!m_built || m_lines != lines.data() || m_size != lines.size() || m_generation != generation) {
+            build(m_indexes, lines);
+            m_built = true;
+            m_generation = generation;
+            m_lines = lines.data();
+            m_size = lines.size();
+        }
+        return m_indexes;
+    }
+    void invalidate() { m_built = false; }
+
+private:
+    Indexes m_indexes;
+    bool m_built = false;
+    unsigned m_generation = 0;
+    const std::string_view* m_lines = nullptr;
+    std::size_t m_size = 0;
 };
 
 // Line-scanning helpers of the index builders: ASCII, case-insensitive.

@@ -3,6 +3,7 @@
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/FlashLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -156,11 +157,11 @@ LatheMeasurePanel::LatheMeasurePanel(MeasureToolState& state, LatheText text, Ac
     m_hint->setAlignment(Qt::AlignCenter);
     outer->addWidget(m_hint, 0, Qt::AlignHCenter);
 
-    m_copied = new QLabel(this);
+    m_copied = new ui::FlashLabel(
+        m_clock, [this] { fitContent(); }, this);
     m_copied->setObjectName(QStringLiteral("measureCopied"));
     m_copied->setAlignment(Qt::AlignCenter);
     m_copied->setFixedWidth(260);
-    m_copied->hide();
     outer->addWidget(m_copied, 0, Qt::AlignHCenter);
 
     m_sub = core::Subscription(m_state, [this] { refresh(); });
@@ -333,18 +334,8 @@ void LatheMeasurePanel::applyColours()
     m_caliper->setIcon(QIcon(ui::assetIconPixmap(iconPath("ruler"), c.primary, 22, devicePixelRatioF())));
 }
 
-LatheMeasurePanel::~LatheMeasurePanel() { m_clock.cancel(m_copiedTimer); }
+LatheMeasurePanel::~LatheMeasurePanel() = default;
 
-void LatheMeasurePanel::showCopied()
-{
-    m_copied->show();
-    fitContent();
-    m_clock.cancel(m_copiedTimer);
-    m_copiedTimer = m_clock.singleShot(core::Milliseconds(2000), [this] {
-        m_copiedTimer = 0;
-        m_copied->hide();
-        fitContent();
-    });
-}
+void LatheMeasurePanel::showCopied() { m_copied->flash(core::Milliseconds(2000)); }
 
 }  // namespace dorvilex::lathe::screens

@@ -14,6 +14,10 @@
 #include <vector>
 
 class QLabel;
+
+namespace dorvilex::ui {
+class FlashLabel;
+}
 class QToolButton;
 class QVBoxLayout;
 
@@ -67,7 +71,6 @@ private:
     MeasureToolState& m_state;
     LatheText m_text;
     core::Scheduler& m_clock;
-    core::Scheduler::TimerId m_copiedTimer = 0;
     Actions m_actions;
     core::Subscription m_sub;
     std::vector<QToolButton*> m_modeButtons;
@@ -89,7 +92,7 @@ private:
     QWidget* m_listBox = nullptr;
     QVBoxLayout* m_list = nullptr;
     QLabel* m_hint = nullptr;
-    QLabel* m_copied = nullptr;
+    ui::FlashLabel* m_copied = nullptr;
     std::optional<bool> m_colouredDark;
 };
 

@@ -32,6 +32,19 @@ double wrappedSweep(double from, double to)
 // user sees it with X up and Z to the right: G02 by the ISO rule.
 bool canvasSweepIsClockwise(double sweep) { return sweep > 0.0; }
 
+// An arc's centre, radius (mm, at `scaleX` pixels a millimetre) and end
+// angles from its centre, start and end on the canvas; its direction from
+// the sweep when it has none yet.
+void setArcFromCanvas(CadElement& e, CanvasPoint c, CanvasPoint s, CanvasPoint en, double scaleX)
+{
+    e.arcCenter = c;
+    e.arcRadius = distance(c, s) / scaleX;
+    e.arcStartAngle = std::atan2(s.y - c.y, s.x - c.x);
+    e.arcEndAngle = std::atan2(en.y - c.y, en.x - c.x);
+    if (!e.arcClockwise)
+        e.arcClockwise = canvasSweepIsClockwise(wrappedSweep(*e.arcStartAngle, *e.arcEndAngle));
+}
+
 std::optional<CadLayerType> layerTypeOf(ElementType type)
 {
     switch (type) {
@@ -289,17 +302,8 @@ void LatheDrawing::reproject(CadElement& e) const
     e.points.clear();
     for (const MachinePoint& m : e.mc)
         e.points.push_back(view.modelToScreen(m));
-    if (e.type == ElementType::arc && e.points.size() >= 3) {
-        const CanvasPoint c = e.points[0];
-        const CanvasPoint s = e.points[1];
-        const CanvasPoint en = e.points[2];
-        e.arcCenter = c;
-        e.arcRadius = distance(c, s) / view.scaleX;
-        e.arcStartAngle = std::atan2(s.y - c.y, s.x - c.x);
-        e.arcEndAngle = std::atan2(en.y - c.y, en.x - c.x);
-        if (!e.arcClockwise)
-            e.arcClockwise = canvasSweepIsClockwise(wrappedSweep(*e.arcStartAngle, *e.arcEndAngle));
-    }
+    if (e.type == ElementType::arc && e.points.size() >= 3)
+        setArcFromCanvas(e, e.points[0], e.points[1], e.points[2], view.scaleX);
 }
 
 void LatheDrawing::reprojectElements()
@@ -532,12 +536,7 @@ void LatheDrawing::weldEndpoints(std::size_t index)
         const CanvasPoint c = view.modelToScreen(e.mc[0]);
         const CanvasPoint s = view.modelToScreen(e.mc[1]);
         const CanvasPoint en = view.modelToScreen(e.mc[2]);
-        e.arcCenter = c;
-        e.arcRadius = distance(c, s) / view.scaleX;
-        e.arcStartAngle = std::atan2(s.y - c.y, s.x - c.x);
-        e.arcEndAngle = std::atan2(en.y - c.y, en.x - c.x);
-        if (!e.arcClockwise)
-            e.arcClockwise = canvasSweepIsClockwise(wrappedSweep(*e.arcStartAngle, *e.arcEndAngle));
+        setArcFromCanvas(e, c, s, en, view.scaleX);
         if (e.points.size() < 3)
             e.points.resize(3);
         e.points[0] = c;
@@ -710,27 +709,20 @@ void LatheDrawing::applySnapshot(UndoSnapshot s)
     reprojectElements();
 }
 
-bool LatheDrawing::applyUndo()
+bool LatheDrawing::stepBack(std::deque<UndoSnapshot>& from, std::deque<UndoSnapshot>& to)
 {
-    if (undoStack.empty())
+    if (from.empty())
         return false;
-    redoStack.push_back(snapshot());
-    UndoSnapshot s = std::move(undoStack.back());
-    undoStack.pop_back();
+    to.push_back(snapshot());
+    UndoSnapshot s = std::move(from.back());
+    from.pop_back();
     applySnapshot(std::move(s));
     return true;
 }
 
-bool LatheDrawing::applyRedo()
-{
-    if (redoStack.empty())
-        return false;
-    undoStack.push_back(snapshot());
-    UndoSnapshot s = std::move(redoStack.back());
-    redoStack.pop_back();
-    applySnapshot(std::move(s));
-    return true;
-}
+bool LatheDrawing::applyUndo() { return stepBack(undoStack, redoStack); }
+
+bool LatheDrawing::applyRedo() { return stepBack(redoStack, undoStack); }
 
 void LatheDrawing::clearSelection()
 {

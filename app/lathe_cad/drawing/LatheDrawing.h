@@ -169,6 +169,9 @@ public:
 
 private:
     void applySnapshot(UndoSnapshot snapshot);
+    // The drawing as it is goes onto `to`, the last of `from` comes back;
+    // false when `from` is empty.
+    bool stepBack(std::deque<UndoSnapshot>& from, std::deque<UndoSnapshot>& to);
     void clearSelection();
 
     Translate m_tr;

@@ -71,13 +71,7 @@ ui::pdf::DrawingSheetRequest sketchSheetRequest(const viewer::SheetImages& image
 void saveSketchSheetPdf(QWidget* parent, cad::CadCamViewer& viewer, const core::Services& services)
 {
     QPointer<QWidget> guard(parent);
-    QPointer<cad::CadCamViewer> page(&viewer);
-    viewer::SketcherQueries queries([page](const QString& script, viewer::ScriptDone done) {
-        if (page)
-            page->runJs(script, std::move(done));
-        else
-            done(std::nullopt);
-    });
+    viewer::SketcherQueries queries(viewer.scriptSender());
     queries.exportSheetImages([guard, queries, &services](std::optional<viewer::SheetImages> images) mutable {
         if (!guard)
             return;

@@ -1,6 +1,7 @@
 #include "app/lathe_cad/store/LatheDrawingStore.h"
 
 #include "app/cad/records/DrawingFolders.h"
+#include "app/cad/records/DrawingIndexFile.h"
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/services/Services.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSet>
 
 #include <algorithm>
@@ -52,7 +52,10 @@ std::vector<T> readList(const Json& object, const char* key)
 
 }  // namespace
 
-LatheDrawingStore::LatheDrawingStore(const core::Services& services) : m_services(services) {}
+LatheDrawingStore::LatheDrawingStore(const core::Services& services)
+    : m_services(services), m_index(services, indexFileName, "Errore lettura indice disegni: ")
+{
+}
 
 bool LatheDrawingStore::isDrawingId(std::string_view id) { return cad::isNumberedDrawingId(id, "drawing_"); }
 
@@ -71,36 +74,6 @@ std::optional<QString> LatheDrawingStore::previewPath(const std::string& id) con
     return path;
 }
 
-LatheDrawingStore::RawIndex LatheDrawingStore::readIndexFile(const QString& dir) const
-{
-    RawIndex out;
-    const auto fail = [&](const std::string& why, bool locked) {
-        out.locked = locked;
-        out.problems.push_back(why);
-        log("Errore lettura indice disegni: " + why);
-        return out;
-    };
-    const QString path = joined(dir, indexFileName);
-    if (!QFileInfo::exists(path))
-        return out;
-    QString readError;
-    const auto text = projects::readTextFile(path, &readError);
-    if (!text)
-        return fail(readError.toStdString(), true);
-    projects::JsonFileDecoded decoded = projects::decodeJsonFile(*text, path, m_services);
-    // A damaged index set aside under its ".corrotto-" name is kept and a new
-    // one may start; one that could not be moved must not be written over.
-    if (!decoded.ok())
-        return fail(decoded.error.message, !decoded.error.quarantinePath.has_value());
-    if (!decoded.value->is_array())
-        return fail("the index is not a list",
-                    !projects::quarantineCorruptJsonFile(path, *text, m_services).has_value());
-    out.entries.reserve(decoded.value->size());
-    for (Json& entry : *decoded.value)
-        out.entries.push_back(std::move(entry));
-    return out;
-}
-
 DrawingIndex LatheDrawingStore::readIndex() const
 {
     DrawingIndex out;
@@ -110,7 +83,7 @@ DrawingIndex LatheDrawingStore::readIndex() const
         log("Errore lettura indice disegni: " + dir.error());
         return out;
     }
-    RawIndex raw = readIndexFile(*dir);
+    cad::DrawingIndexFile::Entries raw = m_index.read(*dir);
     out.locked = raw.locked;
     out.problems = std::move(raw.problems);
     // One listing of the previews instead of a look-up per entry.
@@ -147,56 +120,6 @@ std::optional<LatheCadDrawing> LatheDrawingStore::find(const std::string& id) co
             return std::move(d);
     return std::nullopt;
 }
-
-core::Result<bool> LatheDrawingStore::changeIndex(const QString& dir,
-                                                  const std::function<void(std::vector<IndexEntry>&)>& change)
-{
-    using R = core::Result<bool>;
-    // Two saves (two windows, or the wizard beside the editor) must not
-    // each read the old index and write back only their own change.
-    QLockFile lock(joined(dir, std::string(indexFileName) + ".lock"));
-    if (!lock.tryLock(m_lockWaitMs))
-        return R::failure("the drawings index is in use");
-    const QString path = joined(dir, indexFileName);
-    const QFileInfo before(path);
-    std::vector<IndexEntry> entries;
-    if (before.exists() && m_cache.path == path && m_cache.modified == before.lastModified()
-        && m_cache.size == before.size()) {
-        entries = m_cache.entries;
-    } else {
-        RawIndex raw = readIndexFile(dir);
-        if (raw.locked)
-            return R::failure("the drawings index cannot be read and is not written over");
-        entries.reserve(raw.entries.size());
-        for (const Json& entry : raw.entries) {
-            const auto id = entry.is_object() ? entry.find("id") : entry.end();
-            entries.push_back({id != entry.end() && id->is_string() ? id->get<std::string>() : std::string(),
-                               entry.dump()});
-        }
-    }
-    // Entries are kept as they were, the unreadable ones too: a rewrite
-    // never loses what it did not understand.
-    change(entries);
-    std::string text = "[";
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0)
-            text += ',';
-        text += entries[i].text;
-    }
-    text += ']';
-    QString error;
-    if (!core::writeFileAtomic(path, QByteArray::fromStdString(text), &error)) {
-        m_cache = {};
-        return R::failure(error.toStdString());
-    }
-    const QFileInfo after(path);
-    m_cache = {path, after.lastModified(), after.size(), std::move(entries)};
-    return true;
-}
-
-namespace {
-
-}  // namespace
 
 core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::string>& givenId,
                                                       const std::string& name,
@@ -260,7 +183,7 @@ core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::s
     }
 
     std::string writeError;
-    const auto indexed = changeIndex(*dir, [&](std::vector<IndexEntry>& entries) {
+    const auto indexed = m_index.change(*dir, [&](std::vector<IndexEntry>& entries) {
         // The creation time of a drawing saved again comes from the index
         // read under the lock.
         for (const IndexEntry& entry : entries) {
@@ -374,7 +297,7 @@ bool LatheDrawingStore::remove(const std::string& id)
         if (QFileInfo::exists(path) && !QFile::remove(path))
             return fail("cannot delete " + path.toStdString());
     }
-    const auto indexed = changeIndex(*dir, [&](std::vector<IndexEntry>& entries) {
+    const auto indexed = m_index.change(*dir, [&](std::vector<IndexEntry>& entries) {
         std::erase_if(entries, [&](const IndexEntry& entry) { return entry.id == id; });
     });
     if (!indexed)
@@ -415,14 +338,23 @@ void LatheDrawingStore::writeRecovery(const LatheRecoveryRecord& r)
         log("Auto-save recovery fallito: " + error.toStdString());
 }
 
-std::optional<LatheRecoveryRecord> LatheDrawingStore::readRecovery() const
+std::optional<QString> LatheDrawingStore::recoveryFile() const
 {
     const auto dir = folder();
     if (!dir)
         return std::nullopt;
-    const QString path = joined(*dir, recoveryFileName);
+    QString path = joined(*dir, recoveryFileName);
     if (!QFileInfo::exists(path))
         return std::nullopt;
+    return path;
+}
+
+std::optional<LatheRecoveryRecord> LatheDrawingStore::readRecovery() const
+{
+    const auto found = recoveryFile();
+    if (!found)
+        return std::nullopt;
+    const QString& path = *found;
     const auto fail = [&](const std::string& why) -> std::optional<LatheRecoveryRecord> {
         log("Errore caricamento recovery: " + why);
         return std::nullopt;
@@ -459,12 +391,10 @@ std::optional<LatheRecoveryRecord> LatheDrawingStore::readRecovery() const
 
 std::optional<QDateTime> LatheDrawingStore::recoveryTime() const
 {
-    const auto dir = folder();
-    if (!dir)
+    const auto found = recoveryFile();
+    if (!found)
         return std::nullopt;
-    const QString path = joined(*dir, recoveryFileName);
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
+    const QString& path = *found;
     const auto text = projects::readTextFile(path);
     if (!text)
         return std::nullopt;

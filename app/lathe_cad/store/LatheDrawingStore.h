@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cad/records/DrawingIndexFile.h"
 #include "app/lathe_cad/drawing/LatheCadDrawing.h"
 #include "app/lathe_cad/drawing/LatheDrawing.h"
 
@@ -67,39 +68,16 @@ public:
 
     core::Result<QString> folder() const;
     // How long a save waits for another one to finish with the index.
-    void setIndexLockWait(int ms) { m_lockWaitMs = ms; }
+    void setIndexLockWait(int ms) { m_index.setLockWait(ms); }
 
 private:
-    struct RawIndex {
-        std::vector<Json> entries;
-        std::vector<std::string> problems;
-        bool locked = false;
-    };
-    RawIndex readIndexFile(const QString& dir) const;
-    // One index entry as stored: its id (empty when it has none) and its text.
-    struct IndexEntry {
-        std::string id;
-        std::string text;
-    };
-    // Reads the index's entries under a lock, lets `change` edit them and
-    // writes them back.
-    core::Result<bool> changeIndex(const QString& dir,
-                                   const std::function<void(std::vector<IndexEntry>&)>& change);
+    using IndexEntry = cad::DrawingIndexFile::Entry;
     void log(const std::string& line) const;
+    // The recovery copy's path, when the folder and the file are there.
+    std::optional<QString> recoveryFile() const;
 
     const core::Services& m_services;
-    // Long enough for a slow disk, short enough that a stale lock of a dead
-    // process (which is taken over) does not hold a save for long.
-    int m_lockWaitMs = 5000;
-    // The entries' texts as this store last wrote or read them, reused while
-    // the file is still that one: a save then parses none of the others.
-    struct IndexCache {
-        QString path;
-        QDateTime modified;
-        qint64 size = -1;
-        std::vector<IndexEntry> entries;
-    };
-    IndexCache m_cache;
+    cad::DrawingIndexFile m_index;
 };
 
 // The saved drawing as the editor and the wizard take it back.

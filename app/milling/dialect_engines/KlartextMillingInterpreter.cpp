@@ -763,12 +763,8 @@ KlartextMillingInterpreter::scanFollowingMotion(const BlockLookAhead* outer, int
         for (const int m : block.mCodes)
             if (m == 30 || m == 2)
                 words += words.empty() ? "M30" : " M30";
-        if (words.empty())
-            continue;
-        if (++counted == n) {
-            dialects::parseMillingBlock(words, m_scanned);
-            return &m_scanned;
-        }
+        if (const dialects::MillingGCodeCommand* found = countScanLine(counted, n))
+            return found;
     }
     return nullptr;
 }

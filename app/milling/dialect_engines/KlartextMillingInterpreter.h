@@ -95,8 +95,6 @@ private:
     // Label number -> its first line, built once per load.
     std::unordered_map<int, int> m_labels;
     bool m_labelsBuilt = false;
-    dialects::MillingGCodeCommand m_scanned;
-    std::string m_scanLine;
 };
 
 }  // namespace dorvilex::milling

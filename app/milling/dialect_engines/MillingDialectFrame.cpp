@@ -237,6 +237,27 @@ MillingInterpreterResult MillingDialectInterpreter::runTranslatedLines(std::span
 
 namespace dorvilex::milling {
 
+void MillingDialectInterpreter::appendScanStopWords(const std::vector<int>& mCodes)
+{
+    for (const int m : mCodes) {
+        if (m == 30 || m == 2)
+            m_scanLine += " M30";
+        else if (m == 6)
+            m_scanLine += " M06";
+    }
+}
+
+const dialects::MillingGCodeCommand* MillingDialectInterpreter::countScanLine(int& counted, int n)
+{
+    if (m_scanLine.empty() || ++counted != n)
+        return nullptr;
+    std::string_view words = m_scanLine;
+    if (words.front() == ' ')
+        words.remove_prefix(1);
+    dialects::parseMillingBlock(words, m_scanned);
+    return &m_scanned;
+}
+
 void appendWord(std::string& line, std::string_view word, double value)
 {
     line += ' ';

@@ -206,6 +206,15 @@ protected:
     // Bumped by every reset: per-load indexes compare it.
     unsigned loadGeneration() const { return m_generation; }
 
+    // The ISO words a scan of the following lines writes for one line, each
+    // after a blank (the first blank may be left out), reused line after line.
+    std::string m_scanLine;
+    // " M30" for an M30 or M2 and " M06" for an M6 among `mCodes`, onto the scan's line.
+    void appendScanStopWords(const std::vector<int>& mCodes);
+    // Counts the scan's line when it holds words: the n-th is parsed and
+    // handed back (until the next scan); none before.
+    const dialects::MillingGCodeCommand* countScanLine(int& counted, int n);
+
 private:
     std::vector<std::string> m_lines;
     dialects::MillingGCodeCommand m_parsed;
@@ -217,6 +226,7 @@ private:
     TranslatedLineLookAhead m_translatedLookAhead;
     std::string m_log;
     unsigned m_generation = 0;
+    dialects::MillingGCodeCommand m_scanned;
 };
 
 }  // namespace dorvilex::milling

@@ -41,7 +41,7 @@ void OspMillingInterpreter::resetDialect()
     m_calls.clear();
     m_variables.clear();
     m_named.clear();
-    m_index.built = false;
+    m_index.invalidate();
 }
 
 bool OspMillingInterpreter::readBlock(const dialects::MillingGCodeCommand& block, const Context& context)
@@ -282,33 +282,28 @@ void OspMillingInterpreter::translateBlock(const Block& block, std::vector<std::
     out.finish();
 }
 
-void OspMillingInterpreter::buildIndex(const Context& context)
+const OspMillingInterpreter::Index& OspMillingInterpreter::index(const Context& context)
 {
-    const auto lines = context.lines;
-    if (m_index.built && m_index.lines == lines.data() && m_index.size == lines.size()
-        && m_index.generation == loadGeneration())
-        return;
     // One look at the program per load: the sequence numbers that open a
     // line and the subprogram names; a search is then a look-up.
-    m_index.sequences.clear();
-    m_index.names.clear();
-    const dialects::OspTokenizer tokenizer;
-    OspBlock block;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
-        std::size_t at = dialects::scan::skipBlanks(line, 0);
-        if (at < line.size() && dialects::scan::upper(line[at]) == 'O') {
-            tokenizer.tokenize(line, block);
-            if (block.programName)
-                m_index.names.add(*block.programName, static_cast<int>(i));
-        }
-        if (const auto digits = dialects::scan::sequenceDigits(line, at))
-            m_index.sequences.add(*digits, static_cast<int>(i));
-    }
-    m_index.lines = lines.data();
-    m_index.size = lines.size();
-    m_index.generation = loadGeneration();
-    m_index.built = true;
+    return m_index.of(context.lines, loadGeneration(),
+                      [](Index& index, std::span<const std::string_view> lines) {
+                          index.sequences.clear();
+                          index.names.clear();
+                          const dialects::OspTokenizer tokenizer;
+                          OspBlock block;
+                          for (std::size_t i = 0; i < lines.size(); ++i) {
+                              const std::string_view line = lines[i];
+                              std::size_t at = dialects::scan::skipBlanks(line, 0);
+                              if (at < line.size() && dialects::scan::upper(line[at]) == 'O') {
+                                  tokenizer.tokenize(line, block);
+                                  if (block.programName)
+                                      index.names.add(*block.programName, static_cast<int>(i));
+                              }
+                              if (const auto digits = dialects::scan::sequenceDigits(line, at))
+                                  index.sequences.add(*digits, static_cast<int>(i));
+                          }
+                      });
 }
 
 void OspMillingInterpreter::jumpTo(const dialects::OspJump& jump, const Context& context)
@@ -320,11 +315,11 @@ void OspMillingInterpreter::jumpTo(const dialects::OspJump& jump, const Context&
         if (!holds.value())
             return;
     }
-    buildIndex(context);
+    const Index& jumps = index(context);
     const std::string key = std::to_string(jump.target);
-    std::optional<int> line = m_index.sequences.after(key, context.lineIndex);
+    std::optional<int> line = jumps.sequences.after(key, context.lineIndex);
     if (!line)
-        line = m_index.sequences.before(key, context.lineIndex);
+        line = jumps.sequences.before(key, context.lineIndex);
     if (!line)
         failTranslation("N" + key + " non trovato");
     context.modal.gotoLine = *line;
@@ -337,8 +332,7 @@ void OspMillingInterpreter::call(const dialects::OspCall& call, const Context& c
     values.reserve(call.arguments.size());
     for (const auto& argument : call.arguments)
         values.push_back(value(argument.expression));
-    buildIndex(context);
-    const std::optional<int> nameLine = m_index.names.first(call.program);
+    const std::optional<int> nameLine = index(context).names.first(call.program);
     if (!nameLine)
         failTranslation("sottoprogramma " + call.program + " non trovato");
     openSubprogramCall(m_calls, {context.lineIndex + 1, *nameLine + 1, call.repeat}, kMaxCallDepth,
@@ -397,18 +391,9 @@ const dialects::MillingGCodeCommand* OspMillingInterpreter::scanFollowingMotion(
         } catch (const TranslationFailure&) {
             return nullptr;
         }
-        for (const int m : block.mCodes) {
-            if (m == 30 || m == 2)
-                words += " M30";
-            else if (m == 6)
-                words += " M06";
-        }
-        if (words.empty())
-            continue;
-        if (++counted == n) {
-            dialects::parseMillingBlock(std::string_view(words).substr(1), m_scanned);
-            return &m_scanned;
-        }
+        appendScanStopWords(block.mCodes);
+        if (const dialects::MillingGCodeCommand* found = countScanLine(counted, n))
+            return found;
     }
     return nullptr;
 }

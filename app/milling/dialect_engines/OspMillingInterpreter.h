@@ -48,7 +48,12 @@ private:
     void jumpTo(const dialects::OspJump& jump, const Context& context);
     void call(const dialects::OspCall& call, const Context& context);
     void returnFromCall(const Context& context);
-    void buildIndex(const Context& context);
+    // Sequence numbers and subprogram names to their lines.
+    struct Index {
+        dialects::NameIndex sequences;
+        dialects::NameIndex names;
+    };
+    const Index& index(const Context& context);
 
     DialectBlockReader<dialects::OspMillingCommand, Block, Read> m_reader;
     dialects::VariableMap m_variables;
@@ -56,17 +61,7 @@ private:
     dialects::OspExpression m_expression{dialects::DialectVariables(m_variables), &m_named};
     int m_lastMotionCode = 0;
     std::vector<OspCallFrame> m_calls;
-    // Sequence numbers and subprogram names to their lines, per load.
-    struct Index {
-        dialects::NameIndex sequences;
-        dialects::NameIndex names;
-        const void* lines = nullptr;
-        std::size_t size = 0;
-        unsigned generation = 0;
-        bool built = false;
-    } m_index;
-    dialects::MillingGCodeCommand m_scanned;
-    std::string m_scanLine;
+    dialects::LinesIndex<Index> m_index;
     std::string m_gGroup, m_tool, m_words;
 };
 

@@ -637,12 +637,8 @@ const dialects::MillingGCodeCommand* PalMillingInterpreter::scanFollowingMotion(
                 return nullptr;
             }
         }
-        if (words.empty())
-            continue;
-        if (++counted == n) {
-            dialects::parseMillingBlock(std::string_view(words).substr(1), m_scanned);
-            return &m_scanned;
-        }
+        if (const dialects::MillingGCodeCommand* found = countScanLine(counted, n))
+            return found;
     }
     return nullptr;
 }

@@ -112,7 +112,7 @@ void SinumerikMillingInterpreter::resetDialect()
     m_frame = SinumerikFrameState();
     m_r.clear();
     m_calls.clear();
-    m_jumps.built = false;
+    m_jumps.invalidate();
 }
 
 bool SinumerikMillingInterpreter::readBlock(const dialects::MillingGCodeCommand& block,
@@ -626,39 +626,35 @@ void SinumerikMillingInterpreter::jumpTo(const dialects::SinumerikJump& jump, co
         if (!holds.value())
             return;
     }
-    const auto lines = context.lines;
-    if (!m_jumps.built || m_jumps.lines != lines.data() || m_jumps.size != lines.size()
-        || m_jumps.generation != loadGeneration()) {
-        // One look at the program per load: every line's label and block
-        // number, compared as text afterwards, never made into a pattern.
-        m_jumps.labels.clear();
-        m_jumps.numbers.clear();
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::string_view line = lines[i];
-            std::size_t at = dialects::scan::skipBlanks(line, 0);
-            std::size_t end = at;
-            while (end < line.size() && wordChar(line[end]))
-                ++end;
-            if (end > at && end < line.size() && line[end] == ':') {
-                m_jumps.labels.add(dialects::scan::upperCopy(line.substr(at, end - at)), static_cast<int>(i));
-                at = dialects::scan::skipBlanks(line, end + 1);
+    // One look at the program per load: every line's label and block
+    // number, compared as text afterwards, never made into a pattern.
+    const JumpIndex& jumps = m_jumps.of(
+        context.lines, loadGeneration(), [](JumpIndex& index, std::span<const std::string_view> lines) {
+            index.labels.clear();
+            index.numbers.clear();
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const std::string_view line = lines[i];
+                std::size_t at = dialects::scan::skipBlanks(line, 0);
+                std::size_t end = at;
+                while (end < line.size() && wordChar(line[end]))
+                    ++end;
+                if (end > at && end < line.size() && line[end] == ':') {
+                    index.labels.add(dialects::scan::upperCopy(line.substr(at, end - at)),
+                                     static_cast<int>(i));
+                    at = dialects::scan::skipBlanks(line, end + 1);
+                }
+                std::size_t digits = at;
+                if (const auto number = dialects::scan::sequenceDigits(line, digits, true)) {
+                    if (digits >= line.size() || !wordChar(line[digits]))
+                        index.numbers.add("N" + *number, static_cast<int>(i));
+                }
             }
-            std::size_t digits = at;
-            if (const auto number = dialects::scan::sequenceDigits(line, digits, true)) {
-                if (digits >= line.size() || !wordChar(line[digits]))
-                    m_jumps.numbers.add("N" + *number, static_cast<int>(i));
-            }
-        }
-        m_jumps.lines = lines.data();
-        m_jumps.size = lines.size();
-        m_jumps.generation = loadGeneration();
-        m_jumps.built = true;
-    }
+        });
     const std::string target = dialects::scan::upperCopy(jump.target);
     bool number = target.size() > 1 && target[0] == 'N';
     for (std::size_t i = 1; i < target.size() && number; ++i)
         number = dialects::scan::isDigit(target[i]);
-    const dialects::NameIndex& index = number ? m_jumps.numbers : m_jumps.labels;
+    const dialects::NameIndex& index = number ? jumps.numbers : jumps.labels;
     const std::optional<int> line
         = jump.backward ? index.before(target, context.lineIndex) : index.after(target, context.lineIndex);
     if (!line)
@@ -736,20 +732,11 @@ SinumerikMillingInterpreter::scanFollowingMotion(const BlockLookAhead* outer, in
         } catch (const TranslationFailure&) {
             return nullptr;
         }
-        for (const int m : block.mCodes) {
-            if (m == 30 || m == 2)
-                words += " M30";
-            else if (m == 6)
-                words += " M06";
-        }
+        appendScanStopWords(block.mCodes);
         if (block.keywords.count("M17") || block.keywords.count("RET"))
             words += " M30";
-        if (words.empty())
-            continue;
-        if (++counted == n) {
-            dialects::parseMillingBlock(std::string_view(words).substr(1), m_scanned);
-            return &m_scanned;
-        }
+        if (const dialects::MillingGCodeCommand* found = countScanLine(counted, n))
+            return found;
     }
     return nullptr;
 }

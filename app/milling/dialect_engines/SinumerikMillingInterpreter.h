@@ -103,13 +103,8 @@ private:
     struct JumpIndex {
         dialects::NameIndex labels;
         dialects::NameIndex numbers;
-        const void* lines = nullptr;
-        std::size_t size = 0;
-        unsigned generation = 0;
-        bool built = false;
-    } m_jumps;
-    dialects::MillingGCodeCommand m_scanned;
-    std::string m_scanLine;
+    };
+    dialects::LinesIndex<JumpIndex> m_jumps;
     std::vector<AxisWord> m_axes;
     std::string m_gWords, m_others, m_mWords, m_axisText;
 };

@@ -4,6 +4,7 @@
 #include "app/milling/machine/MillingMachineEvents.h"
 #include "app/milling/view_sync/MillingMeasureTool.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/FlashLabel.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -74,11 +75,11 @@ MillingMeasurePanel::MillingMeasurePanel(MeasureToolState& state, Actions action
     m_list->setMaximumSize(520, 260);
     new QVBoxLayout(m_list);
     outer->addWidget(m_list, 0, Qt::AlignHCenter);
-    m_copied = new QLabel(this);
+    m_copied = new ui::FlashLabel(
+        m_clock, [this] { fitContent(); }, this);
     m_copied->setObjectName(QStringLiteral("measureCopied"));
     m_copied->setAlignment(Qt::AlignCenter);
     m_copied->setFixedWidth(260);
-    m_copied->hide();
     outer->addWidget(m_copied, 0, Qt::AlignHCenter);
     setStyleSheet(QStringLiteral(
         "#measureBar { background: rgba(0,0,0,0.55); border-radius: 8px; }"
@@ -106,7 +107,6 @@ MillingMeasurePanel::~MillingMeasurePanel()
 {
     if (qApp)
         qApp->removeEventFilter(this);
-    m_clock.cancel(m_copiedTimer);
 }
 
 QString MillingMeasurePanel::tr(const QString& key) const
@@ -293,14 +293,7 @@ void MillingMeasurePanel::copyText(const QString& text)
     QGuiApplication::clipboard()->setText(text);
     if (!isVisible())
         return;
-    m_copied->show();
-    fitContent();
-    m_clock.cancel(m_copiedTimer);
-    m_copiedTimer = m_clock.singleShot(core::Milliseconds(2000), [this] {
-        m_copiedTimer = 0;
-        m_copied->hide();
-        fitContent();
-    });
+    m_copied->flash(core::Milliseconds(2000));
 }
 
 bool MillingMeasurePanel::eventFilter(QObject* watched, QEvent* event)

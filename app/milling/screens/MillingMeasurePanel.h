@@ -13,6 +13,10 @@
 #include <vector>
 
 class QLabel;
+
+namespace dorvilex::ui {
+class FlashLabel;
+}
 class QToolButton;
 class QVBoxLayout;
 
@@ -61,13 +65,12 @@ private:
     MeasureToolState& m_state;
     Actions m_actions;
     core::Scheduler& m_clock;
-    core::Scheduler::TimerId m_copiedTimer = 0;
     core::Subscription m_sub;
     core::Subscription m_languageSub;
     bool m_listOpen = false;
     QWidget* m_bar = nullptr;
     QWidget* m_list = nullptr;
-    QLabel* m_copied = nullptr;
+    ui::FlashLabel* m_copied = nullptr;
 };
 
 }  // namespace dorvilex::milling

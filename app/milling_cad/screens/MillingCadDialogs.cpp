@@ -65,6 +65,29 @@ QLabel* titleRow(const QString& text)
     return l;
 }
 
+// A question with Cancel and one button that goes on, under the dialog's
+// object name `name`; a red button when going on throws work away.
+void askToGoOn(QWidget* parent, const core::Services& s, const char* name, const char* titleKey,
+               const char* contentKey, const char* goOnKey, bool losesWork, std::function<void()> done)
+{
+    QDialog* dialog = makeDialog(parent, tx(s, titleKey), name);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(titleRow(tx(s, titleKey)));
+    layout->addWidget(plainLabel(tx(s, contentKey)));
+    auto* box = new QDialogButtonBox;
+    QPushButton* no = addButton(box, tx(s, "fresa.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* yes = addButton(box, tx(s, goOnKey), QDialogButtonBox::AcceptRole, "confirm");
+    if (losesWork)
+        yes->setStyleSheet(QStringLiteral("color: #F44336;"));
+    layout->addWidget(box);
+    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, done = std::move(done)] {
+        dialog->accept();
+        done();
+    });
+    dialog->open();
+}
+
 }  // namespace
 
 void askArc(QWidget* parent, const core::Services& s, const ArcDialogValues& v,
@@ -240,41 +263,14 @@ void showOpenSheet(QWidget* parent, const core::Services& s, const MillingCadDra
 
 void confirmNewDrawing(QWidget* parent, const core::Services& s, std::function<void()> done)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, "fresa.cadcam_newDrawing"), "newDrawingDialog");
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(titleRow(tx(s, "fresa.cadcam_newDrawing")));
-    layout->addWidget(plainLabel(tx(s, "fresa.cadcam_dialogNewContent")));
-    auto* box = new QDialogButtonBox;
-    QPushButton* no = addButton(box, tx(s, "fresa.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
-    QPushButton* yes
-        = addButton(box, tx(s, "fresa.cadcam_dialogNewBtn"), QDialogButtonBox::AcceptRole, "confirm");
-    yes->setStyleSheet(QStringLiteral("color: #F44336;"));
-    layout->addWidget(box);
-    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, done] {
-        dialog->accept();
-        done();
-    });
-    dialog->open();
+    askToGoOn(parent, s, "newDrawingDialog", "fresa.cadcam_newDrawing", "fresa.cadcam_dialogNewContent",
+              "fresa.cadcam_dialogNewBtn", true, std::move(done));
 }
 
 void confirmReplaceDrawing(QWidget* parent, const core::Services& s, std::function<void()> done)
 {
-    QDialog* dialog = makeDialog(parent, tx(s, "fresa.cadcam_dialogUnsavedTitle"), "replaceDialog");
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(titleRow(tx(s, "fresa.cadcam_dialogUnsavedTitle")));
-    layout->addWidget(plainLabel(tx(s, "fresa.cadcam_dialogReplaceContent")));
-    auto* box = new QDialogButtonBox;
-    QPushButton* no = addButton(box, tx(s, "fresa.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
-    QPushButton* yes
-        = addButton(box, tx(s, "fresa.cadcam_dialogReplaceBtn"), QDialogButtonBox::AcceptRole, "confirm");
-    layout->addWidget(box);
-    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, done] {
-        dialog->accept();
-        done();
-    });
-    dialog->open();
+    askToGoOn(parent, s, "replaceDialog", "fresa.cadcam_dialogUnsavedTitle",
+              "fresa.cadcam_dialogReplaceContent", "fresa.cadcam_dialogReplaceBtn", false, std::move(done));
 }
 
 void askUnsavedChanges(QWidget* parent, const core::Services& s, std::function<void(QString)> done)

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <algorithm>
 
@@ -52,7 +51,10 @@ Json rawElementsJson(const MillingRecoveryRecord& r)
 
 }  // namespace
 
-MillingDrawingStore::MillingDrawingStore(const core::Services& services) : m_services(services) {}
+MillingDrawingStore::MillingDrawingStore(const core::Services& services)
+    : m_services(services), m_index(services, indexFileName, "Errore lettura indice disegni fresatrice: ")
+{
+}
 
 bool MillingDrawingStore::isDrawingId(std::string_view id)
 {
@@ -96,22 +98,14 @@ std::optional<Json> MillingDrawingStore::readJson(const QString& path, std::stri
 std::vector<MillingCadDrawing> MillingDrawingStore::readIndex() const
 {
     std::vector<MillingCadDrawing> out;
-    const auto path = pathInFolder(indexFileName);
-    if (!path || !QFileInfo::exists(*path))
+    const auto dir = folder();
+    if (!dir)
         return out;
-    const auto fail = [&](const std::string& why) {
-        log("Errore lettura indice disegni fresatrice: " + why);
-        return std::vector<MillingCadDrawing>{};
-    };
-    std::string error;
-    const auto value = readJson(*path, &error);
-    if (!value)
-        return fail(error);
-    if (!value->is_array())
-        return fail("the index is not a list");
+    const auto fail
+        = [&](const std::string& why) { log("Errore lettura indice disegni fresatrice: " + why); };
     // An entry that does not read is left out of the list (and kept in the
     // file by the next save), not the whole list with it.
-    for (const Json& entry : *value) {
+    for (const Json& entry : m_index.read(*dir).entries) {
         auto d = MillingCadDrawing::fromJson(entry);
         if (!d) {
             fail(d.error());
@@ -149,27 +143,17 @@ core::Result<MillingCadDrawing> MillingDrawingStore::save(const std::string& des
     if (givenId && !isDrawingId(*givenId))
         return R::failure("\"" + *givenId + "\" is not a drawing id");
     const QDateTime now = m_services.scheduler.now();
-    // Two saves at once (two windows) must not each write back only their
-    // own change of the index.
-    QLockFile lock(*dir + QStringLiteral("/") + indexFileName + QStringLiteral(".lock"));
-    if (!lock.tryLock(5000))
-        return R::failure("the drawings index is in use");
+    std::optional<QByteArray> png = previewPng;
+    if (!png && !content.imagePath.empty()) {
+        QFile source(QString::fromStdString(content.imagePath));
+        if (source.exists() && source.open(QIODevice::ReadOnly))
+            png = source.readAll();
+    }
 
     MillingCadDrawing d;
-    d.createdAt = now;
-    if (givenId) {
-        d.id = *givenId;
-        if (const auto earlier = find(d.id))
-            d.createdAt = earlier->createdAt;
-    } else {
-        long long ms = now.toMSecsSinceEpoch();
-        // Two saves within one millisecond must not share a file.
-        while (QFileInfo::exists(*dir + QStringLiteral("/milling_%1.json").arg(ms)))
-            ++ms;
-        d.id = "milling_" + std::to_string(ms);
-    }
     d.name = name;
     d.description = description;
+    d.createdAt = now;
     d.modifiedAt = now;
     d.workpieceWidth = content.workpieceWidth;
     d.workpieceHeight = content.workpieceHeight;
@@ -181,37 +165,53 @@ core::Result<MillingCadDrawing> MillingDrawingStore::save(const std::string& des
     d.canvasWidth = content.canvasWidth;
     d.canvasHeight = content.canvasHeight;
 
-    std::optional<QByteArray> png = previewPng;
-    if (!png && !content.imagePath.empty()) {
-        QFile source(QString::fromStdString(content.imagePath));
-        if (source.exists() && source.open(QIODevice::ReadOnly))
-            png = source.readAll();
-    }
-    QString error;
-    if (png) {
-        const QString previewFile
-            = *dir + QLatin1Char('/') + QString::fromStdString(d.id) + QStringLiteral(".png");
-        if (!core::writeFileAtomic(previewFile, *png, &error))
-            return R::failure("preview: " + error.toStdString());
-        d.imagePath = previewFile.toStdString();
-    }
-    const QString file = *dir + QLatin1Char('/') + QString::fromStdString(d.id) + QStringLiteral(".json");
-    if (!cad::isInsideFolder(*dir, file) || !core::writeFileAtomic(file, compact(d.toJson()), &error))
-        return R::failure(error.toStdString());
-
-    // The index: this drawing first, the others as they were.
-    Json index = Json::array();
-    index.push_back(d.toJson());
-    const QString indexPath = *dir + QLatin1Char('/') + indexFileName;
-    if (QFileInfo::exists(indexPath)) {
-        std::string readError;
-        if (const auto old = readJson(indexPath, &readError); old && old->is_array())
-            for (const Json& entry : *old)
-                if (!(entry.is_object() && entry.contains("id") && entry["id"] == d.id))
-                    index.push_back(entry);
-    }
-    if (!core::writeFileAtomic(indexPath, compact(index), &error))
-        return R::failure(error.toStdString());
+    // The id, the files and the index entry are made under the index's lock:
+    // two saves at once (two windows) take two ids and both stay listed.
+    std::optional<std::string> writeError;
+    const auto indexed = m_index.change(*dir, [&](std::vector<cad::DrawingIndexFile::Entry>& entries) {
+        if (givenId) {
+            d.id = *givenId;
+            for (const auto& entry : entries) {
+                if (entry.id != d.id)
+                    continue;
+                if (const auto earlier = MillingCadDrawing::fromJson(Json::parse(entry.text, nullptr, false)))
+                    d.createdAt = earlier->createdAt;
+                break;
+            }
+        } else {
+            long long ms = now.toMSecsSinceEpoch();
+            // Two saves within one millisecond must not share a file.
+            while (QFileInfo::exists(*dir + QStringLiteral("/milling_%1.json").arg(ms)))
+                ++ms;
+            d.id = "milling_" + std::to_string(ms);
+        }
+        QString error;
+        if (png) {
+            const QString previewFile
+                = *dir + QLatin1Char('/') + QString::fromStdString(d.id) + QStringLiteral(".png");
+            if (!core::writeFileAtomic(previewFile, *png, &error)) {
+                writeError = "preview: " + error.toStdString();
+                return;
+            }
+            d.imagePath = previewFile.toStdString();
+        }
+        const QString file = *dir + QLatin1Char('/') + QString::fromStdString(d.id) + QStringLiteral(".json");
+        if (!cad::isInsideFolder(*dir, file)) {
+            writeError = "the drawing's file is not in its folder";
+            return;
+        }
+        if (!core::writeFileAtomic(file, compact(d.toJson()), &error)) {
+            writeError = error.toStdString();
+            return;
+        }
+        // This drawing first, the others as they were.
+        std::erase_if(entries, [&](const cad::DrawingIndexFile::Entry& entry) { return entry.id == d.id; });
+        entries.insert(entries.begin(), {d.id, d.toJson().dump()});
+    });
+    if (writeError)
+        return R::failure(*writeError);
+    if (!indexed)
+        return R::failure(indexed.error());
     log("Disegno fresatrice salvato: " + name + " (ID: " + d.id + ")");
     return d;
 }

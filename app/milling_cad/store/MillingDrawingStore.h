@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cad/records/DrawingIndexFile.h"
 #include "app/milling_cad/drawing/MillingRecords.h"
 
 #include <QByteArray>
@@ -54,7 +55,8 @@ public:
     core::Result<MillingCadDrawing> save(const std::string& description, const std::optional<std::string>& id,
                                          const std::string& name, const MillingRecoveryRecord& content,
                                          const std::optional<QByteArray>& previewPng = std::nullopt);
-    // Newest "modifiedAt" first; empty when missing or unreadable.
+    // Newest "modifiedAt" first; empty when missing or unreadable (a damaged
+    // index is set aside under its ".corrotto-" name).
     std::vector<MillingCadDrawing> readIndex() const;
     std::optional<MillingCadDrawing> find(const std::string& id) const;
     std::optional<MillingRecoveryRecord> load(const std::string& id) const;
@@ -67,12 +69,15 @@ public:
 
     core::Result<QString> folder() const;
     std::optional<QString> pathInFolder(const std::string& name) const;
+    // How long a save waits for another one to finish with the index.
+    void setIndexLockWait(int ms) { m_index.setLockWait(ms); }
 
 private:
     void log(const std::string& line) const;
     std::optional<Json> readJson(const QString& path, std::string* error) const;
 
     const core::Services& m_services;
+    cad::DrawingIndexFile m_index;
 };
 
 }  // namespace dorvilex::milling_cad

@@ -209,23 +209,18 @@ void MillingCadCamMode::importExample(const QString& assetPath, const QString& t
         if (!self || !taken)
             return;
         // The example brings its plate: the stock takes the drawing's size.
-        viewer::SketcherQueries([v = QPointer<cad::CadCamViewer>(self->m_sketcher->viewer())](
-                                    const QString& script, viewer::ScriptDone done) {
-            if (v)
-                v->runJs(script, std::move(done));
-            else
-                done(std::nullopt);
-        }).plateExtents([self, document](std::optional<Json> extents) {
-            MillingState* state = self && self->m_host.state ? self->m_host.state() : nullptr;
-            if (!state || !extents)
-                return;
-            const auto& wp = state->workpiece();
-            const std::optional<CamStockSize> size
-                = exampleStockSize(PlateExtents::fromJson(*extents), document,
-                                   CamStockNow{wp.width, wp.depth, wp.height, state->vise().jawHeight});
-            if (size)
-                state->stock().setWorkpieceSize(size->width, size->depth, size->height);
-        });
+        viewer::SketcherQueries(self->m_sketcher->viewer()->scriptSender())
+            .plateExtents([self, document](std::optional<Json> extents) {
+                MillingState* state = self && self->m_host.state ? self->m_host.state() : nullptr;
+                if (!state || !extents)
+                    return;
+                const auto& wp = state->workpiece();
+                const std::optional<CamStockSize> size
+                    = exampleStockSize(PlateExtents::fromJson(*extents), document,
+                                       CamStockNow{wp.width, wp.depth, wp.height, state->vise().jawHeight});
+                if (size)
+                    state->stock().setWorkpieceSize(size->width, size->depth, size->height);
+            });
     });
 }
 
@@ -329,13 +324,7 @@ void MillingCadCamMode::printSheet()
 SketchCamPage MillingCadCamMode::pagePort()
 {
     QPointer<cad::CadCamViewer> v = m_sketcher->viewer();
-    const viewer::ScriptSender send = [v](const QString& script, viewer::ScriptDone done) {
-        if (!v) {
-            done(std::nullopt);
-            return;
-        }
-        v->runJs(script, std::move(done));
-    };
+    const viewer::ScriptSender send = v->scriptSender();
     SketchCamPage page;
     page.toolpath
         = [send](std::optional<Json> options, std::function<void(std::optional<std::string>)> done) {

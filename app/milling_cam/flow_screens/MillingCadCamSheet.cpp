@@ -179,13 +179,7 @@ void printMillingDrawingSheet(QWidget* parent, cad::CadCamViewer& viewer, const 
     job->parent = parent;
     job->services = &services;
     job->host = std::move(host);
-    QPointer<cad::CadCamViewer> page(&viewer);
-    viewer::SketcherQueries queries([page](const QString& script, viewer::ScriptDone done) {
-        if (page)
-            page->runJs(script, std::move(done));
-        else
-            done(std::nullopt);
-    });
+    viewer::SketcherQueries queries(viewer.scriptSender());
     queries.exportSheetImages([job, queries](std::optional<viewer::SheetImages> images) mutable {
         if (!job->shown())
             return;

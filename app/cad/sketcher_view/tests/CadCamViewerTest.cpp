@@ -141,6 +141,32 @@ TEST_F(ViewerFixture, EveryLoadSendsTheTextsAndTheStoredSheetSettingsThenCallsOn
     EXPECT_EQ(ask(QStringLiteral("window.__hit === undefined")), true);
 }
 
+// Callers that keep a sender past the view (a sheet export waiting for the
+// page's images) get their answer from the page while it lives, and nothing
+// at once after it is gone.
+TEST_F(ViewerFixture, AScriptSenderAnswersFromThePageAndWithNothingOnceTheViewIsGone)
+{
+    open();
+    const viewer::ScriptSender send = view->scriptSender();
+    std::optional<viewer::ScriptValue> live;
+    send(QStringLiteral("6 * 7"), [&](viewer::ScriptValue v) { live = std::move(v); });
+    ASSERT_TRUE(waitUntil([&] { return live.has_value(); }, 10000));
+    ASSERT_TRUE(live->has_value());
+    EXPECT_EQ((*live)->toInt(), 42);
+
+    view.reset();
+    int calls = 0;
+    std::optional<viewer::ScriptValue> gone;
+    send(QStringLiteral("6 * 7"), [&](viewer::ScriptValue v) {
+        ++calls;
+        gone = std::move(v);
+    });
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(gone.has_value());
+    EXPECT_FALSE(gone->has_value());
+    send(QStringLiteral("6 * 7"), {});
+}
+
 TEST_F(ViewerFixture, AFrenchAndAnArabicLoadShowThePagesHintsAndPromptsInThatLanguage)
 {
     core::ScopedPreferences scope(prefs);

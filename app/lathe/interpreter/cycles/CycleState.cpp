@@ -116,24 +116,34 @@ std::optional<double> ProfileGeometry::xAtZ(double z) const
     return std::nullopt;
 }
 
-void G71Group::reset()
+void ProfileCycle::clearProfileCycle()
 {
-    depth.reset();
-    retract.reset();
     p.reset();
     q.reset();
     allowanceX.reset();
     allowanceZ.reset();
     feed.reset();
-    passes.clear();
     running = false;
     profileBlocks.clear();
-    geometry.segments.clear();
-    hasGeometry = false;
-    passIndex = 0;
     step = 0;
+}
+
+void RoughingCycle::clearRoughing()
+{
+    clearProfileCycle();
+    depth.reset();
+    retract.reset();
+    passes.clear();
+    passIndex = 0;
     startZ = 0.0;
     startX = 0.0;
+}
+
+void G71Group::reset()
+{
+    clearRoughing();
+    geometry.segments.clear();
+    hasGeometry = false;
     safeZ = 0.0;
     internal = false;
     keyPoints.clear();
@@ -157,40 +167,20 @@ void G70Group::reset()
 
 void G72Group::reset()
 {
+    clearRoughing();
     plan.reset();
-    depth.reset();
-    retract.reset();
-    p.reset();
-    q.reset();
-    allowanceX.reset();
-    allowanceZ.reset();
-    feed.reset();
-    passes.clear();
-    running = false;
-    profileBlocks.clear();
-    passIndex = 0;
-    step = 0;
-    startZ = 0.0;
-    startX = 0.0;
 }
 
 void G73Group::reset()
 {
+    clearProfileCycle();
     returnX = 0.0;
     returnZ = 0.0;
     profile.clear();
     offsets.clear();
     entryDiameter = 0.0;
-    p.reset();
-    q.reset();
-    allowanceX.reset();
-    allowanceZ.reset();
     repetitions.reset();
-    feed.reset();
-    running = false;
-    profileBlocks.clear();
     repetitionIndex = 0;
-    step = 0;
     machinePoints.clear();
     hasMachinePoints = false;
     pointIndex = 0;

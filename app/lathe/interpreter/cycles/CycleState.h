@@ -78,25 +78,42 @@ struct FacingPlan {
     double zLimit = 0.0;
 };
 
-// Stock removal in turning.
-struct G71Group {
-    std::optional<double> depth;
-    std::optional<double> retract;
+// What every profile cycle (G71, G72, G73) reads from its block and keeps
+// while it runs: the profile's first and last block numbers, the finishing
+// allowance, the feed, and the profile's blocks.
+struct ProfileCycle {
     std::optional<int> p;
     std::optional<int> q;
     std::optional<double> allowanceX;  // radius, signed
     std::optional<double> allowanceZ;
     std::optional<double> feed;
-    // Accumulated depth of each pass (radius); `running` means the cycle is active.
-    std::vector<double> passes;
+    // Set means the cycle is active.
     bool running = false;
     std::vector<dialects::GCodeCommand> profileBlocks;
-    ProfileGeometry geometry;
-    bool hasGeometry = false;
-    int passIndex = 0;
     int step = 0;
+
+    // Back to the start values; the buffers keep their room.
+    void clearProfileCycle();
+};
+
+// The stock removal cycles G71 and G72: a cut depth and a retract, and the
+// passes worked out from the start point.
+struct RoughingCycle : ProfileCycle {
+    std::optional<double> depth;
+    std::optional<double> retract;
+    // Accumulated depth of each pass (radius).
+    std::vector<double> passes;
+    int passIndex = 0;
     double startZ = 0.0;
     double startX = 0.0;
+
+    void clearRoughing();
+};
+
+// Stock removal in turning.
+struct G71Group : RoughingCycle {
+    ProfileGeometry geometry;
+    bool hasGeometry = false;
     double safeZ = 0.0;
     bool internal = false;
     std::vector<EnginePoint> keyPoints;
@@ -123,44 +140,21 @@ struct G70Group {
 };
 
 // Stock removal in facing.
-struct G72Group {
+struct G72Group : RoughingCycle {
     std::optional<FacingPlan> plan;
-    std::optional<double> depth;
-    std::optional<double> retract;
-    std::optional<int> p;
-    std::optional<int> q;
-    std::optional<double> allowanceX;
-    std::optional<double> allowanceZ;
-    std::optional<double> feed;
-    std::vector<double> passes;
-    bool running = false;
-    std::vector<dialects::GCodeCommand> profileBlocks;
-    int passIndex = 0;
-    int step = 0;
-    double startZ = 0.0;
-    double startX = 0.0;
 
     void reset();
 };
 
 // Pattern repeating.
-struct G73Group {
+struct G73Group : ProfileCycle {
     double returnX = 0.0;
     double returnZ = 0.0;
     LatheCycleProfile profile;
     std::vector<PatternPassOffset> offsets;
     double entryDiameter = 0.0;
-    std::optional<int> p;
-    std::optional<int> q;
-    std::optional<double> allowanceX;
-    std::optional<double> allowanceZ;
     std::optional<int> repetitions;
-    std::optional<double> feed;
-    // Set means the cycle is active.
-    bool running = false;
-    std::vector<dialects::GCodeCommand> profileBlocks;
     int repetitionIndex = 0;
-    int step = 0;
     std::vector<EnginePoint> machinePoints;
     bool hasMachinePoints = false;
     int pointIndex = 0;

@@ -99,10 +99,7 @@ TEST_F(RunnerTest, TwoChannelJobRunsToTheEnd)
 
 TEST_F(RunnerTest, ChannelTwoWorksOnItsOwnOffsetsAndHome)
 {
-    load({"M97 P1", "G0 W-10", "M30"}, {"G10 L2 P2 X0 Z100", "G55", "G0 U-20", "G28 U0 W0", "M30"});
-    runner.start();
-    runUntilStopped();
-    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    runToTheEnd({"M97 P1", "G0 W-10", "M30"}, {"G10 L2 P2 X0 Z100", "G55", "G0 U-20", "G28 U0 W0", "M30"});
     for (const auto& a : state.status.alarms())
         ADD_FAILURE() << a.toDisplayString();
     // G10 and G55 of channel 2 act on channel 2's table only.

@@ -96,10 +96,7 @@ TEST_F(RunnerTest, ChannelTwoWaitsForChannelOnesConsent)
 
 TEST_F(RunnerTest, SignalSentBeforeTheWaitIsConsumedWithoutWaiting)
 {
-    load({"M97 P1", "M97 P5", "M30"}, {"M96 P5", "M30"});
-    runner.start();
-    runUntilStopped();
-    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    runToTheEnd({"M97 P1", "M97 P5", "M30"}, {"M96 P5", "M30"});
     EXPECT_TRUE(logged("📤 Canale 1: M97 P5 - Segnale 5 inviato"));
     EXPECT_TRUE(logged("✅ Canale 2: Segnale 5 gia presente, proseguo"));
 }
@@ -108,20 +105,14 @@ TEST_F(RunnerTest, SignalSentBeforeTheWaitIsConsumedWithoutWaiting)
 // converting it unchecked was undefined behaviour.
 TEST_F(RunnerTest, SignalNumbersPastTheIntRangeAreHeldToIt)
 {
-    load({"M97 P1", "M97 P9999999999", "M30"}, {"M96 P99999999999", "M30"});
-    runner.start();
-    runUntilStopped();
-    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    runToTheEnd({"M97 P1", "M97 P9999999999", "M30"}, {"M96 P99999999999", "M30"});
     EXPECT_TRUE(logged("📤 Canale 1: M97 P2147483647 - Segnale 2147483647 inviato"));
     EXPECT_TRUE(logged("✅ Canale 2: Segnale 2147483647 gia presente, proseguo"));
 }
 
 TEST_F(RunnerTest, ChannelReleasedByALaterSignal)
 {
-    load({"M97 P1", "G0 W-5", "M97 P2", "M30"}, {"M96 P2", "G0 U-10", "M30"});
-    runner.start();
-    runUntilStopped();
-    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    runToTheEnd({"M97 P1", "G0 W-5", "M97 P2", "M30"}, {"M96 P2", "G0 U-10", "M30"});
     EXPECT_TRUE(logged("⏳ Canale 2: M96 P2 - Attendo segnale 2"));
     EXPECT_TRUE(logged("🔄 Canale 2: Segnale ricevuto, proseguo"));
     EXPECT_DOUBLE_EQ(state.toolPosition(2).x, 225.0);
@@ -175,10 +166,7 @@ TEST_F(RunnerTest, RewindStartsWithoutTheStoppedRunsWaitsSignalsAndCalls)
 
 TEST_F(RunnerTest, SubprogramRunsItsRepeatCountThenReturns)
 {
-    load({"M98 P1234 L3", "M30", "O1234", "G0 W-1", "M99"});
-    runner.start();
-    runUntilStopped();
-    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    runToTheEnd({"M98 P1234 L3", "M30", "O1234", "G0 W-1", "M99"});
     EXPECT_DOUBLE_EQ(carriage1().z, -891.0 - 3.0);
     EXPECT_TRUE(runner.callStack(1).empty());
     EXPECT_TRUE(state.status.alarms().empty());
@@ -188,10 +176,7 @@ TEST_F(RunnerTest, EachChannelReturnsOnlyFromItsOwnCalls)
 {
     // Channel 2's stray M99 runs while channel 1 is inside O100: it must not
     // take channel 1's frame.
-    load({"M97 P1", "M98 P100", "M30", "O100", "G0 W-1", "G0 W-1", "M99"}, {"M99", "G0 U-4", "M30"});
-    runner.start();
-    runUntilStopped();
-    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    runToTheEnd({"M97 P1", "M98 P100", "M30", "O100", "G0 W-1", "G0 W-1", "M99"}, {"M99", "G0 U-4", "M30"});
     EXPECT_DOUBLE_EQ(carriage1().z, -891.0 - 2.0);
     EXPECT_DOUBLE_EQ(state.toolPosition(2).x, 228.0);
     EXPECT_TRUE(runner.callStack(1).empty());
@@ -225,10 +210,7 @@ TEST_F(RunnerTest, MissingSubprogramIsReportedWithTheLoadedLines)
 
 TEST_F(RunnerTest, CommentOnlyProgramCompletesWithoutMoving)
 {
-    load({"(FIRST)", "(SECOND)"});
-    runner.start();
-    runUntilStopped();
-    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    runToTheEnd({"(FIRST)", "(SECOND)"});
     EXPECT_EQ(carriage1(), (Point3{230, 0, -891}));
     EXPECT_FALSE(runner.cursor(1));
 }

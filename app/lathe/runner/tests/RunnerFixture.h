@@ -43,6 +43,15 @@ protected:
         return scheduler.monotonicMs() - start;
     }
 
+    // Loads the programs and runs them from the start to their end.
+    void runToTheEnd(const std::vector<std::string>& ch1, const std::vector<std::string>& ch2 = {})
+    {
+        load(ch1, ch2);
+        runner.start();
+        runUntilStopped();
+        EXPECT_EQ(runner.state(), ExecutionState::completed);
+    }
+
     bool logged(std::string_view text) const
     {
         for (const auto& l : log) {

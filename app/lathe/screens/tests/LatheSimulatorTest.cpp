@@ -37,6 +37,32 @@ struct LatheSimulatorFixture : viewer::testing::ViewerFixture {
     dorvilex::testing::TempHome home;
     core::CrashReporting reporter{clock};
     core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+    std::unique_ptr<ui::SimulatorRoute> route;
+    std::unique_ptr<QWidget> scope;
+    lathe::screens::DesktopLatheScreen* screen = nullptr;
+
+    // The lathe's page as the shell opens it, shown at `size` and started.
+    void openShown(QSize size)
+    {
+        lathe::screens::LatheSimulatorEnv env;
+        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+        route = lathe::screens::installLatheSimulator(services, env);
+        QWidget* page = route->createPage(std::nullopt);
+        scope.reset(route->wrapInModelScope(page));
+        screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
+        scope->resize(size);
+        scope->show();
+        screen->startUp(true);
+        QTest::qWait(20);
+    }
+    // The side menu's entry of that key, while shown.
+    QPushButton* menuEntry(const char* key) const
+    {
+        for (QPushButton* b : screen->findChildren<QPushButton*>())
+            if (b->property("menuKey").toString() == QLatin1String(key) && b->isVisible())
+                return b;
+        return nullptr;
+    }
 };
 
 TEST_F(LatheSimulatorFixture, OffersItsWindowsOnlyWhileItsWorkspaceIsOpen)
@@ -86,22 +112,7 @@ TEST_F(LatheSimulatorFixture, TheChuckSetUpTextsFitAt1280Wide)
 {
     core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
     ASSERT_TRUE(l10n.waitUntilReady(10000));
-    lathe::screens::LatheSimulatorEnv env;
-    env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-    const std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, env);
-    QWidget* page = route->createPage(std::nullopt);
-    auto scope = std::unique_ptr<QWidget>(route->wrapInModelScope(page));
-    auto* screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
-    scope->resize(1280, 720);
-    scope->show();
-    screen->startUp(true);
-    QTest::qWait(20);
-    const auto menuEntry = [&](const char* key) {
-        for (QPushButton* b : screen->findChildren<QPushButton*>())
-            if (b->property("menuKey").toString() == QLatin1String(key) && b->isVisible())
-                return b;
-        return static_cast<QPushButton*>(nullptr);
-    };
+    openShown(QSize(1280, 720));
     for (const int height : {720, 800}) {
         scope->resize(1280, height);
         for (const char* language : {"it", "en", "ar", "de", "ru"}) {
@@ -137,27 +148,17 @@ TEST_F(LatheSimulatorFixture, TheChuckSetUpTextsFitAt1280Wide)
     QApplication::setLayoutDirection(Qt::LeftToRight);
     l10n.load(QStringLiteral("it"), false);
     l10n.waitUntilSettled(10000);
-    scope.reset();  // before the texts it reads go
+    // Before the texts they read go.
+    scope.reset();
+    route.reset();
 }
 
 // "My Projects" of the side menu opens the saved projects, not an empty page,
 // and closing it drops them.
 TEST_F(LatheSimulatorFixture, MyProjectsOpensTheSavedProjects)
 {
-    lathe::screens::LatheSimulatorEnv env;
-    env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-    const std::unique_ptr<ui::SimulatorRoute> route = lathe::screens::installLatheSimulator(services, env);
-    QWidget* page = route->createPage(std::nullopt);
-    auto scope = std::unique_ptr<QWidget>(route->wrapInModelScope(page));
-    auto* screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
-    scope->resize(1280, 800);
-    scope->show();
-    screen->startUp(true);
-    QTest::qWait(20);
-    QPushButton* entry = nullptr;
-    for (QPushButton* b : screen->findChildren<QPushButton*>())
-        if (b->property("menuKey").toString() == QLatin1String("projects") && b->isVisible())
-            entry = b;
+    openShown(QSize(1280, 800));
+    QPushButton* entry = menuEntry("projects");
     ASSERT_NE(entry, nullptr);
     entry->click();
     // The screen lays itself out again now, without running the machine's clock.

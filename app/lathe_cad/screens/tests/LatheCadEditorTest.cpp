@@ -1,6 +1,7 @@
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "app/lathe_cad/screens/LatheCadCanvasWidget.h"
 #include "app/lathe_cad/screens/LatheCadDialogs.h"
+#include "app/lathe_cad/screens/tests/EditorDialogs.h"
 
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
@@ -59,14 +60,7 @@ struct EditorFixture : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
         QApplication::processEvents();
     }
-    QDialog* dialog(const char* name) const
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w);
-                d && d->objectName() == QLatin1String(name) && d->isVisible())
-                return d;
-        return editor->findChild<QDialog*>(QString::fromUtf8(name));
-    }
+    QDialog* dialog(const char* name) const { return testing::shownDialog(name, editor.get()); }
     QString recoveryPath() const
     {
         return *editor->session().store().folder() + "/" + LatheDrawingStore::recoveryFileName;

@@ -2,6 +2,7 @@
 // sections that follow the channel, the bore and the switch, the depths,
 // feeds and speeds it refuses, and the post's warnings on the sheet.
 #include "app/lathe_cad/screens/LatheCadEditor.h"
+#include "app/lathe_cad/screens/tests/EditorDialogs.h"
 
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/RootOverlay.h"
@@ -73,14 +74,7 @@ struct GenerateDialogTest : ::testing::Test {
             if (auto* d = qobject_cast<QDialog*>(w))
                 d->reject();
     }
-    static QDialog* shown(const char* name)
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w);
-                d && d->objectName() == QLatin1String(name) && d->isVisible())
-                return d;
-        return nullptr;
-    }
+    static QDialog* shown(const char* name) { return testing::shownDialog(name); }
     QDialog* open()
     {
         editor->runCommand("generate");

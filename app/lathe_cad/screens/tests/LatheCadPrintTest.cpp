@@ -3,6 +3,7 @@
 
 #include "app/lathe_cad/screens/LatheCadPrint.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
+#include "app/lathe_cad/screens/tests/EditorDialogs.h"
 
 #include "app/ui/framework/Assets.h"
 #include "tests/support/SourcePaths.h"
@@ -128,14 +129,7 @@ struct PrintFixture : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
         QApplication::processEvents();
     }
-    QDialog* dialog(const char* name) const
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w);
-                d && d->objectName() == QLatin1String(name) && d->isVisible())
-                return d;
-        return editor->findChild<QDialog*>(QString::fromUtf8(name));
-    }
+    QDialog* dialog(const char* name) const { return testing::shownDialog(name, editor.get()); }
 };
 
 TEST_F(PrintFixture, SavePdfWritesTheSheetAsAJobWithProgress)

@@ -4,7 +4,12 @@
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 #include "app/milling/interpreter/testsupport/FakeMillingMachine.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,6 +157,60 @@ inline std::string joined(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         out += (out.empty() ? "" : " | ") + line;
     return out;
+}
+
+// A program and every ISO line it runs, joined by " | ".
+struct IsoCase {
+    const char* program;
+    const char* iso;
+};
+
+// Each program runs on a fresh engine (`prepare` sets the machine up first)
+// without an alarm, into its ISO lines.
+inline void expectIsoLines(cnc::EngineDialect dialect, std::span<const IsoCase> cases,
+                           const std::function<void(DialectRun&)>& prepare = {})
+{
+    for (const IsoCase& c : cases) {
+        SCOPED_TRACE(c.program);
+        DialectRun run(dialect);
+        if (prepare)
+            prepare(run);
+        run.run(c.program);
+        EXPECT_EQ(run.errorText(), "");
+        EXPECT_EQ(joined(run.iso), c.iso);
+    }
+}
+
+inline void expectIsoLines(cnc::EngineDialect dialect, std::initializer_list<IsoCase> cases,
+                           const std::function<void(DialectRun&)>& prepare = {})
+{
+    expectIsoLines(dialect, std::span<const IsoCase>(cases.begin(), cases.size()), prepare);
+}
+
+// A program the engine refuses: its alarm's text after the dialect's prefix
+// and before " (riga n)", and n.
+struct AlarmCase {
+    const char* program;
+    const char* message;
+    int line;
+};
+
+// Each program stops at an error alarm of `code` whose text is `prefix`, the
+// case's message and " (riga n)"; `more` checks the run further.
+inline void expectAlarms(cnc::EngineDialect dialect, std::string_view code, std::string_view prefix,
+                         std::span<const AlarmCase> cases,
+                         const std::function<void(const DialectRun&, const AlarmCase&)>& more = {})
+{
+    for (const AlarmCase& c : cases) {
+        SCOPED_TRACE(c.program);
+        DialectRun run(dialect);
+        run.run(c.program);
+        EXPECT_EQ(run.errorCode(), code);
+        EXPECT_EQ(run.errorText(),
+                  std::string(prefix) + c.message + " (riga " + std::to_string(c.line) + ")");
+        if (more)
+            more(run, c);
+    }
 }
 
 }  // namespace dorvilex::milling::testing

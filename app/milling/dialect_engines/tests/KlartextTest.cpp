@@ -6,21 +6,14 @@
 #include <string>
 #include <vector>
 
-namespace dorvilex::milling {
+namespace dorvilex::milling::testing {
 namespace {
 
 using cnc::EngineDialect;
-using testing::DialectRun;
-using testing::joined;
-
-struct Case {
-    const char* program;
-    const char* iso;  // every ISO line run, joined by " | "
-};
 
 TEST(KlartextTranslation, BlocksBecomeTheseIsoLines)
 {
-    const Case cases[] = {
+    const IsoCase cases[] = {
         {"TOOL CALL 1 Z S3000\nL X+10 Y+5 RL F200\nL X+20\nL X+30 R0 FMAX",
          "T1 M06 | G43 H1 | S3000.0 | G41 D1 G01 X10.0 Y5.0 F200.0 | G01 X20.0 F200.0 | G40 G00 X30.0"},
         // A TOOL CALL with only a speed changes the speed of the tool in the
@@ -60,24 +53,12 @@ TEST(KlartextTranslation, BlocksBecomeTheseIsoLines)
         {"CYCL DEF 9.0\nCYCL DEF 9.1 1.5", "G04 P0 | G04 P1500"},
         {"CYCL DEF 10.0\nCYCL DEF 10.1 ROT+45\nCYCL DEF 10.1 ROT+0", "G69 | G68 X0 Y0 R45.0 | G69"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
-        DialectRun run(EngineDialect::heidenhain);
-        run.run(c.program);
-        EXPECT_EQ(run.errorText(), "");
-        EXPECT_EQ(joined(run.iso), c.iso);
-    }
+    expectIsoLines(EngineDialect::heidenhain, cases);
 }
-
-struct ErrorCase {
-    const char* program;
-    const char* message;  // after "KLARTEXT: ", before " (riga n)"
-    int line;
-};
 
 TEST(KlartextTranslation, RefusalsAreAlarmsWithTheirLine)
 {
-    const ErrorCase cases[] = {
+    const AlarmCase cases[] = {
         {"L X+10 M6", "M6 non supportato sul simulatore", 1},
         {"L X+10 M89", "M89 (ciclo modale) non supportato sul simulatore", 1},
         {"L X+10 M91", "M91 (coordinate macchina) non supportato sul simulatore", 1},
@@ -100,26 +81,16 @@ TEST(KlartextTranslation, RefusalsAreAlarmsWithTheirLine)
         {"CYCL DEF 262\nCYCL CALL", "CYCL DEF 262 non supportato sul simulatore", 2},
         {"APPR LT X+10", "blocco non capito \"APPR LT X+10\"", 1},
     };
-    for (const ErrorCase& c : cases) {
-        SCOPED_TRACE(c.program);
-        DialectRun run(EngineDialect::heidenhain);
-        run.run(c.program);
-        EXPECT_EQ(run.errorCode(), "KLARTEXT");
-        EXPECT_EQ(run.errorText(),
-                  std::string("KLARTEXT: ") + c.message + " (riga " + std::to_string(c.line) + ")");
-        ASSERT_FALSE(run.machine.alarms.empty());
-        EXPECT_EQ(run.machine.alarms.front().programLine, c.line);
-        EXPECT_EQ(run.results.back(), MillingInterpreterResult::handled);
-    }
+    expectAlarms(EngineDialect::heidenhain, "KLARTEXT", "KLARTEXT: ", cases,
+                 [](const DialectRun& run, const AlarmCase& c) {
+                     ASSERT_FALSE(run.machine.alarms.empty());
+                     EXPECT_EQ(run.machine.alarms.front().programLine, c.line);
+                     EXPECT_EQ(run.results.back(), MillingInterpreterResult::handled);
+                 });
 }
 
 TEST(KlartextFlow, JumpsCallsAndRepeats)
 {
-    // FN 9 jumps forward over the move.
-    DialectRun jump(EngineDialect::heidenhain);
-    jump.run("FN 0: Q1 = +10\nFN 9: IF +Q1 EQU +10 GOTO LBL 5\nL X+99 FMAX\nLBL 5\nL X+1 FMAX");
-    EXPECT_EQ(joined(jump.iso), "G00 X1.0");
-
     // A called section with LBL 0 runs REP times, then the line after the CALL.
     DialectRun call(EngineDialect::heidenhain);
     call.run("CALL LBL 2 REP3\nL Z+5 FMAX\nL M30\nLBL 2\nL IX+1 FMAX\nLBL 0");
@@ -138,10 +109,14 @@ TEST(KlartextFlow, JumpsCallsAndRepeats)
     recursion.run("CALL LBL 1\nL M30\nLBL 1\nCALL LBL 2\nLBL 0\nLBL 2\nCALL LBL 1\nLBL 0", true, 1000);
     EXPECT_EQ(recursion.errorText(), "KLARTEXT: CALL LBL 2: più di 19 chiamate annidate (riga 4)");
 
-    // LBL 0 with no call pending does nothing.
-    DialectRun stray(EngineDialect::heidenhain);
-    stray.run("LBL 0\nL X+1 FMAX");
-    EXPECT_EQ(joined(stray.iso), "G00 X1.0");
+    expectIsoLines(
+        EngineDialect::heidenhain,
+        {
+            // FN 9 jumps forward over the move.
+            {"FN 0: Q1 = +10\nFN 9: IF +Q1 EQU +10 GOTO LBL 5\nL X+99 FMAX\nLBL 5\nL X+1 FMAX", "G00 X1.0"},
+            // LBL 0 with no call pending does nothing.
+            {"LBL 0\nL X+1 FMAX", "G00 X1.0"},
+        });
 }
 
 TEST(KlartextPocket, Cycle251AtTheCentre)
@@ -180,9 +155,9 @@ TEST(KlartextState, ResetBringsBackTheStartValues)
 }
 
 }  // namespace
-}  // namespace dorvilex::milling
+}  // namespace dorvilex::milling::testing
 
-namespace dorvilex::milling {
+namespace dorvilex::milling::testing {
 namespace {
 
 // The engine's quick read of plain straight moves gives the tokenizer's own
@@ -247,4 +222,4 @@ TEST(KlartextRead, QuickScanAgreesWithTheTokenizer)
 }
 
 }  // namespace
-}  // namespace dorvilex::milling
+}  // namespace dorvilex::milling::testing

@@ -6,46 +6,21 @@
 
 #include <string>
 
-namespace dorvilex::milling {
+namespace dorvilex::milling::testing {
 namespace {
 
 using cnc::EngineDialect;
-using testing::DialectRun;
-using testing::joined;
 
-struct Case {
-    const char* program;
-    const char* iso;
-};
-
-struct ErrorCase {
-    const char* program;
-    const char* message;  // the whole text before " (riga n)"
-    int line;
-};
-
-void expectIso(EngineDialect dialect, const Case& c)
+// With tools 3 (D8) and 7 (D6) in the magazine beside tool 1.
+void expectIso(EngineDialect dialect, std::span<const IsoCase> cases)
 {
-    SCOPED_TRACE(c.program);
-    DialectRun run(dialect);
-    run.machine.withTool(3, 8.0, false).withTool(7, 6.0, false);
-    run.run(c.program);
-    EXPECT_EQ(run.errorText(), "");
-    EXPECT_EQ(joined(run.iso), c.iso);
-}
-
-void expectError(EngineDialect dialect, const char* code, const ErrorCase& c)
-{
-    SCOPED_TRACE(c.program);
-    DialectRun run(dialect);
-    run.run(c.program);
-    EXPECT_EQ(run.errorCode(), code);
-    EXPECT_EQ(run.errorText(), std::string(c.message) + " (riga " + std::to_string(c.line) + ")");
+    expectIsoLines(dialect, cases,
+                   [](DialectRun& run) { run.machine.withTool(3, 8.0, false).withTool(7, 6.0, false); });
 }
 
 TEST(OspTranslation, TheWordTable)
 {
-    const Case cases[] = {
+    const IsoCase cases[] = {
         {"G0 X10 Y20", "G00 X10.0 Y20.0"},
         {"G01 G61 X10 F100", "G01 X10.0 F100.0"},
         {"M2", "M30"},
@@ -60,13 +35,12 @@ TEST(OspTranslation, TheWordTable)
         {"G53 G0 Z0", "G00 G49 Z0.0"},
         {"O1234\nG0 X1", "G00 X1.0"},
     };
-    for (const Case& c : cases)
-        expectIso(EngineDialect::okuma, c);
+    expectIso(EngineDialect::okuma, cases);
 }
 
 TEST(OspTranslation, RefusalsAreAlarmsWithTheirLine)
 {
-    const ErrorCase cases[] = {
+    const AlarmCase cases[] = {
         {"G15 H7", "OSP: G15 H7: il simulatore ha le origini 1…6 (G54…G59)", 1},
         {"G01 X5 P2", "OSP: parola P fuori da G30/G82/G89 non supportata", 1},
         {"G68", "OSP: G68 non supportato sul simulatore", 1},
@@ -80,8 +54,7 @@ TEST(OspTranslation, RefusalsAreAlarmsWithTheirLine)
         {"G01 X1 L3", "OSP: L (ripetizioni/raggio) non supportato sulla fresa", 1},
         {"G81 Z-5 R2 NCYL", "OSP: NCYL (posizione senza ciclo) non supportato", 1},
     };
-    for (const ErrorCase& c : cases)
-        expectError(EngineDialect::okuma, "OSP", c);
+    expectAlarms(EngineDialect::okuma, "OSP", "", cases);
 }
 
 TEST(OspFlow, CallsReturnsAndJumps)
@@ -91,29 +64,22 @@ TEST(OspFlow, CallsReturnsAndJumps)
     EXPECT_EQ(joined(call.iso), "G91 G00 X1.0 | G90 | G91 G00 X1.0 | G90 | G00 Z5.0 | M30");
     EXPECT_TRUE(static_cast<OspMillingInterpreter&>(*call.engine).callStack().empty());
 
-    // An RTS line that also moves only returns.
-    DialectRun quiet(EngineDialect::okuma);
-    quiet.run("CALL OS1\nM30\nOS1\nG00 Z100 RTS");
-    EXPECT_EQ(joined(quiet.iso), "M30");
-
     // Nine nested calls: the ninth is refused.
     DialectRun deep(EngineDialect::okuma);
     deep.run("CALL OA\nM30\nOA\nCALL OA\nRTS", true, 200);
     EXPECT_EQ(deep.errorText(), "OSP: CALL: troppi livelli annidati (riga 4)");
 
-    // GOTO finds the later N10 before the earlier one, and N10 never matches N100.
-    DialectRun jump(EngineDialect::okuma);
-    jump.run("N10 G0 X1\nN100 G0 X9\nGOTO N10\nG0 X99\nN0010 G0 X2\nM30");
-    EXPECT_EQ(joined(jump.iso), "G00 X1.0 | G00 X9.0 | G00 X2.0 | M30");
-
-    DialectRun loop(EngineDialect::okuma);
-    loop.run("V1=0\nN5 V1=V1+1\nIF [V1 LT 3] N5\nG0 X=V1");
-    EXPECT_EQ(joined(loop.iso), "G00 X3.0");
-
-    // The same loop over a common variable, as OSP programs count.
-    DialectRun common(EngineDialect::okuma);
-    common.run("VC1=0\nN5 VC1=VC1+1\nIF [VC1 LT 3] N5\nG0 X=VC1");
-    EXPECT_EQ(joined(common.iso), "G00 X3.0");
+    expectIsoLines(EngineDialect::okuma,
+                   {
+                       // An RTS line that also moves only returns.
+                       {"CALL OS1\nM30\nOS1\nG00 Z100 RTS", "M30"},
+                       // GOTO finds the later N10 before the earlier one, and N10 never matches N100.
+                       {"N10 G0 X1\nN100 G0 X9\nGOTO N10\nG0 X99\nN0010 G0 X2\nM30",
+                        "G00 X1.0 | G00 X9.0 | G00 X2.0 | M30"},
+                       {"V1=0\nN5 V1=V1+1\nIF [V1 LT 3] N5\nG0 X=V1", "G00 X3.0"},
+                       // The same loop over a common variable, as OSP programs count.
+                       {"VC1=0\nN5 VC1=VC1+1\nIF [VC1 LT 3] N5\nG0 X=VC1", "G00 X3.0"},
+                   });
 }
 
 // A CALL passes values as the subprogram's local variables (or the common
@@ -121,7 +87,7 @@ TEST(OspFlow, CallsReturnsAndJumps)
 // its addresses, and they go with its RTS.
 TEST(OspFlow, CallsPassValues)
 {
-    const Case cases[] = {
+    const IsoCase cases[] = {
         {"CALL OSUB VC1=10 VC2=-5.5\nM30\nOSUB\nG0 X=VC1 Y=VC2\nRTS", "G00 X10.0 Y-5.5 | M30"},
         {"CALL OSUB PX=10 PY=-5.5\nM30\nOSUB\nG0 X=PX Y=PY\nRTS", "G00 X10.0 Y-5.5 | M30"},
         // Each run of a repeated call sees the values passed.
@@ -136,8 +102,7 @@ TEST(OspFlow, CallsPassValues)
          "G01 Z-3.0 F100.0 | G00 Z-2.0 | M30"},
         {"CALL OSUB PX=[1 + 2]\nM30\nOSUB\nIF [PX EQ 3] N9\nG0 X0\nN9 G0 X=PX\nRTS", "G00 X3.0 | M30"},
     };
-    for (const Case& c : cases)
-        expectIso(EngineDialect::okuma, c);
+    expectIso(EngineDialect::okuma, cases);
     DialectRun run(EngineDialect::okuma);
     run.run("CALL OSUB PX=1\nM30\nOSUB\nRTS");
     const auto& engine = static_cast<OspMillingInterpreter&>(*run.engine);
@@ -147,7 +112,7 @@ TEST(OspFlow, CallsPassValues)
 
 TEST(OspFlow, BadValuesAndUnknownVariablesAreAlarms)
 {
-    const ErrorCase cases[] = {
+    const AlarmCase cases[] = {
         {"CALL OMISSING PX=1", "OSP: sottoprogramma OMISSING non trovato", 1},
         {"CALL OSUB PX=1/0\nM30\nOSUB\nRTS", "OSP: divisione per zero", 1},
         {"CALL OSUB PX=QQ\nM30\nOSUB\nRTS", "OSP: variabile QQ non definita", 1},
@@ -162,13 +127,12 @@ TEST(OspFlow, BadValuesAndUnknownVariablesAreAlarms)
         {"CALL OA PX=5\nG0 X=PX\nM30\nOA\nRTS", "OSP: variabile PX non definita", 2},
         {"CALL OA PN=1\nM30\nOA\nCALL OA PN=PN+1\nRTS", "OSP: CALL: troppi livelli annidati", 4},
     };
-    for (const ErrorCase& c : cases)
-        expectError(EngineDialect::okuma, "OSP", c);
+    expectAlarms(EngineDialect::okuma, "OSP", "", cases);
 }
 
 TEST(PalTranslation, AddressesFramingAndToolChange)
 {
-    const Case cases[] = {
+    const IsoCase cases[] = {
         {"G0 XA10 YA20", "G00 X10.0 Y20.0 | G90"},
         {"G91\nG1 X10 F100", "G91 | G01 X10.0 F100.0"},
         {"G1 XI5 F200", "G91 | G01 X5.0 F200.0 | G90"},
@@ -186,13 +150,12 @@ TEST(PalTranslation, AddressesFramingAndToolChange)
         {"G0 XA3 YA4\nG91\nG1 XA10 Y5 F100", "G00 X3.0 Y4.0 | G90 | G91 | G90 | G01 X10.0 Y9.0 F100.0 | G91"},
         {"G91\nG0 XA10", "G91 | G90 | G00 X10.0 | G91"},
     };
-    for (const Case& c : cases)
-        expectIso(EngineDialect::pal, c);
+    expectIso(EngineDialect::pal, cases);
 }
 
 TEST(PalCycles, DrillingSlotAndPockets)
 {
-    const Case cases[] = {
+    const IsoCase cases[] = {
         {"G81 ZA-10 V2 F150\nG79 X10 Y20\nG79 X30 Y20",
          "G98 G81 X10.0 Y20.0 Z-10.0 R2.0 F150.0 | G80 | G98 G81 X30.0 Y20.0 Z-10.0 R2.0 F150.0 | G80"},
         // XI and YI place the point from where the last one left the tool.
@@ -211,8 +174,7 @@ TEST(PalCycles, DrillingSlotAndPockets)
          "G01 F300.0 | G00 X0.0 Y0.0 | G00 Z2.0 | G01 Z-2.0 F150.0 | G01 X5.0 Y0.0 F300.0 | "
          "G03 X-5.0 Y0.0 I-5.0 J0 | G03 X5.0 Y0.0 I5.0 J0 | G01 X0.0 Y0.0 | G00 Z10.0"},
     };
-    for (const Case& c : cases)
-        expectIso(EngineDialect::pal, c);
+    expectIso(EngineDialect::pal, cases);
 }
 
 // G23 N<start> N<end> H<count> runs the blocks from the start block up to
@@ -246,7 +208,7 @@ TEST(PalFlow, SectionRepeats)
 
 TEST(PalTranslation, RefusalsStopTheRunWithTheLineQuoted)
 {
-    const ErrorCase cases[] = {
+    const AlarmCase cases[] = {
         {"G79 X10", "PAL: G79 senza nessun ciclo definito prima — \"G79 X10\"", 1},
         {"G81 ZA-5\nG80\nG79 X10", "PAL: G79 senza nessun ciclo definito prima — \"G79 X10\"", 3},
         {"G81 ZA-5\nG76 X0 Y0 D5 Q1",
@@ -260,12 +222,9 @@ TEST(PalTranslation, RefusalsStopTheRunWithTheLineQuoted)
         {"G74 ZA-40 LP40 BP10 D0.001\nG79 X0 Y0",
          "PAL: G74: più di 1000 passate in profondità — \"G79 X0 Y0\"", 2},
     };
-    for (const ErrorCase& c : cases) {
-        expectError(EngineDialect::pal, "PAL", c);
-        DialectRun run(EngineDialect::pal);
-        run.run(c.program);
+    expectAlarms(EngineDialect::pal, "PAL", "", cases, [](const DialectRun& run, const AlarmCase&) {
         EXPECT_EQ(run.results.back(), MillingInterpreterResult::shouldStop);
-    }
+    });
     DialectRun noTool(EngineDialect::pal);
     noTool.machine.spindleTool = 0;
     noTool.run("G74 ZA-4 LP40 BP10\nG79 X0 Y0");
@@ -273,4 +232,4 @@ TEST(PalTranslation, RefusalsStopTheRunWithTheLineQuoted)
 }
 
 }  // namespace
-}  // namespace dorvilex::milling
+}  // namespace dorvilex::milling::testing

@@ -5,30 +5,21 @@
 
 #include <string>
 
-namespace dorvilex::milling {
+namespace dorvilex::milling::testing {
 namespace {
 
 using cnc::EngineDialect;
-using testing::DialectRun;
-using testing::joined;
-
-struct Case {
-    const char* program;
-    const char* iso;
-};
 
 // Each program runs from the tool at rest without an alarm and becomes
 // its ISO lines.
-void expectIsoLines(std::initializer_list<Case> cases)
+void expectIsoLines(std::initializer_list<IsoCase> cases)
 {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
-        DialectRun run(EngineDialect::siemens);
-        run.machine.speed = 0;
-        run.run(c.program);
-        EXPECT_EQ(run.errorText(), "");
-        EXPECT_EQ(joined(run.iso), c.iso);
-    }
+    testing::expectIsoLines(EngineDialect::siemens, cases, [](DialectRun& run) { run.machine.speed = 0; });
+}
+
+void expectAlarms(std::span<const AlarmCase> cases)
+{
+    testing::expectAlarms(EngineDialect::siemens, "SINUMERIK", "SINUMERIK: ", cases);
 }
 
 // The tool stands at program (0, 0, 50); the cases that need another start move there first.
@@ -69,7 +60,7 @@ TEST(SinumerikTranslation, BlocksBecomeTheseIsoLines)
 
 TEST(SinumerikCycles, CallsBecomeTheseIsoLines)
 {
-    const Case cases[] = {
+    const IsoCase cases[] = {
         {"F100\nCYCLE81(10, 0, 2, -15)", "F100.0 | G00 Z10.0 | G98 G81 Z-15.0 R2.0 F100.0 | G80"},
         {"F100\nCYCLE81(10, 0, 2, , 15)", "F100.0 | G00 Z10.0 | G98 G81 Z-15.0 R2.0 F100.0 | G80"},
         {"F80\nCYCLE82(10, 0, 2, -15, , 1.5)", "F80.0 | G00 Z10.0 | G98 G82 Z-15.0 R2.0 P1500 F80.0 | G80"},
@@ -89,13 +80,7 @@ TEST(SinumerikCycles, CallsBecomeTheseIsoLines)
         {"F100\nG91\nCYCLE81(10, 0, 2, -15)",
          "F100.0 | G91 | G90 | G00 Z10.0 | G98 G81 Z-15.0 R2.0 F100.0 | G80 | G91"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
-        DialectRun run(EngineDialect::siemens);
-        run.run(c.program);
-        EXPECT_EQ(run.errorText(), "");
-        EXPECT_EQ(joined(run.iso), c.iso);
-    }
+    testing::expectIsoLines(EngineDialect::siemens, cases);
 }
 
 TEST(SinumerikCycles, FaceMillingExample)
@@ -109,15 +94,9 @@ TEST(SinumerikCycles, FaceMillingExample)
                                "G00 Z10.0");
 }
 
-struct ErrorCase {
-    const char* program;
-    const char* message;
-    int line;
-};
-
 TEST(SinumerikTranslation, RefusalsAreAlarmsWithTheirLine)
 {
-    const ErrorCase cases[] = {
+    const AlarmCase cases[] = {
         {"A=IC(5) X10", "A=IC() misto ad assolute: non supportato sull'asse rotante", 1},
         {"G505", "origine G505: il simulatore ha G54…G59", 1},
         {"G501", "G501 non supportato sul simulatore", 1},
@@ -139,14 +118,7 @@ TEST(SinumerikTranslation, RefusalsAreAlarmsWithTheirLine)
         {"G1 I=AC(5)", "I=AC()/IC(): non supportato", 1},
         {"F100\nMCALL CYCLE81(10, 0, 2, -5)\nHOLES2(0, 0, 20, 0, , 100000)", "HOLES2: più di 10000 fori", 3},
     };
-    for (const ErrorCase& c : cases) {
-        SCOPED_TRACE(c.program);
-        DialectRun run(EngineDialect::siemens);
-        run.run(c.program);
-        EXPECT_EQ(run.errorCode(), "SINUMERIK");
-        EXPECT_EQ(run.errorText(),
-                  std::string("SINUMERIK: ") + c.message + " (riga " + std::to_string(c.line) + ")");
-    }
+    expectAlarms(cases);
     DialectRun noTool(EngineDialect::siemens);
     noTool.machine.spindleTool = 0;
     noTool.run("POCKET3(10, 0, 2, -5, 40, 20)");
@@ -169,20 +141,14 @@ TEST(SinumerikFlow, SubprogramsOfTheProgramRunWhereCalledAndReturn)
         {"L1\nM30\nPROC L10\nG0 X9\nM17\nPROC L1\nG0 X1\nM17", "G00 X1.0 | M30"},
     });
 
-    const ErrorCase refused[] = {
+    const AlarmCase refused[] = {
         {"G0 X1\nL55\nM30", "sottoprogramma L55 non trovato", 2},
         {"G0 X1\nENDWHILE\nM30", "parola non capita \"ENDWHILE\"", 2},
         {"L1(A=10.0)\nM30\nPROC L1\nM17", "argomento A=10.0 di L1 non supportato sul simulatore", 1},
         {"L1(7)\nM30\nPROC L1\nM17", "argomento 7 di L1 non supportato sul simulatore", 1},
         {"L1 P0\nM30\nPROC L1\nM17", "P0: ripetizioni non valide", 1},
     };
-    for (const ErrorCase& c : refused) {
-        SCOPED_TRACE(c.program);
-        DialectRun run(EngineDialect::siemens);
-        run.run(c.program);
-        EXPECT_EQ(run.errorText(),
-                  std::string("SINUMERIK: ") + c.message + " (riga " + std::to_string(c.line) + ")");
-    }
+    expectAlarms(refused);
 
     // Nine open calls are one too many.
     std::string deep = "L1\nM30\n";
@@ -196,27 +162,21 @@ TEST(SinumerikFlow, SubprogramsOfTheProgramRunWhereCalledAndReturn)
 
 TEST(SinumerikFlow, JumpsByLabelAndBlockNumber)
 {
-    DialectRun forward(EngineDialect::siemens);
-    forward.run("R1=10\nIF R1==10 GOTOF END\nG0 X99\nEND: G0 X1");
-    EXPECT_EQ(joined(forward.iso), "G00 X1.0");
-    DialectRun notTaken(EngineDialect::siemens);
-    notTaken.run("R1=9\nIF R1==10 GOTOF END\nG0 X99\nEND: G0 X1");
-    EXPECT_EQ(joined(notTaken.iso), "G00 X99.0 | G00 X1.0");
-
-    // N20 after a label matches, N200 does not, and the loop counts down.
-    DialectRun loop(EngineDialect::siemens);
-    loop.run("R1=0\nN200 G0 Y1\nLOOP: N20 G0 X=R1\nR1=R1+1\nIF R1<3 GOTOB N20\nM30");
-    EXPECT_EQ(joined(loop.iso), "G00 Y1.0 | G00 X0.0 | G00 X1.0 | G00 X2.0 | M30");
-
-    // A literal label: pattern characters in it match nothing else.
-    DialectRun literal(EngineDialect::siemens);
-    literal.run("GOTOF A.*\nG0 X5\nAB: G0 X1");
-    EXPECT_EQ(literal.errorText(), "SINUMERIK: etichetta A.* non trovata (riga 1)");
-
-    // A backward jump finds only earlier lines.
-    DialectRun backward(EngineDialect::siemens);
-    backward.run("G0 X1\nGOTOB LATER\nLATER: G0 X2");
-    EXPECT_EQ(backward.errorText(), "SINUMERIK: etichetta LATER non trovata (riga 2)");
+    testing::expectIsoLines(EngineDialect::siemens,
+                            {
+                                {"R1=10\nIF R1==10 GOTOF END\nG0 X99\nEND: G0 X1", "G00 X1.0"},
+                                {"R1=9\nIF R1==10 GOTOF END\nG0 X99\nEND: G0 X1", "G00 X99.0 | G00 X1.0"},
+                                // N20 after a label matches, N200 does not, and the loop counts down.
+                                {"R1=0\nN200 G0 Y1\nLOOP: N20 G0 X=R1\nR1=R1+1\nIF R1<3 GOTOB N20\nM30",
+                                 "G00 Y1.0 | G00 X0.0 | G00 X1.0 | G00 X2.0 | M30"},
+                            });
+    const AlarmCase refused[] = {
+        // A literal label: pattern characters in it match nothing else.
+        {"GOTOF A.*\nG0 X5\nAB: G0 X1", "etichetta A.* non trovata", 1},
+        // A backward jump finds only earlier lines.
+        {"G0 X1\nGOTOB LATER\nLATER: G0 X2", "etichetta LATER non trovata", 2},
+    };
+    expectAlarms(refused);
 }
 
 TEST(SinumerikState, ResetEmptiesTheParametersAndTheFrame)
@@ -254,4 +214,4 @@ TEST(SinumerikScan, FollowingMovesForTheCompensation)
 }
 
 }  // namespace
-}  // namespace dorvilex::milling
+}  // namespace dorvilex::milling::testing

@@ -4,6 +4,7 @@
 #include "app/milling/programs/MillingProgramStorage.h"
 #include "app/milling/programs_screens/SavedProgramsList.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/widgets/tests/FolderScreenChecks.h"
 #include "tests/support/Pump.h"
 #include "tests/support/TestServices.h"
 
@@ -50,12 +51,9 @@ protected:
             out << p.name;
         return out;
     }
-    QStringList buttons(const MillingProjectsScreen* screen) const
+    static QStringList buttons(const MillingProjectsScreen* screen)
     {
-        QStringList out;
-        for (QPushButton* b : screen->folderButtons())
-            out << b->text();
-        return out;
+        return ui::testing::buttonTexts(screen->folderButtons());
     }
 
     dorvilex::testing::TestServices services;
@@ -97,13 +95,7 @@ TEST_F(MillingProjects, OpensOnTheMachinesFolderAndLeadsBackToEveryBrand)
 TEST_F(MillingProjects, RightToLeftTheWayBackPointsRightAndTheTitleKeepsRight)
 {
     write("FANUC/31i/c.json", R"({"name":"C","created":"2025-03-05T09:07:00.000","code":"G2"})");
-    struct Case {
-        Qt::LayoutDirection direction;
-        const char* arrow;
-        Qt::Alignment side;
-    };
-    const Case cases[] = {{Qt::LeftToRight, "←", Qt::AlignLeft}, {Qt::RightToLeft, "→", Qt::AlignRight}};
-    for (const Case& c : cases) {
+    for (const ui::testing::ReadingSide& c : ui::testing::kReadingSides) {
         QWidget window;
         window.setLayoutDirection(c.direction);
         auto* screen = new MillingProjectsScreen(
@@ -113,14 +105,7 @@ TEST_F(MillingProjects, RightToLeftTheWayBackPointsRightAndTheTitleKeepsRight)
         window.show();
         screen->openControl(QStringLiteral("FANUC"), QStringLiteral("31i"));
         pump();
-        EXPECT_EQ(screen->backButton()->text(), QString::fromUtf8(c.arrow)) << c.arrow;
-        auto* title = screen->findChild<QLabel*>(QStringLiteral("projectsTitle"));
-        ASSERT_TRUE(title);
-        EXPECT_EQ(title->text(), QStringLiteral("FANUC / 31i"));
-        EXPECT_EQ(title->alignment() & Qt::AlignHorizontal_Mask, c.side | Qt::AlignAbsolute) << c.arrow;
-        const bool backOnTheLeft
-            = screen->backButton()->mapTo(screen, QPoint(0, 0)).x() < screen->width() / 2;
-        EXPECT_EQ(backOnTheLeft, c.direction == Qt::LeftToRight) << c.arrow;
+        ui::testing::expectHeadingReads(screen, screen->backButton(), QStringLiteral("FANUC / 31i"), c);
     }
 }
 

@@ -124,6 +124,36 @@ struct MillScreen : viewer::testing::ViewerFixture {
         b->click();
         QTest::qWait(5);
     }
+    // The mill in a window of `size` under the application's theme host,
+    // started in `mode`, up to the guided demo's offer; `shown` runs while
+    // the window is open, with the host to switch the theme.
+    void openThemed(ui::ThemeMode mode, QSize size, const std::function<void(ui::testing::ThemeHost&)>& shown)
+    {
+        ui::setAssetRoot(dorvilex::testing::sourceAssets());
+        MillingSimulatorEnv env;
+        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
+        route = installMillingSimulator(services, env);
+        ui::testing::ThemeHost theme(store, mode);
+        {
+            QWidget window;
+            theme.attach(&window);
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            QWidget* p = route->wrapInModelScope(route->createPage(std::nullopt));
+            layout->addWidget(p);
+            screen = static_cast<MillingSimulatorPage*>(p)->screen();
+            window.resize(size);
+            window.show();
+            QTest::qWait(20);
+            ASSERT_TRUE(screen->started());
+            clock.advance(core::Milliseconds(900));
+            QTest::qWait(10);
+            shown(theme);
+        }
+        route.reset();
+        screen = nullptr;
+        QTest::qWait(10);
+    }
 };
 
 TEST_F(MillScreen, TheRouteTellsWhenItsWorkspaceOpensAndGoesAndProvidesItsMachine)
@@ -438,24 +468,7 @@ TEST_F(MillScreen, TheDemoOfferTakesTheApplicationsThemeAndFollowsASwitch)
     ui::setAssetRoot(dorvilex::testing::sourceAssets());
     for (const auto& [first, then] : {std::pair{kDarkLook, kLightLook}, std::pair{kLightLook, kDarkLook}}) {
         SCOPED_TRACE(std::string(first.name) + " then " + then.name);
-        MillingSimulatorEnv env;
-        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-        route = installMillingSimulator(services, env);
-        ThemeHost theme(store, first.mode);
-        {
-            QWidget window;
-            theme.attach(&window);
-            auto* layout = new QVBoxLayout(&window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            QWidget* p = route->wrapInModelScope(route->createPage(std::nullopt));
-            layout->addWidget(p);
-            screen = static_cast<MillingSimulatorPage*>(p)->screen();
-            window.resize(1174, 660);
-            window.show();
-            QTest::qWait(20);
-            ASSERT_TRUE(screen->started());
-            clock.advance(core::Milliseconds(900));
-            QTest::qWait(10);
+        openThemed(first.mode, QSize(1174, 660), [&](ThemeHost& theme) {
             auto* offer = visible<QDialog>("demoOfferDialog");
             ASSERT_NE(offer, nullptr);
             for (const ThemeLook& look : {first, then}) {
@@ -471,10 +484,7 @@ TEST_F(MillScreen, TheDemoOfferTakesTheApplicationsThemeAndFollowsASwitch)
                 expectTextFits(offer->findChild<QPushButton*>(QStringLiteral("demoYes")));
             }
             click("demoLater");
-        }
-        route.reset();
-        screen = nullptr;
-        QTest::qWait(10);
+        });
     }
 }
 
@@ -491,24 +501,7 @@ TEST_F(MillScreen, TheTopBarThePanelAndTheSettingsFollowASwitchOfTheThemeBothWay
     const auto lightness = [](QRgb c) { return qGray(c); };
     for (const auto& [first, then] : {std::pair{kDarkLook, kLightLook}, std::pair{kLightLook, kDarkLook}}) {
         SCOPED_TRACE(std::string(first.name) + " then " + then.name);
-        MillingSimulatorEnv env;
-        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-        route = installMillingSimulator(services, env);
-        ThemeHost theme(store, first.mode);
-        {
-            QWidget window;
-            theme.attach(&window);
-            auto* layout = new QVBoxLayout(&window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            QWidget* p = route->wrapInModelScope(route->createPage(std::nullopt));
-            layout->addWidget(p);
-            screen = static_cast<MillingSimulatorPage*>(p)->screen();
-            window.resize(1280, 720);
-            window.show();
-            QTest::qWait(20);
-            ASSERT_TRUE(screen->started());
-            clock.advance(core::Milliseconds(900));
-            QTest::qWait(10);
+        openThemed(first.mode, QSize(1280, 720), [&](ThemeHost& theme) {
             click("demoLater");
             panel_screens::MillingControlPanel* panel = screen->controlPanel();
             ASSERT_NE(panel, nullptr);
@@ -569,10 +562,7 @@ TEST_F(MillScreen, TheTopBarThePanelAndTheSettingsFollowASwitchOfTheThemeBothWay
                 EXPECT_GE(words.contrast, 4.5) << "check box text";
                 click("millMenu_home_fresa");
             }
-        }
-        route.reset();
-        screen = nullptr;
-        QTest::qWait(10);
+        });
     }
     for (const char* key : {"tools", "vises", "axis_config", "work_offset", "settings"})
         registerMillingSetupPage(key, {});

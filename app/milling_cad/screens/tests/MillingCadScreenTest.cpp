@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -320,6 +321,38 @@ TEST_F(ScreenFixture, SavedDrawingsReopenAfterARestartAndOpeningOverWorkAsks)
     EXPECT_EQ(ed().elements[0].type, ElementType::rectangle);
     ed().undo();
     EXPECT_EQ(ed().elements[0].type, ElementType::line);
+}
+
+// A new drawing over drawn work asks first: Cancel keeps the work, the red
+// button throws it away; over an empty sheet nothing is asked.
+TEST_F(ScreenFixture, ANewDrawingOverWorkAsksAndOnlyItsRedButtonEmptiesTheSheet)
+{
+    screen->runCommand(QStringLiteral("new_drawing"));
+    EXPECT_EQ(openDialog<QDialog>(screen.get(), "newDrawingDialog"), nullptr);
+
+    screen->runCommand(QStringLiteral("line"));
+    click(10, 90);
+    click(60, 90);
+    ASSERT_EQ(ed().elements.size(), 1u);
+    const struct {
+        const char* button;
+        std::size_t elementsAfter;
+    } answers[] = {{"cancel", 1}, {"confirm", 0}};
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.button);
+        screen->runCommand(QStringLiteral("new_drawing"));
+        const QPointer<QDialog> ask = openDialog<QDialog>(screen.get(), "newDrawingDialog");
+        ASSERT_NE(ask, nullptr);
+        EXPECT_EQ(ask->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+                  services.services().tr(QStringLiteral("fresa.cadcam_newDrawing")));
+        auto* confirm = ask->findChild<QPushButton*>(QStringLiteral("confirm"));
+        EXPECT_EQ(confirm->text(), services.services().tr(QStringLiteral("fresa.cadcam_dialogNewBtn")));
+        EXPECT_TRUE(confirm->styleSheet().contains(QStringLiteral("#F44336")));
+        ask->findChild<QPushButton*>(QString::fromUtf8(answer.button))->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(!ask || !ask->isVisible());
+        EXPECT_EQ(ed().elements.size(), answer.elementsAfter);
+    }
 }
 
 TEST_F(ScreenFixture, TheRecoveryIsOfferedAfterAKilledSessionAndStaysUnsaved)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,42 @@ TEST_F(StoreFixture, AnUnreadableIndexListsNothingAndIsReplacedByTheNextSave)
     EXPECT_TRUE(services.log.back().starts_with("Errore lettura indice disegni fresatrice: "));
     ASSERT_TRUE(store->save("", std::nullopt, "Nuovo", plate()).ok());
     EXPECT_EQ(store->readIndex().size(), 1u);
+}
+
+// A damaged index is the user's list of drawings: it is set aside under its
+// ".corrotto-" name, never written over by the next save.
+TEST_F(StoreFixture, AnIndexThatIsNotAListIsSetAsideAndTheNextSaveStartsANewOne)
+{
+    const QByteArray damaged = R"({"drawings":[{"id":"milling_1","name":"Piastra"}]})";
+    write(MillingDrawingStore::indexFileName, damaged);
+    EXPECT_TRUE(store->readIndex().empty());
+    EXPECT_EQ(services.log.back(), "Errore lettura indice disegni fresatrice: the index is not a list");
+    const QStringList aside
+        = QDir(*store->folder()).entryList({QStringLiteral("milling_drawings_index.json.corrotto-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(read(aside.front()), damaged);
+
+    ASSERT_TRUE(store->save("", std::nullopt, "Nuovo", plate()).ok());
+    const auto index = store->readIndex();
+    ASSERT_EQ(index.size(), 1u);
+    EXPECT_EQ(index[0].name, "Nuovo");
+    EXPECT_EQ(read(aside.front()), damaged);
+}
+
+TEST_F(StoreFixture, ASaveWaitsForTheIndexAndReportsWhenItStaysBusy)
+{
+    ASSERT_TRUE(store->save("", std::nullopt, "Piastra", plate()).ok());
+    QLockFile other(path(QStringLiteral("milling_drawings_index.json.lock")));
+    ASSERT_TRUE(other.tryLock(0));
+    store->setIndexLockWait(50);
+    services.clock.setWallTime(QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC));
+    const auto busy = store->save("", std::nullopt, "Flangia", plate());
+    ASSERT_FALSE(busy.ok());
+    EXPECT_NE(busy.error().find("in use"), std::string::npos);
+    EXPECT_EQ(store->readIndex().size(), 1u);
+    other.unlock();
+    EXPECT_TRUE(store->save("", std::nullopt, "Flangia", plate()).ok());
+    EXPECT_EQ(store->readIndex().size(), 2u);
 }
 
 TEST_F(StoreFixture, TheRecoveryCopyKeepsItsKeysTitleBlockIdAndName)

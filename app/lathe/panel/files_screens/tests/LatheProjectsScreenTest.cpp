@@ -12,6 +12,7 @@
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/tests/FolderScreenChecks.h"
 #include "tests/support/NavigatorHost.h"
 #include "tests/support/TestServices.h"
 
@@ -64,12 +65,9 @@ protected:
     {
         QTest::mouseClick(screen->projectList()->viewport(), Qt::LeftButton, {}, at);
     }
-    QStringList buttonTexts(const LatheProjectsScreen* screen) const
+    static QStringList buttonTexts(const LatheProjectsScreen* screen)
     {
-        QStringList out;
-        for (QPushButton* b : screen->folderButtons())
-            out << b->text();
-        return out;
+        return ui::testing::buttonTexts(screen->folderButtons());
     }
 
     dorvilex::testing::TestServices ts;
@@ -111,25 +109,12 @@ TEST_F(ProjectsScreenTest, FoldersLeadFromBrandToControlToItsProjects)
 TEST_F(ProjectsScreenTest, RightToLeftTheWayBackPointsRightAndTheTitleKeepsRight)
 {
     saveProject(QStringLiteral("Albero"), QStringLiteral("FANUC/0i-TF"), "O1000\nG0 X50\nM30");
-    struct Case {
-        Qt::LayoutDirection direction;
-        const char* arrow;
-        Qt::Alignment side;
-    };
-    const Case cases[] = {{Qt::LeftToRight, "←", Qt::AlignLeft}, {Qt::RightToLeft, "→", Qt::AlignRight}};
-    for (const Case& c : cases) {
+    for (const ui::testing::ReadingSide& c : ui::testing::kReadingSides) {
         root.setLayoutDirection(c.direction);
         LatheProjectsScreen* screen = open();
         screen->openControlFolder(QStringLiteral("FANUC"), QStringLiteral("0i-TF"));
         QCoreApplication::processEvents();
-        EXPECT_EQ(screen->backButton()->text(), QString::fromUtf8(c.arrow)) << c.arrow;
-        auto* title = screen->findChild<QLabel*>(QStringLiteral("projectsTitle"));
-        ASSERT_TRUE(title);
-        EXPECT_EQ(title->text(), QStringLiteral("FANUC / 0i-TF"));
-        EXPECT_EQ(title->alignment() & Qt::AlignHorizontal_Mask, c.side | Qt::AlignAbsolute) << c.arrow;
-        const bool backOnTheLeft
-            = screen->backButton()->mapTo(screen, QPoint(0, 0)).x() < screen->width() / 2;
-        EXPECT_EQ(backOnTheLeft, c.direction == Qt::LeftToRight) << c.arrow;
+        ui::testing::expectHeadingReads(screen, screen->backButton(), QStringLiteral("FANUC / 0i-TF"), c);
         const int card = cardOf(screen, QStringLiteral("Albero"));
         ASSERT_GE(card, 0);
         const SavedProjectCardDelegate::Parts parts = screen->projectList()->cardParts(card);
