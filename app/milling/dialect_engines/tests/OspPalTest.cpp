@@ -182,7 +182,7 @@ TEST(PalCycles, DrillingSlotAndPockets)
 // an inner repeat starts counting again on each pass of an outer one.
 TEST(PalFlow, SectionRepeats)
 {
-    const Case cases[] = {
+    const IsoCase cases[] = {
         {"N10 G91 G0 XI5\nN20 G23 N10 N10 H2\nN30 G90 G0 ZA50",
          "G91 G00 X5.0 | G91 G00 X5.0 | G91 G00 X5.0 | G90 G00 Z50.0 | G90"},
         {"N10 G91 G0 XI5\nN20 G23 N10 N10\nN30 G90", "G91 G00 X5.0 | G91 G00 X5.0 | G90"},
@@ -192,18 +192,16 @@ TEST(PalFlow, SectionRepeats)
         {"N10 G91 G0 XI1\nN20 G23 N10 N10 H1\nN30 G0 YI1\nN40 G23 N10 N30 H1",
          "G91 G00 X1.0 | G91 G00 X1.0 | G00 Y1.0 | G91 G00 X1.0 | G91 G00 X1.0 | G00 Y1.0"},
     };
-    for (const Case& c : cases)
-        expectIso(EngineDialect::pal, c);
+    expectIso(EngineDialect::pal, cases);
 
-    const ErrorCase errors[] = {
+    const AlarmCase errors[] = {
         {"N10 G0 XA1\nN20 G23 N10 H2",
          "PAL: G23 vuole i due numeri di blocco (N inizio N fine) — \"N20 G23 N10 H2\"", 2},
         {"N10 G0 XA1\nN20 G23 N7 N10", "PAL: N7 non trovato — \"N20 G23 N7 N10\"", 2},
         {"N10 G0 XA1\nN20 G23 N10 N10 H-1",
          "PAL: G23: numero di ripetizioni H non valido — \"N20 G23 N10 N10 H-1\"", 2},
     };
-    for (const ErrorCase& c : errors)
-        expectError(EngineDialect::pal, "PAL", c);
+    expectAlarms(EngineDialect::pal, "PAL", "", errors);
 }
 
 TEST(PalTranslation, RefusalsStopTheRunWithTheLineQuoted)
