@@ -20,6 +20,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
@@ -328,6 +332,149 @@ TEST_F(AccountPagesTest, TheCardsAndTheSignInPagesFollowTheThemeBothWays)
     }
     delete auth;  // before the theme it follows goes
     pump();
+}
+
+// Every text a user reads on a page, each against what lies under it on
+// screen: the labels, the buttons' own words and the hints of empty fields.
+// Disabled controls are left out (they are not read as live text). Each
+// entry names the text and its contrast when below 4.5:1.
+std::vector<std::string> faintTexts(QWidget* page)
+{
+    QWidget* top = page->window();
+    const auto contrastOf = [top](QWidget* w, QRect area) {
+        if (area.width() < 4 || area.height() < 4)
+            return 21.0;
+        // Brought into the scrolled view first: below it, nothing of it is drawn.
+        for (QWidget* up = w->parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->ensureWidgetVisible(w, 0, 0);
+                QApplication::processEvents();
+                break;
+            }
+        const QImage picture = top->grab(QRect(w->mapTo(top, area.topLeft()), area.size())).toImage();
+        return dorvilex::testing::inkContrast(picture).contrast;
+    };
+    std::vector<std::string> out;
+    const auto check = [&](QWidget* w, QRect area, const QString& text) {
+        if (text.trimmed().isEmpty() || !w->isVisibleTo(top) || !w->isEnabled())
+            return;
+        const double contrast = contrastOf(w, area);
+        if (contrast < 4.5)
+            out.push_back(QStringLiteral("%1 \"%2\" %3:1")
+                              .arg(w->objectName().isEmpty()
+                                       ? QString::fromLatin1(w->metaObject()->className())
+                                       : w->objectName(),
+                                   text.left(30), QString::number(contrast, 'f', 2))
+                              .toStdString());
+    };
+    for (QLabel* l : page->findChildren<QLabel*>())
+        check(l, l->rect(), l->text());
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+        check(b, b->rect(), b->text());
+    // A field's hint, clear of its icons at either end.
+    for (QLineEdit* e : page->findChildren<QLineEdit*>())
+        if (e->text().isEmpty())
+            check(e, e->rect().adjusted(40, 4, -40, -4), e->placeholderText());
+    return out;
+}
+
+// The sign-in, registration and password-reset pages, with their field
+// messages and notices, read at 4.5:1 or better in both themes: some grey
+// words, the field messages, the links and the buttons' words on the light
+// blues fell to about 2.2–4.3:1.
+TEST_F(AccountPagesTest, EveryTextOfTheAuthenticationPagesReadsInBothThemes)
+{
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    ui::ThemeProvider theme(prefs);
+    ui::ProviderScope::provide(nav, &theme);
+    const auto applyToRoot = [&] { ui::applyTheme(nav, theme.isDark(false)); };
+    const core::Subscription follow(theme, applyToRoot);
+    const auto pump = [] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    ASSERT_TRUE(registerUser("letto@example.org").success);
+    signOutLocally();
+    const auto inBothThemes = [&](QWidget* page, const char* state) {
+        for (const bool dark : {false, true}) {
+            theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+            pump();
+            EXPECT_EQ(faintTexts(page), std::vector<std::string>{}) << state << (dark ? " dark" : " light");
+        }
+    };
+
+    // Gone before the theme they follow, however the test ends.
+    QPointer<QWidget> shown;
+    const auto cleanUp = qScopeGuard([&] {
+        delete shown.data();
+        pump();
+    });
+    showLoginDialog(home, [](bool) {});
+    auto* login = qobject_cast<LoginPage*>(nav->topPage());
+    ASSERT_TRUE(login);
+    shown = login;
+    pump();
+    inBothThemes(login, "sign-in");
+    // A refused sign-in: the field messages, then the server's notice.
+    login->submit();
+    inBothThemes(login, "sign-in with field messages");
+    for (QLineEdit* e : login->findChildren<QLineEdit*>()) {
+        if (e->placeholderText().contains(QLatin1Char('@')))
+            e->setText(QStringLiteral("letto@example.org"));
+        else if (e->echoMode() == QLineEdit::Password)
+            e->setText(QStringLiteral("sbagliata1"));
+    }
+    login->submit();
+    ASSERT_TRUE(
+        waitUntil([&] { return login->findChild<QLabel*>(QStringLiteral("errorNotice"))->isVisible(); }));
+    inBothThemes(login, "sign-in refused");
+    login->toggleRecovery();
+    inBothThemes(login, "password reset");
+    login->toggleRecovery();
+    login->toggleMode();
+    login->submit();
+    inBothThemes(login, "registration with field messages");
+    delete login;
+    pump();
+
+    auto* authPage = new AuthPage(nav);
+    nav->push(authPage, QStringLiteral("auth"));
+    shown = authPage;
+    pump();
+    inBothThemes(authPage, "auth sign-in");
+    authPage->submitSignIn();
+    inBothThemes(authPage, "auth sign-in with field messages");
+    authPage->setRegister(true);
+    authPage->setRole(QStringLiteral("teacher"));
+    authPage->submitRegistration();
+    inBothThemes(authPage, "auth registration with a role");
+    // A document over the limit: the picker's own message.
+    QTemporaryDir dir;
+    QFile big(dir.path() + QStringLiteral("/grande.pdf"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.resize(RoleDocumentPicker::kMaxBytes + 1);
+    big.close();
+    auto* picker = authPage->findChild<RoleDocumentPicker*>();
+    ASSERT_TRUE(picker);
+    picker->accept(big.fileName(), QStringLiteral("grande.pdf"));
+    inBothThemes(authPage, "auth registration with a refused document");
+    delete authPage;
+    pump();
+
+    // The questions after a provider's sign-in: an address, then a password.
+    showEmailRequestDialog(home, [](bool) {});
+    shown = nav->topPage();
+    ASSERT_TRUE(qobject_cast<EmailRequestDialog*>(shown.data()));
+    pump();
+    inBothThemes(shown, "email request");
+    delete shown.data();
+    pump();
+    showSetPasswordDialog(home, [](bool) {});
+    shown = nav->topPage();
+    ASSERT_TRUE(qobject_cast<SetPasswordDialog*>(shown.data()));
+    pump();
+    inBothThemes(shown, "set password");
 }
 
 TEST_F(AccountPagesTest, RoleDocumentSizeLimit)
