@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -48,7 +50,8 @@ private:
     QUrl m_origin;
 };
 
-QWebEngineView* loopbackView(const QString& content, QWidget* parent)
+QWebEngineView* loopbackView(const QString& content, QWidget* parent,
+                             const std::function<void(QWebEnginePage*)>& beforeLoad = {})
 {
     auto* view = new QWebEngineView(parent);
     QWebEngineProfile* profile = core::WebViewEnvironmentService::environment();
@@ -56,6 +59,8 @@ QWebEngineView* loopbackView(const QString& content, QWidget* parent)
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     view->setPage(page);
+    if (beforeLoad)
+        beforeLoad(page);
     if (content.startsWith(QLatin1String("http"))) {
         const QUrl url(content);
         QUrl origin;
@@ -179,9 +184,37 @@ QWidget* centred(QWidget* w)
 
 }  // namespace
 
+namespace {
+
+const QString kZoomScriptName = QStringLiteral("panelZoom");
+
+// The zoom every new document of the page takes as it is created.
+void setCreationZoom(QWebEnginePage* page, const QString& source)
+{
+    QWebEngineScriptCollection& scripts = page->scripts();
+    for (const QWebEngineScript& old : scripts.find(kZoomScriptName))
+        scripts.remove(old);
+    QWebEngineScript script;
+    script.setName(kZoomScriptName);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(source);
+    scripts.insert(script);
+}
+
+}  // namespace
+
 PanelManualPage::PanelManualPage(const PanelScreenContext& context, QString content, double initialZoom,
-                                 double minimumZoom, QWidget* parent)
-    : QWidget(parent), m_context(context), m_zoom(initialZoom), m_initial(initialZoom), m_minimum(minimumZoom)
+                                 double minimumZoom, bool fitsView, QWidget* parent)
+    : QWidget(parent),
+      m_context(context),
+      m_zoom(initialZoom),
+      m_initial(initialZoom),
+      m_minimum(minimumZoom),
+      m_fitsView(fitsView),
+      m_fitting(fitsView),
+      m_waitingForSize(fitsView)
 {
     setObjectName(QStringLiteral("panelManualPage"));
     auto* col = new QVBoxLayout(this);
@@ -190,14 +223,36 @@ PanelManualPage::PanelManualPage(const PanelScreenContext& context, QString cont
         col->addWidget(new ui::WebviewNotice(m_context.prefs, ui::WebviewCartelloMotivo::runtimeMancante));
         return;
     }
-    m_view = loopbackView(content, this);
+    m_view = loopbackView(content, this, [this](QWebEnginePage* page) {
+        setCreationZoom(page, pageZoomScript(m_zoom, m_waitingForSize));
+    });
     col->addWidget(m_view);
-    connect(m_view, &QWebEngineView::loadFinished, this,
-            [this](bool) { QTimer::singleShot(400, this, [this] { applyZoom(); }); });
+    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool) {
+        // Again for a document the creation script did not reach; the same style either way.
+        applyZoom();
+        if (!m_fitsView)
+            return;
+        m_view->page()->runJavaScript(contentSizeScript(),
+                                      [guard = QPointer<PanelManualPage>(this)](const QVariant& size) {
+                                          if (!guard)
+                                              return;
+                                          const QVariantList wh = size.toList();
+                                          if (wh.size() == 2)
+                                              guard->m_content = QSizeF(wh[0].toDouble(), wh[1].toDouble());
+                                          // Shown now, measured or not, at the fit or at the zoom the user
+                                          // picked meanwhile.
+                                          guard->m_waitingForSize = false;
+                                          if (guard->m_fitting && !guard->m_content.isEmpty())
+                                              guard->fit();
+                                          else
+                                              guard->applyZoom();
+                                      });
+    });
 }
 
 void PanelManualPage::zoomBy(double step)
 {
+    m_fitting = false;
     m_zoom = zoomedBy(m_zoom, step, {m_initial, m_minimum, kPanelZoom.maximum});
     applyZoom();
     emit zoomChanged();
@@ -205,15 +260,38 @@ void PanelManualPage::zoomBy(double step)
 
 void PanelManualPage::resetZoom()
 {
+    m_fitting = m_fitsView;
+    if (m_fitting && !m_content.isEmpty()) {
+        fit();
+        return;
+    }
     m_zoom = m_initial;
+    applyZoom();
+    emit zoomChanged();
+}
+
+void PanelManualPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_fitting && !m_content.isEmpty())
+        fit();
+}
+
+void PanelManualPage::fit()
+{
+    m_zoom = fittingZoom(QSizeF(size()), m_content, {m_initial, m_minimum, kPanelZoom.maximum});
     applyZoom();
     emit zoomChanged();
 }
 
 void PanelManualPage::applyZoom()
 {
-    if (m_view)
-        m_view->page()->runJavaScript(pageZoomScript(m_zoom));
+    if (!m_view)
+        return;
+    // Out of sight only while a page that fits its view waits for its first measure.
+    const QString script = pageZoomScript(m_zoom, m_waitingForSize);
+    setCreationZoom(m_view->page(), script);
+    m_view->page()->runJavaScript(script);
 }
 
 PanelZoomControl::PanelZoomControl(std::function<void()> minus, std::function<void()> plus,
@@ -370,7 +448,8 @@ PanelManualViewer::PanelManualViewer(const PanelScreenContext& context, QWidget*
     m_panelPane = new QWidget;
     auto* panelGrid = new QGridLayout(m_panelPane);
     panelGrid->setContentsMargins(0, 0, 0, 0);
-    m_panel = new PanelManualPage(context, m_panelUrl, kPanelZoom.initial, kPanelZoom.minimum);
+    // Beside the manual the pane is narrower than the panel at its usual zoom: it fits the pane, whole.
+    m_panel = new PanelManualPage(context, m_panelUrl, kPanelZoom.initial, kPanelZoom.minimum, true);
     panelGrid->addWidget(m_panel, 0, 0);
     m_panelControl
         = new PanelZoomControl([this] { m_panel->zoomBy(-kZoomStep); },

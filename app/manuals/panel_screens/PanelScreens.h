@@ -5,6 +5,7 @@
 #include "app/core/base/ChangeNotifier.h"
 
 #include <QPointer>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
@@ -35,12 +36,17 @@ struct PanelScreenContext {
     bool webViewsDisabled = false;
 };
 
-// A web view of one loopback page, zoomed by a script inside the page.
+// A web view of one loopback page, zoomed by a script inside the page. The
+// zoom is in place as each document is created, so the page is never drawn
+// at another size first. With `fitsView`, the page starts (and resets to) the
+// largest zoom up to the initial one at which it shows whole in the view, and
+// keeps fitting as the view is resized until the user picks a zoom; it stays
+// out of sight until that zoom is known.
 class PanelManualPage : public QWidget {
     Q_OBJECT
 public:
     PanelManualPage(const PanelScreenContext& context, QString content, double initialZoom,
-                    double minimumZoom, QWidget* parent = nullptr);
+                    double minimumZoom, bool fitsView = false, QWidget* parent = nullptr);
     double zoom() const { return m_zoom; }
     void zoomBy(double step);
     void resetZoom();
@@ -49,12 +55,20 @@ public:
 signals:
     void zoomChanged();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void applyZoom();
+    void fit();
     PanelScreenContext m_context;
     double m_zoom;
     double m_initial;
     double m_minimum;
+    bool m_fitsView;
+    bool m_fitting;  // the zoom follows the view's size
+    bool m_waitingForSize;  // out of sight until its first measure
+    QSizeF m_content;  // the page's size at zoom 1, once measured
     QWebEngineView* m_view = nullptr;
 };
 

@@ -6,10 +6,14 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/viewer/server/AssetBundle.h"
+#include "app/viewer/server/PanelServers.h"
 #include "tests/support/SourcePaths.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,14 +101,116 @@ TEST_F(PanelFixture, TheViewerServesManualAndPanelAndSplitsByTheManualZoom)
 
     QWebEngineView* panel = viewer.panelPage()->view();
     ASSERT_NE(panel, nullptr);
-    // The zoom is applied 400 ms after the load, inside the page (which writes 0.400 as 0.4).
+    // The zoom is applied inside the page (which writes 0.400 as 0.4).
     bool loaded = false;
     QObject::connect(panel, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
     waitFor([&] { return loaded; });
-    pump(1500);
-    EXPECT_EQ(evaluate(panel->page(), "(document.getElementById('__zoom_wrap')||{style:{}}).style.transform")
-                  .toString(),
-              "scale(0.4)");
+    const QString transform = "getComputedStyle(document.body).transform";
+    EXPECT_TRUE(waitFor([&] { return evaluate(panel->page(), transform).toString() != "none"; }));
+}
+
+// Where the panel lies in its view: its right and bottom edges, the view's
+// width and height, and the document's scroll width.
+QVariantList panelExtent(QWebEnginePage* page)
+{
+    return evaluate(page, "(function(){var r=document.getElementById('operatorPanel')"
+                          ".getBoundingClientRect();return [r.right,r.bottom,innerWidth,innerHeight,"
+                          "document.documentElement.scrollWidth];})()")
+        .toList();
+}
+
+// Beside the manual, in the window's 960 × 580, the live panel's half is
+// narrower than the panel at its 40 %: it was cut on the right behind a
+// sideways scroll bar. It fits its pane whole, follows the pane as the
+// manual's zoom moves the divider, and keeps a zoom the user picked.
+TEST_F(PanelFixture, BesideTheManualThePanelFitsItsPaneWhole)
+{
+    PanelManualViewer viewer(context);
+    viewer.resize(960, 580);
+    viewer.show();
+    PanelManualPage* page = viewer.panelPage();
+    ASSERT_NE(page->view(), nullptr);
+    const auto whole = [&](const char* when) {
+        const QVariantList e = panelExtent(page->view()->page());
+        ASSERT_EQ(e.size(), 5) << when;
+        EXPECT_LE(e[0].toDouble(), e[2].toDouble()) << when << ": right edge within the pane";
+        EXPECT_LE(e[1].toDouble(), e[3].toDouble()) << when << ": bottom edge within the pane";
+        EXPECT_LE(e[4].toInt(), e[2].toInt()) << when << ": no sideways scroll";
+    };
+    // Half of 958 px across and 532 down: the width decides, 479 / 1900.
+    ASSERT_TRUE(waitFor([&] { return viewer.panelControl()->percentText() == "25%"; }))
+        << viewer.panelControl()->percentText().toStdString() << " pane " << page->width() << " x "
+        << page->height() << " page "
+        << evaluate(page->view()->page(), contentSizeScript()).toStringList().join(' ').toStdString();
+    whole("in the half");
+    // The manual at 40 % leaves the panel 80 %: room for the panel's own 40 %, no more.
+    for (int i = 0; i < 6; ++i)
+        viewer.zoomManualBy(-kZoomStep);
+    ASSERT_EQ(viewer.manualShare(), 20);
+    EXPECT_TRUE(waitFor([&] { return viewer.panelControl()->percentText() == "40%"; }))
+        << viewer.panelControl()->percentText().toStdString();
+    EXPECT_TRUE(waitFor([&] { return panelExtent(page->view()->page()).value(0).toDouble() > 700; }));
+    whole("in four fifths");
+    // A zoom the user picks stays when the pane moves; the reset fits again.
+    viewer.resetManualZoom();
+    page->zoomBy(kZoomStep);
+    EXPECT_EQ(viewer.panelControl()->percentText(), "50%");
+    for (int i = 0; i < 3; ++i)
+        viewer.zoomManualBy(-kZoomStep);
+    QApplication::processEvents();
+    EXPECT_EQ(viewer.panelControl()->percentText(), "50%");
+    page->resetZoom();
+    EXPECT_EQ(viewer.panelControl()->percentText(), "33%") << "65 % of 958 px: 622 / 1900";
+    EXPECT_TRUE(waitFor([&] {
+        const QVariantList e = panelExtent(page->view()->page());
+        return e.size() == 5 && e[0].toDouble() <= e[2].toDouble() && e[0].toDouble() > 550;
+    }));
+}
+
+// The zoom is in place while the page is still being parsed, before it can
+// be drawn (it came 400 ms after the load, so the page showed at full size
+// first and jumped); a page that fits its view stays out of sight until its
+// fitting zoom is known.
+TEST_F(PanelFixture, ThePagesZoomIsInPlaceBeforeItIsDrawn)
+{
+    // Served as the panel is, from a loopback server of its own.
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath("panel"));
+    QFile file(root.path() + "/panel/pannello_operatore.html");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<!DOCTYPE html><html><head><style>html,body{margin:0}</style></head><body>"
+               "<div style=\"width:1900px;height:1170px\"></div><script>"
+               "window.early=[getComputedStyle(document.body).transform,"
+               "getComputedStyle(document.documentElement).visibility];</script></body></html>");
+    file.close();
+    const viewer::AssetBundle own(root.path(), dorvilex::testing::threeRoot());
+    QString error;
+    auto server = viewer::PanelServer::start(viewer::PanelServer::Kind::operatorPanel, own,
+                                             core::defaultScheduler(), &error);
+    ASSERT_TRUE(server) << error.toStdString();
+    const QString html = server->panelUrl();
+    const QString early = "window.early ? window.early.join(' / ') : 'not run'";
+    const QString late = "[getComputedStyle(document.body).transform,"
+                         "getComputedStyle(document.documentElement).visibility].join(' / ')";
+    for (const bool fits : {false, true}) {
+        SCOPED_TRACE(fits ? "fitting its view" : "at its zoom");
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* page = new PanelManualPage(context, html, kPanelZoom.initial, kPanelZoom.minimum, fits);
+        column->addWidget(page);
+        window.resize(475, 800);
+        window.show();
+        bool loaded = false;
+        QObject::connect(page->view(), &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        EXPECT_EQ(evaluate(page->view()->page(), early).toString().toStdString(),
+                  fits ? "matrix(0.4, 0, 0, 0.4, 0, 0) / hidden" : "matrix(0.4, 0, 0, 0.4, 0, 0) / visible");
+        const QString shown = fits ? QStringLiteral("matrix(0.25, 0, 0, 0.25, 0, 0) / visible")
+                                   : QStringLiteral("matrix(0.4, 0, 0, 0.4, 0, 0) / visible");
+        EXPECT_TRUE(waitFor([&] { return evaluate(page->view()->page(), late).toString() == shown; }))
+            << evaluate(page->view()->page(), late).toString().toStdString();
+    }
 }
 
 // Built before it sits in a window; the bar takes the window's theme once shown.
