@@ -228,8 +228,11 @@ void AccountPage::load()
 void AccountPage::rebuild()
 {
     while (QLayoutItem* item = m_cardBody->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        // Out of sight at once: until it goes, the old panel would still draw under the new one.
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     m_signIn = nullptr;
@@ -280,7 +283,7 @@ void AccountPage::rebuild()
     m_initials->setStyleSheet(
         QStringLiteral("background: rgba(245,158,11,0.15); border: 1px solid %1; border-radius: 21px;"
                        " color: %1; font-size: 15px; font-weight: 700;")
-            .arg(amber.name()));
+            .arg((dark ? amber : QColor(0xFF92400E)).name()));  // on its light amber ground
     row->addWidget(m_initials);
     auto* names = new QVBoxLayout;
     m_name = new QLabel(m_user->hasName() ? m_user->fullName() : m_user->email, panel);
@@ -291,6 +294,11 @@ void AccountPage::rebuild()
     names->addWidget(m_name);
     auto* email = new QLabel(m_user->email, panel);
     email->setTextFormat(Qt::PlainText);
+    email->setObjectName(QStringLiteral("accountEmail"));
+    // Under the name, on the page's leading side: a Latin address would
+    // otherwise take the far side of a right-to-left page.
+    email->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                        | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     email->setStyleSheet(muted + QStringLiteral("font-size: 12px;"));
     names->addWidget(email);
     row->addLayout(names, 1);

@@ -14,6 +14,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/PictureViews.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 
@@ -367,13 +368,23 @@ std::vector<std::string> faintTexts(QWidget* page)
                                    text.left(30), QString::number(contrast, 'f', 2))
                               .toStdString());
     };
-    for (QLabel* l : page->findChildren<QLabel*>())
-        check(l, l->rect(), l->text());
-    for (QPushButton* b : page->findChildren<QPushButton*>())
-        check(b, b->rect(), b->text());
+    // Held by guards: a page that rebuilds a card while it is scrolled to drops its old widgets.
+    const auto guarded = [](const auto& widgets) {
+        std::vector<QPointer<std::remove_pointer_t<typename std::decay_t<decltype(widgets)>::value_type>>>
+            out;
+        for (auto* w : widgets)
+            out.emplace_back(w);
+        return out;
+    };
+    for (const auto& l : guarded(page->findChildren<QLabel*>()))
+        if (l)
+            check(l, l->rect(), l->text());
+    for (const auto& b : guarded(page->findChildren<QPushButton*>()))
+        if (b)
+            check(b, b->rect(), b->text());
     // A field's hint, clear of its icons at either end.
-    for (QLineEdit* e : page->findChildren<QLineEdit*>())
-        if (e->text().isEmpty())
+    for (const auto& e : guarded(page->findChildren<QLineEdit*>()))
+        if (e && e->text().isEmpty())
             check(e, e->rect().adjusted(40, 4, -40, -4), e->placeholderText());
     return out;
 }
@@ -475,6 +486,77 @@ TEST_F(AccountPagesTest, EveryTextOfTheAuthenticationPagesReadsInBothThemes)
     ASSERT_TRUE(qobject_cast<SetPasswordDialog*>(shown.data()));
     pump();
     inBothThemes(shown, "set password");
+}
+
+// The account page's cards read at 4.5:1 or better in both themes, the
+// desktop themes' descriptions too (grey at 2.7:1 on the light card, and the
+// dark card's headings at 3.7:1).
+TEST_F(AccountPagesTest, EveryTextOfTheAccountPagesCardsReadsInBothThemes)
+{
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    ui::ThemeProvider theme(prefs);
+    ui::ProviderScope::provide(nav, &theme);
+    const auto applyToRoot = [&] { ui::applyTheme(nav, theme.isDark(false)); };
+    const core::Subscription follow(theme, applyToRoot);
+    ASSERT_TRUE(registerUser("carte@example.org").success);
+    AccountPage* account = openAccountPage();
+    const auto cleanUp = qScopeGuard([&] { delete account; });  // before the theme it follows goes
+    // The card is built again once the profile arrives: read after that.
+    QLabel* const first = account->initialsLabel();
+    EXPECT_TRUE(waitUntil([&] { return account->initialsLabel() != first; }, 5000));
+    for (const bool dark : {false, true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(faintTexts(account), std::vector<std::string>{});
+        // The desktop themes' tiles paint their words: the description under the name.
+        const auto tiles = account->findChildren<ui::ThemeOptionTile*>();
+        ASSERT_EQ(tiles.size(), 3);
+        for (ui::ThemeOptionTile* tile : tiles) {
+            const QRect words(56, tile->height() / 2 + 2, tile->width() - 90, tile->height() / 2 - 4);
+            QWidget* top = tile->window();
+            const QImage picture
+                = top->grab(QRect(tile->mapTo(top, words.topLeft()), words.size())).toImage();
+            EXPECT_GE(dorvilex::testing::inkContrast(picture).contrast, 4.5)
+                << "a desktop theme's description";
+        }
+    }
+}
+
+// On a right-to-left page the account's address stands under the name, on
+// the leading side: a Latin address took the far, left side of the card.
+TEST_F(AccountPagesTest, TheAddressStandsUnderTheNameOnARightToLeftPage)
+{
+    ASSERT_TRUE(registerUser("lato@example.org").success);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    AccountPage* account = openAccountPage();
+    const auto cleanUp = qScopeGuard([&] { delete account; });
+    QLabel* const first = account->initialsLabel();
+    EXPECT_TRUE(waitUntil([&] { return account->initialsLabel() != first; }, 5000));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    auto* email = account->findChild<QLabel*>(QStringLiteral("accountEmail"));
+    ASSERT_TRUE(email && email->isVisible());
+    ASSERT_GT(email->width(), 200) << "room for it to stand on either side";
+    // Its ink: the columns that differ from the ground.
+    QWidget* top = email->window();
+    const QImage picture = top->grab(QRect(email->mapTo(top, QPoint(0, 0)), email->size())).toImage();
+    const QColor ground = picture.pixelColor(0, 0);
+    int left = picture.width(), right = -1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.lightness() - ground.lightness()) > 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    ASSERT_LT(left, right) << "no ink";
+    EXPECT_GT(right, picture.width() - 8) << "ends at the right edge";
+    EXPECT_GT(left, picture.width() / 3) << "not from the left";
 }
 
 TEST_F(AccountPagesTest, RoleDocumentSizeLimit)
