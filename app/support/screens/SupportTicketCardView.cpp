@@ -5,6 +5,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/SmallViews.h"
 
 #include <algorithm>
 
@@ -354,6 +355,7 @@ QWidget* SupportTicketCardView::buildBody()
     field->setPlaceholderText(core::tr(QStringLiteral("support.convReplyHint")));
     field->setPlainText(m_replyText);
     field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 14);
+    ui::keepProseOnThePageSide(field);
     field->setEnabled(!m_sending);
     field->setStyleSheet(
         QStringLiteral("QPlainTextEdit { border: 1px solid rgba(128,128,128,0.5); border-radius: 14px; "

@@ -9,12 +9,16 @@
 #include "app/ui/widgets/UpdateNotice.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolButton>
 
 #include <algorithm>
@@ -247,5 +251,39 @@ void ViewModePill::paintEvent(QPaintEvent*)
     p.setPen(c);
     p.drawText(QRectF(x + 18, 0, textW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
 }
+
+namespace {
+
+class ProseSide : public QObject {
+public:
+    explicit ProseSide(QPlainTextEdit* edit) : QObject(edit), m_edit(edit)
+    {
+        edit->installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_edit && event->type() == QEvent::LayoutDirectionChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        QTextOption option = m_edit->document()->defaultTextOption();
+        option.setAlignment(m_edit->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight | Qt::AlignAbsolute
+                                                                         : Qt::AlignLeft);
+        m_edit->document()->setDefaultTextOption(option);
+    }
+
+    QPlainTextEdit* m_edit;
+};
+
+}  // namespace
+
+void keepProseOnThePageSide(QPlainTextEdit* edit) { new ProseSide(edit); }
 
 }  // namespace dorvilex::ui
