@@ -19,7 +19,6 @@ import os
 import re
 import sys
 import tempfile
-import unicodedata
 
 LANGUAGES = ["it", "en", "fr", "de", "es", "pt", "ru", "zh", "hi", "ar"]
 NAMESPACES = [
@@ -32,13 +31,6 @@ PLACEHOLDER = re.compile(r"\{([A-Za-z0-9_]+)\}")
 # turns the rest of the label (and what follows it on the line) around.
 ISOLATE_OPEN = "\u2066\u2067\u2068"
 ISOLATE_CLOSE = "\u2069"
-# Languages laid out right to left. There a number range ("0–9", "25–50")
-# whose nearest strong letter before it is of that script, or that opens the
-# text, shows backwards ("9–0"): the digits take the line's direction and the
-# dash between them turns with it. After a Latin word ("Ra 1.6–3.2",
-# "ISO 228-1") it reads as written; elsewhere it goes in an isolate.
-RTL_LANGUAGES = {"ar"}
-NUMBER_RANGE = re.compile(r"\d+(?:[.,]\d+)*\s?[-\u2010-\u2015\u2212]\s?\d+(?:[.,]\d+)*")
 DEFAULT_ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "translations")
 
 
@@ -116,25 +108,6 @@ def isolates_balanced(text):
     return depth == 0
 
 
-def reversed_ranges(text):
-    """The number ranges a right-to-left line shows backwards, outside isolates."""
-    # An isolated run counts as one neutral character for the text around it.
-    outside = re.sub("[" + ISOLATE_OPEN + "][^" + ISOLATE_CLOSE + "]*" + ISOLATE_CLOSE, "\ufffc", text)
-    found = []
-    for match in NUMBER_RANGE.finditer(outside):
-        before = "L"
-        for ch in reversed(outside[: match.start()]):
-            kind = unicodedata.bidirectional(ch)
-            if kind in ("L", "R", "AL"):
-                before = kind
-                break
-        else:
-            before = "R"  # the line's own direction
-        if before != "L":
-            found.append(match.group(0))
-    return found
-
-
 def check_texts(key, texts):
     missing = [lang for lang in LANGUAGES if not isinstance(texts.get(lang), str) or not texts[lang]]
     if missing:
@@ -149,10 +122,6 @@ def check_texts(key, texts):
             raise ArbError(f"key '{key}' ({lang}) has placeholders {sorted(found)}, Italian has {sorted(expected)}")
         if not isolates_balanced(texts[lang]):
             raise ArbError(f"key '{key}' ({lang}) leaves a direction isolate open or closes one never opened")
-        if lang in RTL_LANGUAGES:
-            for found in reversed_ranges(texts[lang]):
-                raise ArbError(f"key '{key}' ({lang}) shows the number range '{found}' backwards: "
-                               "put it in a left-to-right isolate")
 
 
 def add_keys(root, entries, replace=False, namespace=None):
@@ -204,9 +173,6 @@ def check(root):
             for name, text in table.items():
                 if not isolates_balanced(text):
                     problems.append(f"{ns}_{lang}.arb: '{name}' leaves a direction isolate open")
-                elif lang in RTL_LANGUAGES:
-                    for found in reversed_ranges(text):
-                        problems.append(f"{ns}_{lang}.arb: '{name}' shows the number range '{found}' backwards")
             for name in table:
                 if name not in italian:
                     problems.append(f"{ns}_{lang}.arb: '{name}' is not in Italian")

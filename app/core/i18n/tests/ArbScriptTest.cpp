@@ -108,19 +108,7 @@ TEST_F(ArbScript, RefusesKeysThatWouldBreakALanguage)
     // A left-to-right isolate (U+2066) that is never closed (U+2069).
     QStringList openIsolate = kTexts;
     openIsolate[openIsolate.indexOf("مرحبًا {name}")] = QString::fromUtf8("مرحبًا \u2066{name} mm");
-    // A number range after Arabic words shows backwards ("9–0") unless isolated.
-    const auto inArabic = [](const char* text) {
-        QStringList texts = kTexts;
-        texts[texts.indexOf("مرحبًا {name}")] = QString::fromUtf8(text);
-        return texts;
-    };
     ASSERT_EQ(run(QStringList{"add", "ui.taken"} + kTexts), 0);
-    // Read as written: isolated, after a Latin word, a size with ×, a lone number.
-    ASSERT_EQ(
-        run(QStringList{"add", "ui.ranges"}
-            + inArabic("{name} اتجاه ⁦0–9⁩ · Ra 1.6–3.2 · ISO 228-1 · Ø30 × 120 · 25 %")),
-        0)
-        << m_stderr.toStdString();
 
     struct Case {
         QStringList args;
@@ -130,11 +118,6 @@ TEST_F(ArbScript, RefusesKeysThatWouldBreakALanguage)
         {QStringList{"add", "ui.new"} + withoutArabic, "lacks a text in: ar"},
         {QStringList{"add", "ui.new"} + wrongPlaceholder, "(de) has placeholders"},
         {QStringList{"add", "ui.new"} + openIsolate, "(ar) leaves a direction isolate open"},
-        {QStringList{"add", "ui.new"} + inArabic("{name} اتجاه رأس الأداة 0–9."),
-         "(ar) shows the number range '0–9' backwards"},
-        {QStringList{"add", "ui.new"} + inArabic("{name} خفّض التغذية بنسبة 20-30 %"),
-         "(ar) shows the number range '20-30' backwards"},
-        {QStringList{"add", "ui.new"} + inArabic("1.5–2.5 {name}"), "(ar) shows the number range '1.5–2.5'"},
         {QStringList{"add", "nowhere.new"} + kTexts, "unknown namespace 'nowhere'"},
         {QStringList{"add", "nodot"} + kTexts, "has no namespace"},
         // Stored as "new.sub" in ui, tr("ui.new.sub") would never find it.
