@@ -266,7 +266,7 @@ void AccountPage::rebuild()
         button->setMinimumHeight(40);
         button->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }")
-                .arg(style.accent.name()));
+                .arg(style.filled.name()));
         connect(button, &QPushButton::clicked, this, [this] { signIn(); });
         col->addWidget(button);
         m_signIn = button;

@@ -499,6 +499,19 @@ TEST_F(AccountPagesTest, EveryTextOfTheAccountPagesCardsReadsInBothThemes)
     ui::ProviderScope::provide(nav, &theme);
     const auto applyToRoot = [&] { ui::applyTheme(nav, theme.isDark(false)); };
     const core::Subscription follow(theme, applyToRoot);
+    // Signed out, the card offers the sign-in.
+    {
+        AccountPage* out = openAccountPage();
+        const auto gone = qScopeGuard([&] { delete out; });
+        for (const bool dark : {false, true}) {
+            theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            ASSERT_TRUE(out->signInButton());
+            EXPECT_EQ(faintTexts(out), std::vector<std::string>{})
+                << (dark ? "signed out, dark" : "signed out, light");
+        }
+    }
     ASSERT_TRUE(registerUser("carte@example.org").success);
     AccountPage* account = openAccountPage();
     const auto cleanUp = qScopeGuard([&] { delete account; });  // before the theme it follows goes
