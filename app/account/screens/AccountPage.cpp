@@ -275,6 +275,11 @@ void AccountPage::rebuild()
     // Amber and red a shade deeper on a light card, so their words still read.
     const QColor amber = dark ? QColor(0xFFF59E0B) : QColor(0xFFB45309);
     const QColor red = dark ? QColor(0xFFEF4444) : QColor(0xFFDC2626);
+    // The name and the address on the page's leading side, beside the
+    // initials: Latin words would otherwise take the far side of a
+    // right-to-left page.
+    const Qt::Alignment leading = Qt::AlignAbsolute | Qt::AlignVCenter
+                                  | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     auto* row = new QHBoxLayout;
     m_initials = new QLabel(accountInitials(*m_user), panel);
     m_initials->setObjectName(QStringLiteral("avatarInitials"));
@@ -291,14 +296,12 @@ void AccountPage::rebuild()
     m_name->setStyleSheet(
         QStringLiteral("color: %1; font-size: 14px; font-weight: 600; background: transparent;")
             .arg(style.text.name()));
+    m_name->setAlignment(leading);
     names->addWidget(m_name);
     auto* email = new QLabel(m_user->email, panel);
     email->setTextFormat(Qt::PlainText);
     email->setObjectName(QStringLiteral("accountEmail"));
-    // Under the name, on the page's leading side: a Latin address would
-    // otherwise take the far side of a right-to-left page.
-    email->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
-                        | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    email->setAlignment(leading);
     email->setStyleSheet(muted + QStringLiteral("font-size: 12px;"));
     names->addWidget(email);
     row->addLayout(names, 1);

@@ -538,9 +538,9 @@ TEST_F(AccountPagesTest, EveryTextOfTheAccountPagesCardsReadsInBothThemes)
     }
 }
 
-// On a right-to-left page the account's address stands under the name, on
-// the leading side: a Latin address took the far, left side of the card.
-TEST_F(AccountPagesTest, TheAddressStandsUnderTheNameOnARightToLeftPage)
+// On a right-to-left page the account's name and address stand beside the
+// initials, on the leading side: Latin words took the far, left side.
+TEST_F(AccountPagesTest, TheNameAndAddressStandBesideTheInitialsOnARightToLeftPage)
 {
     ASSERT_TRUE(registerUser("lato@example.org").success);
     QApplication::setLayoutDirection(Qt::RightToLeft);
@@ -551,25 +551,26 @@ TEST_F(AccountPagesTest, TheAddressStandsUnderTheNameOnARightToLeftPage)
     EXPECT_TRUE(waitUntil([&] { return account->initialsLabel() != first; }, 5000));
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-    auto* email = account->findChild<QLabel*>(QStringLiteral("accountEmail"));
-    ASSERT_TRUE(email && email->isVisible());
-    ASSERT_GT(email->width(), 200) << "room for it to stand on either side";
-    // Its ink: the columns that differ from the ground.
-    QWidget* top = email->window();
-    const QImage picture = top->grab(QRect(email->mapTo(top, QPoint(0, 0)), email->size())).toImage();
-    const QColor ground = picture.pixelColor(0, 0);
-    int left = picture.width(), right = -1;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QColor c = picture.pixelColor(x, y);
-            if (std::abs(c.lightness() - ground.lightness()) > 60) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-        }
-    ASSERT_LT(left, right) << "no ink";
-    EXPECT_GT(right, picture.width() - 8) << "ends at the right edge";
-    EXPECT_GT(left, picture.width() / 3) << "not from the left";
+    for (QLabel* label :
+         {account->nameLabel(), account->findChild<QLabel*>(QStringLiteral("accountEmail"))}) {
+        ASSERT_TRUE(label && label->isVisible());
+        const std::string what = label->text().toStdString();
+        ASSERT_GT(label->width(), 200) << what << ": room to stand on either side";
+        // Its ink: the columns that differ from the ground.
+        QWidget* top = label->window();
+        const QImage picture = top->grab(QRect(label->mapTo(top, QPoint(0, 0)), label->size())).toImage();
+        const QColor ground = picture.pixelColor(0, 0);
+        int left = picture.width(), right = -1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (std::abs(picture.pixelColor(x, y).lightness() - ground.lightness()) > 60) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_LT(left, right) << what << ": no ink";
+        EXPECT_GT(right, picture.width() - 8) << what << ": ends at the right edge";
+        EXPECT_GT(left, picture.width() / 3) << what << ": not from the left";
+    }
 }
 
 TEST_F(AccountPagesTest, RoleDocumentSizeLimit)
