@@ -118,7 +118,7 @@ AboutFooter::AboutFooter(QString versionLabel, core::UpdateNotifier& updates, co
     restyle();
     // Its words follow a switch of language at once.
     m_texts = std::make_unique<core::LanguageTexts>();
-    m_texts->follow([this] { m_label->setText(text()); });
+    m_texts->follow([this] { showText(); });
     // The strip follows the theme both ways, at once.
     new ThemeFollower(this, [this] { restyle(); });
     row->addWidget(m_label, 1);
@@ -131,6 +131,21 @@ QString AboutFooter::text() const
 {
     return QStringLiteral("© Dorvilex ") + QString::number(QDate::currentDate().year()) + QStringLiteral("  ")
            + core::tr("common.allRightsReserved") + QStringLiteral("  •  ") + m_versionLabel;
+}
+
+void AboutFooter::showText()
+{
+    // A right-to-left mark first sets the line's direction; the label then
+    // starts it at the right.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_label->setText(rtl ? QStringLiteral("\u200F") + text() : text());
+}
+
+void AboutFooter::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        showText();
 }
 
 AboutFooter::~AboutFooter() = default;

@@ -91,9 +91,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void restyle();
+    // The text as shown: on a right-to-left page it reads from the right,
+    // though it opens with the Latin "© Dorvilex".
+    void showText();
 
     QString m_versionLabel;
     QLabel* m_label;
