@@ -66,11 +66,15 @@ using screen_parts::retire;
 QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(); }
 
 // Backend texts: never rich text.
+// On the card's leading side whatever the text's own script: a Latin
+// subject or message would otherwise take the far side of an Arabic card.
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                        | (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     return label;
 }
 

@@ -520,7 +520,8 @@ std::pair<int, int> inkColumns(QPlainTextEdit* edit)
 }
 
 // On a right-to-left page the message and a reply typed in Arabic start at
-// the right, where the page's lines start (they stood at the far left).
+// the right, where the page's lines start, and so does an English subject on
+// its card (all stood at the far left).
 TEST_F(SupportScreens, ProseTypedOnARightToLeftPageStartsOnItsRight)
 {
     token = registerUser("salma@example.org");
@@ -548,9 +549,10 @@ TEST_F(SupportScreens, ProseTypedOnARightToLeftPageStartsOnItsRight)
     };
     startsOnTheRight(form->findChild<QPlainTextEdit*>(QStringLiteral("support_message")), "the message");
 
+    // A request written in English: its subject on the card's right too.
     SupportRequestFields f = form->fields();
     f.reason = QStringLiteral("problems");
-    f.message = arabic;
+    f.message = QStringLiteral("Spindle vibrates above 3000 rpm");
     form->setFields(f);
     form->submit();
     ASSERT_TRUE(waitUntil([&] { return !form->isSending() && !store.knownTickets().empty(); }));
@@ -558,6 +560,24 @@ TEST_F(SupportScreens, ProseTypedOnARightToLeftPageStartsOnItsRight)
     SupportConversationsScreen& conversations = *form->conversations();
     conversations.reload();
     ASSERT_TRUE(waitUntil([&] { return conversations.card(number) != nullptr; }));
+    {
+        QApplication::processEvents();
+        auto* title = conversations.card(number)->findChild<QLabel*>(QStringLiteral("supportTicketTitle"));
+        ASSERT_TRUE(title);
+        ASSERT_GT(title->width(), 300);
+        const QImage picture = title->grab().toImage();
+        const int ground = qGray(picture.pixel(0, 0));
+        int left = picture.width(), right = -1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (std::abs(qGray(picture.pixel(x, y)) - ground) > 80) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_LT(left, right) << "the subject: no ink";
+        EXPECT_GT(right, picture.width() - 8) << "the subject ends at the right";
+        EXPECT_GT(left, picture.width() / 4) << "the subject not from the left";
+    }
     conversations.card(number)->card().onToggleExpanded();
     QApplication::processEvents();
     startsOnTheRight(conversations.card(number)->findChild<QPlainTextEdit*>(
