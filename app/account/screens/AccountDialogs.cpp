@@ -20,23 +20,29 @@ AccountAlertDialog::AccountAlertDialog(const QString& iconAsset, const QString& 
 {
     setObjectName(QStringLiteral("accountDialog"));
     setAttribute(Qt::WA_StyledBackground);
-    // In the theme in force, and again at each switch while it is open.
+    // In the theme in force, and again at each switch while it is open; every
+    // word at 4.5:1 or better on its ground (the usual blue under white words
+    // and as a link on the light card fell to 3.7:1).
     const auto look = [this] {
-        const ui::ThemeColors& c = ui::themeColors(ui::isDarkView(this));
+        const bool dark = ui::isDarkView(this);
+        const ui::ThemeColors& c = ui::themeColors(dark);
+        const QString error = dark ? QStringLiteral("#F87171") : QStringLiteral("#B91C1C");
+        if (m_field)
+            m_field->setInk(c.onSurface, dark ? QColor(0xFF9AA5B1) : QColor(0xFF5F6B7A), QColor(error));
+        if (m_error)
+            m_error->setStyleSheet(QStringLiteral("color: %1; margin-top: 10px;").arg(error));
         setStyleSheet(
-            QStringLiteral(
-                "QWidget#accountDialog { background: %1; border-radius: 14px; }"
-                "QLabel { color: %2; background: transparent; }"
-                "QLineEdit { border: 1px solid %3; border-radius: 4px; padding: 0 8px; color: %2;"
-                " background: transparent; font-size: 14px; }"
-                "QLineEdit:focus { border: 2px solid #1E88E5; }"
-                "QPushButton#saveButton { background: #1E88E5; border: none; border-radius: 8px; }"
-                "QPushButton#saveButton:disabled { background: #90CAF9; }"
-                "QPushButton#laterButton { background: transparent; border: none; color: #1E88E5; }")
-                .arg(c.cardBackground.name(), c.onSurface.name(), c.cardBorder.name()));
+            QStringLiteral("QWidget#accountDialog { background: %1; border-radius: 14px; }"
+                           "QLabel { color: %2; background: transparent; }"
+                           "QLineEdit { border: 1px solid %3; border-radius: 4px; padding: 0 8px;"
+                           " background: transparent; font-size: 14px; }"
+                           "QLineEdit:focus { border: 2px solid #1E88E5; }"
+                           "QPushButton#saveButton { background: #1565C0; border: none; border-radius: 8px; }"
+                           "QPushButton#saveButton:disabled { background: #90CAF9; }"
+                           "QPushButton#laterButton { background: transparent; border: none; color: %4; }")
+                .arg(c.cardBackground.name(), c.onSurface.name(), c.cardBorder.name(),
+                     dark ? QStringLiteral("#64B5F6") : QStringLiteral("#1565C0")));
     };
-    look();
-    new ui::ThemeFollower(this, look);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 18);
     column->setSpacing(8);
@@ -56,7 +62,6 @@ AccountAlertDialog::AccountAlertDialog(const QString& iconAsset, const QString& 
     m_error = new QLabel(this);
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #E53935; margin-top: 10px;"));
     m_error->hide();
     column->addWidget(m_error);
     auto* actions = new QHBoxLayout;
@@ -78,6 +83,8 @@ AccountAlertDialog::AccountAlertDialog(const QString& iconAsset, const QString& 
         if (!m_saving)
             save();
     });
+    look();
+    new ui::ThemeFollower(this, look);
 }
 
 void AccountAlertDialog::showEvent(QShowEvent* event)

@@ -39,10 +39,10 @@ protected:
     AuthService& m_auth;
 
 private:
-    AccountField* m_field;
+    AccountField* m_field = nullptr;
     QPushButton* m_later;
     AccountButton* m_save;
-    QLabel* m_error;
+    QLabel* m_error = nullptr;
     bool m_saving = false;
     std::optional<QString> m_errorText;
 };

@@ -228,8 +228,11 @@ void AccountPage::load()
 void AccountPage::rebuild()
 {
     while (QLayoutItem* item = m_cardBody->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        // Out of sight at once: until it goes, the old panel would still draw under the new one.
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     m_signIn = nullptr;
@@ -263,7 +266,7 @@ void AccountPage::rebuild()
         button->setMinimumHeight(40);
         button->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }")
-                .arg(style.accent.name()));
+                .arg(style.filled.name()));
         connect(button, &QPushButton::clicked, this, [this] { signIn(); });
         col->addWidget(button);
         m_signIn = button;
@@ -272,6 +275,11 @@ void AccountPage::rebuild()
     // Amber and red a shade deeper on a light card, so their words still read.
     const QColor amber = dark ? QColor(0xFFF59E0B) : QColor(0xFFB45309);
     const QColor red = dark ? QColor(0xFFEF4444) : QColor(0xFFDC2626);
+    // The name and the address on the page's leading side, beside the
+    // initials: Latin words would otherwise take the far side of a
+    // right-to-left page.
+    const Qt::Alignment leading = Qt::AlignAbsolute | Qt::AlignVCenter
+                                  | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     auto* row = new QHBoxLayout;
     m_initials = new QLabel(accountInitials(*m_user), panel);
     m_initials->setObjectName(QStringLiteral("avatarInitials"));
@@ -280,7 +288,7 @@ void AccountPage::rebuild()
     m_initials->setStyleSheet(
         QStringLiteral("background: rgba(245,158,11,0.15); border: 1px solid %1; border-radius: 21px;"
                        " color: %1; font-size: 15px; font-weight: 700;")
-            .arg(amber.name()));
+            .arg((dark ? amber : QColor(0xFF92400E)).name()));  // on its light amber ground
     row->addWidget(m_initials);
     auto* names = new QVBoxLayout;
     m_name = new QLabel(m_user->hasName() ? m_user->fullName() : m_user->email, panel);
@@ -288,9 +296,12 @@ void AccountPage::rebuild()
     m_name->setStyleSheet(
         QStringLiteral("color: %1; font-size: 14px; font-weight: 600; background: transparent;")
             .arg(style.text.name()));
+    m_name->setAlignment(leading);
     names->addWidget(m_name);
     auto* email = new QLabel(m_user->email, panel);
     email->setTextFormat(Qt::PlainText);
+    email->setObjectName(QStringLiteral("accountEmail"));
+    email->setAlignment(leading);
     email->setStyleSheet(muted + QStringLiteral("font-size: 12px;"));
     names->addWidget(email);
     row->addLayout(names, 1);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -162,7 +163,7 @@ AccountField::AccountField(const QString& label, const QString& iconAsset, QWidg
     m_error = new QLabel(this);
     m_error->setTextFormat(Qt::PlainText);
     m_error->setObjectName(QStringLiteral("accountFieldError"));
-    m_error->setStyleSheet(QStringLiteral("color: #EF4444; font-size: 11px; background: transparent;"));
+    setInk(QColor(0xFFF1F5F9), QColor(0xFF94A3B8), QColor(0xFFF87171));
     m_error->setWordWrap(true);
     m_error->hide();
     column->addWidget(m_error);
@@ -193,6 +194,18 @@ void AccountField::setError(const QString& message)
     m_edit->setProperty("invalid", !message.isEmpty());
     m_edit->style()->unpolish(m_edit);
     m_edit->style()->polish(m_edit);
+}
+
+void AccountField::setInk(const QColor& text, const QColor& hint, const QColor& error)
+{
+    QPalette palette = m_edit->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::PlaceholderText, hint);
+    }
+    m_edit->setPalette(palette);
+    m_error->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(error.name()));
 }
 
 QString AccountField::error() const { return m_error->isVisible() ? m_error->text() : QString(); }

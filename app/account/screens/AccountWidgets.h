@@ -94,6 +94,11 @@ public:
     void addRevealButton(std::function<void()> toggled);
     void setRevealed(bool revealed);
     QPushButton* revealButton() const { return m_reveal; }
+    // The field's words in the page's colours: the typed text, the hint of an
+    // empty field and the message under it. The hint gets a colour of its
+    // own: a style sheet's text colour would give it that colour at half
+    // strength, below 4:1 on a light field.
+    void setInk(const QColor& text, const QColor& hint, const QColor& error);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -21,7 +21,13 @@ namespace dorvilex::account {
 
 namespace {
 
-QColor primaryOf(bool dark) { return dark ? QColor(0xFF64B5F6) : QColor(0xFF1976D2); }
+// Every word on the page reads at 4.5:1 or better against its ground in
+// both themes: the light blue of the dark page carries dark words, the
+// light page's blue and grey are a shade deeper than the usual ones.
+QColor primaryOf(bool dark) { return dark ? QColor(0xFF64B5F6) : QColor(0xFF1565C0); }
+QColor onPrimaryOf(bool dark) { return dark ? QColor(0xFF0B1A2B) : QColor(Qt::white); }
+QColor mutedOf(bool dark) { return dark ? QColor(0xFF9AA5B1) : QColor(0xFF5F6B7A); }
+QColor fieldErrorOf(bool dark) { return dark ? QColor(0xFFF87171) : QColor(0xFFB91C1C); }
 
 }  // namespace
 
@@ -68,7 +74,8 @@ AuthPage::AuthPage(QWidget* parent)
     auto* subtitle = new QLabel(core::tr(QStringLiteral("ui.auth_savePersonalizations")), body);
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);
-    subtitle->setStyleSheet(QStringLiteral("color: #808A99; font-size: 14px;"));
+    subtitle->setObjectName(QStringLiteral("authMuted"));
+    subtitle->setStyleSheet(QStringLiteral("font-size: 14px;"));
     column->addWidget(subtitle);
 
     m_googleButton = new AccountButton(core::tr(QStringLiteral("ui.auth_continueGoogle")),
@@ -86,7 +93,8 @@ AuthPage::AuthPage(QWidget* parent)
 
     auto* divider = new QLabel(core::tr(QStringLiteral("ui.auth_orWithEmail")), body);
     divider->setAlignment(Qt::AlignCenter);
-    divider->setStyleSheet(QStringLiteral("color: #808A99; font-size: 11px;"));
+    divider->setObjectName(QStringLiteral("authMuted"));
+    divider->setStyleSheet(QStringLiteral("font-size: 11px;"));
     column->addWidget(divider);
 
     auto* tabs = new QWidget(body);
@@ -165,7 +173,8 @@ AuthPage::AuthPage(QWidget* parent)
     column->addStretch(1);
     auto* footer = new QLabel(core::tr(QStringLiteral("ui.auth_freeRegSafe")), body);
     footer->setAlignment(Qt::AlignCenter);
-    footer->setStyleSheet(QStringLiteral("color: #808A99; font-size: 12px; margin-bottom: 16px;"));
+    footer->setObjectName(QStringLiteral("authMuted"));
+    footer->setStyleSheet(QStringLiteral("font-size: 12px; margin-bottom: 16px;"));
     column->addWidget(footer);
     applyLook();
     new ui::ThemeFollower(this, [this] { applyLook(); });
@@ -179,9 +188,10 @@ void AuthPage::applyLook()
     setStyleSheet(
         QStringLiteral(
             "QLabel { color: %1; background: transparent; }"
-            "QLabel#accountFieldLabel { color: #808A99; font-size: 12px; }"
+            "QLabel#accountFieldLabel { color: %4; font-size: 12px; }"
+            "QLabel#authMuted { color: %4; }"
             "QLineEdit { border: 1px solid #9AA5B1; border-radius: 10px; padding: 0 10px;"
-            " color: %1; background: transparent; font-size: 14px; }"
+            " background: transparent; font-size: 14px; }"
             "QLineEdit:focus { border: 2px solid %2; }"
             "QLineEdit[invalid=\"true\"] { border: 1px solid #E53935; }"
             "QPushButton#mainButton { background: %2; border: none; border-radius: 10px; }"
@@ -195,7 +205,11 @@ void AuthPage::applyLook()
             "min-height: 24px; }"
             "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
             "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-            .arg(text, primary.name(), dark ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000")));
+            .arg(text, primary.name(), dark ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000"),
+                 mutedOf(dark).name()));
+    for (AccountField* f : {m_firstName, m_lastName, m_email, m_password, m_confirmation})
+        f->setInk(QColor(text), mutedOf(dark), fieldErrorOf(dark));
+    m_main->setForeground(onPrimaryOf(dark));
     m_close->setIcon(QIcon(ui::assetIconPixmap(iconPath("close"), QColor(text), 22)));
     m_cloudIcon->setColor(primary);
     m_googleButton->setForeground(QColor(text));
@@ -231,8 +245,8 @@ void AuthPage::refresh()
     auto tabStyle = [&](bool selected) {
         return selected
                    ? QStringLiteral(
-                         "background: %1; color: white; border: none; border-radius: 8px; font-weight: 600;")
-                         .arg(primary)
+                         "background: %1; color: %2; border: none; border-radius: 8px; font-weight: 600;")
+                         .arg(primary, onPrimaryOf(dark).name())
                    : QStringLiteral("background: transparent; border: none; border-radius: 8px; color: %1;")
                          .arg(text);
     };

@@ -18,21 +18,23 @@ namespace dorvilex::account {
 namespace {
 
 // The page's colours in each theme: the dark set is the sign-in's own look,
-// the light one its counterpart on a light page.
+// the light one its counterpart on a light page; every word on them reads at
+// 4.5:1 or better against its ground (hints and field messages included).
 struct LoginColors {
-    QColor background, card, border, field, text, muted, accent, link, pillText, providerBorder, mainDisabled;
+    QColor background, card, border, field, text, muted, accent, link, pillText, providerBorder, mainDisabled,
+        fieldError;
 };
 
 const LoginColors& loginColors(bool dark)
 {
     static const LoginColors darkColors{QColor(0xFF0A0F1C), QColor(0xFF111A2E), QColor(0xFF1E2D45),
                                         QColor(0xFF0B1324), QColor(0xFFF1F5F9), QColor(0xFF94A3B8),
-                                        QColor(0xFF3B82F6), QColor(0xFF60A5FA), QColor(0xFF93C5FD),
-                                        QColor(0xFF334155), QColor(0xFF1E3A8A)};
+                                        QColor(0xFF2563EB), QColor(0xFF60A5FA), QColor(0xFF93C5FD),
+                                        QColor(0xFF334155), QColor(0xFF1E3A8A), QColor(0xFFF87171)};
     static const LoginColors lightColors{QColor(0xFFF1F5F9), QColor(0xFFFFFFFF), QColor(0xFFD8DEE6),
                                          QColor(0xFFF8FAFC), QColor(0xFF0F172A), QColor(0xFF526173),
                                          QColor(0xFF2563EB), QColor(0xFF1D4ED8), QColor(0xFF1D4ED8),
-                                         QColor(0xFFCBD5E1), QColor(0xFF93C5FD)};
+                                         QColor(0xFFCBD5E1), QColor(0xFF93C5FD), QColor(0xFFB91C1C)};
     return dark ? darkColors : lightColors;
 }
 
@@ -41,13 +43,13 @@ QString pageStyle(const LoginColors& c)
     return QStringLiteral(
                "QLabel { color: %1; background: transparent; }"
                "QLabel#accountFieldLabel { color: %2; font-size: 12px; }"
-               "QLineEdit { background: %3; color: %1; border: 1px solid %4; border-radius: 8px;"
+               "QLineEdit { background: %3; border: 1px solid %4; border-radius: 8px;"
                " padding: 0 10px; font-size: 14px; selection-background-color: #3B82F6; }"
                "QLineEdit:focus { border: 1px solid #3B82F6; }"
                "QLineEdit[invalid=\"true\"] { border: 1px solid #EF4444; }"
                "QLineEdit:disabled { color: #64748B; }"
                "QPushButton#mainButton { background: %5; border: none; border-radius: 10px; }"
-               "QPushButton#mainButton:hover { background: #2563EB; }"
+               "QPushButton#mainButton:hover { background: #1D4ED8; }"
                "QPushButton#mainButton:disabled { background: %6; }"
                "QPushButton#providerButton { background: transparent; border: 1px solid %7; border-radius: "
                "10px; }"
@@ -262,6 +264,8 @@ void LoginPage::applyLook()
         QStringLiteral("color: %1; font-size: 12px; border-top: 1px solid %2; padding-top: 10px;")
             .arg(c.muted.name(), c.border.name()));
     m_footer->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(c.muted.name()));
+    for (AccountField* f : {m_firstName, m_lastName, m_email, m_password, m_confirmation})
+        f->setInk(c.text, c.muted, c.fieldError);
     m_google->setForeground(c.text);
     m_apple->setForeground(c.text);
     m_close->setIcon(QIcon(ui::assetIconPixmap(iconPath("close"), c.text, 18)));

@@ -2,6 +2,7 @@
 
 #include "app/account/screens/AccountWidgets.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
 
 #include <QFileDialog>
@@ -43,7 +44,6 @@ RoleDocumentPicker::RoleDocumentPicker(QString role, Changed changed, bool short
         core::tr(teacher ? QStringLiteral("ui.doc_sub_teacher") : QStringLiteral("ui.doc_sub_student")),
         this);
     m_subtitle->setWordWrap(true);
-    m_subtitle->setStyleSheet(QStringLiteral("color: #808A99; font-size: 12px; border: none;"));
     column->addWidget(m_subtitle);
     auto* buttons = new QHBoxLayout;
     m_pick = new QPushButton(this);
@@ -70,6 +70,7 @@ RoleDocumentPicker::RoleDocumentPicker(QString role, Changed changed, bool short
     m_note->setTextFormat(Qt::PlainText);
     column->addWidget(m_note);
     refresh();
+    new ui::ThemeFollower(this, [this] { refresh(); });
 }
 
 QString RoleDocumentPicker::noteText() const
@@ -89,8 +90,13 @@ void RoleDocumentPicker::refresh()
     m_fileName->setText(
         QFontMetrics(m_fileName->font()).elidedText(m_name.value_or(QString()), Qt::ElideMiddle, 320));
     m_note->setText(noteText());
-    m_note->setStyleSheet(m_error ? QStringLiteral("color: #E53935; font-size: 11px; border: none;")
-                                  : QStringLiteral("color: #808A99; font-size: 11px; border: none;"));
+    // The grey and red of the theme in force, each at 4.5:1 or better on the page.
+    const bool dark = ui::isDarkView(this);
+    const QString muted = dark ? QStringLiteral("#9AA5B1") : QStringLiteral("#5F6B7A");
+    const QString error = dark ? QStringLiteral("#F87171") : QStringLiteral("#B91C1C");
+    m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none;").arg(muted));
+    m_note->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px; border: none;").arg(m_error ? error : muted));
 }
 
 void RoleDocumentPicker::pick()

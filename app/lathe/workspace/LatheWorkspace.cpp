@@ -4,6 +4,7 @@
 #include "app/core/base/NumberText.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/workspace/FeedUnit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -324,7 +325,7 @@ ChannelReadout LatheWorkspace::readout(int channel, const PageReadings& page)
         if (m_runner->animating(c) && s.rig(c).motionMode == ToolPathType::feed) {
             const double rate
                 = (ch2 ? s.subSpindle.feedRate : s.spindle.feedRate) * s.spindle.feedOverride / 100.0;
-            feed = m_runner->channelState(1).feedPerRevolution ? fixed(rate, 2) + " mm/giro"
+            feed = m_runner->channelState(1).feedPerRevolution ? fixed(rate, 2) + feedPerRevolutionUnit()
                                                                : fixed(rate, 0) + " mm/min";
         }
     }

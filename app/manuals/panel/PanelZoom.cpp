@@ -28,17 +28,39 @@ int manualPaneShare(double manualZoom)
     return std::clamp(static_cast<int>(std::lround(manualZoom * 50.0)), 20, 60);
 }
 
-QString pageZoomScript(double zoom)
+double fittingZoom(QSizeF view, QSizeF content, const ZoomLimits& limits)
 {
-    return QStringLiteral(
-               "(function(){try{var w=document.getElementById('__zoom_wrap');"
-               "if(!w){w=document.createElement('div');w.id='__zoom_wrap';"
-               "w.style.willChange='transform';w.style.transformOrigin='0 0';"
-               "while(document.body.firstChild){w.appendChild(document.body.firstChild);}"
-               "document.body.appendChild(w);document.body.style.overflow='auto';"
-               "document.body.style.margin='0';}"
-               "w.style.transform='scale(%1)';w.style.width='%2%';w.style.height='%2%';}catch(e){}})();")
-        .arg(fixed(zoom, 3), fixed(100.0 / zoom, 1));
+    if (view.isEmpty() || content.isEmpty())
+        return limits.initial;
+    const double whole = std::min(view.width() / content.width(), view.height() / content.height());
+    // 1e-9 keeps a zoom that fits exactly from dropping a step on binary noise.
+    return std::clamp(std::floor(whole * 1000.0 + 1e-9) / 1000.0, limits.minimum, limits.initial);
+}
+
+QString pageZoomScript(double zoom, bool hidden)
+{
+    // As the document is created it may not have its root element yet: the
+    // style goes in as soon as the parser makes it, before anything is drawn.
+    return QStringLiteral("(function(){try{var css='body{transform:scale(%1);transform-origin:0 0;width:%2%;"
+                          "height:%2%;margin:0;}%3';"
+                          "var put=function(){var d=document.documentElement;if(!d){return false;}"
+                          "var s=document.getElementById('__zoom_style');"
+                          "if(!s){s=document.createElement('style');s.id='__zoom_style';d.appendChild(s);}"
+                          "s.textContent=css;return true;};"
+                          "if(!put()){var o=new MutationObserver(function(){if(put()){o.disconnect();}});"
+                          "o.observe(document,{childList:true});}}catch(e){}})();")
+        .arg(fixed(zoom, 3), fixed(100.0 / zoom, 1),
+             hidden ? QStringLiteral("html{visibility:hidden;}") : QString());
+}
+
+QString contentSizeScript()
+{
+    return QStringLiteral("(function(){try{var b=document.body;if(!b){return null;}var w=0,h=0;"
+                          "Array.prototype.forEach.call(b.children,function(c){"
+                          "if(c.tagName==='SCRIPT'||c.tagName==='STYLE'){return;}var m=getComputedStyle(c);"
+                          "w=Math.max(w,c.offsetLeft+c.offsetWidth+(parseFloat(m.marginRight)||0));"
+                          "h=Math.max(h,c.offsetTop+c.offsetHeight+(parseFloat(m.marginBottom)||0));});"
+                          "return [w,h];}catch(e){return null;}})();");
 }
 
 QString manualZoomScript(double manualZoom)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 
 namespace dorvilex::manuals {
@@ -21,9 +22,20 @@ QString zoomPercent(double zoom);
 // The manual pane's share of the width in hundredths: zoom × 50, rounded, held to 20..60.
 int manualPaneShare(double manualZoom);
 
-// Wraps the body once in "__zoom_wrap" and scales it, growing the wrapper so
-// the page keeps its layout width.
-QString pageZoomScript(double zoom);
+// The largest zoom at which content of `content` CSS pixels shows whole in a
+// view of `view` pixels, held between the limits' minimum and initial zoom
+// and rounded down to 3 decimals, so that no pixel spills over into a
+// sideways scroll bar. The initial zoom when either size is unknown.
+double fittingZoom(QSizeF view, QSizeF content, const ZoomLimits& limits);
+
+// Scales the body through a style sheet of its own, growing it so the page
+// keeps its layout width. The style needs only the document element, so the
+// script also runs as the document is created, before anything is drawn.
+// `hidden` keeps the page out of sight until a zoom that fits is known.
+QString pageZoomScript(double zoom, bool hidden = false);
+// The page's drawn size at zoom 1 in CSS pixels, [width, height]: how far the
+// body's children reach, margins included, leaving transforms aside.
+QString contentSizeScript();
 QString manualZoomScript(double manualZoom);
 // Hides the manual's own operator-panel column (the live panel stands beside
 // it) and widens the rest. The grid is built late by the manual's script, so

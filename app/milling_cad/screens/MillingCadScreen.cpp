@@ -915,7 +915,7 @@ void MillingCadScreen::offerRecovery()
     if (!age)
         return;
     QPointer<MillingCadScreen> self(this);
-    askRestore(this, m_services, qs(drawingAgeLabel(*age)), [self](bool restore) {
+    askRestore(this, m_services, drawingAgeLabel(*age, m_services), [self](bool restore) {
         if (!self)
             return;
         self->m_session->answerRecovery(restore ? MillingCadSession::RecoveryAnswer::restore

@@ -4,11 +4,13 @@
 
 namespace dorvilex::milling_cad {
 
-std::string drawingAgeLabel(const RecoveryAge& age)
+QString drawingAgeLabel(const RecoveryAge& age, const core::Services& services)
 {
     if (age.minutes >= 60)
-        return std::to_string(age.hours) + " ore fa";
-    return std::to_string(age.minutes) + " min fa";
+        return services.tr(QStringLiteral("fresa.cad_hoursAgo"),
+                           {{QStringLiteral("hours"), QString::number(age.hours)}});
+    return services.tr(QStringLiteral("fresa.cad_minAgo"),
+                       {{QStringLiteral("minutes"), QString::number(age.minutes)}});
 }
 
 void restoreMillingRecovery(MillingCadEditor& ed, const MillingRecoveryRecord& r,

@@ -23,8 +23,9 @@ namespace dorvilex::milling_cad {
 using cad::RecoveryAge;
 using cad::recoveryAge;
 
-// Fixed text: "<h> ore fa" from 60 minutes on, else "<m> min fa".
-std::string drawingAgeLabel(const RecoveryAge& age);
+// In the user's language: "fresa.cad_hoursAgo" from 60 minutes on, else
+// "fresa.cad_minAgo".
+QString drawingAgeLabel(const RecoveryAge& age, const core::Services& services);
 
 // Puts a saved or recovered drawing into the editor: elements, dimensions,
 // plate, project (or layers rebuilt) and title block.

@@ -302,7 +302,7 @@ void BackupCard::applyColours()
             filled ? QStringLiteral(
                          "QPushButton { background: %1; border: none; border-radius: 8px; color: white;"
                          " text-align: center; padding: 0 10px; }")
-                         .arg(style.accent.name())
+                         .arg(style.filled.name())
                    : QStringLiteral("QPushButton { background: transparent; border: 1px solid %1;"
                                     " border-radius: 8px; color: %1; text-align: center; padding: 0 10px; }")
                          .arg(style.accent.name()));

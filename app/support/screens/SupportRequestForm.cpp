@@ -12,6 +12,7 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "app/ui/widgets/SmallViews.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -395,6 +396,7 @@ void SupportRequestForm::rebuild()
     m_message->setObjectName(QStringLiteral("support_message"));
     m_message->setPlaceholderText(core::tr(QStringLiteral("support.messagePlaceholder")));
     m_message->setFixedHeight(m_message->fontMetrics().lineSpacing() * 5 + 16);
+    ui::keepProseOnThePageSide(m_message);
     m_formLayout->addWidget(m_message);
     m_formLayout->addWidget(errorLine(m_errors.message, host));
 

@@ -5,6 +5,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/SmallViews.h"
 
 #include <algorithm>
 
@@ -65,11 +66,15 @@ using screen_parts::retire;
 QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(); }
 
 // Backend texts: never rich text.
+// On the card's leading side whatever the text's own script: a Latin
+// subject or message would otherwise take the far side of an Arabic card.
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                        | (label->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     return label;
 }
 
@@ -354,6 +359,7 @@ QWidget* SupportTicketCardView::buildBody()
     field->setPlaceholderText(core::tr(QStringLiteral("support.convReplyHint")));
     field->setPlainText(m_replyText);
     field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 14);
+    ui::keepProseOnThePageSide(field);
     field->setEnabled(!m_sending);
     field->setStyleSheet(
         QStringLiteral("QPlainTextEdit { border: 1px solid rgba(128,128,128,0.5); border-radius: 14px; "

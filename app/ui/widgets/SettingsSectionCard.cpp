@@ -20,11 +20,15 @@ namespace dorvilex::ui {
 
 const SettingsCardStyle& settingsCardStyle(bool dark)
 {
+    // Muted words read at 4.5:1 or better on either card: light grey on the
+    // dark one, and a step darker than that on white. The dark accent reads
+    // as words on the navy card; white words need the deeper blue under them.
     static const SettingsCardStyle darkStyle{QColor(0xFF0F1829), QColor(0xFF1E2D45), QColor(0xFF0A1628),
-                                             QColor(0xFFF1F5F9), QColor(0xFF64748B), QColor(0xFF3B82F6)};
-    // Muted and accent a step darker than the dark set's: they must still read on white.
+                                             QColor(0xFFF1F5F9), QColor(0xFF94A3B8), QColor(0xFF3B82F6),
+                                             QColor(0xFF2563EB)};
     static const SettingsCardStyle lightStyle{QColor(0xFFFFFFFF), QColor(0xFFD8DEE6), QColor(0xFFF1F5F9),
-                                              QColor(0xFF0F172A), QColor(0xFF526173), QColor(0xFF2563EB)};
+                                              QColor(0xFF0F172A), QColor(0xFF526173), QColor(0xFF2563EB),
+                                              QColor(0xFF2563EB)};
     return dark ? darkStyle : lightStyle;
 }
 
@@ -329,9 +333,10 @@ void ThemeSection::rebuild()
                 theme->setThemeMode(ThemeMode::dark);
                 theme->setDesktopColorTheme(target);
             });
-        // The tiles' ink is the card's, in the theme in force.
+        // The tiles' ink is the card's, in the theme in force (the palette's
+        // muted grey stands at 2.7:1 on the white card).
         const AppPalette onCard(isDarkView(this), DesktopColorTheme::none);
-        tile->setInk(QColor::fromRgba(onCard.textPrimary()), QColor::fromRgba(onCard.textMuted()));
+        tile->setInk(QColor::fromRgba(onCard.textPrimary()), settingsCardStyle(isDarkView(this)).muted);
         column->addWidget(tile);
     }
     m_card = new SettingsSectionCard(QStringLiteral("assets/icons/common/palette.svg"),

@@ -25,6 +25,7 @@ struct SettingsCardStyle {
     QColor text;
     QColor muted;
     QColor accent;
+    QColor filled;  // the ground of a filled button, under white words
 };
 const SettingsCardStyle& settingsCardStyle(bool dark);
 

@@ -9,12 +9,16 @@
 #include "app/ui/widgets/UpdateNotice.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolButton>
 
 #include <algorithm>
@@ -114,7 +118,7 @@ AboutFooter::AboutFooter(QString versionLabel, core::UpdateNotifier& updates, co
     restyle();
     // Its words follow a switch of language at once.
     m_texts = std::make_unique<core::LanguageTexts>();
-    m_texts->follow([this] { m_label->setText(text()); });
+    m_texts->follow([this] { showText(); });
     // The strip follows the theme both ways, at once.
     new ThemeFollower(this, [this] { restyle(); });
     row->addWidget(m_label, 1);
@@ -127,6 +131,21 @@ QString AboutFooter::text() const
 {
     return QStringLiteral("© Dorvilex ") + QString::number(QDate::currentDate().year()) + QStringLiteral("  ")
            + core::tr("common.allRightsReserved") + QStringLiteral("  •  ") + m_versionLabel;
+}
+
+void AboutFooter::showText()
+{
+    // A right-to-left mark first sets the line's direction; the label then
+    // starts it at the right.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_label->setText(rtl ? QStringLiteral("\u200F") + text() : text());
+}
+
+void AboutFooter::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        showText();
 }
 
 AboutFooter::~AboutFooter() = default;
@@ -247,5 +266,39 @@ void ViewModePill::paintEvent(QPaintEvent*)
     p.setPen(c);
     p.drawText(QRectF(x + 18, 0, textW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
 }
+
+namespace {
+
+class ProseSide : public QObject {
+public:
+    explicit ProseSide(QPlainTextEdit* edit) : QObject(edit), m_edit(edit)
+    {
+        edit->installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_edit && event->type() == QEvent::LayoutDirectionChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        QTextOption option = m_edit->document()->defaultTextOption();
+        option.setAlignment(m_edit->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight | Qt::AlignAbsolute
+                                                                         : Qt::AlignLeft);
+        m_edit->document()->setDefaultTextOption(option);
+    }
+
+    QPlainTextEdit* m_edit;
+};
+
+}  // namespace
+
+void keepProseOnThePageSide(QPlainTextEdit* edit) { new ProseSide(edit); }
 
 }  // namespace dorvilex::ui

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QPlainTextEdit;
+
 namespace dorvilex::core {
 class LanguageTexts;
 class Scheduler;
@@ -89,9 +91,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void restyle();
+    // The text as shown: on a right-to-left page it reads from the right,
+    // though it opens with the Latin "© Dorvilex".
+    void showText();
 
     QString m_versionLabel;
     QLabel* m_label;
@@ -122,5 +128,11 @@ private:
     bool m_isFirst;
     std::function<void()> m_onTap;
 };
+
+// A field of prose (a message, a reply) starts its lines on the page's
+// side: a plain-text field lays every line from the left, so Arabic typed on
+// a right-to-left page stood at the far edge. Followed again when the page
+// turns direction. Not for program text, which reads left to right anywhere.
+void keepProseOnThePageSide(QPlainTextEdit* edit);
 
 }  // namespace dorvilex::ui

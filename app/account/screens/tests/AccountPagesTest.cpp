@@ -14,12 +14,17 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/PictureViews.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
@@ -328,6 +333,244 @@ TEST_F(AccountPagesTest, TheCardsAndTheSignInPagesFollowTheThemeBothWays)
     }
     delete auth;  // before the theme it follows goes
     pump();
+}
+
+// Every text a user reads on a page, each against what lies under it on
+// screen: the labels, the buttons' own words and the hints of empty fields.
+// Disabled controls are left out (they are not read as live text). Each
+// entry names the text and its contrast when below 4.5:1.
+std::vector<std::string> faintTexts(QWidget* page)
+{
+    QWidget* top = page->window();
+    const auto contrastOf = [top](QWidget* w, QRect area) {
+        if (area.width() < 4 || area.height() < 4)
+            return 21.0;
+        // Brought into the scrolled view first: below it, nothing of it is drawn.
+        for (QWidget* up = w->parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->ensureWidgetVisible(w, 0, 0);
+                QApplication::processEvents();
+                break;
+            }
+        const QImage picture = top->grab(QRect(w->mapTo(top, area.topLeft()), area.size())).toImage();
+        return dorvilex::testing::inkContrast(picture).contrast;
+    };
+    std::vector<std::string> out;
+    const auto check = [&](QWidget* w, QRect area, const QString& text) {
+        if (text.trimmed().isEmpty() || !w->isVisibleTo(top) || !w->isEnabled())
+            return;
+        const double contrast = contrastOf(w, area);
+        if (contrast < 4.5)
+            out.push_back(QStringLiteral("%1 \"%2\" %3:1")
+                              .arg(w->objectName().isEmpty()
+                                       ? QString::fromLatin1(w->metaObject()->className())
+                                       : w->objectName(),
+                                   text.left(30), QString::number(contrast, 'f', 2))
+                              .toStdString());
+    };
+    // Held by guards: a page that rebuilds a card while it is scrolled to drops its old widgets.
+    const auto guarded = [](const auto& widgets) {
+        std::vector<QPointer<std::remove_pointer_t<typename std::decay_t<decltype(widgets)>::value_type>>>
+            out;
+        for (auto* w : widgets)
+            out.emplace_back(w);
+        return out;
+    };
+    for (const auto& l : guarded(page->findChildren<QLabel*>()))
+        if (l)
+            check(l, l->rect(), l->text());
+    for (const auto& b : guarded(page->findChildren<QPushButton*>()))
+        if (b)
+            check(b, b->rect(), b->text());
+    // A field's hint, clear of its icons at either end.
+    for (const auto& e : guarded(page->findChildren<QLineEdit*>()))
+        if (e && e->text().isEmpty())
+            check(e, e->rect().adjusted(40, 4, -40, -4), e->placeholderText());
+    return out;
+}
+
+// The sign-in, registration and password-reset pages, with their field
+// messages and notices, read at 4.5:1 or better in both themes: some grey
+// words, the field messages, the links and the buttons' words on the light
+// blues fell to about 2.2–4.3:1.
+TEST_F(AccountPagesTest, EveryTextOfTheAuthenticationPagesReadsInBothThemes)
+{
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    ui::ThemeProvider theme(prefs);
+    ui::ProviderScope::provide(nav, &theme);
+    const auto applyToRoot = [&] { ui::applyTheme(nav, theme.isDark(false)); };
+    const core::Subscription follow(theme, applyToRoot);
+    const auto pump = [] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    ASSERT_TRUE(registerUser("letto@example.org").success);
+    signOutLocally();
+    const auto inBothThemes = [&](QWidget* page, const char* state) {
+        for (const bool dark : {false, true}) {
+            theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+            pump();
+            EXPECT_EQ(faintTexts(page), std::vector<std::string>{}) << state << (dark ? " dark" : " light");
+        }
+    };
+
+    // Gone before the theme they follow, however the test ends.
+    QPointer<QWidget> shown;
+    const auto cleanUp = qScopeGuard([&] {
+        delete shown.data();
+        pump();
+    });
+    showLoginDialog(home, [](bool) {});
+    auto* login = qobject_cast<LoginPage*>(nav->topPage());
+    ASSERT_TRUE(login);
+    shown = login;
+    pump();
+    inBothThemes(login, "sign-in");
+    // A refused sign-in: the field messages, then the server's notice.
+    login->submit();
+    inBothThemes(login, "sign-in with field messages");
+    for (QLineEdit* e : login->findChildren<QLineEdit*>()) {
+        if (e->placeholderText().contains(QLatin1Char('@')))
+            e->setText(QStringLiteral("letto@example.org"));
+        else if (e->echoMode() == QLineEdit::Password)
+            e->setText(QStringLiteral("sbagliata1"));
+    }
+    login->submit();
+    ASSERT_TRUE(
+        waitUntil([&] { return login->findChild<QLabel*>(QStringLiteral("errorNotice"))->isVisible(); }));
+    inBothThemes(login, "sign-in refused");
+    login->toggleRecovery();
+    inBothThemes(login, "password reset");
+    login->toggleRecovery();
+    login->toggleMode();
+    login->submit();
+    inBothThemes(login, "registration with field messages");
+    delete login;
+    pump();
+
+    auto* authPage = new AuthPage(nav);
+    nav->push(authPage, QStringLiteral("auth"));
+    shown = authPage;
+    pump();
+    inBothThemes(authPage, "auth sign-in");
+    authPage->submitSignIn();
+    inBothThemes(authPage, "auth sign-in with field messages");
+    authPage->setRegister(true);
+    authPage->setRole(QStringLiteral("teacher"));
+    authPage->submitRegistration();
+    inBothThemes(authPage, "auth registration with a role");
+    // A document over the limit: the picker's own message.
+    QTemporaryDir dir;
+    QFile big(dir.path() + QStringLiteral("/grande.pdf"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.resize(RoleDocumentPicker::kMaxBytes + 1);
+    big.close();
+    auto* picker = authPage->findChild<RoleDocumentPicker*>();
+    ASSERT_TRUE(picker);
+    picker->accept(big.fileName(), QStringLiteral("grande.pdf"));
+    inBothThemes(authPage, "auth registration with a refused document");
+    delete authPage;
+    pump();
+
+    // The questions after a provider's sign-in: an address, then a password.
+    showEmailRequestDialog(home, [](bool) {});
+    shown = nav->topPage();
+    ASSERT_TRUE(qobject_cast<EmailRequestDialog*>(shown.data()));
+    pump();
+    inBothThemes(shown, "email request");
+    delete shown.data();
+    pump();
+    showSetPasswordDialog(home, [](bool) {});
+    shown = nav->topPage();
+    ASSERT_TRUE(qobject_cast<SetPasswordDialog*>(shown.data()));
+    pump();
+    inBothThemes(shown, "set password");
+}
+
+// The account page's cards read at 4.5:1 or better in both themes, the
+// desktop themes' descriptions too (grey at 2.7:1 on the light card, and the
+// dark card's headings at 3.7:1).
+TEST_F(AccountPagesTest, EveryTextOfTheAccountPagesCardsReadsInBothThemes)
+{
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    ui::ThemeProvider theme(prefs);
+    ui::ProviderScope::provide(nav, &theme);
+    const auto applyToRoot = [&] { ui::applyTheme(nav, theme.isDark(false)); };
+    const core::Subscription follow(theme, applyToRoot);
+    // Signed out, the card offers the sign-in.
+    {
+        AccountPage* out = openAccountPage();
+        const auto gone = qScopeGuard([&] { delete out; });
+        for (const bool dark : {false, true}) {
+            theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            ASSERT_TRUE(out->signInButton());
+            EXPECT_EQ(faintTexts(out), std::vector<std::string>{})
+                << (dark ? "signed out, dark" : "signed out, light");
+        }
+    }
+    ASSERT_TRUE(registerUser("carte@example.org").success);
+    AccountPage* account = openAccountPage();
+    const auto cleanUp = qScopeGuard([&] { delete account; });  // before the theme it follows goes
+    // The card is built again once the profile arrives: read after that.
+    QLabel* const first = account->initialsLabel();
+    EXPECT_TRUE(waitUntil([&] { return account->initialsLabel() != first; }, 5000));
+    for (const bool dark : {false, true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(faintTexts(account), std::vector<std::string>{});
+        // The desktop themes' tiles paint their words: the description under the name.
+        const auto tiles = account->findChildren<ui::ThemeOptionTile*>();
+        ASSERT_EQ(tiles.size(), 3);
+        for (ui::ThemeOptionTile* tile : tiles) {
+            const QRect words(56, tile->height() / 2 + 2, tile->width() - 90, tile->height() / 2 - 4);
+            QWidget* top = tile->window();
+            const QImage picture
+                = top->grab(QRect(tile->mapTo(top, words.topLeft()), words.size())).toImage();
+            EXPECT_GE(dorvilex::testing::inkContrast(picture).contrast, 4.5)
+                << "a desktop theme's description";
+        }
+    }
+}
+
+// On a right-to-left page the account's name and address stand beside the
+// initials, on the leading side: Latin words took the far, left side.
+TEST_F(AccountPagesTest, TheNameAndAddressStandBesideTheInitialsOnARightToLeftPage)
+{
+    ASSERT_TRUE(registerUser("lato@example.org").success);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    AccountPage* account = openAccountPage();
+    const auto cleanUp = qScopeGuard([&] { delete account; });
+    QLabel* const first = account->initialsLabel();
+    EXPECT_TRUE(waitUntil([&] { return account->initialsLabel() != first; }, 5000));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    for (QLabel* label :
+         {account->nameLabel(), account->findChild<QLabel*>(QStringLiteral("accountEmail"))}) {
+        ASSERT_TRUE(label && label->isVisible());
+        const std::string what = label->text().toStdString();
+        ASSERT_GT(label->width(), 200) << what << ": room to stand on either side";
+        // Its ink: the columns that differ from the ground.
+        QWidget* top = label->window();
+        const QImage picture = top->grab(QRect(label->mapTo(top, QPoint(0, 0)), label->size())).toImage();
+        const QColor ground = picture.pixelColor(0, 0);
+        int left = picture.width(), right = -1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (std::abs(picture.pixelColor(x, y).lightness() - ground.lightness()) > 60) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_LT(left, right) << what << ": no ink";
+        EXPECT_GT(right, picture.width() - 8) << what << ": ends at the right edge";
+        EXPECT_GT(left, picture.width() / 3) << what << ": not from the left";
+    }
 }
 
 TEST_F(AccountPagesTest, RoleDocumentSizeLimit)

@@ -3,6 +3,7 @@
 #include "app/core/base/NumberText.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/workspace/FeedUnit.h"
 
 #include <cctype>
 #include <cmath>
@@ -51,7 +52,8 @@ std::string formatTotalTime(std::int64_t ms)
 
 std::string feedText(double rate, bool perRevolution)
 {
-    return perRevolution ? core::formatFixed(rate, 2) + " mm/giro" : core::formatFixed(rate, 0) + " mm/min";
+    return perRevolution ? core::formatFixed(rate, 2) + workspace::feedPerRevolutionUnit()
+                         : core::formatFixed(rate, 0) + " mm/min";
 }
 
 std::uint32_t positionAxisColour(std::string_view letter)

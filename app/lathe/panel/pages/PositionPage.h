@@ -45,7 +45,8 @@ PositionPageModel positionPage(LatheState& state, ProgramRunner* runner, int act
 std::string formatCycleTime(std::int64_t ms);
 // Hours with at least two digits, minutes and seconds: "03:05:09".
 std::string formatTotalTime(std::int64_t ms);
-// As the channel readout writes a feed: "0.15 mm/giro" per revolution, "120 mm/min" per minute.
+// As the channel readout writes a feed: "0.15 mm/giro" per revolution (its
+// unit in the user's language), "120 mm/min" per minute.
 std::string feedText(double rate, bool perRevolution);
 // Colour of an axis letter on the page, by the letter without a trailing "2".
 std::uint32_t positionAxisColour(std::string_view letter);

@@ -73,7 +73,8 @@ TEST_F(SessionFixture, ARestoredDrawingStaysUnsavedAndSavesOverItsOwnId)
     services.clock.advance(30min);
     const auto offer = session->recoveryOffer();
     ASSERT_TRUE(offer.has_value());
-    EXPECT_EQ(drawingAgeLabel(*offer), "30 min fa");
+    EXPECT_EQ(offer->minutes, 30);
+    EXPECT_EQ(drawingAgeLabel(*offer, services), "fresa.cad_minAgo");
     ASSERT_TRUE(session->answerRecovery(Answer::restore));
     EXPECT_EQ(ed().elements.size(), 2u);
     EXPECT_TRUE(ed().dirty);

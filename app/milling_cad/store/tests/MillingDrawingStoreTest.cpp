@@ -3,6 +3,8 @@
 #include "app/milling_cad/store/MillingDrawingStore.h"
 #include "app/milling_cad/store/MillingCadSession.h"
 
+#include "app/core/i18n/LocalizationProvider.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 
 #include <QDir>
@@ -202,19 +204,35 @@ TEST_F(StoreFixture, ARecoveryCopyWithoutPlateKeysOrWithABadDimension)
     EXPECT_FALSE(r->drawingId.has_value());
 }
 
-TEST(MillingRecoveryAge, MinutesBelowAnHourHoursBelowADay)
+// The age in the recovery question is in the user's language, from the
+// translation files (it was the Italian "min fa" / "ore fa" in every one).
+TEST(MillingRecoveryAge, MinutesBelowAnHourHoursBelowADayInTheUsersLanguage)
 {
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    dorvilex::testing::TestServices services;
+    services.services().translator
+        = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
     const QDateTime saved(QDate(2026, 3, 5), QTime(8, 0), Qt::UTC);
     struct Case {
+        const char* language;
         int minutesLater;
         const char* label;
     };
-    const Case cases[]
-        = {{30, "30 min fa"}, {59, "59 min fa"}, {60, "1 ore fa"}, {125, "2 ore fa"}, {1439, "23 ore fa"}};
+    const Case cases[] = {
+        {"it", 30, "30 min fa"},     {"it", 59, "59 min fa"},   {"it", 60, "1 ore fa"},
+        {"it", 125, "2 ore fa"},     {"it", 1439, "23 ore fa"}, {"en", 30, "30 min ago"},
+        {"en", 125, "2 h ago"},      {"de", 59, "vor 59 Min."}, {"fr", 125, "il y a 2 h"},
+        {"ru", 30, "30 мин назад"},  {"zh", 125, "2 小时前"},   {"ar", 30, "منذ 30 دقيقة"},
+        {"ar", 1439, "منذ 23 ساعة"},
+    };
     for (const Case& c : cases) {
+        l10n.load(QString::fromLatin1(c.language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
         const auto age = recoveryAge(saved, saved.addSecs(c.minutesLater * 60));
         ASSERT_TRUE(age.has_value()) << c.minutesLater;
-        EXPECT_EQ(drawingAgeLabel(*age), c.label);
+        EXPECT_EQ(drawingAgeLabel(*age, services), QString::fromUtf8(c.label))
+            << c.language << " " << c.minutesLater;
     }
     EXPECT_FALSE(recoveryAge(saved, saved.addSecs(24 * 3600)).has_value());
 }

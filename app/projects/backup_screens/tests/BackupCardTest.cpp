@@ -344,6 +344,16 @@ TEST_F(BackupCardTest, TheCardKeepsItsNeighboursGroundInBothThemesAndTintsItsIco
         EXPECT_EQ(ground(card), dark ? QStringLiteral("#0f1829") : QStringLiteral("#ffffff"))
             << (dark ? "dark" : "light");
         EXPECT_EQ(ground(card), ground(neighbour)) << (dark ? "dark" : "light");
+        // The buttons' words on their grounds (white on the dark accent stood at 3.7:1).
+        for (QWidget* b :
+             {static_cast<QWidget*>(card->createButton()), static_cast<QWidget*>(card->restoreButton())}) {
+            ASSERT_TRUE(b);
+            QWidget* top = b->window();
+            // Inside the rounded border, whose corners show the card's ground.
+            const QRect inside = b->rect().adjusted(8, 6, -8, -6);
+            const QImage picture = top->grab(QRect(b->mapTo(top, inside.topLeft()), inside.size())).toImage();
+            EXPECT_GE(dorvilex::testing::inkContrast(picture).contrast, 4.5) << (dark ? "dark" : "light");
+        }
     }
     ASSERT_TRUE(card->createButton() && card->restoreButton());
     EXPECT_EQ(iconColours(card->createButton()), (std::set<QString>{QStringLiteral("#ffffff")}));

@@ -39,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -500,6 +501,88 @@ TEST_F(SupportScreens, ALongReplyWrapsInsideANarrowPanel)
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     const QRect cardInView(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
     EXPECT_LE(cardInView.right(), scroll->viewport()->width());
+}
+
+// The columns of a field's typed text: where the dark or light letters
+// differ from the field's ground, clear of its frame.
+std::pair<int, int> inkColumns(QPlainTextEdit* edit)
+{
+    const QImage picture = edit->viewport()->grab().toImage();
+    const int ground = qGray(picture.pixel(picture.width() / 2, picture.height() - 3));
+    int left = picture.width(), right = -1;
+    for (int y = 2; y < picture.height() - 2; ++y)
+        for (int x = 2; x < picture.width() - 2; ++x)
+            if (std::abs(qGray(picture.pixel(x, y)) - ground) > 80) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+// On a right-to-left page the message and a reply typed in Arabic start at
+// the right, where the page's lines start, and so does an English subject on
+// its card (all stood at the far left).
+TEST_F(SupportScreens, ProseTypedOnARightToLeftPageStartsOnItsRight)
+{
+    token = registerUser("salma@example.org");
+    user = SupportUser{"salma@example.org", "Salma", "Haddad", false};
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    QWidget panel;
+    panel.resize(600, 900);
+    auto* column = new QVBoxLayout(&panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* form = new SupportRequestForm(env);
+    column->addWidget(form);
+    panel.show();
+    ASSERT_TRUE(waitUntil([&] { return form->conversations()->model().loadedOnce(); }));
+    const QString arabic = QString::fromUtf8("المغزل يهتز فوق 3000 دورة");
+    const auto startsOnTheRight = [&](QPlainTextEdit* edit, const char* what) {
+        ASSERT_TRUE(edit) << what;
+        edit->setPlainText(arabic);
+        QApplication::processEvents();
+        const auto [left, right] = inkColumns(edit);
+        ASSERT_LT(left, right) << what << ": no ink";
+        const int width = edit->viewport()->width();
+        EXPECT_GT(right, width - 20) << what << ": ends at the right";
+        EXPECT_GT(left, width / 3) << what << ": not from the left";
+    };
+    startsOnTheRight(form->findChild<QPlainTextEdit*>(QStringLiteral("support_message")), "the message");
+
+    // A request written in English: its subject on the card's right too.
+    SupportRequestFields f = form->fields();
+    f.reason = QStringLiteral("problems");
+    f.message = QStringLiteral("Spindle vibrates above 3000 rpm");
+    form->setFields(f);
+    form->submit();
+    ASSERT_TRUE(waitUntil([&] { return !form->isSending() && !store.knownTickets().empty(); }));
+    const QString number = store.knownTickets()[0].ticketNumber;
+    SupportConversationsScreen& conversations = *form->conversations();
+    conversations.reload();
+    ASSERT_TRUE(waitUntil([&] { return conversations.card(number) != nullptr; }));
+    {
+        QApplication::processEvents();
+        auto* title = conversations.card(number)->findChild<QLabel*>(QStringLiteral("supportTicketTitle"));
+        ASSERT_TRUE(title);
+        ASSERT_GT(title->width(), 300);
+        const QImage picture = title->grab().toImage();
+        const int ground = qGray(picture.pixel(0, 0));
+        int left = picture.width(), right = -1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (std::abs(qGray(picture.pixel(x, y)) - ground) > 80) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_LT(left, right) << "the subject: no ink";
+        EXPECT_GT(right, picture.width() - 8) << "the subject ends at the right";
+        EXPECT_GT(left, picture.width() / 4) << "the subject not from the left";
+    }
+    conversations.card(number)->card().onToggleExpanded();
+    QApplication::processEvents();
+    startsOnTheRight(conversations.card(number)->findChild<QPlainTextEdit*>(
+                         QStringLiteral("support_reply_field_") + number),
+                     "the reply");
 }
 
 // The reason's list, opened, reads on its ground in both themes, both ways

@@ -12,6 +12,7 @@
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -64,6 +65,38 @@ TEST(AboutFooter, TakesNoSpaceInsideAnEmbeddedSection)
     AboutFooter* shown = new AboutFooter("V1.2.3", updates, core::defaultScheduler(), &page);
     EXPECT_GT(shown->sizeHint().height(), 0);
     EXPECT_TRUE(shown->text().endsWith("  •  V1.2.3"));
+}
+
+// On a right-to-left page the footer's line starts at the right, as the
+// page's own lines do (it opens with the Latin "© Dorvilex" and stood at the
+// left).
+TEST(AboutFooter, StartsOnTheRightOfARightToLeftPage)
+{
+    core::UpdateNotifier updates;
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* footer = new AboutFooter("V1.2.3", updates, core::defaultScheduler());
+    column->addWidget(footer);
+    page.resize(900, 60);
+    page.show();
+    QApplication::processEvents();
+    auto* label = footer->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    const QImage picture = looks::rendered(label);
+    const QColor ground = picture.pixelColor(0, 0);
+    int left = picture.width(), right = -1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (std::abs(picture.pixelColor(x, y).lightness() - ground.lightness()) > 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    ASSERT_LT(left, right) << "no ink";
+    EXPECT_GT(right, picture.width() - 8) << "ends at the right edge";
+    EXPECT_GT(left, picture.width() / 3) << "not from the left";
+    EXPECT_TRUE(footer->text().startsWith("© Dorvilex")) << "the text itself unchanged";
 }
 
 // The strip under the main pages follows the theme both ways: the navy strip

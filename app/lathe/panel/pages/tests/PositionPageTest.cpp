@@ -3,8 +3,11 @@
 // feed mode.
 
 #include "app/lathe/panel/pages/PositionPage.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "app/lathe/workspace/FeedUnit.h"
+#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,32 @@ TEST_F(PositionPageFixture, FeedIsWrittenInTheUnitOfTheFeedMode)
     EXPECT_EQ(positionPage(state, &runner, 1).feed, "200 mm/min");
     EXPECT_EQ(feedText(0.154, true), "0.15 mm/giro");
     EXPECT_EQ(feedText(120.4, false), "120 mm/min");
+}
+
+// The unit of a feed per revolution is read in the user's language, on the
+// panel's page and on the 3D page's readout alike (it was the Italian
+// "mm/giro" in every language).
+TEST_F(PositionPageFixture, TheFeedPerRevolutionIsWrittenInTheUsersLanguage)
+{
+    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
+    ASSERT_TRUE(l10n.waitUntilReady(10000));
+    state.spindle.feedRate = 0.25;
+    state.spindle.feedOverride = 80.0;
+    runner.channelState(1).feedPerRevolution = true;
+    const struct {
+        const char* language;
+        const char* feed;
+    } cases[] = {{"it", "0.20 mm/giro"},
+                 {"en", "0.20 mm/rev"},
+                 {"de", "0.20 mm/U"},
+                 {"ru", "0.20 мм/об"},
+                 {"ar", "0.20 مم/دورة"}};
+    for (const auto& c : cases) {
+        l10n.load(QString::fromLatin1(c.language), false);
+        ASSERT_TRUE(l10n.waitUntilSettled(10000));
+        EXPECT_EQ(positionPage(state, &runner, 1).feed, c.feed) << c.language;
+        EXPECT_EQ(workspace::feedPerRevolutionUnit(), std::string(c.feed).substr(4)) << c.language;
+    }
 }
 
 TEST_F(PositionPageFixture, ChannelOneRowsAndMachineCoordinates)
