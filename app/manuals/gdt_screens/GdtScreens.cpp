@@ -136,9 +136,7 @@ void GdtDrawingView::paintEvent(QPaintEvent*)
 GdtReferenceScreen::GdtReferenceScreen(QWidget* parent) : RebuiltPage(parent)
 {
     setObjectName(QStringLiteral("gdtReferenceScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    bareColumn(this);
     buildAndFollowLanguage();
 }
 

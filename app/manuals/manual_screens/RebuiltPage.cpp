@@ -1,6 +1,7 @@
 #include "app/manuals/manual_screens/RebuiltPage.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/manuals/manual_screens/ManualWidgets.h"
 #include "app/ui/widgets/AppTheme.h"
 
 #include <QVBoxLayout>
@@ -21,10 +22,7 @@ QVBoxLayout* RebuiltPage::freshContent()
     m_builtDark = ui::isDarkView(this);
     delete m_content;
     m_content = new QWidget;
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    return column;
+    return bareColumn(m_content);
 }
 
 void RebuiltPage::showContent() { layout()->addWidget(m_content); }
