@@ -156,13 +156,7 @@ private:
                 root->services().preferences.setString(QStringLiteral("milling_preferred_control_v1"),
                                                        QString::fromStdString(preferred.dump()));
             }
-            const QString lang = qEnvironmentVariable("DORVILEX_MFLOW_LANG");
-            if (auto* l10n = ui::findProvider<core::LocalizationProvider>(homeScreen);
-                l10n && !lang.isEmpty())
-                l10n->load(lang);
-            const QString theme = qEnvironmentVariable("DORVILEX_MFLOW_THEME");
-            if (auto* t = ui::findProvider<ui::ThemeProvider>(homeScreen); t && !theme.isEmpty())
-                t->setThemeMode(theme == QLatin1String("dark") ? ui::ThemeMode::dark : ui::ThemeMode::light);
+            testing::applyAskedLook(homeScreen, "DORVILEX_MFLOW");
         });
     }
 
