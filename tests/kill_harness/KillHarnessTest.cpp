@@ -110,11 +110,8 @@ Readback readTools(const QString& folder)
 
 Readback readProgram(const QString& folder)
 {
-    core::ManualScheduler clock;
-    core::PreferencesStore prefs(folder + QStringLiteral("/preferences.json"), clock);
-    core::CrashReporting reporter(clock);
-    const core::Services services = programServices(folder, clock, prefs, reporter);
-    const milling::MillingProgramStorage storage(services);
+    ProgramStore store(folder);
+    const milling::MillingProgramStorage& storage = store.storage;
     const auto code = storage.loadCode(kProgramName);
     if (!code)
         return {-1, "the saved program does not read"};

@@ -80,11 +80,8 @@ int writeTools(const QString& folder)
 
 int writeProgram(const QString& folder)
 {
-    core::ManualScheduler clock;
-    core::PreferencesStore prefs(folder + QStringLiteral("/preferences.json"), clock);
-    core::CrashReporting reporter(clock);
-    const core::Services services = programServices(folder, clock, prefs, reporter);
-    const milling::MillingProgramStorage storage(services);
+    ProgramStore store(folder);
+    const milling::MillingProgramStorage& storage = store.storage;
     int v = 0;
     if (const auto code = storage.loadCode(kProgramName))
         v = programVersion(*code);

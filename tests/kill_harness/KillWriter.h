@@ -1,7 +1,11 @@
 #pragma once
 
 #include "app/core/base/Folders.h"
+#include "app/core/base/PreferencesStore.h"
+#include "app/core/base/Scheduler.h"
+#include "app/core/crash/CrashReporting.h"
 #include "app/core/services/Services.h"
+#include "app/milling/programs/MillingProgramStorage.h"
 
 #include <cstdlib>
 #include <string>
@@ -28,20 +32,30 @@ inline std::string programOf(int v)
     return code + "M30\n%\n";
 }
 
-// The services the program store takes, with every folder under `root`.
-inline core::Services programServices(const QString& root, core::Scheduler& clock,
-                                      core::PreferencesStore& prefs, core::CrashReporting& reporter)
-{
-    return core::Services{
-        .translator = {},
-        .breadcrumbs = {},
-        .log = {},
-        .scheduler = clock,
-        .folders = core::Folders::under(root),
-        .preferences = prefs,
-        .crashReporter = reporter,
-    };
-}
+// The program store over the folder `root`, with the services it takes and
+// every folder under `root`, as the writer and the reader both open it.
+struct ProgramStore {
+    explicit ProgramStore(const QString& root)
+        : prefs(root + QStringLiteral("/preferences.json"), clock),
+          reporter(clock),
+          services{
+              .translator = {},
+              .breadcrumbs = {},
+              .log = {},
+              .scheduler = clock,
+              .folders = core::Folders::under(root),
+              .preferences = prefs,
+              .crashReporter = reporter,
+          },
+          storage(services)
+    {
+    }
+    core::ManualScheduler clock;
+    core::PreferencesStore prefs;
+    core::CrashReporting reporter;
+    const core::Services services;
+    const milling::MillingProgramStorage storage;
+};
 
 // The version a saved program says it is; 0 for any other text.
 inline int programVersion(const std::string& code)

@@ -18,13 +18,8 @@
 namespace {
 
 using dorvilex::testing::AppRun;
-
-constexpr int kAppTimeoutMs = 660'000;
-
-// A machine and its backend, ready for runs of the application.
-struct EndToEnd : dorvilex::testing::EndToEndFixture {
-    EndToEnd() : EndToEndFixture(QStringLiteral(E2E_APP_LIBRARY), kAppTimeoutMs) {}
-};
+using dorvilex::testing::walkedToTheEnd;
+using EndToEnd = dorvilex::testing::DrivenWalk<660'000>;
 
 std::size_t count(const std::string& text, const std::string& part)
 {
@@ -39,12 +34,9 @@ std::size_t count(const std::string& text, const std::string& part)
 TEST_F(EndToEnd, FromTheFirstStartThroughSignInToTheEndOfTheGuidedDemo)
 {
     const AppRun app = run();
-    ASSERT_TRUE(app.finished) << app.tail();
-    ASSERT_FALSE(app.crashed) << app.crashReport();
+    ASSERT_TRUE(walkedToTheEnd(app));
     const nlohmann::json& report = app.report;
-    ASSERT_TRUE(report.is_object()) << app.tail();
     EXPECT_EQ(app.exitCode, 0) << report.dump(2) << "\n" << app.tail();
-    EXPECT_EQ(report.value("ok", false), true) << report.dump(2) << "\n" << app.tail();
     EXPECT_EQ(report.value("consentsAccepted", 0), 2) << "disclaimer and privacy policy";
     EXPECT_EQ(report.value("runner", ""), "completed");
     EXPECT_GT(report.value("executedBlocks", 0), 40);
@@ -75,10 +67,7 @@ TEST_F(EndToEnd, WithoutOpenGlTheHomeAndTheLatheOpen)
     extra.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     extra.insert(QStringLiteral("DORVILEX_E2E_LAST_STEP"), QStringLiteral("demo_loaded"));
     const AppRun app = run(extra);
-    ASSERT_TRUE(app.finished) << app.tail();
-    ASSERT_FALSE(app.crashed) << app.crashReport();
-    ASSERT_TRUE(app.report.is_object()) << app.tail();
-    EXPECT_EQ(app.report.value("ok", false), true) << app.report.dump(2) << "\n" << app.tail();
+    ASSERT_TRUE(walkedToTheEnd(app));
     EXPECT_EQ(app.exitCode, 0);
     // Once in each process that draws pages: the viewer host, each time it
     // ran; the application itself draws none and never starts its web engine.
@@ -98,10 +87,7 @@ TEST_F(EndToEnd, TheHomeAndTheLatheOpenWithTheir3DPagesInTheViewerHost)
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("DORVILEX_E2E_LAST_STEP"), QStringLiteral("demo_loaded"));
     const AppRun app = run(extra);
-    ASSERT_TRUE(app.finished) << app.tail();
-    ASSERT_FALSE(app.crashed) << app.crashReport();
-    ASSERT_TRUE(app.report.is_object()) << app.tail();
-    EXPECT_EQ(app.report.value("ok", false), true) << app.report.dump(2) << "\n" << app.tail();
+    ASSERT_TRUE(walkedToTheEnd(app));
     EXPECT_EQ(app.exitCode, 0);
     EXPECT_EQ(app.report["viewerPages"].value("lathe3d", ""), "host") << app.report.dump(2);
     EXPECT_NE(app.report.value("viewerHostPid", 0), 0);

@@ -61,31 +61,30 @@ constexpr int kCutTimeoutMs = 840'000;
 
 using testing::findVisible;
 
+// A page script that draws with `rect(x0, z0, x1, z1, layer)`: the four lines
+// of that rectangle on that layer.
+QString withRectangles(const char* drawing)
+{
+    return QStringLiteral(R"JS(
+(() => {
+  const rect = (x0, z0, x1, z1, layer) => [
+    {type: 'line', pts: [{x: x0, z: z0}, {x: x1, z: z0}], layer},
+    {type: 'line', pts: [{x: x1, z: z0}, {x: x1, z: z1}], layer},
+    {type: 'line', pts: [{x: x1, z: z1}, {x: x0, z: z1}], layer},
+    {type: 'line', pts: [{x: x0, z: z1}, {x: x0, z: z0}], layer}];
+)JS") + QString::fromUtf8(drawing)
+           + QStringLiteral(R"JS(
+  return true;
+})()
+)JS");
+}
+
 // A 60 x 40 plate outline on layer L1 cut round outside, and a 30 x 20
 // pocket on layer L2, drawn from the origin so the plate's corner is the zero.
-const char* const kDrawing = R"JS(
-(() => {
-  const rect = (x0, z0, x1, z1, layer) => [
-    {type: 'line', pts: [{x: x0, z: z0}, {x: x1, z: z0}], layer},
-    {type: 'line', pts: [{x: x1, z: z0}, {x: x1, z: z1}], layer},
-    {type: 'line', pts: [{x: x1, z: z1}, {x: x0, z: z1}], layer},
-    {type: 'line', pts: [{x: x0, z: z1}, {x: x0, z: z0}], layer}];
-  window.importEntities(rect(0, 0, 60, 40, 'L1'), {replace: true, center: true});
-  return true;
-})()
-)JS";
-const char* const kPocketLayer = R"JS(
-(() => {
-  const rect = (x0, z0, x1, z1, layer) => [
-    {type: 'line', pts: [{x: x0, z: z0}, {x: x1, z: z0}], layer},
-    {type: 'line', pts: [{x: x1, z: z0}, {x: x1, z: z1}], layer},
-    {type: 'line', pts: [{x: x1, z: z1}, {x: x0, z: z1}], layer},
-    {type: 'line', pts: [{x: x0, z: z1}, {x: x0, z: z0}], layer}];
-  window.newLayer('L2');
-  window.importEntities(rect(15, 10, 45, 30, 'L2'), {replace: false, center: false});
-  return true;
-})()
-)JS";
+const char* const kDrawing
+    = "  window.importEntities(rect(0, 0, 60, 40, 'L1'), {replace: true, center: true});";
+const char* const kPocketLayer = R"JS(  window.newLayer('L2');
+  window.importEntities(rect(15, 10, 45, 30, 'L2'), {replace: false, center: false});)JS";
 
 class MillCamDriver : public testing::StepDriver {
 public:
@@ -157,13 +156,7 @@ private:
                 root->services().preferences.setString(QStringLiteral("milling_preferred_control_v1"),
                                                        QString::fromStdString(preferred.dump()));
             }
-            const QString lang = qEnvironmentVariable("DORVILEX_MFLOW_LANG");
-            if (auto* l10n = ui::findProvider<core::LocalizationProvider>(homeScreen);
-                l10n && !lang.isEmpty())
-                l10n->load(lang);
-            const QString theme = qEnvironmentVariable("DORVILEX_MFLOW_THEME");
-            if (auto* t = ui::findProvider<ui::ThemeProvider>(homeScreen); t && !theme.isEmpty())
-                t->setThemeMode(theme == QLatin1String("dark") ? ui::ThemeMode::dark : ui::ThemeMode::light);
+            testing::applyAskedLook(homeScreen, "DORVILEX_MFLOW");
         });
     }
 
@@ -229,16 +222,16 @@ private:
                 {"jaw", s.vise().jawHeight}};
     }
 
-    // A script that draws on the page, then the palette's `tool`, which makes
+    // `drawing` run on the page (see withRectangles), then the palette's `tool`, which makes
     // the drawing the sketch's `operations`-th operation.
-    bool drawThenPick(const char* script, const char* tool, std::size_t operations)
+    bool drawThenPick(const char* drawing, const char* tool, std::size_t operations)
     {
         cad::CadCamViewer* v = sketchViewer();
         if (!v)
             return false;
         if (m_phase == 0) {
             m_phase = 1;
-            v->runJs(QString::fromUtf8(script), [this](viewer::ScriptValue r) {
+            v->runJs(withRectangles(drawing), [this](viewer::ScriptValue r) {
                 if (r && r->toBool())
                     m_phase = 2;
             });

@@ -9,24 +9,13 @@
 
 #include <string>
 
-namespace {
-
-constexpr int kAppTimeoutMs = 420'000;
-
-struct EndToEnd : dorvilex::testing::EndToEndFixture {
-    EndToEnd() : EndToEndFixture(QStringLiteral(E2E_APP_LIBRARY), kAppTimeoutMs) {}
-};
-
-}  // namespace
+using EndToEnd = dorvilex::testing::DrivenWalk<420'000>;
 
 TEST_F(EndToEnd, AProviderAccountSetsItsPasswordAfterSigningInAndThenSignsInWithIt)
 {
     const dorvilex::testing::AppRun app = run();
-    ASSERT_TRUE(app.finished) << app.tail();
-    ASSERT_FALSE(app.crashed) << app.crashReport();
+    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
     const nlohmann::json& report = app.report;
-    ASSERT_TRUE(report.is_object()) << app.tail();
-    EXPECT_EQ(report.value("ok", false), true) << report.dump(2) << "\n" << app.tail();
     EXPECT_EQ(app.exitCode, 0);
 
     // Signing out from the account page leads to the authentication page.

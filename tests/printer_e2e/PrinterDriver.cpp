@@ -129,15 +129,8 @@ private:
     bool home()
     {
         // Then the texts and colours of the choice are in place.
-        return settledHome([](shell::HomeScreen* homeScreen) {
-            const QString lang = qEnvironmentVariable("DORVILEX_PRINTER_LANG");
-            if (auto* l10n = ui::findProvider<core::LocalizationProvider>(homeScreen);
-                l10n && !lang.isEmpty())
-                l10n->load(lang);
-            const QString theme = qEnvironmentVariable("DORVILEX_PRINTER_THEME");
-            if (auto* t = ui::findProvider<ui::ThemeProvider>(homeScreen); t && !theme.isEmpty())
-                t->setThemeMode(theme == QLatin1String("dark") ? ui::ThemeMode::dark : ui::ThemeMode::light);
-        });
+        return settledHome(
+            [](shell::HomeScreen* homeScreen) { testing::applyAskedLook(homeScreen, "DORVILEX_PRINTER"); });
     }
 
     bool requestPrinter() { return testing::openFromHomeHeader(QStringLiteral("stampante")); }

@@ -5,11 +5,14 @@
 // and the report's own keys; the test reads the report.
 #pragma once
 
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/shell/home/HomeScreen.h"
 #include "app/shell/root/LegalPages.h"
 #include "app/shell/root/RootApp.h"
 #include "app/shell/root/SplashScreen.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/viewer/web/HostedWebView.h"
 #include "app/viewer/web/ViewerViews.h"
@@ -69,6 +72,19 @@ inline bool openFromHomeHeader(const QString& id)
         return false;
     bar->activate(id);
     return true;
+}
+
+// The language and the theme a run asks for in `prefix`_LANG and
+// `prefix`_THEME ("dark", or else light), set from the home screen; either
+// left unset keeps the first start's own.
+inline void applyAskedLook(shell::HomeScreen* home, const char* prefix)
+{
+    const QString lang = qEnvironmentVariable((std::string(prefix) + "_LANG").c_str());
+    if (auto* l10n = ui::findProvider<core::LocalizationProvider>(home); l10n && !lang.isEmpty())
+        l10n->load(lang);
+    const QString theme = qEnvironmentVariable((std::string(prefix) + "_THEME").c_str());
+    if (auto* t = ui::findProvider<ui::ThemeProvider>(home); t && !theme.isEmpty())
+        t->setThemeMode(theme == QLatin1String("dark") ? ui::ThemeMode::dark : ui::ThemeMode::light);
 }
 
 class StepDriver : public QObject {

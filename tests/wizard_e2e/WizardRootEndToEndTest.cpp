@@ -10,26 +10,14 @@
 
 #include <string>
 
-namespace {
-
 using dorvilex::testing::AppRun;
-
-constexpr int kAppTimeoutMs = 480'000;
-
-struct EndToEnd : dorvilex::testing::EndToEndFixture {
-    EndToEnd() : EndToEndFixture(QStringLiteral(E2E_APP_LIBRARY), kAppTimeoutMs) {}
-};
-
-}  // namespace
+using EndToEnd = dorvilex::testing::DrivenWalk<480'000>;
 
 TEST_F(EndToEnd, FromHomeThroughABrandsLatheControlTheWizardOpensTheLatheWithItsProgram)
 {
     const AppRun app = run();
-    ASSERT_TRUE(app.finished) << app.tail();
-    ASSERT_FALSE(app.crashed) << app.crashReport();
+    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
     const nlohmann::json& report = app.report;
-    ASSERT_TRUE(report.is_object()) << app.tail();
-    EXPECT_EQ(report.value("ok", false), true) << report.dump(2) << "\n" << app.tail();
     EXPECT_EQ(app.exitCode, 0);
     EXPECT_EQ(report["reached"],
               (nlohmann::json{"home", "brand_opened", "control_opened", "launch_offered", "wizard_shown",

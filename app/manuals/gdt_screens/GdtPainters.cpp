@@ -138,6 +138,20 @@ void drawDashedLine(QPainter& p, QPointF from, QPointF to, const QPen& pen)
         p.drawLine(l);
 }
 
+// A tolerance zone between two parallel edges: the area from corner `a` to
+// corner `b` shaded, and its two edges `along` that direction dashed.
+void zoneBand(QPainter& p, QPointF a, QPointF b, double opacity, const QPen& edge, Qt::Orientation along)
+{
+    fillRect(p, QRectF(a, b), opacity);
+    if (along == Qt::Horizontal) {
+        drawDashedLine(p, a, {b.x(), a.y()}, edge);
+        drawDashedLine(p, {a.x(), b.y()}, b, edge);
+    } else {
+        drawDashedLine(p, a, {a.x(), b.y()}, edge);
+        drawDashedLine(p, {b.x(), a.y()}, b, edge);
+    }
+}
+
 QColor gdtLabelColour(bool isDark) { return isDark ? QColor(255, 255, 255, 179) : QColor(0, 0, 0, 221); }
 
 void drawCanvasLabel(QPainter& p, const QString& text, QPointF topLeft, bool isDark)
@@ -181,9 +195,7 @@ void GdtZonePainter::paint(QPainter& p, QSizeF size) const
     p.setRenderHint(QPainter::Antialiasing);
     switch (m_picture) {
     case GdtPicture::straightness:
-        fillRect(p, QRectF(QPointF(0.2 * w, 0.4 * h), QPointF(0.8 * w, 0.6 * h)), 0.3);
-        drawDashedLine(p, {0.2 * w, 0.4 * h}, {0.8 * w, 0.4 * h}, zoneEdge);
-        drawDashedLine(p, {0.2 * w, 0.6 * h}, {0.8 * w, 0.6 * h}, zoneEdge);
+        zoneBand(p, {0.2 * w, 0.4 * h}, {0.8 * w, 0.6 * h}, 0.3, zoneEdge, Qt::Horizontal);
         strokePath(p,
                    wave({0.2 * w, 0.5 * h}, 0.2 * w, 0.8 * w,
                         [&](double x) { return 0.5 * h + 8 * std::sin(x / 50); }),
@@ -195,9 +207,7 @@ void GdtZonePainter::paint(QPainter& p, QSizeF size) const
                    wave({0.2 * w, 0.5 * h}, 0.2 * w, 0.8 * w,
                         [&](double x) { return 0.5 * h + 10 * std::sin(x / 30) + 5 * std::cos(x / 20); }),
                    real2);
-        fillRect(p, QRectF(QPointF(0.2 * w, 0.35 * h), QPointF(0.8 * w, 0.65 * h)), 0.2);
-        drawDashedLine(p, {0.2 * w, 0.35 * h}, {0.8 * w, 0.35 * h}, zoneEdge);
-        drawDashedLine(p, {0.2 * w, 0.65 * h}, {0.8 * w, 0.65 * h}, zoneEdge);
+        zoneBand(p, {0.2 * w, 0.35 * h}, {0.8 * w, 0.65 * h}, 0.2, zoneEdge, Qt::Horizontal);
         labels(0.05 * w, 0.15 * h, 0.05 * w, 0.75 * h);
         break;
     case GdtPicture::circularity: {
@@ -263,9 +273,7 @@ void GdtZonePainter::paint(QPainter& p, QSizeF size) const
     }
     case GdtPicture::parallelism:
         line(p, {0.2 * w, 0.7 * h}, {0.8 * w, 0.7 * h}, datum3);
-        fillRect(p, QRectF(QPointF(0.2 * w, 0.25 * h), QPointF(0.8 * w, 0.4 * h)), 0.2);
-        drawDashedLine(p, {0.2 * w, 0.25 * h}, {0.8 * w, 0.25 * h}, zoneEdge);
-        drawDashedLine(p, {0.2 * w, 0.4 * h}, {0.8 * w, 0.4 * h}, zoneEdge);
+        zoneBand(p, {0.2 * w, 0.25 * h}, {0.8 * w, 0.4 * h}, 0.2, zoneEdge, Qt::Horizontal);
         strokePath(p,
                    wave({0.2 * w, 0.32 * h}, 0.2 * w, 0.8 * w,
                         [&](double x) { return 0.32 * h + 6 * std::sin(x / 100); }),
@@ -274,9 +282,7 @@ void GdtZonePainter::paint(QPainter& p, QSizeF size) const
         break;
     case GdtPicture::perpendicularity:
         line(p, {0.2 * w, 0.7 * h}, {0.8 * w, 0.7 * h}, datum3);
-        fillRect(p, QRectF(QPointF(0.45 * w, 0.2 * h), QPointF(0.55 * w, 0.7 * h)), 0.2);
-        drawDashedLine(p, {0.45 * w, 0.2 * h}, {0.45 * w, 0.7 * h}, zoneEdge);
-        drawDashedLine(p, {0.55 * w, 0.2 * h}, {0.55 * w, 0.7 * h}, zoneEdge);
+        zoneBand(p, {0.45 * w, 0.2 * h}, {0.55 * w, 0.7 * h}, 0.2, zoneEdge, Qt::Vertical);
         line(p, {0.48 * w, 0.2 * h}, {0.52 * w, 0.7 * h}, real3);
         drawDashedLine(p, {0.5 * w, 0.2 * h}, {0.5 * w, 0.7 * h}, grey1);
         labels(0.05 * w, 0.75 * h, 0.6 * w, 0.15 * h);
@@ -322,9 +328,7 @@ void GdtZonePainter::paint(QPainter& p, QSizeF size) const
         break;
     case GdtPicture::symmetry:
         line(p, {w / 2, 0.2 * h}, {w / 2, 0.8 * h}, datum3);
-        fillRect(p, QRectF(QPointF(w / 2 - 10, 0.3 * h), QPointF(w / 2 + 10, 0.7 * h)), 0.2);
-        drawDashedLine(p, {w / 2 - 10, 0.3 * h}, {w / 2 - 10, 0.7 * h}, zoneEdge);
-        drawDashedLine(p, {w / 2 + 10, 0.3 * h}, {w / 2 + 10, 0.7 * h}, zoneEdge);
+        zoneBand(p, {w / 2 - 10, 0.3 * h}, {w / 2 + 10, 0.7 * h}, 0.2, zoneEdge, Qt::Vertical);
         p.setPen(real3);
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(QPointF(0.25 * w, 0.35 * h), QPointF(0.4 * w, 0.65 * h)));

@@ -133,33 +133,17 @@ void GdtDrawingView::paintEvent(QPaintEvent*)
     m_painter.paint(p, QSizeF(width() - 2, height() - 2));
 }
 
-GdtReferenceScreen::GdtReferenceScreen(QWidget* parent) : QWidget(parent)
+GdtReferenceScreen::GdtReferenceScreen(QWidget* parent) : RebuiltPage(parent)
 {
     setObjectName(QStringLiteral("gdtReferenceScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    if (auto* l10n = core::LocalizationProvider::instance())
-        m_languageSub = core::Subscription(*l10n, [this] { build(); });
-    build();
-}
-
-void GdtReferenceScreen::showEvent(QShowEvent* event)
-{
-    if (m_builtDark != ui::isDarkView(this))
-        build();
-    QWidget::showEvent(event);
+    bareColumn(this);
+    buildAndFollowLanguage();
 }
 
 void GdtReferenceScreen::build()
 {
-    const bool dark = ui::isDarkView(this);
-    m_builtDark = dark;
-    delete m_content;
-    m_content = new QWidget;
-    auto* col = new QVBoxLayout(m_content);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    QVBoxLayout* col = freshContent();
+    const bool dark = builtDark();
     col->addWidget(new ui::BackHeader(core::tr(QStringLiteral("codes.geom_title"))));
     auto* head = new QVBoxLayout;
     head->setContentsMargins(24, 16, 24, 12);
@@ -209,7 +193,7 @@ void GdtReferenceScreen::build()
         list->addWidget(card);
     }
     list->addStretch(1);
-    layout()->addWidget(m_content);
+    showContent();
 }
 
 void GdtReferenceScreen::openCharacteristic(int index)
@@ -227,7 +211,7 @@ void GdtReferenceScreen::openCharacteristic(int index)
 
 GdtSymbolPage::GdtSymbolPage(QString glyphAsset, QString italianName, QString englishName, QColor accent,
                              bool dark, QWidget* parent)
-    : QWidget(parent),
+    : RebuiltPage(parent),
       m_glyph(std::move(glyphAsset)),
       m_italian(std::move(italianName)),
       m_english(std::move(englishName)),
@@ -237,22 +221,13 @@ GdtSymbolPage::GdtSymbolPage(QString glyphAsset, QString italianName, QString en
     setObjectName(QStringLiteral("gdtSymbolPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    if (auto* l10n = core::LocalizationProvider::instance())
-        m_languageSub = core::Subscription(*l10n, [this] { build(); });
-    build();
-}
-
-void GdtSymbolPage::showEvent(QShowEvent* event)
-{
-    if (m_builtDark != ui::isDarkView(this))
-        build();
-    QWidget::showEvent(event);
+    buildAndFollowLanguage();
 }
 
 QWidget* GdtSymbolPage::card(QVBoxLayout*& column, const QString& titleKey, const QString& icon,
                              const QColor& iconColour)
 {
-    const bool dark = m_builtDark;
+    const bool dark = builtDark();
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("gdtPageCard"));
     frame->setStyleSheet(
@@ -274,13 +249,8 @@ QWidget* GdtSymbolPage::card(QVBoxLayout*& column, const QString& titleKey, cons
 
 void GdtSymbolPage::build()
 {
-    const bool dark = ui::isDarkView(this);
-    m_builtDark = dark;
-    delete m_content;
-    m_content = new QWidget;
-    auto* col = new QVBoxLayout(m_content);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    QVBoxLayout* col = freshContent();
+    const bool dark = builtDark();
     const QString display = gdtDisplayName(m_english, m_italian, resolve(gdtNameKey(m_english)), language());
     col->addWidget(new ui::BackHeader(display));
     QVBoxLayout* page = nullptr;
@@ -361,7 +331,7 @@ void GdtSymbolPage::build()
         apps->addLayout(row);
     }
     page->addStretch(1);
-    layout()->addWidget(m_content);
+    showContent();
 }
 
 }  // namespace dorvilex::manuals

@@ -2,9 +2,9 @@
 
 #include "app/core/base/UiOnly.h"
 
-#include "app/core/base/ChangeNotifier.h"
 #include "app/manuals/gdt/GdtCharacteristics.h"
 #include "app/manuals/gdt_screens/GdtPainters.h"
+#include "app/manuals/manual_screens/RebuiltPage.h"
 
 #include <QColor>
 #include <QString>
@@ -40,37 +40,28 @@ private:
 };
 
 // The list of the fourteen characteristics; a card opens its page.
-class GdtReferenceScreen : public QWidget {
+class GdtReferenceScreen : public RebuiltPage {
     Q_OBJECT
 public:
     explicit GdtReferenceScreen(QWidget* parent = nullptr);
     void openCharacteristic(int index);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void build();
-    QWidget* m_content = nullptr;
-    bool m_builtDark = false;
-    core::Subscription m_languageSub;
+    void build() override;
 };
 
 // One characteristic: its header, definition with the drawing,
 // interpretation with a worked example, and typical applications. `dark` is
 // the list's appearance when the page was opened: it keeps the glyph's tint
 // and the drawing's labels.
-class GdtSymbolPage : public QWidget {
+class GdtSymbolPage : public RebuiltPage {
     Q_OBJECT
 public:
     GdtSymbolPage(QString glyphAsset, QString italianName, QString englishName, QColor accent, bool dark,
                   QWidget* parent = nullptr);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void build();
+    void build() override;
     QWidget* card(QVBoxLayout*& column, const QString& titleKey, const QString& icon,
                   const QColor& iconColour);
 
@@ -79,9 +70,6 @@ private:
     QString m_english;
     QColor m_accent;
     bool m_openedDark;
-    QWidget* m_content = nullptr;
-    bool m_builtDark = false;
-    core::Subscription m_languageSub;
 };
 
 }  // namespace dorvilex::manuals

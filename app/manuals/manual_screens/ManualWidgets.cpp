@@ -3,10 +3,19 @@
 #include "app/ui/widgets/AssetIcon.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <memory>
 
 namespace dorvilex::manuals {
+
+QVBoxLayout* bareColumn(QWidget* on)
+{
+    auto* column = new QVBoxLayout(on);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
 
 QLabel* plainLabel(const QString& text, int pixelSize, int weight, const QColor& colour, bool wrap,
                    QWidget* parent)

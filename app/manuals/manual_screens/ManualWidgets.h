@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QVBoxLayout;
 class QWidget;
 
 namespace dorvilex::manuals {
@@ -24,6 +25,9 @@ QColor secondaryColour(bool dark);
 
 inline constexpr QRgb kManualOrange = 0xFFF39C12;
 inline constexpr QRgb kSheetColour = 0xFF16213E;
+
+// A column laid on `on` edge to edge: no margins, no spacing.
+QVBoxLayout* bareColumn(QWidget* on);
 
 // An icon of assets/icons/manuals/ in one colour.
 QLabel* manualIcon(const QString& name, const QColor& colour, int size, QWidget* parent = nullptr);

@@ -124,45 +124,31 @@ QString darkManualImageAsset(int n)
     return QStringLiteral("assets/manual_images/dark/immagine%1.png").arg(n);
 }
 
-UserManualScreen::UserManualScreen(QWidget* parent) : QWidget(parent)
+UserManualScreen::UserManualScreen(QWidget* parent) : RebuiltPage(parent)
 {
     setObjectName(QStringLiteral("userManualScreen"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    if (auto* l10n = core::LocalizationProvider::instance())
-        m_languageSub = core::Subscription(*l10n, [this] { build(); });
     // A theme switched while the manual is on show: its colours and its
     // pictures follow at once.
     new ui::ThemeFollower(this, [this] {
-        if (m_builtDark != ui::isDarkView(this))
+        if (builtDark() != ui::isDarkView(this))
             build();
     });
-    build();
-}
-
-void UserManualScreen::showEvent(QShowEvent* event)
-{
-    if (m_builtDark != ui::isDarkView(this))
-        build();
-    QWidget::showEvent(event);
+    buildAndFollowLanguage();
 }
 
 void UserManualScreen::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange && m_builtDark != ui::isDarkView(this))
+    if (event->type() == QEvent::PaletteChange && builtDark() != ui::isDarkView(this))
         build();
-    QWidget::changeEvent(event);
+    RebuiltPage::changeEvent(event);
 }
 
 void UserManualScreen::build()
 {
-    const bool dark = ui::isDarkView(this);
-    m_builtDark = dark;
-    delete m_content;
-    m_content = new QWidget;
-    auto* outer = new QVBoxLayout(m_content);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    QVBoxLayout* outer = freshContent();
+    const bool dark = builtDark();
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("manualScroll"));
     scroll->setWidgetResizable(true);
@@ -212,7 +198,7 @@ void UserManualScreen::build()
     outer->addWidget(scroll, 1);
     if (QWidget* footer = manualFooter())
         outer->addWidget(footer);
-    layout()->addWidget(m_content);
+    showContent();
 }
 
 void UserManualScreen::addChapter(QVBoxLayout* column, const ManualChapterDef& chapter, bool dark)

@@ -2,10 +2,9 @@
 
 #include "app/core/base/UiOnly.h"
 
-#include "app/core/base/ChangeNotifier.h"
+#include "app/manuals/manual_screens/RebuiltPage.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <vector>
 
@@ -40,23 +39,18 @@ QString darkManualImageAsset(int n);
 
 // The user manual: one long page that only scrolls. Hosts show it as a page
 // of its own or in place inside an embedded panel.
-class UserManualScreen : public QWidget {
+class UserManualScreen : public RebuiltPage {
     Q_OBJECT
 public:
     explicit UserManualScreen(QWidget* parent = nullptr);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void build();
+    void build() override;
     void addChapter(QVBoxLayout* column, const ManualChapterDef& chapter, bool dark);
     QWidget* image(int n, bool dark);
-
-    QWidget* m_content = nullptr;
-    bool m_builtDark = false;
-    core::Subscription m_languageSub;
 };
 
 }  // namespace dorvilex::manuals

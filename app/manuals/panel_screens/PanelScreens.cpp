@@ -266,9 +266,7 @@ OperatorPanelPage::OperatorPanelPage(const PanelScreenContext& context, QString 
     : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("operatorPanelPage"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    QVBoxLayout* col = bareColumn(this);
     auto* bar = new PanelTitleBar(title);
     col->addWidget(bar);
     auto* minus = bar->addIcon(QStringLiteral("minus"), 20, QStringLiteral("Zoom -"));
@@ -316,9 +314,7 @@ PanelManualViewer::PanelManualViewer(const PanelScreenContext& context, QWidget*
     : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("panelManualViewer"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    QVBoxLayout* col = bareColumn(this);
     auto* bar = new PanelTitleBar(core::tr(QStringLiteral("ui.pp_panelManualTitle")));
     col->addWidget(bar);
 

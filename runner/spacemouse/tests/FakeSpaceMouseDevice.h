@@ -3,6 +3,7 @@
 #include "runner/spacemouse/SpaceMouseDevice.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace dorvilex::runner::fake {
@@ -88,31 +89,33 @@ public:
     std::optional<Rotation> rotation() override { return m_driver.rotation; }
     DeviceStatus adviseSensor(SensorCallback callback) override
     {
-        if (!isFailure(m_driver.adviseSensorStatus))
-            m_driver.sensorCallback = std::move(callback);
-        return m_driver.adviseSensorStatus;
+        return advise(m_driver.adviseSensorStatus, m_driver.sensorCallback, std::move(callback));
     }
-    void unadviseSensor() override
-    {
-        ++m_driver.unadvisedSensor;
-        m_driver.sensorCallback = nullptr;
-    }
+    void unadviseSensor() override { unadvise(m_driver.unadvisedSensor, m_driver.sensorCallback); }
     DeviceStatus adviseKeyboard(KeyboardCallback callback) override
     {
-        if (!isFailure(m_driver.adviseKeyboardStatus))
-            m_driver.keyboardCallback = std::move(callback);
-        return m_driver.adviseKeyboardStatus;
+        return advise(m_driver.adviseKeyboardStatus, m_driver.keyboardCallback, std::move(callback));
     }
-    void unadviseKeyboard() override
-    {
-        ++m_driver.unadvisedKeyboard;
-        m_driver.keyboardCallback = nullptr;
-    }
+    void unadviseKeyboard() override { unadvise(m_driver.unadvisedKeyboard, m_driver.keyboardCallback); }
     std::int32_t deviceType() override { return m_driver.type; }
     bool isConnected() override { return m_driver.connected; }
     std::int32_t keyCount() override { return m_driver.keys; }
 
 private:
+    // A driver keeps the callback only when it accepts it.
+    template <class Callback>
+    static DeviceStatus advise(DeviceStatus status, Callback& kept, Callback callback)
+    {
+        if (!isFailure(status))
+            kept = std::move(callback);
+        return status;
+    }
+    template <class Callback>
+    static void unadvise(int& count, Callback& kept)
+    {
+        ++count;
+        kept = nullptr;
+    }
     FakeDriver& m_driver;
 };
 

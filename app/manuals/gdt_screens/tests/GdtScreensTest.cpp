@@ -1,15 +1,23 @@
 #include "app/manuals/gdt_screens/GdtScreens.h"
+#include "app/core/base/Scheduler.h"
+#include "app/core/i18n/LocalizationProvider.h"
 #include "app/manuals/gdt_screens/GdtPainters.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
+#include "app/ui/framework/Providers.h"
+#include "app/ui/theme/ThemeProvider.h"
 #include "tests/support/SourcePaths.h"
+#include "tests/support/TempPreferences.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace dorvilex::manuals {
 namespace {
@@ -115,6 +123,61 @@ TEST(GdtScreens, TheListOpensAPageWithFiveApplications)
     EXPECT_EQ(unknown.findChildren<QLabel*>("gdtApplication").size(), 1);
     EXPECT_EQ(unknown.findChild<GdtDrawingView*>()->painter().picture(), GdtPicture::straightness);
     EXPECT_GE(unknown.findChildren<QWidget*>("gdtGlyphMissing").size(), 2);
+}
+
+// Both pages follow the language at once, and the look they come back on
+// screen in; each build replaces the last one rather than adding to it.
+TEST(GdtScreens, ThePagesAreBuiltAgainInANewLanguageAndInTheLookTheyReturnIn)
+{
+    ui::setAssetRoot(dorvilex::testing::sourceAssets());
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    ASSERT_TRUE(l10n.waitUntilReady(20'000));
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs{clock};
+    ui::ThemeProvider theme{prefs.store()};
+    theme.setThemeMode(ui::ThemeMode::light);
+    ui::Navigator nav(QStringLiteral("test"));
+    ui::ProviderScope::provide(&nav, &theme);
+    auto* list = new GdtReferenceScreen;
+    nav.push(list, QStringLiteral("/"));
+    nav.resize(900, 800);
+    nav.show();
+    list->openCharacteristic(4);
+    ASSERT_EQ(nav.depth(), 2);
+    QWidget* page = nav.topPage();
+    auto cardBackgrounds = [&](const QString& colour) {
+        int n = 0;
+        for (const QWidget* card : page->findChildren<QWidget*>("gdtPageCard"))
+            n += card->styleSheet().contains(QStringLiteral("background: ") + colour) ? 1 : 0;
+        return n;
+    };
+    const int cards = cardBackgrounds(QStringLiteral("#FFFFFF"));
+    ASSERT_GT(cards, 0);
+    auto firstName
+        = [&] { return list->findChildren<QLabel*>("gdtCardName").value(0)->text().toStdString(); };
+    auto definition = [&] { return page->findChild<QLabel*>("gdtDefinition")->text().toStdString(); };
+    const std::string italianName = firstName();
+    const std::string italianDefinition = definition();
+
+    l10n.load(QStringLiteral("en"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(20'000));
+    EXPECT_NE(definition(), italianDefinition);
+    EXPECT_EQ(page->findChildren<QLabel*>("gdtDefinition").size(), 1);
+    EXPECT_EQ(page->findChildren<QLabel*>("gdtApplication").size(), 5);
+    EXPECT_EQ(list->findChildren<QLabel*>("gdtCardName").size(), 14);
+    EXPECT_NE(firstName(), italianName);
+
+    // Switched while away, the page takes the dark look when it shows again.
+    nav.hide();
+    theme.setThemeMode(ui::ThemeMode::dark);
+    EXPECT_EQ(cardBackgrounds(QStringLiteral("#1E1E22")), 0);
+    nav.show();
+    QApplication::processEvents();
+    EXPECT_EQ(cardBackgrounds(QStringLiteral("#1E1E22")), cards);
+    EXPECT_EQ(cardBackgrounds(QStringLiteral("#FFFFFF")), 0);
+    EXPECT_EQ(page->findChildren<QLabel*>("gdtApplication").size(), 5);
+    l10n.load(QStringLiteral("it"), false);
+    ASSERT_TRUE(l10n.waitUntilSettled(20'000));
 }
 
 }  // namespace
