@@ -72,8 +72,6 @@ private:
     std::optional<double> m_lastFeed;
     // Repeats made so far by the G23 block of each line index.
     std::map<int, int> m_repeats;
-    dialects::MillingGCodeCommand m_scanned;
-    std::string m_scanLine;
     std::string m_gGroup, m_words, m_coordinates, m_mWords;
 };
 

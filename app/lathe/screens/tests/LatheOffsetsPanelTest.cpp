@@ -10,6 +10,7 @@
 #include "app/lathe/screens/tests/LatheRouteFixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -42,6 +43,19 @@ struct OffsetsPanelFixture : lathe::screens::test_support::LatheRouteFixture {
         clock.advance(std::chrono::milliseconds(100));
         QTest::qWait(ms);
         QApplication::processEvents();
+        // A loaded machine may not have ended the slide yet: on until the
+        // column has kept its width for 200 ms (at most 5 s).
+        if (QWidget* c = column()) {
+            QElapsedTimer waited;
+            waited.start();
+            int width = c->width();
+            while (waited.elapsed() < 5000) {
+                QTest::qWait(200);
+                if (c->width() == width)
+                    break;
+                width = c->width();
+            }
+        }
     }
     QPushButton* menuEntry(const char* key) const
     {
