@@ -85,6 +85,7 @@
 #include "app/support/screens/SupportRequestForm.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
+#include "app/ui/framework/RepaintPacer.h"
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/RuntimeNotices.h"
@@ -93,6 +94,7 @@
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/schemes/ActionSchemes.h"
 #include "app/viewer/showcase/HomeShowcase.h"
+#include "app/viewer/web/ViewerWebView.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -822,6 +824,9 @@ extern "C" Q_DECL_EXPORT QWidget* dorvilex_app_main(const dorvilex::core::channe
     // The machines' 3D pages, home cards and action schemes, in the showcase's
     // order; the schemes go to the web engine before start-up makes its first profile.
     registerMachineViewers();
+    // A test that slows the 3D pages' pictures slows the windows' to match.
+    if (const int rate = viewer::pageFrameRate())
+        ui::paceWindowRepaints(rate);
     startup = new core::AppStartup(std::move(options), core::defaultScheduler(),
                                    core::CrashReporting::instance());
     QWidget* root = startup->run();

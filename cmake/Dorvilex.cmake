@@ -146,8 +146,8 @@ function(_dorvilex_area_of dir out)
 endfunction()
 
 # dorvilex_add_test(<name> SOURCES <files...> [LIBS <libs...>]
-#   [GUI] [XVFB] [SANITIZE] [TIMEOUT <seconds>] [ENVIRONMENT <k=v...>]
-#   [DEFINITIONS <NAME=value...>])
+#   [GUI] [XVFB] [SANITIZE] [TIMEOUT <seconds>] [COST <seconds>]
+#   [ENVIRONMENT <k=v...>] [DEFINITIONS <NAME=value...>])
 #
 # One GoogleTest executable. Its main creates a QCoreApplication, or a
 # QApplication with GUI (run on the offscreen platform) or XVFB (run whole
@@ -157,6 +157,9 @@ endfunction()
 # folder in the command line would make each clone folder's objects differ
 # for the compiler cache (see docs/BUILD.md).
 # DEFINITIONS are further compile definitions of the test.
+# COST (XVFB only) is about what the test takes on two cores: ctest starts the
+# costliest first, where a fresh clone has no timings of its own yet, so that a
+# long walk does not start last and run on alone while the other cores idle.
 # SANITIZE puts the test into the sanitizer run (scripts/test --sanitize): the
 # tests of libraries that read outside input (parsers, interpreters, dialects,
 # files, records, servers, stores) or do memory-heavy work (stock, height map,
@@ -166,7 +169,10 @@ function(dorvilex_add_test name)
   if(NOT DORVILEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;XVFB;SERIAL;SANITIZE" "TIMEOUT;FILTER" "SOURCES;LIBS;ENVIRONMENT;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;XVFB;SERIAL;SANITIZE" "TIMEOUT;COST;FILTER" "SOURCES;LIBS;ENVIRONMENT;DEFINITIONS" ${ARGN})
+  if(ARG_COST AND NOT ARG_XVFB)
+    message(FATAL_ERROR "Test '${name}': COST is for XVFB tests, which run whole as one test")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   if(ARG_GUI OR ARG_XVFB)
@@ -185,11 +191,12 @@ function(dorvilex_add_test name)
   if(ARG_XVFB)
     # Each its own X server (1920x1080x24); scripts/with-xvfb takes a free
     # display without racing the others, so these tests run side by side.
-    # No COST: started first, the guided demo ran beside every other 3D page
-    # and once crashed on CI there, and on two cores the order saved nothing.
     add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/scripts/with-xvfb" $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "xvfb;${name}"
       ENVIRONMENT "${env}")
+    if(ARG_COST)
+      set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+    endif()
   else()
     if(ARG_GUI)
       list(APPEND env QT_QPA_PLATFORM=offscreen)

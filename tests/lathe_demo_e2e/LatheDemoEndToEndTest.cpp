@@ -4,9 +4,9 @@
 // the entry's composition with a driver added (DemoDriver.cpp). Its clock runs
 // eight times fast (DORVILEX_CLOCK_RATE) through the waits of the run; a move
 // still goes as fast as the window and the 3D page are drawn, in software on a
-// machine without a GPU, so the pages draw ten pictures a second
-// (DORVILEX_FRAME_RATE, set by the test's environment) while their state
-// moves on every animation frame.
+// machine without a GPU, so the pages draw and the windows paint ten pictures
+// a second (DORVILEX_FRAME_RATE, set by the test's environment) while their
+// state moves on every animation frame and every tick.
 #include "tests/support/EndToEndApp.h"
 
 #include <gtest/gtest.h>

@@ -156,7 +156,7 @@ private:
         if (shown && !m_askedIdle) {
             m_askedIdle = true;
             // Two frames after the model: the idle picture.
-            QTimer::singleShot(1500, this, [this] {
+            shotLater(1500, [this] {
                 shot(QStringLiteral("workspace_idle"));
                 m_idleShot = true;
             });
@@ -180,7 +180,7 @@ private:
             return false;
         if (!m_settingsShot) {
             m_settingsShot = true;
-            QTimer::singleShot(800, this, [this] {
+            shotLater(800, [this] {
                 shot(QStringLiteral("settings"));
                 m_settingsShotDone = true;
             });
@@ -255,7 +255,7 @@ private:
             m_printingShot = true;
             m_ws->viewer3d()->viewer().runJs(
                 QStringLiteral("window.framePrintBed && window.framePrintBed()"));
-            QTimer::singleShot(1500, this, [this] {
+            shotLater(1500, [this] {
                 shot(QStringLiteral("workspace_printing"));
                 m_printingShotDone = true;
             });
@@ -284,7 +284,7 @@ private:
             return false;
         if (!asked) {
             asked = true;
-            QTimer::singleShot(800, this, [this, picture, &taken] {
+            shotLater(800, [this, picture, &taken] {
                 shot(picture);
                 taken = true;
             });
@@ -337,7 +337,7 @@ private:
         }
         if (!visit.asked) {
             visit.asked = true;
-            QTimer::singleShot(800, this, [this, picture, &visit] {
+            shotLater(800, [this, picture, &visit] {
                 shot(picture);
                 visit.taken = true;
             });
@@ -393,7 +393,7 @@ private:
         if (m_ws->program().activeMove())
             return false;
         const auto later = [this](const QString& picture, bool& taken) {
-            QTimer::singleShot(800, this, [this, picture, &taken] {
+            shotLater(800, [this, picture, &taken] {
                 shot(picture);
                 taken = true;
             });
@@ -462,7 +462,7 @@ private:
     {
         if (!asked) {
             asked = true;
-            QTimer::singleShot(800, this, [this, dialog, picture, &taken] {
+            shotLater(800, [this, dialog, picture, &taken] {
                 if (dialog && !m_shots.isEmpty()) {
                     saveShot(m_shots, dialog, picture);
                     dialog->screen()->grabWindow(0).save(m_shots + QLatin1Char('/') + picture
@@ -559,7 +559,7 @@ private:
         // Pictured once the list is drawn.
         if (!m_cloudShotAsked) {
             m_cloudShotAsked = true;
-            QTimer::singleShot(800, this, [this] {
+            shotLater(800, [this] {
                 shot(QStringLiteral("projects_cloud"));
                 m_cloudShot = true;
             });
@@ -629,7 +629,7 @@ private:
         if (!cad->sketcher()->report().entities.empty()) {
             if (!m_drawingAsked) {
                 m_drawingAsked = true;
-                QTimer::singleShot(1200, this, [this] {
+                shotLater(1200, [this] {
                     shot(QStringLiteral("cad_drawing"));
                     m_drawingShot = true;
                 });
@@ -694,7 +694,7 @@ private:
             m_cadPrinted = true;
             m_ws->viewer3d()->viewer().runJs(
                 QStringLiteral("window.framePrintBed && window.framePrintBed()"));
-            QTimer::singleShot(1500, this, [this] {
+            shotLater(1500, [this] {
                 shot(QStringLiteral("extrusion_printed"));
                 m_cadPrintedShot = true;
             });
@@ -714,7 +714,7 @@ private:
         if (dialog) {
             if (!m_leaveAsked) {
                 m_leaveAsked = true;
-                QTimer::singleShot(600, this, [this, guard = QPointer<QWidget>(dialog)] {
+                shotLater(600, [this, guard = QPointer<QWidget>(dialog)] {
                     if (guard && !m_shots.isEmpty()) {
                         QDir().mkpath(m_shots);
                         guard->screen()->grabWindow(0).save(m_shots + QStringLiteral("/leave_dialog.png"));
@@ -746,6 +746,14 @@ private:
     }
 
     void shot(const QString& name) { saveShot(m_shots, m_ws ? m_ws->window() : nullptr, name); }
+
+    // What follows a picture: `ms` later, once the screen has settled for it,
+    // or on the next turn when no pictures are taken (the wait served only them).
+    template <typename F>
+    void shotLater(int ms, F then)
+    {
+        QTimer::singleShot(m_shots.isEmpty() ? 0 : ms, this, std::move(then));
+    }
 
     void completeReport(nlohmann::ordered_json& report) override
     {
