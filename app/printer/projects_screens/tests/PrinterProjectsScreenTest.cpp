@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QThread>
@@ -25,6 +23,7 @@
 #include "app/core/jobs/Jobs.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/ScrollBarShade.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 #include "tests/support/TextFits.h"
@@ -407,10 +406,9 @@ TEST_F(PrinterProjectsFixture, TheScrollBarFollowsTheDarkTheme)
     page->resize(320, 400);
     root.show();
     QApplication::processEvents();
-    QScrollBar* bar = page->findChild<QScrollArea*>()->verticalScrollBar();
-    ASSERT_TRUE(bar->isVisible());
-    const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
-    EXPECT_LT(testing::meanLightness(shot), 0.5) << "a light scroll bar on the dark page";
+    const auto lightness = testing::scrollBarLightness(root, *page);
+    ASSERT_TRUE(lightness) << "no scroll bar shown";
+    EXPECT_LT(*lightness, 0.5) << "a light scroll bar on the dark page";
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
-#include <QScrollBar>
 
 #include <map>
 #include <set>
@@ -15,6 +13,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/ScrollBarShade.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 #include "tests/support/TextFits.h"
@@ -187,10 +186,9 @@ TEST(MarlinCodeReferenceScreen, TheScrollBarFollowsTheDarkTheme)
     page->resize(320, 400);
     root.show();
     QApplication::processEvents();
-    QScrollBar* bar = page->findChild<QScrollArea*>()->verticalScrollBar();
-    ASSERT_TRUE(bar->isVisible());
-    const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
-    EXPECT_LT(testing::meanLightness(shot), 0.5) << "a light scroll bar on the dark page";
+    const auto lightness = testing::scrollBarLightness(root, *page);
+    ASSERT_TRUE(lightness) << "no scroll bar shown";
+    EXPECT_LT(*lightness, 0.5) << "a light scroll bar on the dark page";
 }
 
 }  // namespace

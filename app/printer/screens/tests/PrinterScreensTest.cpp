@@ -34,6 +34,7 @@
 #include "app/viewer/settings_cards/ViewerSettingsCards.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/ScrollBarShade.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -50,7 +51,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -693,11 +693,10 @@ TEST_F(SettingsPage, TheResetKeyAndTheScrollBarReadInTheLightAndTheDarkTheme)
         // The application's text keys are in its accent colour, about 4:1 on
         // either panel; black on navy was 1.1:1.
         EXPECT_GE(ink.contrast, 3.5) << (dark ? "dark" : "light");
-        QScrollBar* bar = screen.findChild<QScrollArea*>()->verticalScrollBar();
-        ASSERT_TRUE(bar->isVisible());
-        const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
+        const auto lightness = dorvilex::testing::scrollBarLightness(root, screen);
+        ASSERT_TRUE(lightness) << "no scroll bar shown";
         if (dark) {
-            EXPECT_LT(dorvilex::testing::meanLightness(shot), 0.5) << "a light scroll bar on the dark panel";
+            EXPECT_LT(*lightness, 0.5) << "a light scroll bar on the dark panel";
         }
         screen.setParent(nullptr);
     }
