@@ -5,11 +5,13 @@
 
 #include "tests/support/InkContrast.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSize>
 #include <QWidget>
 
 #include <optional>
@@ -26,6 +28,17 @@ inline std::optional<double> scrollBarLightness(QWidget& root, const QWidget& pa
         return std::nullopt;
     const QScrollBar* bar = area->verticalScrollBar();
     return meanLightness(root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage());
+}
+
+// `page` and `root` brought to `size` and shown, the layout let run, then
+// the lightness of the page's scroll bar as above.
+inline std::optional<double> shownScrollBarLightness(QWidget& root, QWidget& page, QSize size)
+{
+    root.resize(size);
+    page.resize(size);
+    root.show();
+    QCoreApplication::processEvents();
+    return scrollBarLightness(root, page);
 }
 
 }  // namespace dorvilex::testing

@@ -402,11 +402,7 @@ TEST_F(PrinterProjectsFixture, TheScrollBarFollowsTheDarkTheme)
     ui::applyTheme(&root, true);
     auto* page = new PrinterProjectsScreen(t, args(), &root);
     t.clock.runDue();
-    root.resize(320, 400);
-    page->resize(320, 400);
-    root.show();
-    QApplication::processEvents();
-    const auto lightness = testing::scrollBarLightness(root, *page);
+    const auto lightness = testing::shownScrollBarLightness(root, *page, {320, 400});
     ASSERT_TRUE(lightness) << "no scroll bar shown";
     EXPECT_LT(*lightness, 0.5) << "a light scroll bar on the dark page";
 }

@@ -182,11 +182,7 @@ TEST(MarlinCodeReferenceScreen, TheScrollBarFollowsTheDarkTheme)
     QWidget root;
     ui::applyTheme(&root, true);
     auto* page = new MarlinCodeReferenceScreen(t, &root);
-    root.resize(320, 400);
-    page->resize(320, 400);
-    root.show();
-    QApplication::processEvents();
-    const auto lightness = testing::scrollBarLightness(root, *page);
+    const auto lightness = testing::shownScrollBarLightness(root, *page, {320, 400});
     ASSERT_TRUE(lightness) << "no scroll bar shown";
     EXPECT_LT(*lightness, 0.5) << "a light scroll bar on the dark page";
 }
