@@ -23,6 +23,7 @@
 #include "app/core/jobs/Jobs.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/LanguageSwitch.h"
 #include "tests/support/ScrollBarShade.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
@@ -374,10 +375,7 @@ TEST_F(PrinterProjectsFixture, TheCardsFitTheRightPanelInEveryDirection)
                   ";====================================================\nG28\n");
     storage->save("Supporto ventola per la stampante grande del laboratorio", "G28\nG1 X10 Y10 F3000\n");
     for (const char* language : {"it", "en", "ar"}) {
-        l10n.load(QString::fromLatin1(language), false);
-        ASSERT_TRUE(l10n.waitUntilSettled(10000));
-        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
-                                                                                        : Qt::LeftToRight);
+        ASSERT_TRUE(testing::switchLanguage(l10n, language));
         for (const int width : {260, 480}) {
             QWidget panel;
             auto* page = new PrinterProjectsScreen(t, args(), &panel);

@@ -13,6 +13,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/LanguageSwitch.h"
 #include "tests/support/ScrollBarShade.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
@@ -156,10 +157,7 @@ TEST(MarlinCodeReferenceScreen, TheTilesFitTheRightPanelInEveryDirection)
     testing::TestServices t;
     t.services().translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
     for (const char* language : {"it", "en", "ar"}) {
-        l10n.load(QString::fromLatin1(language), false);
-        ASSERT_TRUE(l10n.waitUntilSettled(10000));
-        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
-                                                                                        : Qt::LeftToRight);
+        ASSERT_TRUE(testing::switchLanguage(l10n, language));
         for (const int width : {260, 480}) {
             QWidget panel;
             auto* page = new MarlinCodeReferenceScreen(t, &panel);

@@ -34,6 +34,7 @@
 #include "app/viewer/settings_cards/ViewerSettingsCards.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/LanguageSwitch.h"
 #include "tests/support/ScrollBarShade.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
@@ -103,10 +104,7 @@ struct PrinterScreen : viewer::testing::ViewerFixture {
             ASSERT_TRUE(l10n->waitUntilReady(10000));
             services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
         }
-        l10n->load(QString::fromLatin1(language), false);
-        ASSERT_TRUE(l10n->waitUntilSettled(10000));
-        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
-                                                                                        : Qt::LeftToRight);
+        ASSERT_TRUE(dorvilex::testing::switchLanguage(*l10n, language));
         open();
     }
     // The settings in the narrowest panel: a quarter of a 1040 px window.
