@@ -6,20 +6,27 @@
 #include <QByteArray>
 #include <QGuiApplication>
 
+#include <string>
+
 namespace dorvilex::bench {
 
-// Made at the first call and never destroyed: a second one, or one torn down
-// among the exit handlers, crashes the run.
-inline QGuiApplication& guiApp()
+// An application of type `App` (QGuiApplication, or QApplication for
+// widgets) named `name`, made at the first call and never destroyed: a second
+// one, or one torn down among the exit handlers, after Qt's own statics,
+// crashes the run.
+template <typename App>
+App& offscreenApp(const char* name)
 {
     static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
+    static std::string program = name;
+    static char* argv[] = {program.data(), nullptr};
+    static App* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
+        return new App(argc, argv);
     }();
     return *app;
 }
+
+inline QGuiApplication& guiApp() { return offscreenApp<QGuiApplication>("bench"); }
 
 }  // namespace dorvilex::bench
