@@ -2,8 +2,11 @@
 
 #include "app/cnc/types/CncTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace dorvilex::fuzz {
@@ -21,6 +24,22 @@ inline cnc::EngineDialect dialectOf(std::uint8_t selector)
         if (selector == static_cast<std::uint8_t>(letter))
             return dialect;
     return kDialects[selector % std::size(kDialects)].second;
+}
+
+// A dialect target's input: the engine its first byte chooses and the program
+// after it; none for an empty input or a program longer than `maxProgram`.
+struct DialectProgram {
+    cnc::EngineDialect dialect;
+    std::string_view text;
+};
+
+inline std::optional<DialectProgram> dialectProgram(const std::uint8_t* data, std::size_t size,
+                                                    std::size_t maxProgram)
+{
+    if (size < 1 || size > maxProgram + 1)
+        return std::nullopt;
+    return DialectProgram{dialectOf(data[0]),
+                          std::string_view(reinterpret_cast<const char*>(data + 1), size - 1)};
 }
 
 }  // namespace dorvilex::fuzz

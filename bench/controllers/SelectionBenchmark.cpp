@@ -119,12 +119,3 @@ BENCHMARK(BM_WarmStartHealthCheck)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dorvilex
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,6 +9,7 @@
 #include "app/lathe/panel/pages/RunnerLines.h"
 #include "app/lathe/panel/pages_screens/ProgramMonitor.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "bench/GuiApp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,19 +34,7 @@ std::string longProgram(int lines)
     return text + "M30";
 }
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "lathe_panel_pages_benchmark";
-    static char* argv[] = {name, nullptr};
-    // Never freed: destroyed among the exit handlers, after Qt's own statics,
-    // the application crashed the process on its way out.
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+QApplication& application() { return bench::offscreenApp<QApplication>("lathe_panel_pages_benchmark"); }
 
 struct Machine {
     core::ManualScheduler clock;

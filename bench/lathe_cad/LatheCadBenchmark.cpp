@@ -6,9 +6,9 @@
 #include "app/lathe_cad/editing/LatheCadController.h"
 #include "app/lathe_cad/store/LatheCadSession.h"
 
+#include "bench/GuiApp.h"
 #include "tests/support/TestServices.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -86,25 +86,11 @@ void BM_SaveIntoAnIndexOf200(benchmark::State& state)
 }
 BENCHMARK(BM_SaveIntoAnIndexOf200)->Unit(benchmark::kMillisecond);
 
-// One application for every benchmark that paints, never destroyed: a
-// second one, or one torn down among the exit handlers, crashes the run.
-QGuiApplication& guiApp()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
-
 // 1,000 mixed elements (lines, arcs, circles, grooves, threads) with ten
 // dimensions, painted into a full-HD image.
 void BM_Paint1000Elements(benchmark::State& state)
 {
-    guiApp();
+    bench::guiApp();
     LatheDrawing drawing(60, 500);
     drawing.updateViewport({1920, 1080});
     for (int i = 0; i < 1000; ++i) {
@@ -234,7 +220,7 @@ struct DragRig {
 // a full-HD image through the QPainter back end.
 void dragFrames(benchmark::State& state, AdvancedDrawingTool tool, CanvasPoint from)
 {
-    guiApp();
+    bench::guiApp();
     DragRig rig;
     fillSpreadDrawing(rig.drawing);
     rig.controller.setTool(tool);
@@ -272,7 +258,7 @@ BENCHMARK(BM_DrawLineDragFrameAt2000Elements)->Unit(benchmark::kMillisecond);
 
 void BM_MoveElementDragFrameAt2000Elements(benchmark::State& state)
 {
-    guiApp();
+    bench::guiApp();
     DragRig probe;
     fillSpreadDrawing(probe.drawing);
     // Press on the first element's start.

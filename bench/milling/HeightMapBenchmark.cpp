@@ -91,27 +91,15 @@ void BM_RestoreCut500x300(benchmark::State& bench)
 }
 BENCHMARK(BM_RestoreCut500x300)->Unit(benchmark::kMillisecond);
 
-// The 100,000-line spiral of bench/make-long-programs cut as the runner cuts
-// it: 1 mm deep in the default 100 × 100 stock, radius 1 to 35 mm, 0.05 rad a
-// line, each line in the engine's 0.25 mm pieces; a D12 end mill (the tool of
-// the whole-process run) and a D50 face mill. Target: the D12 spiral under
-// 60 ms, so that mill-run cuts it at 6× LinuxCNC's rs274 or better.
-void BM_CutSpiral(benchmark::State& bench)
+// What each spiral benchmark times: the path cut into the default block afresh
+// every iteration, one cutSegment a segment, with the tool of the argument (12:
+// a D12 end mill, 50: a D50 face mill); the counters give the volume removed
+// and the number of segments, as `segments`.
+void cutSpiralPath(benchmark::State& bench, const std::vector<std::array<double, 2>>& path,
+                   const char* segments)
 {
     const double radius = static_cast<double>(bench.range(0)) / 2.0;
     const MillingToolType type = bench.range(0) == 50 ? MillingToolType::faceMill : MillingToolType::endMill;
-    constexpr int kLines = 100000;
-    std::vector<std::array<double, 2>> path{{1.0, 0.0}};
-    for (int k = 0; k < kLines; ++k) {
-        const double r = 1.0 + 34.0 * k / kLines;
-        const std::array<double, 2> from = path.back(), to{r * std::cos(0.05 * k), r * std::sin(0.05 * k)};
-        const int n = std::max(
-            1, static_cast<int>(std::ceil(std::hypot(to[0] - from[0], to[1] - from[1]) / 0.25 - 1e-9)));
-        for (int i = 1; i <= n; ++i)
-            path.push_back(i == n ? to
-                                  : std::array<double, 2>{from[0] + (to[0] - from[0]) * (double(i) / n),
-                                                          from[1] + (to[1] - from[1]) * (double(i) / n)});
-    }
     HeightMap m = HeightMap::forBlock(100, 100, 70, -50, -50, -70);
     double removed = 0.0;
     for (auto _ : bench) {
@@ -124,7 +112,29 @@ void BM_CutSpiral(benchmark::State& bench)
         }
     }
     bench.counters["removed_mm3"] = removed;
-    bench.counters["pieces"] = static_cast<double>(path.size() - 1);
+    bench.counters[segments] = static_cast<double>(path.size() - 1);
+}
+
+// The 100,000-line spiral of bench/make-long-programs cut as the runner cuts
+// it: 1 mm deep in the default 100 × 100 stock, radius 1 to 35 mm, 0.05 rad a
+// line, each line in the engine's 0.25 mm pieces; a D12 end mill (the tool of
+// the whole-process run) and a D50 face mill. Target: the D12 spiral under
+// 60 ms, so that mill-run cuts it at 6× LinuxCNC's rs274 or better.
+void BM_CutSpiral(benchmark::State& bench)
+{
+    constexpr int kLines = 100000;
+    std::vector<std::array<double, 2>> path{{1.0, 0.0}};
+    for (int k = 0; k < kLines; ++k) {
+        const double r = 1.0 + 34.0 * k / kLines;
+        const std::array<double, 2> from = path.back(), to{r * std::cos(0.05 * k), r * std::sin(0.05 * k)};
+        const int n = std::max(
+            1, static_cast<int>(std::ceil(std::hypot(to[0] - from[0], to[1] - from[1]) / 0.25 - 1e-9)));
+        for (int i = 1; i <= n; ++i)
+            path.push_back(i == n ? to
+                                  : std::array<double, 2>{from[0] + (to[0] - from[0]) * (double(i) / n),
+                                                          from[1] + (to[1] - from[1]) * (double(i) / n)});
+    }
+    cutSpiralPath(bench, path, "pieces");
 }
 BENCHMARK(BM_CutSpiral)->Arg(12)->Arg(50)->Unit(benchmark::kMillisecond);
 
@@ -140,27 +150,13 @@ BENCHMARK(BM_CutSpiral)->Arg(12)->Arg(50)->Unit(benchmark::kMillisecond);
 // times at a load of 40 to 60 moved less than their noise.
 void BM_CutSpiralByMoves(benchmark::State& bench)
 {
-    const double radius = static_cast<double>(bench.range(0)) / 2.0;
-    const MillingToolType type = bench.range(0) == 50 ? MillingToolType::faceMill : MillingToolType::endMill;
     constexpr int kLines = 100000;
     std::vector<std::array<double, 2>> path{{1.0, 0.0}};
     for (int k = 0; k < kLines; ++k) {
         const double r = 1.0 + 34.0 * k / kLines;
         path.push_back({r * std::cos(0.05 * k), r * std::sin(0.05 * k)});
     }
-    HeightMap m = HeightMap::forBlock(100, 100, 70, -50, -50, -70);
-    double removed = 0.0;
-    for (auto _ : bench) {
-        m.reset();
-        removed = 0.0;
-        for (std::size_t k = 0; k + 1 < path.size(); ++k) {
-            m.cutSegment(nullptr, type, 0, radius, 0, path[k][0], path[k + 1][0], path[k][1], path[k + 1][1],
-                         -1, -1);
-            removed += m.lastRemovedVolume();
-        }
-    }
-    bench.counters["removed_mm3"] = removed;
-    bench.counters["sweeps"] = static_cast<double>(path.size() - 1);
+    cutSpiralPath(bench, path, "sweeps");
 }
 BENCHMARK(BM_CutSpiralByMoves)->Arg(12)->Arg(50)->Unit(benchmark::kMillisecond);
 

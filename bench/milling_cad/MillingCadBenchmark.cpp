@@ -6,8 +6,8 @@
 #include "app/milling_cad/screens/MillingCanvasLayers.h"
 #include "app/milling_cad/screens/MillingDrawingPdf.h"
 #include "app/milling_cad/screens/MillingQPainterCanvas.h"
+#include "bench/GuiApp.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -16,19 +16,6 @@
 namespace {
 
 using namespace dorvilex::milling_cad;
-
-QGuiApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: torn down among the exit handlers it crashes the run.
-    static QGuiApplication* a = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *a;
-}
 
 // Lines, circles, rectangles, slots and arcs on a 400 × 300 plate.
 MillingCadEditor plate(int count)
@@ -90,7 +77,7 @@ void screenFrame(const MillingCadEditor& ed, MillingCanvasLayers& layers, QImage
 
 void BM_Paint2000Elements(benchmark::State& state)
 {
-    app();
+    dorvilex::bench::guiApp();
     MillingCadEditor ed = plate(2000);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
@@ -101,7 +88,7 @@ BENCHMARK(BM_Paint2000Elements)->Unit(benchmark::kMillisecond);
 // One frame of a marquee drag: the selection recomputed, then the repaint.
 void BM_MarqueeFrameOver2000(benchmark::State& state)
 {
-    app();
+    dorvilex::bench::guiApp();
     MillingCadEditor ed = plate(2000);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     ed.tool = MillingDrawingTool::marquee;
@@ -122,7 +109,7 @@ BENCHMARK(BM_MarqueeFrameOver2000)->Unit(benchmark::kMillisecond);
 // One frame of dragging all 2,000 selected elements.
 void BM_DragFrameOf2000(benchmark::State& state)
 {
-    app();
+    dorvilex::bench::guiApp();
     MillingCadEditor ed = plate(2000);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (int i = 0; i < 2000; ++i)
@@ -140,7 +127,7 @@ BENCHMARK(BM_DragFrameOf2000)->Unit(benchmark::kMillisecond);
 
 void BM_A4PdfOf2000ElementPlate(benchmark::State& state)
 {
-    app();
+    dorvilex::bench::guiApp();
     MillingCadEditor ed = plate(2000);
     MillingPrintInput in;
     in.width = 400;

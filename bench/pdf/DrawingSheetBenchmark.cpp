@@ -1,9 +1,9 @@
 // An A3 drawing sheet whose drawing holds 100,000 lines and 20,000 arcs,
 // written to PDF in memory through the content callback, with progress.
 #include "app/ui/pdf/DrawingSheet.h"
+#include "bench/GuiApp.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,19 +17,6 @@ using namespace dorvilex::ui::pdf;
 
 constexpr int kLines = 100000;
 constexpr int kArcs = 20000;
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: torn down among the exit handlers it crashes the run.
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 DrawingSheetRequest bigSheet()
 {
@@ -63,7 +50,7 @@ DrawingSheetRequest bigSheet()
 
 void A3SheetWithLinesAndArcs(benchmark::State& state)
 {
-    ensureApplication();
+    dorvilex::bench::guiApp();
     const DrawingSheetRequest request = bigSheet();
     qint64 bytes = 0;
     for (auto _ : state) {

@@ -8,7 +8,6 @@
 #include "app/reference/codes/CodeSearch.h"
 #include "bench/codes/SizedTables.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -85,12 +84,3 @@ BENCHMARK(BM_KeystrokeCyrillic)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dorvilex
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -21,11 +21,12 @@ constexpr std::size_t kMaxProgram = 4096;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 1 || size > kMaxProgram + 1)
+    const auto input = fuzz::dialectProgram(data, size, kMaxProgram);
+    if (!input)
         return 0;
     static core::ScopedLogSink quiet{[](std::string_view) {}};
 
-    const cnc::EngineDialect dialect = fuzz::dialectOf(data[0]);
+    const cnc::EngineDialect dialect = input->dialect;
     core::ManualScheduler clock;
     lathe::LatheState state(clock);
     fuzz::equipTurrets(state);
@@ -33,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runner.attach(state);
     FUZZ_CHECK(runner.engine().dialect() == dialect);
 
-    fuzz::runSingleBlocks(runner, clock, std::string_view(reinterpret_cast<const char*>(data + 1), size - 1),
-                          kMaxSteps);
+    fuzz::runSingleBlocks(runner, clock, input->text, kMaxSteps);
     runner.reset();
     return 0;
 }

@@ -23,11 +23,12 @@ constexpr std::size_t kMaxProgram = 2048;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 1 || size > kMaxProgram + 1)
+    const auto input = fuzz::dialectProgram(data, size, kMaxProgram);
+    if (!input)
         return 0;
     static core::ScopedLogSink quiet{[](std::string_view) {}};
 
-    const cnc::EngineDialect dialect = fuzz::dialectOf(data[0]);
+    const cnc::EngineDialect dialect = input->dialect;
     core::ManualScheduler clock;
     milling::MillingState state(clock);
     // The demo's set-up: the default tools in the magazine, tool 1 in the spindle, the stock clamped.
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runner.attach(state);
     FUZZ_CHECK(runner.interpreter().dialect() == dialect);
 
-    runner.load(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    runner.load(input->text);
     runner.start();
     for (int step = 0; step < kMaxSteps && runner.state() == cnc::ExecutionState::running; ++step) {
         clock.advance(core::Milliseconds(milling::MillingProgramRunner::kTickMs));

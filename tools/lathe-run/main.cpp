@@ -88,9 +88,7 @@ int main(int argc, char** argv)
                 return usage("--g54 needs two numbers X,Z");
             options.workOffsetG54 = offset;
         } else if (arg == "--max-steps" && hasValue) {
-            const std::string_view text = argv[++i];
-            const auto parsed = std::from_chars(text.data(), text.data() + text.size(), options.maxSteps);
-            if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || options.maxSteps < 1)
+            if (!tools::readPositiveCount(argv[++i], options.maxSteps))
                 return usage("--max-steps needs a positive whole number");
         } else if (arg == "--demo" && hasValue) {
             const std::string_view name = argv[++i];

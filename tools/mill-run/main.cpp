@@ -9,7 +9,6 @@
 
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 
-#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -57,9 +56,7 @@ int main(int argc, char** argv)
                 return usage("dialect " + std::string(name) + " not available");
             options.dialect = *dialect;
         } else if (arg == "--max-steps" && hasValue) {
-            const std::string_view text = argv[++i];
-            const auto parsed = std::from_chars(text.data(), text.data() + text.size(), options.maxSteps);
-            if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || options.maxSteps < 1)
+            if (!tools::readPositiveCount(argv[++i], options.maxSteps))
                 return usage("--max-steps needs a positive whole number");
         } else if (arg == "--heightmap" && hasValue) {
             heightMapPath = argv[++i];

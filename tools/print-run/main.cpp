@@ -5,7 +5,6 @@
 #include "tools/print-run/PrintRun.h"
 #include "tools/run_common/RunCommon.h"
 
-#include <charconv>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -39,9 +38,7 @@ int main(int argc, char** argv)
             if (!printer::printRunSettingsFromJson(json, options, error))
                 return usage(std::string(argv[i]) + ": " + error);
         } else if (arg == "--max-steps" && hasValue) {
-            const std::string_view text = argv[++i];
-            const auto parsed = std::from_chars(text.data(), text.data() + text.size(), options.maxSteps);
-            if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || options.maxSteps < 1)
+            if (!dorvilex::tools::readPositiveCount(argv[++i], options.maxSteps))
                 return usage("--max-steps needs a positive whole number");
         } else if (arg == "--animate") {
             options.animate = true;

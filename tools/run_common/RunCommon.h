@@ -4,10 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 namespace dorvilex::tools {
 
@@ -35,6 +38,19 @@ inline std::string readJsonFile(const std::string& path, nlohmann::ordered_json&
     if (json.is_discarded())
         return path + " is not JSON";
     return {};
+}
+
+// `text` as a whole number of at least one, all of it (a step limit); false
+// for anything else (a sign, a fraction, trailing letters, a number too
+// large), and then `count` is left as it was.
+inline bool readPositiveCount(std::string_view text, std::int64_t& count)
+{
+    std::int64_t value = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || value < 1)
+        return false;
+    count = value;
+    return true;
 }
 
 // "TOOL: PROBLEM" and the usage on stderr; 2, the exit code of a bad command line.

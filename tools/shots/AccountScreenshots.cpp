@@ -39,14 +39,13 @@ void settle(int ms = 300) { tools::settle(ms); }
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    const QString& out = args->out;
-    const QString& lang = args->lang;
-    const bool dark = args->dark();
-    tools::ShotHome home(*args, {.storeChoices = true});
+    const QString& out = app.args->out;
+    const QString& lang = app.args->lang;
+    const bool dark = app.args->dark();
+    tools::ShotHome home(*app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     prefs.setString("app_theme_mode", dark ? "dark" : "light");
     core::LocalizationProvider& l10n = home.l10n();

@@ -18,12 +18,10 @@ using namespace dorvilex;
 
 int main(int argc, char** argv)
 {
-    tools::prepareWebViews();
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv, {.webViews = true});
+    if (!app.args)
         return 2;
-    tools::ShotHome home(*args, {.storeChoices = true});
+    tools::ShotHome home(*app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     prefs.setString("demo_offer_lathe_v1", "done");
     core::Scheduler& clock = core::defaultScheduler();
@@ -40,7 +38,7 @@ int main(int argc, char** argv)
     if (!screen)
         return 3;
     tools::settle(4000);
-    const QString prefix = args->out + "/floating_" + args->lang + "_" + args->theme + "_";
+    const QString prefix = app.args->out + "/floating_" + app.args->lang + "_" + app.args->theme + "_";
     shell::RootApp& root = rig.root();
     const auto shoot = [&](const char* name) {
         tools::settle(800);

@@ -40,17 +40,16 @@ using tools::StillWindow;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    const QString& out = args->out;
-    const QString& lang = args->lang;
-    const bool dark = args->dark();
-    const QSize size = args->size({1280, 720});
+    const QString& out = app.args->out;
+    const QString& lang = app.args->lang;
+    const bool dark = app.args->dark();
+    const QSize size = app.args->size({1280, 720});
     const int width = size.width();
     const int height = size.height();
-    tools::ShotHome home(*args, {.quietLog = true});
+    tools::ShotHome home(*app.args, {.quietLog = true});
     core::PreferencesStore& prefs = home.prefs();
     core::LocalizationProvider& l10n = home.l10n();
     app.setLayoutDirection(l10n.layoutDirection());

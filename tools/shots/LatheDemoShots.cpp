@@ -93,22 +93,20 @@ std::string lineAt(lathe::ProgramRunner& runner, int channel)
 
 int main(int argc, char** argv)
 {
-    tools::prepareWebViews();
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv, {.webViews = true});
+    if (!app.args)
         return 2;
-    const QString& out = args->out;
-    const QString& lang = args->lang;
-    const QString& theme = args->theme;
-    const QSize size = args->size({1280, 720});
+    const QString& out = app.args->out;
+    const QString& lang = app.args->lang;
+    const QString& theme = app.args->theme;
+    const QSize size = app.args->size({1280, 720});
     const int width = size.width();
     const int height = size.height();
-    const int speed = args->number(2, 1);
-    tools::ShotHome home(*args, {.storeChoices = true});
+    const int speed = app.args->number(2, 1);
+    tools::ShotHome home(*app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     // With `offer` 1 only the guided demo's offer over the opened lathe is shot.
-    const bool offerOnly = args->number(3, 0) == 1;
+    const bool offerOnly = app.args->number(3, 0) == 1;
     // The walk loads the demo itself: no offer over its pictures.
     if (!offerOnly)
         prefs.setString("demo_offer_lathe_v1", "done");

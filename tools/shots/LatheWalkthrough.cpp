@@ -63,21 +63,19 @@ using tools::StillWindow;
 
 int main(int argc, char** argv)
 {
-    tools::prepareWebViews();
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv, {.webViews = true});
+    if (!app.args)
         return 2;
-    const QString& out = args->out;
-    const QString& lang = args->lang;
-    const QString& theme = args->theme;
-    const QSize size = args->size({1280, 720});
+    const QString& out = app.args->out;
+    const QString& lang = app.args->lang;
+    const QString& theme = app.args->theme;
+    const QSize size = app.args->size({1280, 720});
     const int width = size.width();
     const int height = size.height();
-    tools::ShotHome home(*args, {.storeChoices = true});
+    tools::ShotHome home(*app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     // "resume": a demo left at MEM a minute ago, to see the resume question and stop there.
-    const bool resumeOnly = args->more.value(2) == QLatin1String("resume");
+    const bool resumeOnly = app.args->more.value(2) == QLatin1String("resume");
     if (resumeOnly)
         prefs.setString("demo_ripresa_lathe_v1",
                         QStringLiteral("memory|%1|0")
@@ -123,7 +121,7 @@ int main(int argc, char** argv)
             later->click();
         settle(300);
     }
-    if (args->more.value(2) == QLatin1String("cad")) {
+    if (app.args->more.value(2) == QLatin1String("cad")) {
         // A press on the switch's second half, CAD-CAM, as a user's.
         auto* toggle = screen->findChild<lathe::screens::LatheViewToggle*>();
         auto* editor = dynamic_cast<lathe_cad::LatheCadEditor*>(
@@ -142,7 +140,7 @@ int main(int argc, char** argv)
         shoot("cad_sample");
         return 0;
     }
-    if (args->more.value(2) == QLatin1String("measure")) {
+    if (app.args->more.value(2) == QLatin1String("measure")) {
         lathe::LatheMeasureTool& measure = screen->measuring()->measureTool();
         // The page's own test hook: a click on the part's surface at part Z.
         auto pick = [&](double z) {

@@ -64,17 +64,15 @@ using tools::waitFor;
 
 int main(int argc, char** argv)
 {
-    tools::prepareWebViews();
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv, {.webViews = true});
+    if (!app.args)
         return 2;
-    const QString& out = args->out;
-    const QString& lang = args->lang;
-    const QString& theme = args->theme;
-    const QSize size = args->size({1280, 720});
+    const QString& out = app.args->out;
+    const QString& lang = app.args->lang;
+    const QString& theme = app.args->theme;
+    const QSize size = app.args->size({1280, 720});
     const int width = size.width();
-    tools::ShotHome home(*args, {.storeChoices = true});
+    tools::ShotHome home(*app.args, {.storeChoices = true});
     // The walk loads the demo itself: no offer over its pictures.
     home.prefs().setString("demo_offer_lathe_v1", "done");
     lathe::screens::LatheAppRig rig(home, core::defaultScheduler(), size);

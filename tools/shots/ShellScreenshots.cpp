@@ -28,15 +28,14 @@ void settle(int ms = 350) { tools::settle(ms); }
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    const QString& out = args->out;
-    const QString& lang = args->lang;
-    const QString& theme = args->theme;
-    const bool errorView = args->more.value(0) == QLatin1String("error");
-    tools::ShotHome home(*args, {.storeChoices = true});
+    const QString& out = app.args->out;
+    const QString& lang = app.args->lang;
+    const QString& theme = app.args->theme;
+    const bool errorView = app.args->more.value(0) == QLatin1String("error");
+    tools::ShotHome home(*app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     core::LocalizationProvider& l10n = home.l10n();
     if (errorView)

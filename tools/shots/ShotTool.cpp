@@ -67,6 +67,23 @@ std::optional<ShotArgs> readShotArgs(int argc, char** argv, int words)
     return args;
 }
 
+namespace {
+
+// QApplication takes argc by reference, so the switches are set on the way in.
+int& preparedFor(int& argc, bool webViews)
+{
+    if (webViews)
+        prepareWebViews();
+    return argc;
+}
+
+}  // namespace
+
+ShotApp::ShotApp(int& argc, char** argv, ShotAppOptions options)
+    : QApplication(preparedFor(argc, options.webViews), argv), args(readShotArgs(argc, argv, options.words))
+{
+}
+
 ShotHome::ShotHome(const ShotArgs& args, ShotHomeOptions options)
     : m_folders(core::Folders::under(m_dir.path())), m_folderScope(m_folders)
 {

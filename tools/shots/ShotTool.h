@@ -13,6 +13,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QColor>
 #include <QDialog>
 #include <QImage>
@@ -66,6 +67,23 @@ struct ShotArgs {
 // The words, with the output folder made; none when fewer than `words` are
 // given (out, lang and theme: 3).
 std::optional<ShotArgs> readShotArgs(int argc, char** argv, int words = 3);
+
+struct ShotAppOptions {
+    // The tool shows web views: their switches are set before the application.
+    bool webViews = false;
+    // As for readShotArgs.
+    int words = 3;
+};
+
+// The application object every tool's main starts with, and the words read
+// after Qt took its own out of the command line: none when too few were given,
+// and the tool ends with 2.
+class ShotApp : public QApplication {
+public:
+    ShotApp(int& argc, char** argv, ShotAppOptions options = {});
+
+    const std::optional<ShotArgs> args;
+};
 
 struct ShotHomeOptions {
     // The language and theme stored as the user's choice before the texts

@@ -47,18 +47,17 @@ using tools::StillWindow;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    const QString& out = args->out;
-    const QString& lang = args->lang;
-    const QString& theme = args->theme;
-    const QSize size = args->size({1280, 720});
+    const QString& out = app.args->out;
+    const QString& lang = app.args->lang;
+    const QString& theme = app.args->theme;
+    const QSize size = app.args->size({1280, 720});
     const int width = size.width();
     const int height = size.height();
     codes::brand::registerBrandSeedTables();  // the real code tables, as on a first start
-    tools::ShotHome home(*args, {.storeChoices = true});
+    tools::ShotHome home(*app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     core::LocalizationProvider& l10n = home.l10n();
     codes::CodesDatabase db(home.databasePath());

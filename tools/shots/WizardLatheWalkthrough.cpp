@@ -34,15 +34,13 @@ const char* kShaftDxf = "0\nSECTION\n2\nENTITIES\n"
 
 int main(int argc, char** argv)
 {
-    tools::prepareWebViews();
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv, {.webViews = true});
+    if (!app.args)
         return 2;
-    tools::ShotHome home(*args, {.storeChoices = true});
+    tools::ShotHome home(*app.args, {.storeChoices = true});
     lathe::screens::LatheAppRig rig(home, core::defaultScheduler(), {1280, 800});
     shell::RootApp& root = rig.root();
-    const QString prefix = args->out + "/wizard_lathe_" + args->lang + "_" + args->theme + "_";
+    const QString prefix = app.args->out + "/wizard_lathe_" + app.args->lang + "_" + app.args->theme + "_";
     int step = 0;
     const auto shoot = [&](const char* name) {
         tools::settle();

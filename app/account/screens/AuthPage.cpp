@@ -356,13 +356,8 @@ void AuthPage::submitSignIn()
     setBusy(true);
     m_auth.login(m_email->text().trimmed(), m_password->text(),
                  [guard = ui::StillShown<AuthPage>(this)](const AuthResult& r) {
-                     if (!guard)
-                         return;
-                     guard->setBusy(false);
-                     if (r.success)
-                         guard->completeSignIn(r);
-                     else
-                         guard->setError(r.message.value_or(core::tr(QStringLiteral("ui.auth_retry"))));
+                     if (guard)
+                         guard->answerSignIn(r);
                  });
 }
 
@@ -461,11 +456,7 @@ void AuthPage::providerSignIn(const QString& provider)
                                         : QStringLiteral("ui.auth_retry")));
             return;
         case Kind::session:
-            self->setBusy(false);
-            if (outcome.session.success)
-                self->completeSignIn(outcome.session);
-            else
-                self->setError(outcome.session.message.value_or(core::tr(QStringLiteral("ui.auth_retry"))));
+            self->answerSignIn(outcome.session);
             return;
         case Kind::credential:
             break;
@@ -476,19 +467,23 @@ void AuthPage::providerSignIn(const QString& provider)
             return;
         }
         auto done = [guard](const AuthResult& r) {
-            if (!guard)
-                return;
-            guard->setBusy(false);
-            if (r.success)
-                guard->completeSignIn(r);
-            else
-                guard->setError(r.message.value_or(core::tr(QStringLiteral("ui.auth_retry"))));
+            if (guard)
+                guard->answerSignIn(r);
         };
         if (apple)
             self->m_auth.signInWithApple(outcome.givenName, outcome.idToken, outcome.familyName, done);
         else
             self->m_auth.signInWithGoogle(outcome.idToken, done);
     });
+}
+
+void AuthPage::answerSignIn(const AuthResult& result)
+{
+    setBusy(false);
+    if (result.success)
+        completeSignIn(result);
+    else
+        setError(result.message.value_or(core::tr(QStringLiteral("ui.auth_retry"))));
 }
 
 void AuthPage::completeSignIn(const AuthResult& result, std::optional<QString> failureNotice)

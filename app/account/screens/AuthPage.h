@@ -68,6 +68,9 @@ private:
     void setBusy(bool busy);
     void setError(std::optional<QString> text);
     void providerSignIn(const QString& provider);
+    // A sign-in's answer, of any kind: the greeting on success, else the
+    // service's message, or the retry text without one.
+    void answerSignIn(const AuthResult& result);
     void leave();
 
     AuthService& m_auth;

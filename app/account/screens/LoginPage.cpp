@@ -453,20 +453,25 @@ void LoginPage::submitSignIn()
     // Passwords go exactly as typed, on every page.
     m_auth.login(m_email->text().trimmed(), m_password->text(),
                  [guard = ui::StillShown<LoginPage>(this)](const AuthResult& r) {
-                     if (!guard)
+                     if (!guard || guard->closeOnSuccess(r))
                          return;
                      LoginPage* self = guard.get();
-                     if (r.success) {
-                         self->closeWith(true);
-                         return;
-                     }
-                     self->m_busy = false;
                      if (r.error == QStringLiteral("password_not_set")) {
                          self->m_recovery = true;
                          self->m_password->edit()->clear();
                      }
                      self->setError(r.message.value_or(core::tr(QStringLiteral("ui.dag_badCredentials"))));
                  });
+}
+
+bool LoginPage::closeOnSuccess(const AuthResult& result)
+{
+    if (result.success) {
+        closeWith(true);
+        return true;
+    }
+    m_busy = false;
+    return false;
 }
 
 void LoginPage::submitRegistration()
@@ -478,14 +483,9 @@ void LoginPage::submitRegistration()
     m_auth.registerAccount(m_email->text().trimmed(), m_firstName->text().trimmed(),
                            m_lastName->text().trimmed(), m_password->text(), m_confirmation->text(),
                            std::nullopt, [guard = ui::StillShown<LoginPage>(this)](const AuthResult& r) {
-                               if (!guard)
+                               if (!guard || guard->closeOnSuccess(r))
                                    return;
                                LoginPage* self = guard.get();
-                               if (r.success) {
-                                   self->closeWith(true);
-                                   return;
-                               }
-                               self->m_busy = false;
                                const QString joined = r.joinedFieldErrors();
                                self->setError(!joined.isEmpty() ? joined
                                                                 : r.message.value_or(core::tr(

@@ -78,6 +78,9 @@ private:
     void retranslate();
     void setError(std::optional<QString> text);
     void setInfo(std::optional<QString> text);
+    // Closes the page signed in on a successful answer (true); otherwise ends
+    // the wait, for the caller to say why.
+    bool closeOnSuccess(const AuthResult& result);
 
     AuthService& m_auth;
     bool m_isRegister = false;

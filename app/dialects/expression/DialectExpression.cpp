@@ -25,6 +25,35 @@ bool isAsciiDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 bool isWordChar(char ch) { return isAsciiDigit(ch) || (ch >= 'A' && ch <= 'Z') || ch == '_'; }
 
+// Where an unsigned decimal at the start of `text` ends ("12", "12.", "12.5",
+// ".5"; no sign, no exponent), and how much of it is converted: "12." reads
+// as 12, the lone point taken but not converted. None without a digit.
+struct DecimalExtent {
+    std::size_t end;
+    std::size_t value;
+};
+
+std::optional<DecimalExtent> decimalExtent(std::string_view text)
+{
+    std::size_t end = 0;
+    while (end < text.size() && isAsciiDigit(text[end]))
+        ++end;
+    const std::size_t intDigits = end;
+    std::size_t valueEnd = end;
+    if (end < text.size() && text[end] == '.') {
+        std::size_t fractionEnd = end + 1;
+        while (fractionEnd < text.size() && isAsciiDigit(text[fractionEnd]))
+            ++fractionEnd;
+        if (intDigits == 0 && fractionEnd == end + 1)
+            return std::nullopt;
+        valueEnd = fractionEnd == end + 1 ? end : fractionEnd;
+        end = fractionEnd;
+    } else if (intDigits == 0) {
+        return std::nullopt;
+    }
+    return DecimalExtent{end, valueEnd};
+}
+
 std::string trimmedUpper(std::string_view text)
 {
     bool ascii = true;
@@ -284,28 +313,14 @@ private:
     // "12", "12.", "12.5", ".5": no sign, no exponent.
     std::optional<double> number()
     {
-        std::size_t end = m_pos;
-        while (end < m_text.size() && isAsciiDigit(m_text[end]))
-            ++end;
-        const std::size_t intDigits = end - m_pos;
-        std::size_t valueEnd = end;
-        if (end < m_text.size() && m_text[end] == '.') {
-            std::size_t fractionEnd = end + 1;
-            while (fractionEnd < m_text.size() && isAsciiDigit(m_text[fractionEnd]))
-                ++fractionEnd;
-            if (intDigits == 0 && fractionEnd == end + 1)
-                return std::nullopt;
-            // "12." reads as 12: the lone point is taken but not converted.
-            valueEnd = fractionEnd == end + 1 ? end : fractionEnd;
-            end = fractionEnd;
-        } else if (intDigits == 0) {
+        const auto extent = decimalExtent(std::string_view(m_text).substr(m_pos));
+        if (!extent)
             return std::nullopt;
-        }
         double value = 0;
-        const auto res = std::from_chars(m_text.data() + m_pos, m_text.data() + valueEnd, value);
+        const auto res = std::from_chars(m_text.data() + m_pos, m_text.data() + m_pos + extent->value, value);
         if (res.ec == std::errc::result_out_of_range)
             value = HUGE_VAL;
-        m_pos = end;
+        m_pos += extent->end;
         return value;
     }
 
@@ -340,24 +355,10 @@ std::optional<double> plainNumber(std::string_view text)
     const bool negative = !text.empty() && text.front() == '-';
     if (negative)
         text.remove_prefix(1);
-    std::size_t end = 0;
-    while (end < text.size() && isAsciiDigit(text[end]))
-        ++end;
-    const std::size_t intDigits = end;
-    std::size_t valueEnd = end;
-    if (end < text.size() && text[end] == '.') {
-        std::size_t fractionEnd = end + 1;
-        while (fractionEnd < text.size() && isAsciiDigit(text[fractionEnd]))
-            ++fractionEnd;
-        if (intDigits == 0 && fractionEnd == end + 1)
-            return std::nullopt;
-        valueEnd = fractionEnd == end + 1 ? end : fractionEnd;
-        end = fractionEnd;
-    } else if (intDigits == 0) {
+    const auto extent = decimalExtent(text);
+    if (!extent || extent->end != text.size())
         return std::nullopt;
-    }
-    if (end != text.size())
-        return std::nullopt;
+    const std::size_t valueEnd = extent->value;
     double value = 0;
     if (const auto quick = readDecimalText(text.substr(0, valueEnd))) {
         value = *quick;

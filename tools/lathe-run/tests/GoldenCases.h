@@ -3,7 +3,8 @@
 #pragma once
 
 #include "app/lathe/interpreter/ProgramLoading.h"
-#include "tests/support/SourcePaths.h"
+#include "tests/support/CaseFolders.h"
+#include "tests/support/FileText.h"
 #include "tools/lathe-run/LatheRun.h"
 
 #include <gtest/gtest.h>
@@ -20,43 +21,25 @@ namespace dorvilex::lathe::golden {
 
 namespace fs = std::filesystem;
 
-inline std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using dorvilex::testing::readFileText;
 
-inline fs::path caseFolder(const std::string& name)
-{
-    return fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe" / name;
-}
+inline fs::path caseFolder(const std::string& name) { return dorvilex::testing::caseFolder("lathe", name); }
 
-inline std::vector<std::string> caseNames()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::path(dorvilex::testing::sourceRoot().toStdString())
-                                                    / "tests/cases/lathe"))
-        if (entry.is_directory() && fs::exists(entry.path() / "program.nc"))
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+inline std::vector<std::string> caseNames() { return dorvilex::testing::caseNames("lathe", {"program.nc"}); }
 
 // The case's program and set-up, as lathe-run would run it.
 inline LatheRunOptions caseOptions(const std::string& name)
 {
     const fs::path folder = caseFolder(name);
-    const ChannelTexts texts = splitChannels(readText(folder / "program.nc"));
+    const ChannelTexts texts = splitChannels(readFileText(folder / "program.nc"));
     LatheRunOptions options;
     options.channel1Text = texts.channel1;
     options.channel2Text = texts.channel2;
     options.maxSteps = 100000;
     if (fs::exists(folder / "setup.json")) {
         std::string error;
-        const auto setup
-            = latheRunSetupFromJson(nlohmann::ordered_json::parse(readText(folder / "setup.json")), error);
+        const auto setup = latheRunSetupFromJson(
+            nlohmann::ordered_json::parse(readFileText(folder / "setup.json")), error);
         EXPECT_TRUE(setup) << error;
         if (setup)
             options.setup = *setup;

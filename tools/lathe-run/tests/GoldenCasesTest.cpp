@@ -3,10 +3,10 @@
 // by the run's end state and its listed alarms, must match expected.log line
 // by line. Lines of expected.log starting with "#" say what the case shows.
 // A case may bring the operator's set-up in setup.json (stock, frame, tools).
+#include "tools/lathe-run/tests/GoldenCases.h"
 #include "app/core/base/Log.h"
 #include "app/lathe/interpreter/ProgramLoading.h"
 #include "tests/support/FileText.h"
-#include "tests/support/SourcePaths.h"
 #include "tools/lathe-run/LatheRun.h"
 
 #include <gtest/gtest.h>
@@ -36,34 +36,11 @@ std::vector<std::string> expectedLines(const fs::path& path)
     return lines;
 }
 
-std::vector<std::string> caseNames()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::path(dorvilex::testing::sourceRoot().toStdString())
-                                                    / "tests/cases/lathe"))
-        if (entry.is_directory() && fs::exists(entry.path() / "program.nc"))
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::vector<std::string> actualLines(const fs::path& folder)
+std::vector<std::string> actualLines(const std::string& name)
 {
     std::vector<std::string> log;
     core::ScopedLogSink quiet([](std::string_view) {});
-    const ChannelTexts texts = splitChannels(dorvilex::testing::readFileText(folder / "program.nc"));
-    LatheRunOptions options;
-    options.channel1Text = texts.channel1;
-    options.channel2Text = texts.channel2;
-    options.maxSteps = 100000;
-    if (fs::exists(folder / "setup.json")) {
-        std::string error;
-        const auto setup = latheRunSetupFromJson(
-            nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json")), error);
-        EXPECT_TRUE(setup) << error;
-        if (setup)
-            options.setup = *setup;
-    }
+    LatheRunOptions options = golden::caseOptions(name);
     options.actionLog = &log;
     const LatheRunReport report = runLatheProgram(options);
     log.push_back("end " + report.status);
@@ -80,11 +57,10 @@ class GoldenCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenCase, ActionLogMatches)
 {
-    const fs::path folder
-        = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe" / GetParam();
+    const fs::path folder = golden::caseFolder(GetParam());
     ASSERT_TRUE(fs::exists(folder / "expected.log")) << folder;
     const std::vector<std::string> expected = expectedLines(folder / "expected.log");
-    const std::vector<std::string> actual = actualLines(folder);
+    const std::vector<std::string> actual = actualLines(GetParam());
     const std::size_t common = std::min(expected.size(), actual.size());
     for (std::size_t i = 0; i < common; ++i)
         ASSERT_EQ(actual[i], expected[i]) << "line " << i + 1 << " of the log of " << GetParam();
@@ -93,14 +69,7 @@ TEST_P(GoldenCase, ActionLogMatches)
         << " ends differently; next line: " << (actual.size() > common ? actual[common] : expected[common]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lathe, GoldenCase, ::testing::ValuesIn(caseNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             std::replace_if(
-                                 name.begin(), name.end(),
-                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Lathe, GoldenCase, ::testing::ValuesIn(golden::caseNames()), golden::testName);
 
 }  // namespace
 }  // namespace dorvilex::lathe

@@ -2,6 +2,7 @@
 
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheState.h"
+#include "tools/run_common/RunCommon.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,33 @@ TEST_F(LatheRunTest, AnUnansweredWaitEndsAtTheStepBound)
         }
         EXPECT_EQ(report.status, "running");
         EXPECT_EQ(report.steps, 500);
+    }
+}
+
+// --max-steps of the run tools: a whole number of one or more, all of the word.
+TEST(RunToolWords, AStepLimitIsAPositiveWholeNumber)
+{
+    const struct {
+        const char* text;
+        bool accepted;
+        std::int64_t count;  // what is kept; 7, the value before, when refused
+    } cases[] = {
+        {"1", true, 1},
+        {"250000", true, 250000},
+        {"9223372036854775807", true, 9223372036854775807},
+        {"0", false, 7},
+        {"-5", false, 7},
+        {"+5", false, 7},
+        {"12x", false, 7},
+        {"1.5", false, 7},
+        {" 3", false, 7},
+        {"", false, 7},
+        {"9223372036854775808", false, 7},
+    };
+    for (const auto& c : cases) {
+        std::int64_t count = 7;
+        EXPECT_EQ(tools::readPositiveCount(c.text, count), c.accepted) << '"' << c.text << '"';
+        EXPECT_EQ(count, c.count) << '"' << c.text << '"';
     }
 }
 

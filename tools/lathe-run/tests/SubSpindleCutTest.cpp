@@ -5,6 +5,7 @@
 #include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "tools/lathe-run/LatheRun.h"
+#include "tools/lathe-run/tests/RunChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +52,9 @@ TEST(SubSpindleCut, AnArcOnChannel2LeavesTheArcOnThePart)
                         + c.round + "G00 X100. Z50.\nM105\nM30\n";
             return ChannelTexts{lathe.programText(1), channel2};
         };
-        WorkpieceGeometry part;
-        bool onSubSpindle = false;
-        options.inspect = [&](const LatheState& lathe) {
-            onSubSpindle = lathe.subSpindleSide().part() != nullptr;
-            if (onSubSpindle)
-                part = lathe.subSpindleSide().part()->copy();
-        };
-        const LatheRunReport report = runLatheProgram(options);
-        EXPECT_EQ(report.status, "completed");
-        for (const auto& alarm : report.alarms)
-            ADD_FAILURE() << alarm.code << " " << alarm.text;
-        ASSERT_TRUE(onSubSpindle);
+        const std::optional<WorkpieceGeometry> handedOver = runs::subSpindlePartAtEnd(options);
+        ASSERT_TRUE(handedOver);
+        const WorkpieceGeometry& part = *handedOver;
         // Program Z on the part as handed over: the stock's length + Z.
         // The round about (radius 20, Z-12): at angle a from the face,
         // radius 20 + 2 sin a, Z -12 + 2 cos a. Its chord would stand

@@ -5,6 +5,7 @@
 #include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "tools/lathe-run/LatheRun.h"
+#include "tools/lathe-run/tests/RunChecks.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -73,17 +74,7 @@ TEST_P(TaperThread, CrestsAndRootsFollowTheCone)
     options.animate = animate;
     options.channel1Text
         = std::string(kCone) + "T0202\nG97 S600 M04\nG0 X26 Z5\n" + job.threading + "G0 X60 Z50\nM30\n";
-    WorkpieceGeometry stock;
-    double zero = 0.0;  // stock z of program Z0
-    options.inspect = [&](const LatheState& lathe) {
-        const ChannelRig& rig = lathe.rig(1);
-        stock = rig.workpiece().copy();
-        zero = rig.stockZ(rig.activeWorkOffset().offset.z);
-    };
-    const LatheRunReport report = runLatheProgram(options);
-    EXPECT_EQ(report.status, "completed");
-    for (const auto& alarm : report.alarms)
-        ADD_FAILURE() << alarm.code << " " << alarm.text;
+    const auto [stock, zero, report] = runs::channel1StockAtEnd(options);
     // Crests a whole pitch from Z5 on the turned cone, roots half a pitch
     // beyond on the tip's line 9.08 - 0.1 Z.
     int crests = 0;
@@ -138,17 +129,7 @@ TEST_P(DialectTaperThread, G33CutsTheThreadFanucsG32Cuts)
     options.setup = coneSetup();
     options.dialect = job.dialect;
     options.channel1Text = job.program;
-    WorkpieceGeometry stock;
-    double zero = 0.0;
-    options.inspect = [&](const LatheState& lathe) {
-        const ChannelRig& rig = lathe.rig(1);
-        stock = rig.workpiece().copy();
-        zero = rig.stockZ(rig.activeWorkOffset().offset.z);
-    };
-    const LatheRunReport report = runLatheProgram(options);
-    EXPECT_EQ(report.status, "completed");
-    for (const auto& alarm : report.alarms)
-        ADD_FAILURE() << alarm.code << " " << alarm.text;
+    const auto [stock, zero, report] = runs::channel1StockAtEnd(options);
     for (double z = -1.0; z >= -19.0; z -= 1.5) {
         EXPECT_NEAR(stock.outerRadiusAt(zero + z), 10.0 - 0.1 * z, 0.01) << "crest at Z" << z;
         const double root = z - 0.75;
@@ -296,18 +277,9 @@ TEST(SubSpindleThread, AG32OnChannel2CutsThePartOnTheSubSpindle)
                         "G00 X100. Z50.\nM105\nM30\n";
             return ChannelTexts{lathe.programText(1), channel2};
         };
-        WorkpieceGeometry part;
-        bool onSubSpindle = false;
-        options.inspect = [&](const LatheState& lathe) {
-            onSubSpindle = lathe.subSpindleSide().part() != nullptr;
-            if (onSubSpindle)
-                part = lathe.subSpindleSide().part()->copy();
-        };
-        const LatheRunReport report = runLatheProgram(options);
-        EXPECT_EQ(report.status, "completed");
-        for (const auto& alarm : report.alarms)
-            ADD_FAILURE() << alarm.code << " " << alarm.text;
-        ASSERT_TRUE(onSubSpindle);
+        const std::optional<WorkpieceGeometry> handedOver = runs::subSpindlePartAtEnd(options);
+        ASSERT_TRUE(handedOver);
+        const WorkpieceGeometry& part = *handedOver;
         // Beside channel 1's M30 x 1.5 at the other end, the M50 x 2.
         ASSERT_EQ(part.threads.size(), 2u);
         const StockThread& t = part.threads.front().pitch == 2.0 ? part.threads.front() : part.threads.back();

@@ -4,8 +4,8 @@
 #include "tools/mill-run/MillRun.h"
 
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
+#include "tests/support/CaseFolders.h"
 #include "tests/support/FileText.h"
-#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +22,6 @@ namespace dorvilex::milling {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> twinCases()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::path(dorvilex::testing::sourceRoot().toStdString())
-                                                    / "tests/cases/milling"))
-        if (entry.is_directory() && fs::exists(entry.path() / "iso_twin.nc")
-            && fs::exists(entry.path() / "dialect"))
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct Outcome {
     nlohmann::ordered_json report;
@@ -66,8 +54,7 @@ class DialectTwin : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DialectTwin, SamePartAsItsIsoTwin)
 {
-    const fs::path folder
-        = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/milling" / GetParam();
+    const fs::path folder = dorvilex::testing::caseFolder("milling", GetParam());
     std::string name = dorvilex::testing::readFileText(folder / "dialect");
     while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
         name.pop_back();
@@ -86,7 +73,9 @@ TEST_P(DialectTwin, SamePartAsItsIsoTwin)
     EXPECT_LE(worst, 0.05);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DialectTwin, ::testing::ValuesIn(twinCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, DialectTwin,
+                         ::testing::ValuesIn(dorvilex::testing::caseNames("milling",
+                                                                          {"iso_twin.nc", "dialect"})),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

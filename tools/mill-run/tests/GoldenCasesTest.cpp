@@ -7,8 +7,8 @@
 #include "tools/mill-run/MillRun.h"
 
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
+#include "tests/support/CaseFolders.h"
 #include "tests/support/FileText.h"
-#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +23,6 @@ namespace dorvilex::milling {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> caseNames()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::path(dorvilex::testing::sourceRoot().toStdString())
-                                                    / "tests/cases/milling"))
-        if (entry.is_directory() && fs::exists(entry.path() / "program.nc"))
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 nlohmann::ordered_json reportOf(const fs::path& folder, bool animate)
 {
@@ -66,8 +55,7 @@ class MillGoldenCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MillGoldenCase, BothWaysMatchTheExpectedReport)
 {
-    const fs::path folder
-        = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/milling" / GetParam();
+    const fs::path folder = dorvilex::testing::caseFolder("milling", GetParam());
     const auto expected
         = nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "expected.json"));
     const auto atOnce = reportOf(folder, false);
@@ -76,7 +64,8 @@ TEST_P(MillGoldenCase, BothWaysMatchTheExpectedReport)
     EXPECT_EQ(animated.dump(2), expected.dump(2)) << "animated";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MillGoldenCase, ::testing::ValuesIn(caseNames()),
+INSTANTIATE_TEST_SUITE_P(Cases, MillGoldenCase,
+                         ::testing::ValuesIn(dorvilex::testing::caseNames("milling", {"program.nc"})),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "tools/mill-run/rs274/Rs274Reference.h"
 
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
+#include "tests/support/CaseFolders.h"
 #include "tests/support/FileText.h"
-#include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> twinCases()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::path(dorvilex::testing::sourceRoot().toStdString())
-                                                    / "tests/cases/milling"))
-        if (entry.is_directory() && fs::exists(entry.path() / "iso_twin.nc")
-            && fs::exists(entry.path() / "setup.json"))
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class Rs274Twin : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Rs274Twin, LinuxCncFindsTheSameExtentsAndEndPoint)
@@ -42,8 +30,7 @@ TEST_P(Rs274Twin, LinuxCncFindsTheSameExtentsAndEndPoint)
     const QString rs274 = rs274::findRs274();
     if (rs274.isEmpty())
         GTEST_SKIP() << "rs274 is not installed (Debian package linuxcnc-uspace, in scripts/setup.sh)";
-    const fs::path folder
-        = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/milling" / GetParam();
+    const fs::path folder = dorvilex::testing::caseFolder("milling", GetParam());
 
     MillRunOptions options;
     options.programText = dorvilex::testing::readFileText(folder / "iso_twin.nc");
@@ -72,7 +59,9 @@ TEST_P(Rs274Twin, LinuxCncFindsTheSameExtentsAndEndPoint)
     EXPECT_NEAR(reference.path.at.z, mill.final.z, kTolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Rs274Twin, ::testing::ValuesIn(twinCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, Rs274Twin,
+                         ::testing::ValuesIn(dorvilex::testing::caseNames("milling",
+                                                                          {"iso_twin.nc", "setup.json"})),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

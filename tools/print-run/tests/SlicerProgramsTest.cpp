@@ -1,10 +1,10 @@
+#include "app/printer/mesh/tests/BoxStl.h"
 #include "tests/support/FileText.h"
 #include "tools/print-run/PrintRun.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,25 +49,6 @@ double extrusionSum(const std::string& program)
     return sum;
 }
 
-std::string cubeAscii(double s)
-{
-    const double v[8][3]
-        = {{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0}, {0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}};
-    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                          {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-    std::string out = "solid cube\n";
-    char text[128];
-    for (const auto& t : f) {
-        out += "facet normal 0 0 0\nouter loop\n";
-        for (const int i : t) {
-            std::snprintf(text, sizeof text, "vertex %g %g %g\n", v[i][0], v[i][1], v[i][2]);
-            out += text;
-        }
-        out += "endloop\nendfacet\n";
-    }
-    return out + "endsolid cube\n";
-}
-
 // Runs what the slicer wrote for a cube of each size through print-run.
 template <typename Slice>
 void checkSlicerPrograms(const char* slicer, Slice&& slice)
@@ -79,7 +60,7 @@ void checkSlicerPrograms(const char* slicer, Slice&& slice)
         // One file per slicer: the two tests may run at once.
         const auto gcode = dir / (std::string(slicer) + "_out.gcode");
         std::filesystem::remove(gcode);
-        std::ofstream(model, std::ios::binary) << cubeAscii(size);
+        std::ofstream(model, std::ios::binary) << dorvilex::testing::boxAsciiStl(size, size, size, "cube");
         const std::string command = slice(model.string(), gcode.string());
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         SCOPED_TRACE(std::string(slicer) + " " + std::to_string(size));

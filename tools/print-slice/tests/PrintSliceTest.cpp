@@ -1,11 +1,11 @@
 #include "tools/print-slice/PrintSlice.h"
+#include "app/printer/mesh/tests/BoxStl.h"
 #include "app/printer/mesh/tests/ZipOf.h"
 #include "tests/support/FileText.h"
 #include "tools/print-run/PrintRun.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,30 +15,13 @@
 namespace dorvilex::printer {
 namespace {
 
+using dorvilex::testing::boxAsciiStl;
+
 std::filesystem::path tempDir(const char* name)
 {
     const auto dir = std::filesystem::path(::testing::TempDir()) / name;
     std::filesystem::create_directories(dir);
     return dir;
-}
-
-std::string boxAscii(double sx, double sy, double sz)
-{
-    const double v[8][3] = {{0, 0, 0},  {sx, 0, 0},  {sx, sy, 0},  {0, sy, 0},
-                            {0, 0, sz}, {sx, 0, sz}, {sx, sy, sz}, {0, sy, sz}};
-    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                          {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-    std::string out = "solid box\n";
-    char text[128];
-    for (const auto& t : f) {
-        out += "facet normal 0 0 0\nouter loop\n";
-        for (const int i : t) {
-            std::snprintf(text, sizeof text, "vertex %g %g %g\n", v[i][0], v[i][1], v[i][2]);
-            out += text;
-        }
-        out += "endloop\nendfacet\n";
-    }
-    return out + "endsolid box\n";
 }
 
 TEST(PrintSlice, ArgumentsSetTheSettingsRecordOrSayWhatIsWrong)
@@ -82,7 +65,7 @@ TEST(PrintSlice, ArgumentsSetTheSettingsRecordOrSayWhatIsWrong)
 TEST(PrintSlice, ACubeIsSlicedWrittenAndPrintsOnOurPrinterToTheLastLayer)
 {
     const auto dir = tempDir("print_slice_cube");
-    std::ofstream(dir / "cube.stl", std::ios::binary) << boxAscii(20, 20, 20);
+    std::ofstream(dir / "cube.stl", std::ios::binary) << boxAsciiStl(20, 20, 20);
     PrintSliceOptions options;
     options.model = (dir / "cube.stl").string();
     const auto json = runPrintSlice(options);
@@ -141,9 +124,9 @@ TEST(PrintSlice, NothingIsWrittenForAMeshWithNothingToPrint)
         const char* name;
         std::string bytes;
         const char* error;
-    } cases[] = {{"flat.stl", boxAscii(10, 10, 0), "empty"},
-                 {"thin.stl", boxAscii(10, 10, 0.1), "empty"},
-                 {"huge.stl", boxAscii(801, 10, 10), "tooBig"},
+    } cases[] = {{"flat.stl", boxAsciiStl(10, 10, 0), "empty"},
+                 {"thin.stl", boxAsciiStl(10, 10, 0.1), "empty"},
+                 {"huge.stl", boxAsciiStl(801, 10, 10), "tooBig"},
                  {"junk.stl", "neither ascii nor binary", "STL non riconosciuto"}};
     for (const auto& c : cases) {
         std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
@@ -159,7 +142,7 @@ TEST(PrintSlice, NothingIsWrittenForAMeshWithNothingToPrint)
     missing.model = (dir / "none.stl").string();
     EXPECT_EQ(runPrintSlice(missing)["status"], "error");
     // A folder that cannot take the file: a failure, not "ok".
-    std::ofstream(dir / "cube.stl", std::ios::binary) << boxAscii(10, 10, 10);
+    std::ofstream(dir / "cube.stl", std::ios::binary) << boxAsciiStl(10, 10, 10);
     PrintSliceOptions unwritable;
     unwritable.model = (dir / "cube.stl").string();
     unwritable.output = (dir / "cube.stl" / "out.gcode").string();

@@ -25,18 +25,17 @@ using namespace dorvilex::calculators;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    tools::ShotHome home(*args, {.quietLog = true});
+    tools::ShotHome home(*app.args, {.quietLog = true});
     core::PreferencesStore& prefs = home.prefs();
     core::LocalizationProvider& l10n = home.l10n();
     app.setLayoutDirection(l10n.layoutDirection());
     core::Scheduler& clock = core::defaultScheduler();
-    const QString prefix = args->out + "/" + args->lang + "_" + args->theme + "_";
+    const QString prefix = app.args->out + "/" + app.args->lang + "_" + app.args->theme + "_";
 
-    tools::ShotWindow frame(prefs, args->dark(), l10n.layoutDirection());
+    tools::ShotWindow frame(prefs, app.args->dark(), l10n.layoutDirection());
     QWidget& root = frame.widget();
     ui::Navigator& nav = frame.addNavigator(QStringLiteral("shots"), clock);
     root.show();

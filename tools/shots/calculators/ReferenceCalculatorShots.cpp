@@ -21,19 +21,19 @@ using namespace dorvilex::calculators::screens;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    tools::ShotHome home(*args, {.quietLog = true});
+    tools::ShotHome home(*app.args, {.quietLog = true});
     ui::setAssetRoot(tools::sourceAssets());
     app.setLayoutDirection(home.l10n().layoutDirection());
-    tools::ShotWindow frame(home.prefs(), args->dark(), home.l10n().layoutDirection());
+    tools::ShotWindow frame(home.prefs(), app.args->dark(), home.l10n().layoutDirection());
     QWidget& root = frame.widget();
     ui::Navigator* nav = &frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
     root.resize(520, 900);
     root.show();
-    const QString prefix = args->out + "/" + args->lang + "_" + (args->dark() ? "dark" : "light") + "_";
+    const QString prefix
+        = app.args->out + "/" + app.args->lang + "_" + (app.args->dark() ? "dark" : "light") + "_";
     auto shoot = [&](const char* name) {
         tools::settle(300);
         root.grab().save(prefix + name + ".png");

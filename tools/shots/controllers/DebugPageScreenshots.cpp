@@ -21,11 +21,10 @@ using namespace dorvilex;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    tools::ShotHome home(*args, {.quietLog = true});
+    tools::ShotHome home(*app.args, {.quietLog = true});
     core::LocalizationProvider& l10n = home.l10n();
     app.setLayoutDirection(l10n.layoutDirection());
     codes::CodesDatabase db(home.databasePath());
@@ -34,14 +33,15 @@ int main(int argc, char** argv)
     while (!provider.initialized() || provider.loading())
         tools::settle(20);
 
-    tools::ShotWindow frame(home.prefs(), args->dark(), l10n.layoutDirection());
+    tools::ShotWindow frame(home.prefs(), app.args->dark(), l10n.layoutDirection());
     QWidget& root = frame.widget();
     ui::Navigator* nav = &frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
     root.resize(900, 1000);
     root.show();
     auto* page = new controllers::CncSystemDebugPage(provider, home.prefs(), nullptr);
     nav->replace(page);
-    const QString prefix = args->out + "/" + args->lang + "_" + (args->dark() ? "dark" : "light") + "_";
+    const QString prefix
+        = app.args->out + "/" + app.args->lang + "_" + (app.args->dark() ? "dark" : "light") + "_";
     auto click = [&](const char* name) {
         if (auto* button = page->findChild<QPushButton*>(QLatin1String(name)))
             button->click();

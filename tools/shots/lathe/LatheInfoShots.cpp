@@ -27,14 +27,13 @@ void pump(int ms = 300)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    const QString& out = args->out;
-    const QString& lang = args->lang;
-    const bool dark = args->dark();
-    tools::ShotHome home(*args, {.quietLog = true});
+    const QString& out = app.args->out;
+    const QString& lang = app.args->lang;
+    const bool dark = app.args->dark();
+    tools::ShotHome home(*app.args, {.quietLog = true});
     core::PreferencesStore& prefs = home.prefs();
     core::LocalizationProvider& l10n = home.l10n();
     app.setLayoutDirection(l10n.layoutDirection());

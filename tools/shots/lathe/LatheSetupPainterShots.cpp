@@ -73,15 +73,14 @@ AxisDiagramInput barFedAxes(bool dark)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    const bool dark = args->dark();
-    tools::ShotHome home(*args, {.quietLog = true});
+    const bool dark = app.args->dark();
+    tools::ShotHome home(*app.args, {.quietLog = true});
     const Qt::LayoutDirection direction = home.l10n().layoutDirection();
     app.setLayoutDirection(direction);
-    const QString suffix = args->lang + QLatin1Char('_') + (dark ? "dark" : "light");
+    const QString suffix = app.args->lang + QLatin1Char('_') + (dark ? "dark" : "light");
     ui::ThemeProvider theme(home.prefs());
     theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
 
@@ -105,7 +104,7 @@ int main(int argc, char** argv)
         bar->setPainter(StockPainter(32, 240, dark, true));
         f.column->addWidget(bar);
         f.column->addStretch(1);
-        f.shot(args->out + "/1_painters_" + suffix + ".png");
+        f.shot(app.args->out + "/1_painters_" + suffix + ".png");
     }
 
     core::ManualScheduler clock;
@@ -122,12 +121,12 @@ int main(int argc, char** argv)
         if (auto* top = panel->findChild<QTabWidget*>(QStringLiteral("setupTopCard")))
             top->setCurrentIndex(1);
         click(*panel, "graphicChannel1");
-        f.shot(args->out + "/2_diagram_ch2_subspindle_" + suffix + ".png");
+        f.shot(app.args->out + "/2_diagram_ch2_subspindle_" + suffix + ".png");
         click(*panel, "tailstockChoice1");
         click(*panel, "steadyRest");
-        f.shot(args->out + "/3_options_tailstock_" + suffix + ".png");
+        f.shot(app.args->out + "/3_options_tailstock_" + suffix + ".png");
         click(*panel, "tailstockChoice0");
-        f.shot(args->out + "/4_options_none_" + suffix + ".png");
+        f.shot(app.args->out + "/4_options_none_" + suffix + ".png");
     }
     return 0;
 }

@@ -125,14 +125,13 @@ struct Session {
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    const QString& out = args->out;
-    const QString& lang = args->lang;
-    const bool dark = args->dark();
-    tools::ShotHome home(*args);
+    const QString& out = app.args->out;
+    const QString& lang = app.args->lang;
+    const bool dark = app.args->dark();
+    tools::ShotHome home(*app.args);
     const core::Folders& folders = home.folders();
     // The sessions' own store, read again by the second one as after a restart.
     const QString prefsFile = home.filePath("prefs.json");

@@ -36,14 +36,13 @@ void settle(int ms = 250) { tools::settle(ms); }
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    const QString& out = args->out;
-    const QString& lang = args->lang;
-    const bool dark = args->dark();
-    tools::ShotHome home(*args);
+    const QString& out = app.args->out;
+    const QString& lang = app.args->lang;
+    const bool dark = app.args->dark();
+    tools::ShotHome home(*app.args);
     auto direction = core::followLayoutDirection(home.l10n());
 
     const ui::AppPalette palette(dark, ui::DesktopColorTheme::none);

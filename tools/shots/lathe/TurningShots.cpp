@@ -24,18 +24,18 @@ using namespace dorvilex;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    tools::ShotHome shotHome(*args);
+    tools::ShotHome shotHome(*app.args);
     const tools::ShotServices shotServices(shotHome);
     const core::Services& services = shotServices.services();
     core::Scheduler& clock = shotServices.clock();
-    const QString prefix = args->out + QLatin1Char('/') + args->lang + QLatin1Char('-') + args->theme;
+    const QString prefix
+        = app.args->out + QLatin1Char('/') + app.args->lang + QLatin1Char('-') + app.args->theme;
 
     {
-        tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
+        tools::ShotWindow window(shotHome.prefs(), app.args->dark(), shotHome.l10n().layoutDirection());
         window.widget().resize(1280, 800);
         ui::Navigator& nav = window.addNavigator(QStringLiteral("shots"), clock);
         nav.replace(new QWidget);
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     }
 
     {
-        tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
+        tools::ShotWindow window(shotHome.prefs(), app.args->dark(), shotHome.l10n().layoutDirection());
         window.widget().resize(1280, 800);
         ui::Navigator& nav = window.addNavigator(QStringLiteral("shots"), clock);
         nav.replace(new QWidget);
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     }
 
     {
-        tools::ShotWindow window(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
+        tools::ShotWindow window(shotHome.prefs(), app.args->dark(), shotHome.l10n().layoutDirection());
         window.widget().resize(1280, 800);
         lathe_cad::LatheCadEditorArgs editorArgs;
         editorArgs.controlBrand = QStringLiteral("SIEMENS");

@@ -34,15 +34,14 @@ const char* kShaftDxf = "0\nSECTION\n2\nENTITIES\n"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    tools::ShotHome shotHome(*args);
+    tools::ShotHome shotHome(*app.args);
     const tools::ShotServices shotServices(shotHome);
     const core::Services& services = shotServices.services();
     core::Scheduler& clock = shotServices.clock();
-    tools::ShotWindow shotWindow(shotHome.prefs(), args->dark(), shotHome.l10n().layoutDirection());
+    tools::ShotWindow shotWindow(shotHome.prefs(), app.args->dark(), shotHome.l10n().layoutDirection());
     shotWindow.widget().resize(900, 1000);
     auto* nav = new ui::Navigator(QStringLiteral("root"));
     shotWindow.column().addWidget(nav);
@@ -78,7 +77,7 @@ int main(int argc, char** argv)
     if (!wizard)
         return 3;
 
-    const QString tag = args->prefix(QLatin1Char('-'));
+    const QString tag = app.args->prefix(QLatin1Char('-'));
     const char* names[]
         = {"machine", "axes", "live-tools", "tailstock", "stock", "profile", "workholding", "turret"};
     for (int step = 0; step < 8; ++step) {

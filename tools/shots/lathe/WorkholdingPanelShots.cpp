@@ -40,16 +40,15 @@ void click(QWidget& root, const char* name)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    const bool dark = args->dark();
+    const bool dark = app.args->dark();
     core::ManualScheduler clock;
-    tools::ShotHome home(*args, {.scheduler = &clock});
+    tools::ShotHome home(*app.args, {.scheduler = &clock});
     core::LocalizationProvider& i18n = home.l10n();
     app.setLayoutDirection(i18n.layoutDirection());
-    const QString suffix = args->lang + QLatin1Char('_') + (dark ? "dark" : "light");
+    const QString suffix = app.args->lang + QLatin1Char('_') + (dark ? "dark" : "light");
     ui::ThemeProvider theme(home.prefs());
     theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
 
@@ -82,7 +81,7 @@ int main(int argc, char** argv)
         settle();
         auto* scroll = panel->findChild<QScrollArea*>();
         QWidget* content = scroll ? scroll->widget() : panel;
-        content->grab().save(args->out + QStringLiteral("/workholding_") + QString::fromLatin1(name)
+        content->grab().save(app.args->out + QStringLiteral("/workholding_") + QString::fromLatin1(name)
                              + QLatin1Char('_') + suffix + QStringLiteral(".png"));
     };
 

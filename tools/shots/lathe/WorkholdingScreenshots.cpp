@@ -42,15 +42,14 @@ Json line(double x0, double z0, double x1, double z1)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    const QString& out = args->out;
-    const QString& lang = args->lang;
-    const bool dark = args->dark();
+    const QString& out = app.args->out;
+    const QString& lang = app.args->lang;
+    const bool dark = app.args->dark();
     core::ManualScheduler clock;
-    tools::ShotHome home(*args, {.scheduler = &clock});
+    tools::ShotHome home(*app.args, {.scheduler = &clock});
     core::PreferencesStore& store = home.prefs();
     core::LocalizationProvider& i18n = home.l10n();
     app.setLayoutDirection(i18n.layoutDirection());

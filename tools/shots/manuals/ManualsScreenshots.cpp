@@ -43,13 +43,11 @@ core::HttpResponse send(core::HttpClient& http, core::HttpRequest request)
 
 int main(int argc, char** argv)
 {
-    tools::prepareWebViews();
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv, {.webViews = true});
+    if (!app.args)
         return 2;
-    const bool dark = args->dark();
-    tools::ShotHome home(*args, {.quietLog = true});
+    const bool dark = app.args->dark();
+    tools::ShotHome home(*app.args, {.quietLog = true});
     core::PreferencesStore& prefs = home.prefs();
     core::LocalizationProvider& l10n = home.l10n();
     app.setLayoutDirection(l10n.layoutDirection());
@@ -102,7 +100,7 @@ int main(int argc, char** argv)
     ui::Navigator& nav = frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
     root.resize(1280, 800);
     root.show();
-    const QString prefix = args->out + "/" + args->lang + "_" + (dark ? "dark" : "light") + "_";
+    const QString prefix = app.args->out + "/" + app.args->lang + "_" + (dark ? "dark" : "light") + "_";
     auto shoot = [&](const char* name, int ms = 400) {
         tools::settle(ms);
         root.grab().save(prefix + name + ".png");

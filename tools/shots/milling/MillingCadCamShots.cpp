@@ -52,12 +52,10 @@ QFileDialog* visibleFileDialog()
 
 int main(int argc, char** argv)
 {
-    tools::prepareWebViews();
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv, {.webViews = true});
+    if (!app.args)
         return 2;
-    tools::MillingPageStage stage(*args);
+    tools::MillingPageStage stage(*app.args);
     tools::ShotHome& home = stage.home();
     tools::ShotWindow& window = stage.window();
     milling::MillingPageRig& rig = stage.rig();
@@ -93,7 +91,7 @@ int main(int argc, char** argv)
     window.widget().resize(1400, 860);
     window.widget().show();
     screen->startUp();
-    const QString prefix = args->out + "/milling_cadcam_" + args->lang + "_" + args->theme + "_";
+    const QString prefix = app.args->out + "/milling_cadcam_" + app.args->lang + "_" + app.args->theme + "_";
     auto save = [&](const QImage& image, const char* name) {
         image.save(prefix + name + ".png");
         qInfo("milling cadcam shots: %s%s.png", qPrintable(prefix), name);

@@ -11,20 +11,18 @@ using namespace dorvilex;
 
 int main(int argc, char** argv)
 {
-    tools::prepareWebViews();
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv, {.webViews = true});
+    if (!app.args)
         return 2;
-    const QSize size = args->size({1280, 720});
-    tools::MillingPageStage stage(*args);
+    const QSize size = app.args->size({1280, 720});
+    tools::MillingPageStage stage(*app.args);
     if (!stage.showPage(size))
         return 3;
     tools::ShotWindow& window = stage.window();
     milling::MillingPageRig& rig = stage.rig();
     milling::MillingPageSession& s = rig.session();
     milling::MillingState& state = s.state();
-    const QString prefix = args->out + "/milling_" + args->lang + "_" + args->theme + "_";
+    const QString prefix = app.args->out + "/milling_" + app.args->lang + "_" + app.args->theme + "_";
     auto shoot = [&](const char* name) {
         rig.drawn(6);
         tools::settle(500);

@@ -21,12 +21,11 @@ using namespace dorvilex::milling;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    tools::ShotHome home(*args, {.quietLog = true});
-    tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
+    tools::ShotHome home(*app.args, {.quietLog = true});
+    tools::ShotWindow window(home.prefs(), app.args->dark(), home.l10n().layoutDirection());
     core::ManualScheduler clock;
     MillingServices services;
     services.translator = [&](std::string_view key, const TextArgs& a) {
@@ -88,7 +87,7 @@ int main(int argc, char** argv)
     window.widget().resize(1000, 720);
     window.widget().show();
 
-    const QString prefix = args->out + "/millpanel_" + args->lang + "_" + args->theme + "_";
+    const QString prefix = app.args->out + "/millpanel_" + app.args->lang + "_" + app.args->theme + "_";
     auto shoot = [&](const char* name) {
         tools::settle(300);
         window.widget().grab().save(prefix + name + ".png");

@@ -17,12 +17,10 @@ using namespace dorvilex::milling;
 
 int main(int argc, char** argv)
 {
-    tools::prepareWebViews();
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv, {.webViews = true});
+    if (!app.args)
         return 2;
-    tools::MillingPageStage stage(*args);
+    tools::MillingPageStage stage(*app.args);
     tools::ShotWindow& window = stage.window();
     MillingPageRig& rig = stage.rig();
     core::Scheduler& clock = stage.clock();
@@ -40,7 +38,7 @@ int main(int argc, char** argv)
     window.column().addLayout(row);
     window.widget().resize(1280, 760);
     window.widget().show();
-    const QString prefix = args->out + "/setup3d_" + args->lang + "_" + args->theme + "_";
+    const QString prefix = app.args->out + "/setup3d_" + app.args->lang + "_" + app.args->theme + "_";
     auto shoot = [&](const char* name) {
         rig.drawn(6);
         tools::settle(700);

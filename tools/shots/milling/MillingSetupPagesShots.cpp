@@ -45,18 +45,16 @@ Page* visible(QWidget& screen)
 
 int main(int argc, char** argv)
 {
-    tools::prepareWebViews();
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv, {.webViews = true});
+    if (!app.args)
         return 2;
-    const QSize size = args->size({1280, 720});
+    const QSize size = app.args->size({1280, 720});
     registerMillingSetupPages();
-    tools::MillingPageStage stage(*args);
+    tools::MillingPageStage stage(*app.args);
     tools::ShotWindow& window = stage.window();
     MillingPageRig& rig = stage.rig();
     core::Services& services = stage.services();
-    const QString prefix = args->out + "/milling_setup_" + args->lang + "_" + args->theme + "_";
+    const QString prefix = app.args->out + "/milling_setup_" + app.args->lang + "_" + app.args->theme + "_";
     window.widget().resize(size);
     window.widget().show();
 

@@ -80,17 +80,16 @@ struct Frame {
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    const bool dark = args->dark();
-    tools::ShotHome home(*args, {.quietLog = true});
+    const bool dark = app.args->dark();
+    tools::ShotHome home(*app.args, {.quietLog = true});
     core::LocalizationProvider& i18n = home.l10n();
     app.setLayoutDirection(i18n.layoutDirection());
     const Qt::LayoutDirection direction = i18n.layoutDirection();
-    const QString suffix = args->lang + QLatin1Char('_') + (dark ? "dark" : "light");
-    const QString out = args->out;
+    const QString suffix = app.args->lang + QLatin1Char('_') + (dark ? "dark" : "light");
+    const QString out = app.args->out;
     core::Scheduler& clock = core::defaultScheduler();
     core::PreferencesStore& prefs = home.prefs();
     ui::ThemeProvider theme(prefs);

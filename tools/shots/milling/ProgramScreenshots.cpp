@@ -33,15 +33,14 @@ void settle(int ms = 250) { tools::settle(ms); }
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    const QString& out = args->out;
-    const QString& lang = args->lang;
-    const bool dark = args->dark();
+    const QString& out = app.args->out;
+    const QString& lang = app.args->lang;
+    const bool dark = app.args->dark();
     core::ManualScheduler clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26)));
-    tools::ShotHome home(*args, {.scheduler = &clock});
+    tools::ShotHome home(*app.args, {.scheduler = &clock});
     const core::Folders& folders = home.folders();
     core::PreferencesStore& prefs = home.prefs();
     auto direction = core::followLayoutDirection(home.l10n());

@@ -21,14 +21,14 @@ using Json = nlohmann::ordered_json;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    tools::ShotHome home(*args, {.quietLog = true});
+    tools::ShotHome home(*app.args, {.quietLog = true});
     core::LocalizationProvider& l10n = home.l10n();
     app.setLayoutDirection(l10n.layoutDirection());
-    const QString prefix = args->out + "/cloud_" + args->lang + "_" + (args->dark() ? "dark" : "light");
+    const QString prefix
+        = app.args->out + "/cloud_" + app.args->lang + "_" + (app.args->dark() ? "dark" : "light");
 
     tools::BackendStandIn standIn;
     standIn.start();
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     projects::CloudProjectService cloud(http, auth, services);
 
     auto shoot = [&](const QString& name, auto build) {
-        tools::ShotWindow frame(home.prefs(), args->dark(), l10n.layoutDirection());
+        tools::ShotWindow frame(home.prefs(), app.args->dark(), l10n.layoutDirection());
         ui::Navigator& nav = frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
         frame.widget().resize(430, 660);
         frame.widget().show();

@@ -92,15 +92,15 @@ QAbstractButton* buttonOf(QMessageBox* box, QMessageBox::ButtonRole role)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    tools::ShotHome home(*args, {.quietLog = true});
+    tools::ShotHome home(*app.args, {.quietLog = true});
     core::LocalizationProvider& l10n = home.l10n();
     app.setLayoutDirection(l10n.layoutDirection());
     ui::setAssetRoot(tools::sourceAssets());
-    const QString prefix = args->out + "/projects_" + args->lang + "_" + (args->dark() ? "dark" : "light");
+    const QString prefix
+        = app.args->out + "/projects_" + app.args->lang + "_" + (app.args->dark() ? "dark" : "light");
     auto fail = [](const char* what) {
         std::fprintf(stderr, "projects_walk_shots: %s\n", what);
         return 1;
@@ -167,7 +167,7 @@ int main(int argc, char** argv)
         return s;
     };
 
-    tools::ShotWindow window(home.prefs(), args->dark(), l10n.layoutDirection());
+    tools::ShotWindow window(home.prefs(), app.args->dark(), l10n.layoutDirection());
     ui::Navigator& nav = window.addNavigator(QStringLiteral("app-root-navigator"), core::defaultScheduler());
     window.widget().resize(460, 660);
     window.widget().show();
@@ -311,7 +311,7 @@ int main(int argc, char** argv)
         c = new QPlainTextEdit(page);
         c->setReadOnly(true);
         c->setLayoutDirection(Qt::LeftToRight);
-        const ui::ThemeColors& colors = ui::themeColors(args->dark());
+        const ui::ThemeColors& colors = ui::themeColors(app.args->dark());
         c->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; }")
                              .arg(colors.pageBackground.name(), colors.onSurface.name()));
         channels->addWidget(c);

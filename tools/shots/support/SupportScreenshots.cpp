@@ -32,13 +32,12 @@ using namespace dorvilex;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    const bool dark = args->dark();
-    const bool ar = args->lang == QLatin1String("ar");
-    tools::ShotHome home(*args, {.storeChoices = true});
+    const bool dark = app.args->dark();
+    const bool ar = app.args->lang == QLatin1String("ar");
+    tools::ShotHome home(*app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     prefs.setString("app_theme_mode", dark ? "dark" : "light");
     core::LocalizationProvider& l10n = home.l10n();
@@ -108,7 +107,7 @@ int main(int argc, char** argv)
     new ui::RootOverlay(&root, core::defaultScheduler());
     root.resize(900, 1000);
     root.show();
-    const QString prefix = args->out + "/" + args->lang + "_" + (dark ? "dark" : "light") + "_";
+    const QString prefix = app.args->out + "/" + app.args->lang + "_" + (dark ? "dark" : "light") + "_";
     auto shot = [&](const QString& name) {
         tools::settle(400);
         root.grab().save(prefix + name + ".png");

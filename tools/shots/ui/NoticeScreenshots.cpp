@@ -32,14 +32,13 @@ void save(QWidget& w, const QString& path)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
+    tools::ShotApp app(argc, argv);
+    if (!app.args)
         return 2;
-    const QString& out = args->out;
-    const QString& lang = args->lang;
-    const bool dark = args->dark();
-    tools::ShotHome home(*args);
+    const QString& out = app.args->out;
+    const QString& lang = app.args->lang;
+    const bool dark = app.args->dark();
+    tools::ShotHome home(*app.args);
     core::PreferencesStore& store = home.prefs();
     core::LocalizationProvider& i18n = home.l10n();
     app.setLayoutDirection(i18n.layoutDirection());

@@ -23,14 +23,12 @@ void pause(int ms)
 
 int main(int argc, char** argv)
 {
-    tools::prepareWebViews();
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv, 2);
-    if (!args)
+    tools::ShotApp app(argc, argv, {.webViews = true, .words = 2});
+    if (!app.args)
         return 2;
-    const QString& out = args->out;
-    const QString& lang = args->lang;
-    tools::ShotHome home(*args);
+    const QString& out = app.args->out;
+    const QString& lang = app.args->lang;
+    tools::ShotHome home(*app.args);
     core::LocalizationProvider& l10n = home.l10n();
     QApplication::setLayoutDirection(l10n.layoutDirection());
     viewer::setViewerAssetRoots(tools::sourceAssets(), tools::threeRoot());

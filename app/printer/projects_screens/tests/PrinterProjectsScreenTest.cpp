@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QThread>
@@ -25,6 +23,8 @@
 #include "app/core/jobs/Jobs.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/LanguageSwitch.h"
+#include "tests/support/ScrollBarShade.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 #include "tests/support/TextFits.h"
@@ -375,10 +375,7 @@ TEST_F(PrinterProjectsFixture, TheCardsFitTheRightPanelInEveryDirection)
                   ";====================================================\nG28\n");
     storage->save("Supporto ventola per la stampante grande del laboratorio", "G28\nG1 X10 Y10 F3000\n");
     for (const char* language : {"it", "en", "ar"}) {
-        l10n.load(QString::fromLatin1(language), false);
-        ASSERT_TRUE(l10n.waitUntilSettled(10000));
-        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
-                                                                                        : Qt::LeftToRight);
+        ASSERT_TRUE(testing::switchLanguage(l10n, language));
         for (const int width : {260, 480}) {
             QWidget panel;
             auto* page = new PrinterProjectsScreen(t, args(), &panel);
@@ -403,14 +400,9 @@ TEST_F(PrinterProjectsFixture, TheScrollBarFollowsTheDarkTheme)
     ui::applyTheme(&root, true);
     auto* page = new PrinterProjectsScreen(t, args(), &root);
     t.clock.runDue();
-    root.resize(320, 400);
-    page->resize(320, 400);
-    root.show();
-    QApplication::processEvents();
-    QScrollBar* bar = page->findChild<QScrollArea*>()->verticalScrollBar();
-    ASSERT_TRUE(bar->isVisible());
-    const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
-    EXPECT_LT(testing::meanLightness(shot), 0.5) << "a light scroll bar on the dark page";
+    const auto lightness = testing::shownScrollBarLightness(root, *page, {320, 400});
+    ASSERT_TRUE(lightness) << "no scroll bar shown";
+    EXPECT_LT(*lightness, 0.5) << "a light scroll bar on the dark page";
 }
 
 }  // namespace

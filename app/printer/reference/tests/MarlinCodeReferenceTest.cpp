@@ -6,8 +6,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
-#include <QScrollBar>
 
 #include <map>
 #include <set>
@@ -15,6 +13,8 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/LanguageSwitch.h"
+#include "tests/support/ScrollBarShade.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
 #include "tests/support/TextFits.h"
@@ -157,10 +157,7 @@ TEST(MarlinCodeReferenceScreen, TheTilesFitTheRightPanelInEveryDirection)
     testing::TestServices t;
     t.services().translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
     for (const char* language : {"it", "en", "ar"}) {
-        l10n.load(QString::fromLatin1(language), false);
-        ASSERT_TRUE(l10n.waitUntilSettled(10000));
-        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
-                                                                                        : Qt::LeftToRight);
+        ASSERT_TRUE(testing::switchLanguage(l10n, language));
         for (const int width : {260, 480}) {
             QWidget panel;
             auto* page = new MarlinCodeReferenceScreen(t, &panel);
@@ -183,14 +180,9 @@ TEST(MarlinCodeReferenceScreen, TheScrollBarFollowsTheDarkTheme)
     QWidget root;
     ui::applyTheme(&root, true);
     auto* page = new MarlinCodeReferenceScreen(t, &root);
-    root.resize(320, 400);
-    page->resize(320, 400);
-    root.show();
-    QApplication::processEvents();
-    QScrollBar* bar = page->findChild<QScrollArea*>()->verticalScrollBar();
-    ASSERT_TRUE(bar->isVisible());
-    const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
-    EXPECT_LT(testing::meanLightness(shot), 0.5) << "a light scroll bar on the dark page";
+    const auto lightness = testing::shownScrollBarLightness(root, *page, {320, 400});
+    ASSERT_TRUE(lightness) << "no scroll bar shown";
+    EXPECT_LT(*lightness, 0.5) << "a light scroll bar on the dark page";
 }
 
 }  // namespace

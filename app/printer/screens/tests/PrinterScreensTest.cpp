@@ -34,6 +34,8 @@
 #include "app/viewer/settings_cards/ViewerSettingsCards.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/LanguageSwitch.h"
+#include "tests/support/ScrollBarShade.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -50,7 +52,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -103,10 +104,7 @@ struct PrinterScreen : viewer::testing::ViewerFixture {
             ASSERT_TRUE(l10n->waitUntilReady(10000));
             services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
         }
-        l10n->load(QString::fromLatin1(language), false);
-        ASSERT_TRUE(l10n->waitUntilSettled(10000));
-        QApplication::setLayoutDirection(QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft
-                                                                                        : Qt::LeftToRight);
+        ASSERT_TRUE(dorvilex::testing::switchLanguage(*l10n, language));
         open();
     }
     // The settings in the narrowest panel: a quarter of a 1040 px window.
@@ -693,11 +691,10 @@ TEST_F(SettingsPage, TheResetKeyAndTheScrollBarReadInTheLightAndTheDarkTheme)
         // The application's text keys are in its accent colour, about 4:1 on
         // either panel; black on navy was 1.1:1.
         EXPECT_GE(ink.contrast, 3.5) << (dark ? "dark" : "light");
-        QScrollBar* bar = screen.findChild<QScrollArea*>()->verticalScrollBar();
-        ASSERT_TRUE(bar->isVisible());
-        const QImage shot = root.grab(QRect(bar->mapTo(&root, QPoint(0, 0)), bar->size())).toImage();
+        const auto lightness = dorvilex::testing::scrollBarLightness(root, screen);
+        ASSERT_TRUE(lightness) << "no scroll bar shown";
         if (dark) {
-            EXPECT_LT(dorvilex::testing::meanLightness(shot), 0.5) << "a light scroll bar on the dark panel";
+            EXPECT_LT(*lightness, 0.5) << "a light scroll bar on the dark panel";
         }
         screen.setParent(nullptr);
     }

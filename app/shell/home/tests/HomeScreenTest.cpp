@@ -5,6 +5,7 @@
 #include "app/codes/database/tests/Fixtures.h"
 #include "app/controllers/screens/BrandControlsScreen.h"
 #include "app/controllers/selection/CNCProviderV2.h"
+#include "app/controllers/selection/tests/SettledProvider.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
@@ -20,7 +21,6 @@
 #include "tests/support/SourcePaths.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,10 +69,7 @@ protected:
         codes::BrandSeeders seeders(*t.db);
         EXPECT_TRUE(seeders.seedFanucCodes().ok());
         provider = std::make_unique<controllers::CNCProviderV2>(*t.db);
-        QElapsedTimer timer;
-        timer.start();
-        while ((!provider->initialized() || provider->loading()) && timer.elapsed() < 10000)
-            pump(10);
+        dorvilex::testing::waitUntilSettled(*provider);
         nav = std::make_unique<ui::Navigator>(QStringLiteral("test"));
         nav->resize(1280, 720);
     }

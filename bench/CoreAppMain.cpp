@@ -1,0 +1,14 @@
+// The main of the benchmarks whose code waits on queued signals and timers:
+// Google Benchmark's own run, inside a QCoreApplication.
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
