@@ -106,6 +106,12 @@ BENCHMARK(latheLoadAndRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The step is about three quarters of the whole lathe-run process; for the
 // process to reach 8x rs274 on this program the run must stay under about
 // 0.08 s (1.25 M blocks/s) on the machine where rs274 takes 0.85 s.
+// Whole lathe-run process on bench/make-long-programs' lathe.nc (callgrind
+// instructions): 1,181 M before the step left out the empty channel's
+// capture, the idle release and call checks and the sniffer passed over
+// addresses with values, 1,137 M after; rs274 takes 3,763 M. The run makes
+// 419,993 steps (two arc points or one block each, none only waiting), so
+// 8x (about 470 M) needs a step of under 700 instructions all told.
 // One run's machine, built and torn down outside the timing.
 struct RunnerRig {
     explicit RunnerRig(const std::string& text)

@@ -90,7 +90,7 @@ public:
                 // the word is passed over at once.
                 const bool head = lineHead;
                 lineHead = false;
-                if ((c >= 'A' && c <= 'Z') || (head && c >= '0' && c <= '9')) {
+                if (((c >= 'A' && c <= 'Z') && opensAPattern(i)) || (head && c >= '0' && c <= '9')) {
                     tryWord(i, head);
                     if (m_found == m_wanted)
                         break;
@@ -117,6 +117,18 @@ public:
     }
 
 private:
+    // An address with its value ("X40", "Z-10", "F.2"): of the patterns,
+    // only "R\d+\s*=", "V\d+\s*=" and those of G (tried by tryG) go on
+    // from a capital with a digit, a sign or a point right after it; every
+    // other one needs a second letter, a blank, "=" or "(" there.
+    bool opensAPattern(std::size_t i) const
+    {
+        if (i + 1 >= m_size)
+            return true;
+        const unsigned char next = m_text[i + 1];
+        const bool value = (next >= '0' && next <= '9') || next == '-' || next == '+' || next == '.';
+        return !value || m_text[i] == 'R' || m_text[i] == 'V' || m_text[i] == 'G';
+    }
     bool want(unsigned test) const { return (m_wanted & ~m_found & test) != 0; }
     void found(unsigned test) { m_found |= test; }
 

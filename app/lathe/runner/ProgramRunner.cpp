@@ -296,11 +296,20 @@ void ProgramRunner::runStep()
         m_lathe->status.updateCycleTime(1);
         m_lathe->status.updateCycleTime(2);
     }
-    releaseWaitingChannels();
+    // Most steps find neither channel waiting: nothing to release.
+    if (m_flow.isWaiting(1) || m_flow.isWaiting(2))
+        releaseWaitingChannels();
+    // A channel without a program runs no line, so no move of its tool is
+    // captured: its slot is left alone, but a tool selection still waiting
+    // there is made as the capture's start would make it.
+    const bool second = !run(2).program.empty();
     if (m_lathe) {
         m_lathe->captures.beginCapture(1);
         m_lathe->captures.beginSubSpindleCapture();
-        m_lathe->captures.beginCapture(2);
+        if (second)
+            m_lathe->captures.beginCapture(2);
+        else
+            m_lathe->tooling.selectWaitingTool(2);
     }
 
     bool stop = false;
@@ -313,7 +322,8 @@ void ProgramRunner::runStep()
         m_lathe->setActiveChannel(1);
         c1 = m_lathe->captures.takeCapture(1);
         w = m_lathe->captures.takeSubSpindleCapture();
-        c2 = m_lathe->captures.takeCapture(2);
+        if (second)
+            c2 = m_lathe->captures.takeCapture(2);
     }
 
     if (m_singleBlock || stop) {
@@ -427,7 +437,9 @@ ProgramRunner::LineResult ProgramRunner::executeLine(ChannelRun& r)
         m_lathe->status.addAlarm(LatheAlarm::runtimeError(m_lathe->text(), "unknown", lineNumber));
         return LineResult::continue_;
     }
-    handleCallRequests(r);
+    // Calls, returns and jumps are rare: most lines ask for none.
+    if (cs.subprogramReturn || cs.subprogramCallProgram || cs.skipAfterLabel || cs.jumpToLine)
+        handleCallRequests(r);
     if (result == InterpreterResult::shouldStop)
         return LineResult::shouldStop;
     if (result == InterpreterResult::waiting)

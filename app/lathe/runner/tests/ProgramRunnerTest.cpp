@@ -442,6 +442,28 @@ TEST_F(ToolChangeTest, ARetractStoppedShortStillSelectsTheCalledTool)
     EXPECT_EQ(tool(), 2);
 }
 
+// A selection left waiting on channel 2's turret (its retract stopped
+// short) is made when the next run starts, a run of channel 1 alone too.
+TEST_F(RunnerTest, ASelectionWaitingOnChannelTwoIsMadeByARunOfChannelOneAlone)
+{
+    LatheTool first;
+    first.toolNumber = 1;
+    LatheTool second;
+    second.toolNumber = 2;
+    state.toolTable.turret(2).addTool(first);
+    state.toolTable.turret(2).addTool(second);
+    ASSERT_TRUE(state.tooling.selectTool(2, 1));
+    ASSERT_EQ(state.toolTable.turret(2).currentToolNumber(), 1);
+    state.rig(2).capture.toolOnArrival = 2;
+    load({"G0 U-1", "M30"});
+    runner.setMovesAtOnce(true);
+    runner.start();
+    runUntilStopped();
+    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    EXPECT_EQ(state.toolTable.turret(2).currentToolNumber(), 2);
+    EXPECT_FALSE(state.rig(2).capture.toolOnArrival);
+}
+
 // The operator's selection in between wins over the one still waiting.
 TEST_F(ToolChangeTest, ASelectionMadeMeanwhileWinsOverTheWaitingOne)
 {
