@@ -7,6 +7,7 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/RuntimeNotices.h"
 #include "app/viewer/server/PanelServers.h"
+#include "app/viewer/web/HostedWebView.h"
 #include "app/viewer/web/RestartablePage.h"
 
 #include <QEvent>
@@ -30,13 +31,15 @@ namespace {
 // A page of one loopback server only: any other navigation is refused. Drawn
 // by the viewer host where it can be, so a fault of the graphics driver ends
 // the host and the page's place offers a retry.
-// `loaded` runs when a load ends, whether it succeeded or not.
+// `loaded` runs when a load ends, whether it succeeded or not; `gone` when
+// the process drawing the page ends.
 viewer::RestartablePage* loopbackView(const QString& content, const QColor& ground,
-                                      std::function<void()> loaded, QWidget* parent)
+                                      std::function<void()> loaded, QWidget* parent,
+                                      std::function<void()> gone = {})
 {
     const QUrl url = content.startsWith(QLatin1String("http")) ? QUrl(content) : QUrl();
     return new viewer::RestartablePage(
-        [content, ground, url, loaded] {
+        [content, ground, url, loaded, gone] {
             viewer::WebViewOptions options;
             options.key = QStringLiteral("panel");
             if (url.isValid())
@@ -47,6 +50,8 @@ viewer::RestartablePage* loopbackView(const QString& content, const QColor& grou
             options.outOfProcess = true;
             viewer::WebViewEvents events;
             events.loadFinished = loaded;
+            if (gone)
+                events.renderProcessGone = [gone](bool) { gone(); };
             events.loadError = [loaded](const QString&, bool mainFrame, const QString&, const QString&) {
                 if (mainFrame && loaded)
                     loaded();
@@ -180,9 +185,31 @@ QWidget* centred(QWidget* w)
 
 }  // namespace
 
+namespace {
+
+// True once the page has drawn two frames since its first call: the style set
+// before that call is then in a drawn picture.
+const QString kDrawnProbe = QStringLiteral(
+    "(function(){if(window.__zoomDrawn===undefined){window.__zoomDrawn=false;"
+    "requestAnimationFrame(function(){requestAnimationFrame(function(){window.__zoomDrawn=true;});});}"
+    "return window.__zoomDrawn;})()");
+constexpr int kProbeMs = 16;
+// Never covered for good: a page that draws no frames (out of sight) shows after a second.
+constexpr int kProbeTries = 60;
+// A page of the host reaches this process as pictures: the next one, or after this many waits.
+constexpr int kHostPictureTries = 10;
+
+}  // namespace
+
 PanelManualPage::PanelManualPage(const PanelScreenContext& context, QString content, double initialZoom,
-                                 double minimumZoom, QWidget* parent)
-    : QWidget(parent), m_context(context), m_zoom(initialZoom), m_initial(initialZoom), m_minimum(minimumZoom)
+                                 double minimumZoom, bool fitsView, QWidget* parent)
+    : QWidget(parent),
+      m_context(context),
+      m_zoom(initialZoom),
+      m_initial(initialZoom),
+      m_minimum(minimumZoom),
+      m_fitsView(fitsView),
+      m_fitting(fitsView)
 {
     setObjectName(QStringLiteral("panelManualPage"));
     auto* col = new QVBoxLayout(this);
@@ -191,15 +218,31 @@ PanelManualPage::PanelManualPage(const PanelScreenContext& context, QString cont
         col->addWidget(new ui::WebviewNotice(m_context.prefs, ui::WebviewCartelloMotivo::runtimeMancante));
         return;
     }
+    const QColor ground = Qt::white;
     QPointer<PanelManualPage> self(this);
     m_view = loopbackView(
-        content, Qt::white,
+        content, ground,
         [self] {
             if (self)
-                QTimer::singleShot(400, self, [self] { self->applyZoom(); });
+                self->pageLoaded();
         },
-        this);
+        this,
+        [self] {
+            // The page's place shows its retry: nothing over it.
+            if (self)
+                self->m_cover->hide();
+        });
+    m_view->recreated = [self](viewer::ViewerPageView*) {
+        if (self)
+            self->pageMade();
+    };
     col->addWidget(m_view);
+    // Outside the layout, over the page, painted as the view's own ground.
+    m_cover = new QWidget(this);
+    m_cover->setObjectName(QStringLiteral("panelPageCover"));
+    m_cover->setAttribute(Qt::WA_StyledBackground);
+    m_cover->setStyleSheet(QStringLiteral("#panelPageCover { background: %1; }").arg(ground.name()));
+    pageMade();
 }
 
 namespace {
@@ -211,8 +254,89 @@ QWebEngineView* inProcessView(viewer::RestartablePage* page)
 
 QWebEngineView* PanelManualPage::view() const { return inProcessView(m_view); }
 
+void PanelManualPage::pageMade()
+{
+    // A new document, drawn at its own size until it has its zoom.
+    ++m_made;
+    m_waitingForSize = false;
+    m_cover->setGeometry(rect());
+    m_cover->show();
+    m_cover->raise();
+}
+
+void PanelManualPage::pageLoaded()
+{
+    viewer::PageController* c = m_view->controller();
+    if (!c)
+        return;
+    m_waitingForSize = m_fitsView && !m_cover->isHidden();
+    // Again for a document that loaded once more; the same style either way.
+    applyZoom();
+    if (!m_waitingForSize) {
+        revealWhenDrawn(m_made, 0);
+        return;
+    }
+    QPointer<PanelManualPage> self(this);
+    const int made = m_made;
+    c->evaluate(contentSizeScript(), [self, made](viewer::ScriptValue size) {
+        // No answer: the page went, and its place says so.
+        if (self && made == self->m_made && size)
+            self->measured(*size);
+    });
+}
+
+void PanelManualPage::measured(const QVariant& size)
+{
+    const QVariantList wh = size.toList();
+    if (wh.size() == 2)
+        m_content = QSizeF(wh[0].toDouble(), wh[1].toDouble());
+    // Shown now, measured or not, at the fit or at the zoom the user picked meanwhile.
+    m_waitingForSize = false;
+    if (m_fitting && !m_content.isEmpty())
+        fit();
+    else
+        applyZoom();
+    revealWhenDrawn(m_made, 0);
+}
+
+void PanelManualPage::revealWhenDrawn(int made, int tries)
+{
+    viewer::PageController* c = m_view->controller();
+    if (made != m_made || !c || m_cover->isHidden())
+        return;
+    QPointer<PanelManualPage> self(this);
+    c->evaluate(kDrawnProbe, [self, made, tries](viewer::ScriptValue drawn) {
+        if (!self || made != self->m_made || !drawn)
+            return;
+        if (!drawn->toBool() && tries < kProbeTries) {
+            QTimer::singleShot(kProbeMs, self,
+                               [self, made, tries] { self->revealWhenDrawn(made, tries + 1); });
+            return;
+        }
+        const auto* hosted = dynamic_cast<const viewer::HostedWebView*>(self->m_view->page());
+        self->revealWithPicture(made, hosted ? hosted->frames() : -1, 0);
+    });
+}
+
+void PanelManualPage::revealWithPicture(int made, int picturesBefore, int tries)
+{
+    if (made != m_made || m_cover->isHidden())
+        return;
+    const auto* hosted = dynamic_cast<const viewer::HostedWebView*>(m_view->page());
+    if (!hosted || hosted->frames() > picturesBefore || tries >= kHostPictureTries) {
+        m_cover->hide();
+        return;
+    }
+    QPointer<PanelManualPage> self(this);
+    QTimer::singleShot(kProbeMs, this, [self, made, picturesBefore, tries] {
+        if (self)
+            self->revealWithPicture(made, picturesBefore, tries + 1);
+    });
+}
+
 void PanelManualPage::zoomBy(double step)
 {
+    m_fitting = false;
     m_zoom = zoomedBy(m_zoom, step, {m_initial, m_minimum, kPanelZoom.maximum});
     applyZoom();
     emit zoomChanged();
@@ -220,15 +344,37 @@ void PanelManualPage::zoomBy(double step)
 
 void PanelManualPage::resetZoom()
 {
+    m_fitting = m_fitsView;
+    if (m_fitting && !m_content.isEmpty()) {
+        fit();
+        return;
+    }
     m_zoom = m_initial;
+    applyZoom();
+    emit zoomChanged();
+}
+
+void PanelManualPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_cover)
+        m_cover->setGeometry(rect());
+    if (m_fitting && !m_content.isEmpty())
+        fit();
+}
+
+void PanelManualPage::fit()
+{
+    m_zoom = fittingZoom(QSizeF(size()), m_content, {m_initial, m_minimum, kPanelZoom.maximum});
     applyZoom();
     emit zoomChanged();
 }
 
 void PanelManualPage::applyZoom()
 {
+    // Hidden inside the page too while it waits to be measured.
     if (m_view)
-        run(m_view, pageZoomScript(m_zoom));
+        run(m_view, pageZoomScript(m_zoom, m_waitingForSize));
 }
 
 PanelZoomControl::PanelZoomControl(std::function<void()> minus, std::function<void()> plus,
@@ -393,7 +539,8 @@ PanelManualViewer::PanelManualViewer(const PanelScreenContext& context, QWidget*
     m_panelPane = new QWidget;
     auto* panelGrid = new QGridLayout(m_panelPane);
     panelGrid->setContentsMargins(0, 0, 0, 0);
-    m_panel = new PanelManualPage(context, m_panelUrl, kPanelZoom.initial, kPanelZoom.minimum);
+    // Beside the manual the pane is narrower than the panel at its usual zoom: it fits the pane, whole.
+    m_panel = new PanelManualPage(context, m_panelUrl, kPanelZoom.initial, kPanelZoom.minimum, true);
     panelGrid->addWidget(m_panel, 0, 0);
     m_panelControl
         = new PanelZoomControl([this] { m_panel->zoomBy(-kZoomStep); },

@@ -5,6 +5,7 @@
 #include "app/core/base/ChangeNotifier.h"
 
 #include <QPointer>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
@@ -36,12 +37,18 @@ struct PanelScreenContext {
     bool webViewsDisabled = false;
 };
 
-// A web view of one loopback page, zoomed by a script inside the page.
+// A web view of one loopback page, zoomed by a script inside the page. No
+// script reaches a document as it is created, so a cover of the view's ground
+// lies over each page made until its first zoom is drawn: the page is never
+// seen at another size first. With `fitsView`, the page starts (and resets
+// to) the largest zoom up to the initial one at which it shows whole in the
+// view, measured once it has loaded, and keeps fitting as the view is resized
+// until the user picks a zoom.
 class PanelManualPage : public QWidget {
     Q_OBJECT
 public:
     PanelManualPage(const PanelScreenContext& context, QString content, double initialZoom,
-                    double minimumZoom, QWidget* parent = nullptr);
+                    double minimumZoom, bool fitsView = false, QWidget* parent = nullptr);
     double zoom() const { return m_zoom; }
     void zoomBy(double step);
     void resetZoom();
@@ -49,16 +56,34 @@ public:
     viewer::RestartablePage* page() const { return m_view; }
     QWebEngineView* view() const;
 
+    // Over the page while it waits for its first zoom.
+    QWidget* cover() const { return m_cover; }
+
 signals:
     void zoomChanged();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void pageMade();
+    void pageLoaded();
+    void measured(const QVariant& size);
+    void revealWhenDrawn(int made, int tries);
+    void revealWithPicture(int made, int picturesBefore, int tries);
     void applyZoom();
+    void fit();
     PanelScreenContext m_context;
     double m_zoom;
     double m_initial;
     double m_minimum;
+    bool m_fitsView;
+    bool m_fitting;  // the zoom follows the view's size
+    bool m_waitingForSize = false;  // loaded, not measured yet
+    QSizeF m_content;  // the page's size at zoom 1, once measured
+    int m_made = 0;  // which page the answers belong to: a retry makes another
     viewer::RestartablePage* m_view = nullptr;
+    QWidget* m_cover = nullptr;
 };
 
 // The pill over a pane: minus, the percentage (tap: reset), plus.

@@ -6,12 +6,16 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/viewer/server/AssetBundle.h"
+#include "app/viewer/server/PanelServers.h"
 #include "app/viewer/web/HostedWebView.h"
 #include "app/viewer/web/RestartablePage.h"
 #include "tests/support/SourcePaths.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,14 +107,126 @@ TEST_F(PanelFixture, TheViewerServesManualAndPanelAndSplitsByTheManualZoom)
 
     QWebEngineView* panel = viewer.panelPage()->view();
     ASSERT_NE(panel, nullptr);
-    // The zoom is applied 400 ms after the load, inside the page (which writes 0.400 as 0.4).
+    // The zoom is applied inside the page (which writes 0.400 as 0.4).
     bool loaded = false;
     QObject::connect(panel, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
     waitFor([&] { return loaded; });
-    pump(1500);
-    EXPECT_EQ(evaluate(panel->page(), "(document.getElementById('__zoom_wrap')||{style:{}}).style.transform")
-                  .toString(),
-              "scale(0.4)");
+    const QString transform = "getComputedStyle(document.body).transform";
+    EXPECT_TRUE(waitFor([&] { return evaluate(panel->page(), transform).toString() != "none"; }));
+}
+
+// Where the panel lies in its view: its right and bottom edges, the view's
+// width and height, and the document's scroll width.
+QVariantList panelExtent(QWebEnginePage* page)
+{
+    return evaluate(page, "(function(){var r=document.getElementById('operatorPanel')"
+                          ".getBoundingClientRect();return [r.right,r.bottom,innerWidth,innerHeight,"
+                          "document.documentElement.scrollWidth];})()")
+        .toList();
+}
+
+// Beside the manual, in the window's 960 × 580, the live panel's half is
+// narrower than the panel at its 40 %: it was cut on the right behind a
+// sideways scroll bar. It fits its pane whole, follows the pane as the
+// manual's zoom moves the divider, and keeps a zoom the user picked.
+TEST_F(PanelFixture, BesideTheManualThePanelFitsItsPaneWhole)
+{
+    PanelManualViewer viewer(context);
+    viewer.resize(960, 580);
+    viewer.show();
+    PanelManualPage* page = viewer.panelPage();
+    ASSERT_NE(page->view(), nullptr);
+    const auto whole = [&](const char* when) {
+        const QVariantList e = panelExtent(page->view()->page());
+        ASSERT_EQ(e.size(), 5) << when;
+        EXPECT_LE(e[0].toDouble(), e[2].toDouble()) << when << ": right edge within the pane";
+        EXPECT_LE(e[1].toDouble(), e[3].toDouble()) << when << ": bottom edge within the pane";
+        EXPECT_LE(e[4].toInt(), e[2].toInt()) << when << ": no sideways scroll";
+    };
+    // Half of 958 px across and 532 down: the width decides, 479 / 1900.
+    ASSERT_TRUE(waitFor([&] { return viewer.panelControl()->percentText() == "25%"; }))
+        << viewer.panelControl()->percentText().toStdString() << " pane " << page->width() << " x "
+        << page->height() << " page "
+        << evaluate(page->view()->page(), contentSizeScript()).toStringList().join(' ').toStdString();
+    whole("in the half");
+    // The manual at 40 % leaves the panel 80 %: room for the panel's own 40 %, no more.
+    for (int i = 0; i < 6; ++i)
+        viewer.zoomManualBy(-kZoomStep);
+    ASSERT_EQ(viewer.manualShare(), 20);
+    EXPECT_TRUE(waitFor([&] { return viewer.panelControl()->percentText() == "40%"; }))
+        << viewer.panelControl()->percentText().toStdString();
+    EXPECT_TRUE(waitFor([&] { return panelExtent(page->view()->page()).value(0).toDouble() > 700; }));
+    whole("in four fifths");
+    // A zoom the user picks stays when the pane moves; the reset fits again.
+    viewer.resetManualZoom();
+    page->zoomBy(kZoomStep);
+    EXPECT_EQ(viewer.panelControl()->percentText(), "50%");
+    for (int i = 0; i < 3; ++i)
+        viewer.zoomManualBy(-kZoomStep);
+    QApplication::processEvents();
+    EXPECT_EQ(viewer.panelControl()->percentText(), "50%");
+    page->resetZoom();
+    EXPECT_EQ(viewer.panelControl()->percentText(), "33%") << "65 % of 958 px: 622 / 1900";
+    EXPECT_TRUE(waitFor([&] {
+        const QVariantList e = panelExtent(page->view()->page());
+        return e.size() == 5 && e[0].toDouble() <= e[2].toDouble() && e[0].toDouble() > 550;
+    }));
+}
+
+// No script reaches a document as it is created, so the page is drawn at its
+// own size while it loads (it jumped to its zoom 400 ms after the load). It
+// lies under a cover of the view's ground until its zoom is in place, and a
+// page that fits its view until its fitting zoom is known: whenever it is in
+// sight, it is at the zoom it keeps.
+TEST_F(PanelFixture, ThePageIsOutOfSightUntilItsZoomIsInPlace)
+{
+    // Served as the panel is, from a loopback server of its own.
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath("panel"));
+    QFile file(root.path() + "/panel/pannello_operatore.html");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<!DOCTYPE html><html><head><style>html,body{margin:0}</style></head><body>"
+               "<div style=\"width:1900px;height:1170px\"></div></body></html>");
+    file.close();
+    const viewer::AssetBundle own(root.path(), dorvilex::testing::threeRoot());
+    QString error;
+    auto server = viewer::PanelServer::start(viewer::PanelServer::Kind::operatorPanel, own,
+                                             core::defaultScheduler(), &error);
+    ASSERT_TRUE(server) << error.toStdString();
+    const QString html = server->panelUrl();
+    const QString look = "[getComputedStyle(document.body).transform,"
+                         "getComputedStyle(document.documentElement).visibility].join(' / ')";
+    for (const bool fits : {false, true}) {
+        SCOPED_TRACE(fits ? "fitting its view" : "at its zoom");
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* page = new PanelManualPage(context, html, kPanelZoom.initial, kPanelZoom.minimum, fits);
+        column->addWidget(page);
+        window.resize(475, 800);
+        window.show();
+        ASSERT_NE(page->cover(), nullptr);
+        EXPECT_TRUE(page->cover()->isVisible()) << "before the page can draw";
+        bool loaded = false, coveredAtLoad = false;
+        QObject::connect(page->view(), &QWebEngineView::loadFinished, [&](bool) {
+            loaded = true;
+            coveredAtLoad = page->cover()->isVisible();
+        });
+        EXPECT_EQ(page->cover()->geometry(), page->rect()) << "over the whole page";
+        // The page's look the first moment it is uncovered, from its first load on.
+        QString firstSeen;
+        ASSERT_TRUE(waitFor([&] {
+            if (page->cover()->isVisible())
+                return false;
+            firstSeen = evaluate(page->view()->page(), look).toString();
+            return true;
+        }));
+        EXPECT_TRUE(loaded) << "uncovered before its load ended";
+        EXPECT_TRUE(coveredAtLoad);
+        const QString shown = fits ? QStringLiteral("matrix(0.25, 0, 0, 0.25, 0, 0) / visible")
+                                   : QStringLiteral("matrix(0.4, 0, 0, 0.4, 0, 0) / visible");
+        EXPECT_EQ(firstSeen.toStdString(), shown.toStdString());
+    }
 }
 
 // Built before it sits in a window; the bar takes the window's theme once shown.
@@ -252,8 +368,10 @@ QString ask(viewer::RestartablePage* page, const QString& script)
 
 // Drawn by the real viewer host, as the application does by default: the
 // manual still reads in the user's language beside the live panel and
-// follows the theme; when the host dies both panes say so, and each retry
-// brings its page back, the manual set up again.
+// follows the theme, and the panel fits its pane, uncovered once it does;
+// when the host dies both panes say so, nothing over the panel's retry, and
+// each retry brings its page back set up again: the manual in its language,
+// the panel under its cover until it fits again.
 TEST_F(PanelFixture, InTheViewerHostTheManualFollowsLanguageAndThemeAndComesBackOnRetry)
 {
     qputenv("DORVILEX_VIEWER_HOST", (dorvilex::testing::binDir() + "/dorvilex-viewer-host").toLocal8Bit());
@@ -270,6 +388,7 @@ TEST_F(PanelFixture, InTheViewerHostTheManualFollowsLanguageAndThemeAndComesBack
     QWidget root;
     ui::ProviderScope::provide(&root, &theme);
     auto* column = new QVBoxLayout(&root);
+    column->setContentsMargins(0, 0, 0, 0);
     auto* panes = new PanelManualViewer(context);
     column->addWidget(panes);
     root.resize(1200, 700);
@@ -289,6 +408,13 @@ TEST_F(PanelFixture, InTheViewerHostTheManualFollowsLanguageAndThemeAndComesBack
         << ask(manual, look).toStdString();
     const QString served = QStringLiteral("location.protocol + document.readyState");
     EXPECT_TRUE(waitFor([&] { return ask(panel, served) == QLatin1String("http:complete"); }, 60000));
+    QWidget* cover = panes->panelPage()->cover();
+    const QString zoom = QStringLiteral("getComputedStyle(document.body).transform + ' '"
+                                        "+ getComputedStyle(document.documentElement).visibility");
+    ASSERT_TRUE(waitFor([&] { return !cover->isVisible(); }, 30000));
+    // Half of 1198 px across and 652 down: the width decides, 599 / 1900.
+    EXPECT_EQ(panes->panelControl()->percentText().toStdString(), "32%");
+    EXPECT_EQ(ask(panel, zoom).toStdString(), "matrix(0.315, 0, 0, 0.315, 0, 0) visible");
     theme.setThemeMode(ui::ThemeMode::light);
     EXPECT_TRUE(
         waitFor([&] { return ask(manual, look).endsWith(QLatin1String("rgb(248, 250, 252)")); }, 10000))
@@ -300,15 +426,20 @@ TEST_F(PanelFixture, InTheViewerHostTheManualFollowsLanguageAndThemeAndComesBack
     ASSERT_TRUE(waitFor([&] { return manual->dead() && panel->dead(); }));
     EXPECT_TRUE(manual->retryButton()->isVisible());
     EXPECT_TRUE(panel->retryButton()->isVisible());
+    EXPECT_FALSE(cover->isVisible()) << "over the retry";
 
     theme.setThemeMode(ui::ThemeMode::dark);
     manual->retryButton()->click();
     panel->retryButton()->click();
+    EXPECT_TRUE(cover->isVisible()) << "the new page is drawn at its own size until it fits";
     ASSERT_NE(dynamic_cast<viewer::HostedWebView*>(manual->page()), nullptr);
     ASSERT_NE(dynamic_cast<viewer::HostedWebView*>(panel->page()), nullptr);
     EXPECT_TRUE(waitFor([&] { return ask(manual, look) == darkArabic; }, 90000))
         << ask(manual, look).toStdString();
     EXPECT_TRUE(waitFor([&] { return ask(panel, served) == QLatin1String("http:complete"); }, 60000));
+    EXPECT_TRUE(waitFor([&] { return !cover->isVisible(); }, 30000));
+    EXPECT_EQ(ask(panel, zoom).toStdString(), "matrix(0.315, 0, 0, 0.315, 0, 0) visible");
+    EXPECT_EQ(panes->panelControl()->percentText().toStdString(), "32%");
     EXPECT_NE(viewer::ViewerHostLink::instance().hostPid(), host);
 }
 
