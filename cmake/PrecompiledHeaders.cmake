@@ -135,7 +135,10 @@ function(dorvilex_precompile_headers)
 endfunction()
 
 # Targets under dir that compile C++ and are none of the precompiled headers'
-# own. Left out: what ships beside the application library (the runner's
+# own. Left out: the static libraries that are not ours (the tests' mains and
+# support: the header's link to core_json would make them reach our libraries
+# and get shared twins, and the allocation counter must stay in the test's own
+# executable), what ships beside the application library (the runner's
 # programs, built as they are), the fuzz folder (its replays take the header
 # as tests do; libFuzzer's own binaries are built with clang as they are),
 # objects built apart from the build (EXCLUDE_FROM_ALL: the layer check's
@@ -149,7 +152,7 @@ function(_dorvilex_other_compiled_targets dir out)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
     file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${source_dir}")
-    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
        OR apart OR target MATCHES "^dorvilex_pch_" OR rel MATCHES "^(runner|fuzz)(/|$)")
       continue()
     endif()
