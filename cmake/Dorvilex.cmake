@@ -47,9 +47,14 @@ endfunction()
 # the cases' set-up); -Og halves it, -O0 takes a sixth less again. The
 # libraries under test keep the build's level, so what the tests check is the
 # code that ships. Targets that share a test's precompiled header must match
-# it. (The sanitizer tree keeps -Og for tests too: see above.)
+# it. (The sanitizer tree keeps -Og for tests too: see above.) There a test's
+# own code checks each load and store through AddressSanitizer's run-time
+# calls instead of inline: the same checks, a tenth less compile time for the
+# test objects; the libraries under test keep the faster inline checks.
 function(_dorvilex_test_optimization target)
-  if(NOT DORVILEX_SANITIZE)
+  if(DORVILEX_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:--param=asan-instrumentation-with-call-threshold=0>)
+  else()
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0>)
   endif()
 endfunction()

@@ -21,11 +21,13 @@ set(_DORVILEX_PCH_HEADERS_widgets ${_DORVILEX_PCH_HEADERS_core}
   <QApplication> <QColor> <QDialog> <QEvent> <QFrame> <QHBoxLayout> <QImage> <QLabel>
   <QLineEdit> <QMouseEvent> <QPainter> <QPainterPath> <QPlainTextEdit> <QPushButton>
   <QScrollArea> <QToolButton> <QVBoxLayout> <QWidget>)
-set(_DORVILEX_PCH_HEADERS_test <gtest/gtest.h> <gmock/gmock.h>)
+# No test of ours uses GoogleMock: its header cost every test object a tenth
+# of a second and more at the end of the object, for nothing.
+set(_DORVILEX_PCH_HEADERS_test <gtest/gtest.h>)
 set(_DORVILEX_PCH_LIBS_std core_json)
 set(_DORVILEX_PCH_LIBS_core ${_DORVILEX_PCH_LIBS_std} Qt6::Core)
 set(_DORVILEX_PCH_LIBS_widgets ${_DORVILEX_PCH_LIBS_core} Qt6::Widgets)
-set(_DORVILEX_PCH_LIBS_test GTest::gtest GTest::gmock)
+set(_DORVILEX_PCH_LIBS_test GTest::gtest)
 
 # Sources compiled without the precompiled header. GCC 12 loses the
 # diagnostic pragmas of a precompiled header, among them those with which
@@ -86,9 +88,15 @@ function(dorvilex_precompile_headers)
   # the libraries' kinds.
   get_property(benchmarks GLOBAL PROPERTY DORVILEX_BENCHMARKS)
   get_property(replays GLOBAL PROPERTY DORVILEX_HEADLESS_EXTRA_TESTS)
+  # The other targets of ours that compile C++: the tools' programs, the
+  # end-to-end drivers, the tests' mains. Each parsed the standard library,
+  # Qt and the JSON library on its own (5 to 16 CPU seconds an object).
+  _dorvilex_other_compiled_targets("${CMAKE_SOURCE_DIR}" others)
+  list(REMOVE_ITEM others ${libs} ${tests} ${benchmarks} ${replays})
   # core_json compiles what the precompiled header declares: it cannot use it.
   list(REMOVE_ITEM libs core_json)
-  foreach(target ${libs} ${tests} ${benchmarks} ${replays})
+  list(REMOVE_ITEM others core_json)
+  foreach(target ${libs} ${tests} ${benchmarks} ${replays} ${others})
     set(reached "")
     _dorvilex_collect_links(${target} reached)
     if("Qt6::Widgets" IN_LIST reached)
@@ -103,7 +111,7 @@ function(dorvilex_precompile_headers)
     endif()
     _dorvilex_pch_owner(${kind} owner)
     set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${owner})
-    if(target IN_LIST benchmarks OR target IN_LIST replays)
+    if(target IN_LIST benchmarks OR target IN_LIST replays OR target IN_LIST others)
       # An executable that reaches Qt only through a library's private link
       # lacks the header's include folders, and GCC takes a precompiled header
       # only with the -fPIC it was built with (Qt's executables have it).
@@ -124,4 +132,46 @@ function(dorvilex_precompile_headers)
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# Targets under dir that compile C++ and are none of the precompiled headers'
+# own. Left out: the static libraries that are not ours (the tests' mains and
+# support: the header's link to core_json would make them reach our libraries
+# and get shared twins, and the allocation counter must stay in the test's own
+# executable), what ships beside the application library (the runner's
+# programs, built as they are), the fuzz folder (its replays take the header
+# as tests do; libFuzzer's own binaries are built with clang as they are),
+# objects built apart from the build (EXCLUDE_FROM_ALL: the layer check's
+# probes compile on their own) and targets whose sources all skip the header.
+function(_dorvilex_other_compiled_targets dir out)
+  set(found "")
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(apart ${target} EXCLUDE_FROM_ALL)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${source_dir}")
+    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+       OR apart OR target MATCHES "^dorvilex_pch_" OR rel MATCHES "^(runner|fuzz)(/|$)")
+      continue()
+    endif()
+    set(compiles FALSE)
+    foreach(source ${sources})
+      get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+      file(RELATIVE_PATH source_rel "${CMAKE_SOURCE_DIR}" "${path}")
+      if(path MATCHES "\\.(cpp|cc|cxx)$" AND NOT source_rel IN_LIST _DORVILEX_PCH_SKIP)
+        set(compiles TRUE)
+      endif()
+    endforeach()
+    if(compiles)
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    _dorvilex_other_compiled_targets("${subdir}" more)
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
