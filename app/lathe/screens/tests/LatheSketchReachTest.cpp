@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -205,6 +206,8 @@ TEST_F(LatheSketchReach, TheSketchsPdfExportSavesASheetThatReadsBack)
     QDir().mkpath(QFileInfo(target).absolutePath());
     bool chose = false;
     bool saved = false;
+    QString savedAs;
+    int dialogTicks = 0;
     QTimer answer;
     answer.setInterval(50);
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -219,23 +222,40 @@ TEST_F(LatheSketchReach, TheSketchsPdfExportSavesASheetThatReadsBack)
             } else if (auto* files = qobject_cast<QFileDialog*>(w)) {
                 // The dialog applies its proposed name once its folder has
                 // loaded, which on a busy machine comes after a first choice:
-                // choose again until the choice holds, then accept.
+                // choose again until the choice holds, then accept. Where the
+                // proposed name keeps its place (seen under load), the sheet
+                // is saved under it in the same folder after a second.
                 files->selectFile(target);
-                if (files->selectedFiles().value(0) == target) {
+                const QString chosen = files->selectedFiles().value(0);
+                if (!saved
+                    && (chosen == target
+                        || (++dialogTicks > 20
+                            && QFileInfo(chosen).absolutePath() == QFileInfo(target).absolutePath()))) {
                     saved = true;
+                    savedAs = chosen;
                     QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
                 }
             }
         }
     });
     answer.start();
-    // Ctrl+S in the page.
-    viewer->runJs(
-        QStringLiteral("window.dispatchEvent(new KeyboardEvent('keydown', {key: 's', ctrlKey: true}))"),
-        [](viewer::ScriptValue) {});
+    // Ctrl+S in the page, pressed again (as a user would) while nothing
+    // answers: a page still loading on a busy machine drops the first key.
+    const auto pressSave = [viewer] {
+        viewer->runJs(
+            QStringLiteral("window.dispatchEvent(new KeyboardEvent('keydown', {key: 's', ctrlKey: true}))"),
+            [](viewer::ScriptValue) {});
+    };
+    pressSave();
+    QElapsedTimer sinceSave;
+    sinceSave.start();
     QDialog* block = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
+            if (!chose && !block && sinceSave.elapsed() > 10000) {
+                pressSave();
+                sinceSave.restart();
+            }
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w->objectName() == QLatin1String("titleBlockDialog"))
                     block = qobject_cast<QDialog*>(w);
@@ -248,17 +268,21 @@ TEST_F(LatheSketchReach, TheSketchsPdfExportSavesASheetThatReadsBack)
     EXPECT_FALSE(block->findChild<QPushButton*>(QStringLiteral("share"))) << "the export saves";
     block->findChild<QLineEdit*>(QStringLiteral("cartiglioTitleField"))->setText(QStringLiteral("Perno Ø30"));
     block->findChild<QPushButton*>(QStringLiteral("savePdf"))->click();
-    const QString file = target + QStringLiteral(".pdf");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 90000)) << "saved: " << saved;
+    const auto file = [&] {
+        return savedAs.endsWith(QLatin1String(".pdf")) ? savedAs : savedAs + QStringLiteral(".pdf");
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved && QFileInfo(file()).size() > 0; }, 90000))
+        << "saved: " << saved;
+    const QString sheet = file();
     answer.stop();
     cad::installSketchPdfExport({});
 
     using ui::pdf::testing::runTool;
-    EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {file}).contains(QStringLiteral("842 x 595 pts (A4)")));
-    EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")})
+    EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {sheet}).contains(QStringLiteral("842 x 595 pts (A4)")));
+    EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {sheet, QStringLiteral("-")})
                     .contains(QStringLiteral("PERNO Ø30")));
-    ASSERT_FALSE(ui::pdf::testing::fontRows(file).isEmpty());
-    EXPECT_EQ(ui::pdf::testing::fontsNotEmbeddedWithUnicodeMap(file), QStringList());
+    ASSERT_FALSE(ui::pdf::testing::fontRows(sheet).isEmpty());
+    EXPECT_EQ(ui::pdf::testing::fontsNotEmbeddedWithUnicodeMap(sheet), QStringList());
 }
 
 }  // namespace
