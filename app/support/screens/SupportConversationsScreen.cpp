@@ -254,7 +254,7 @@ void SupportConversationsScreen::render()
         unread += model.unreadCount(*t);
     if (unread > 0) {
         QLabel* badge = chip(QString::number(unread),
-                             QStringLiteral("background: #FF9800; color: white; font-weight: 700;"), header);
+                             QStringLiteral("background: #B45309; color: white; font-weight: 700;"), header);
         badge->setObjectName(QStringLiteral("support_unread_badge"));
         h->addWidget(badge);
     }

@@ -240,7 +240,7 @@ QString SupportRequestForm::fieldError(const char* field) const
 
 void SupportRequestForm::warn(const QString& text, bool error)
 {
-    ui::showTopToast(this, text, error ? 0xFFE53935 : 0xFFFF9800, std::nullopt, core::Milliseconds(4000));
+    ui::showTopToast(this, text, error ? 0xFFC62828 : 0xFFB45309, std::nullopt, core::Milliseconds(4000));
 }
 
 void SupportRequestForm::addAttachment(const QString& path)
@@ -343,7 +343,7 @@ void SupportRequestForm::rebuild()
     send->setIcon(QIcon(ui::assetIconPixmap(icon("send"), QColor(0xFFFFFFFF), 20)));
     send->setEnabled(!m_sending);
     send->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #FF9800; color: white; font-weight: 700; text-align: center; "
+        "QPushButton { background: #B45309; color: white; font-weight: 700; text-align: center; "
         "border-radius: 10px; } QPushButton:disabled { background: #BDBDBD; }"));
     connect(send, &QPushButton::clicked, this, [this] { submit(); });
     m_formLayout->addWidget(send);

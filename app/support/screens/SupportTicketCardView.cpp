@@ -221,7 +221,7 @@ QWidget* SupportTicketCardView::buildHeader()
     if (m_card.unreadCount > 0) {
         auto* fresh = new QLabel(core::tr(QStringLiteral("support.convNew")), header);
         fresh->setObjectName(QStringLiteral("supportTicketNew"));
-        fresh->setStyleSheet(QStringLiteral("background: #FF9800; color: white; font-weight: 700; font-size: "
+        fresh->setStyleSheet(QStringLiteral("background: #B45309; color: white; font-weight: 700; font-size: "
                                             "10px; border-radius: 8px; padding: 2px 7px;"));
         row->addWidget(fresh, 0, Qt::AlignTop);
     }

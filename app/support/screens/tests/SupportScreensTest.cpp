@@ -233,6 +233,29 @@ TEST_F(SupportScreens, ARequestWithAPictureIsAnsweredCountedAndReadOnlyByItsSend
     EXPECT_FALSE(store.knows(number)) << "a ticket the backend does not grant is forgotten";
 }
 
+// The send button's white words read against its orange (they stood at
+// 2.2:1 on the lighter orange).
+TEST_F(SupportScreens, TheSendButtonsWordsReadOnItsGround)
+{
+    auto* form = new SupportRequestForm(env);
+    form->resize(700, 900);
+    form->show();
+    auto* send = form->findChild<QPushButton*>(QStringLiteral("support_send"));
+    ASSERT_NE(send, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return send->isVisible() && send->width() > 40; }));
+    const QImage shot = send->grab().toImage();
+    const auto luminance = [](QColor c) {
+        const auto channel
+            = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    // The ground beside the words, inside the rounded corners.
+    const double ground = luminance(shot.pixelColor(shot.width() / 10, shot.height() / 2));
+    EXPECT_GE((1.0 + 0.05) / (ground + 0.05), 4.5)
+        << "white on " << qPrintable(shot.pixelColor(shot.width() / 10, shot.height() / 2).name());
+    delete form;
+}
+
 TEST_F(SupportScreens, TheListTurnsStaleAfterThreeMinutesAndReloadsOnReturnAfterAMinute)
 {
     std::optional<NewTicketOutcome> sent;
