@@ -61,6 +61,25 @@ TEST(AccountDeletion, TheTypedAddressMustMatchExactlyButCaseAndSpacesDoNotMatter
     EXPECT_FALSE(deletionConfirmed("", ""));
 }
 
+// The application's root as the theme tests need it: the real translations, a
+// theme provider over the navigator, and the root's palette following it.
+struct ThemedRoot {
+    ThemedRoot(core::PreferencesStore& prefs, QWidget* root)
+        : l10n(dorvilex::testing::sourceAssets()),
+          theme(prefs),
+          root(root),
+          follow(theme, [this] { apply(); })
+    {
+        ui::ProviderScope::provide(root, &theme);
+    }
+    void apply() { ui::applyTheme(root, theme.isDark(false)); }
+
+    core::LocalizationProvider l10n;
+    ui::ThemeProvider theme;
+    QWidget* root;
+    core::Subscription follow;
+};
+
 class AccountPagesTest : public ::testing::Test, public testing::ScreensFixture {
 protected:
     void SetUp() override
@@ -229,15 +248,12 @@ TEST_F(AccountPagesTest, ThePagesGroundFollowsTheThemeBothWays)
 // words on a light page.
 TEST_F(AccountPagesTest, TheCardsAndTheSignInPagesFollowTheThemeBothWays)
 {
-    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    ui::ThemeProvider theme(prefs);
-    theme.setThemeMode(ui::ThemeMode::light);
-    ui::ProviderScope::provide(nav, &theme);
     // As the application's root: the theme's palette follows the provider.
-    const auto applyToRoot = [&] { ui::applyTheme(nav, theme.isDark(false)); };
-    const core::Subscription follow(theme, applyToRoot);
-    applyToRoot();
+    ThemedRoot root(prefs, nav);
+    ASSERT_TRUE(root.l10n.waitUntilReady(10000));
+    ui::ThemeProvider& theme = root.theme;
+    theme.setThemeMode(ui::ThemeMode::light);
+    root.apply();
     const auto pump = [] {
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
@@ -395,12 +411,9 @@ std::vector<std::string> faintTexts(QWidget* page)
 // blues fell to about 2.2–4.3:1.
 TEST_F(AccountPagesTest, EveryTextOfTheAuthenticationPagesReadsInBothThemes)
 {
-    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    ui::ThemeProvider theme(prefs);
-    ui::ProviderScope::provide(nav, &theme);
-    const auto applyToRoot = [&] { ui::applyTheme(nav, theme.isDark(false)); };
-    const core::Subscription follow(theme, applyToRoot);
+    ThemedRoot root(prefs, nav);
+    ASSERT_TRUE(root.l10n.waitUntilReady(10000));
+    ui::ThemeProvider& theme = root.theme;
     const auto pump = [] {
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
@@ -493,12 +506,9 @@ TEST_F(AccountPagesTest, EveryTextOfTheAuthenticationPagesReadsInBothThemes)
 // dark card's headings at 3.7:1).
 TEST_F(AccountPagesTest, EveryTextOfTheAccountPagesCardsReadsInBothThemes)
 {
-    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    ui::ThemeProvider theme(prefs);
-    ui::ProviderScope::provide(nav, &theme);
-    const auto applyToRoot = [&] { ui::applyTheme(nav, theme.isDark(false)); };
-    const core::Subscription follow(theme, applyToRoot);
+    ThemedRoot root(prefs, nav);
+    ASSERT_TRUE(root.l10n.waitUntilReady(10000));
+    ui::ThemeProvider& theme = root.theme;
     // Signed out, the card offers the sign-in.
     {
         AccountPage* out = openAccountPage();
