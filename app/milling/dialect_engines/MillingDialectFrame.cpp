@@ -258,6 +258,15 @@ const dialects::MillingGCodeCommand* MillingDialectInterpreter::countScanLine(in
     return &m_scanned;
 }
 
+std::string_view trimLineBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
 void appendWord(std::string& line, std::string_view word, double value)
 {
     line += ' ';
