@@ -4,7 +4,7 @@
 
 #include "app/milling/session/MillingSession.h"
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
-#include "app/milling/machine/tests/TenMillimetreEndMill.h"
+#include "app/milling/machine/tests/TestEndMills.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
@@ -69,15 +69,8 @@ protected:
     // D8 end mills, 70 mm long with 20 mm of flutes, into the table.
     void addEightMillimetreEndMills(std::initializer_list<int> numbers)
     {
-        for (const int number : numbers) {
-            MillingTool t;
-            t.number = number;
-            t.type = MillingToolType::endMill;
-            t.diameter = 8;
-            t.length = 70;
-            t.fluteLength = 20;
-            session.state().toolManager().upsertTool(t);
-        }
+        for (const int number : numbers)
+            session.state().toolManager().upsertTool(testing::endMill(number, 8, 70, 20));
     }
 };
 

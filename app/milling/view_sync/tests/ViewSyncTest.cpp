@@ -5,7 +5,7 @@
 #include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/core/base/Scheduler.h"
 #include "app/milling/machine/MillingState.h"
-#include "app/milling/machine/tests/TenMillimetreEndMill.h"
+#include "app/milling/machine/tests/TestEndMills.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/view_sync/MillingViewSync.h"
 

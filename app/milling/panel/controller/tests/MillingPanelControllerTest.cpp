@@ -2,7 +2,7 @@
 
 #include "app/core/base/Scheduler.h"
 #include "app/milling/machine/MillingState.h"
-#include "app/milling/machine/tests/TenMillimetreEndMill.h"
+#include "app/milling/machine/tests/TestEndMills.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 
 #include <gtest/gtest.h>
