@@ -464,28 +464,25 @@ void MillingViewSync::syncLateralCuts()
         pulseCuttingEffects();
 }
 
+void MillingViewSync::sendFlag(std::optional<bool>& told, bool on, Form form, const char* function)
+{
+    if (told == on)
+        return;
+    told = on;
+    m_script.clear();
+    send(Call(m_script, form, function).boolean(on).end());
+}
+
 void MillingViewSync::syncEmergencyStop()
 {
-    if (!canSend())
-        return;
-    const bool on = m_state.machineStatus().emergencyStop();
-    if (m_estop == on)
-        return;
-    m_estop = on;
-    m_script.clear();
-    send(Call(m_script, Form::shortCircuit, "setEstop").boolean(on).end());
+    if (canSend())
+        sendFlag(m_estop, m_state.machineStatus().emergencyStop(), Form::shortCircuit, "setEstop");
 }
 
 void MillingViewSync::syncMainPower()
 {
-    if (!canSend())
-        return;
-    const bool on = m_state.mainPowerOn();
-    if (m_mainPower == on)
-        return;
-    m_mainPower = on;
-    m_script.clear();
-    send(Call(m_script, Form::shortCircuit, "setPower").boolean(on).end());
+    if (canSend())
+        sendFlag(m_mainPower, m_state.mainPowerOn(), Form::shortCircuit, "setPower");
 }
 
 void MillingViewSync::syncRotaryAxes()
@@ -505,14 +502,8 @@ void MillingViewSync::syncRotaryAxes()
 
 void MillingViewSync::syncCoolant()
 {
-    if (!canSend())
-        return;
-    const bool on = m_state.coolant().anyOn();
-    if (m_coolant == on)
-        return;
-    m_coolant = on;
-    m_script.clear();
-    send(Call(m_script, Form::shortCircuit, "setCoolant").boolean(on).end());
+    if (canSend())
+        sendFlag(m_coolant, m_state.coolant().anyOn(), Form::shortCircuit, "setCoolant");
 }
 
 // --- cutting effects -----------------------------------------------------------
