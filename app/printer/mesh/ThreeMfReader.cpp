@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace dorvilex::printer {
 
@@ -203,18 +205,14 @@ double unitScale(std::string_view text)
         attribute(text.substr(model.begin, model.end - model.begin), "unit").value_or("millimeter"));
     for (char& c : unit)
         c = lower(c);
-    if (unit == "micron")
-        return 0.001;
-    if (unit == "millimeter")
-        return 1.0;
-    if (unit == "centimeter")
-        return 10.0;
-    if (unit == "inch")
-        return 25.4;
-    if (unit == "foot")
-        return 304.8;
-    if (unit == "meter")
-        return 1000.0;
+    // The units a 3MF model may name, in millimetres.
+    static constexpr std::pair<std::string_view, double> units[] = {
+        {"micron", 0.001}, {"millimeter", 1.0}, {"centimeter", 10.0},
+        {"inch", 25.4},    {"foot", 304.8},     {"meter", 1000.0},
+    };
+    for (const auto& [name, millimetres] : units)
+        if (unit == name)
+            return millimetres;
     return 1.0;
 }
 

@@ -76,6 +76,24 @@ public:
 
 namespace {
 
+// The text key of the program's state line.
+QString stateKey(PrinterExecState state)
+{
+    switch (state) {
+    case PrinterExecState::empty:
+        return QStringLiteral("stampante.state_empty");
+    case PrinterExecState::loaded:
+        return QStringLiteral("stampante.state_loaded");
+    case PrinterExecState::running:
+        return QStringLiteral("stampante.state_running");
+    case PrinterExecState::paused:
+        return QStringLiteral("stampante.state_paused");
+    case PrinterExecState::completed:
+        break;
+    }
+    return QStringLiteral("stampante.state_completed");
+}
+
 constexpr const char* kPanelPreference = "desktop_printer_right_panel_collapsed";
 constexpr const char* kCountersPreference = "printer_counters_v1";
 constexpr const char* kDemoAsset = "assets/gcode_examples/demo_stampante_kwp800.gcode";
@@ -800,24 +818,7 @@ void PrinterWorkspace::refreshControlPanel()
     if (!m_programLabel)
         return;
     m_programLabel->setText(m_programName.value_or(tr(QStringLiteral("stampante.no_program_name"))));
-    QString state;
-    switch (m_program->state()) {
-    case PrinterExecState::empty:
-        state = tr(QStringLiteral("stampante.state_empty"));
-        break;
-    case PrinterExecState::loaded:
-        state = tr(QStringLiteral("stampante.state_loaded"));
-        break;
-    case PrinterExecState::running:
-        state = tr(QStringLiteral("stampante.state_running"));
-        break;
-    case PrinterExecState::paused:
-        state = tr(QStringLiteral("stampante.state_paused"));
-        break;
-    case PrinterExecState::completed:
-        state = tr(QStringLiteral("stampante.state_completed"));
-        break;
-    }
+    QString state = tr(stateKey(m_program->state()));
     state += QStringLiteral(" · ") + QString::number(m_program->currentLine()) + QStringLiteral("/")
              + QString::number(m_program->lineCount());
     if (m_program->error())
