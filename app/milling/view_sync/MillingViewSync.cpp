@@ -315,10 +315,7 @@ void MillingViewSync::syncAxisPosition()
     if (!differs(m_axisX, p.x) && !differs(m_axisY, p.y) && !differs(m_axisZ, p.z))
         return;
     // The first position after a (re)load goes at once.
-    if (m_axisX && !m_axisThrottle.request([this] {
-            if (shown())
-                syncAxisPosition();
-        }))
+    if (m_axisX && !runsNow(m_axisThrottle, &MillingViewSync::syncAxisPosition))
         return;
     pushAxisPosition();
 }
@@ -396,10 +393,7 @@ void MillingViewSync::syncMonitor()
 {
     if (!canSend())
         return;
-    if (!m_monitorText.empty() && !m_monitorThrottle.request([this] {
-            if (shown())
-                syncMonitor();
-        }))
+    if (!m_monitorText.empty() && !runsNow(m_monitorThrottle, &MillingViewSync::syncMonitor))
         return;
     pushMonitor();
 }
@@ -424,10 +418,7 @@ void MillingViewSync::syncHeightMap()
         return;
     if (!m_heightMapWhole && map.removedVolume() > 0.0)
         pulseCuttingEffects();
-    if (!m_heightMapWhole && !m_heightMapThrottle.request([this] {
-            if (shown())
-                syncHeightMap();
-        }))
+    if (!m_heightMapWhole && !runsNow(m_heightMapThrottle, &MillingViewSync::syncHeightMap))
         return;
     pushHeightMap();
 }
@@ -462,6 +453,14 @@ void MillingViewSync::syncLateralCuts()
     send(Call(m_script, Form::shortCircuit, "setLateralCuts").raw(dumpJson(list)).end());
     if (!wp.lateralCuts().empty())
         pulseCuttingEffects();
+}
+
+bool MillingViewSync::runsNow(cnc::SendThrottle& throttle, void (MillingViewSync::*resync)())
+{
+    return throttle.request([this, resync] {
+        if (shown())
+            (this->*resync)();
+    });
 }
 
 void MillingViewSync::sendFlag(std::optional<bool>& told, bool on, Form form, const char* function)
