@@ -992,6 +992,21 @@ QPushButton* answerButton(QDialog* dialog, const QString& name, const QString& t
     return b;
 }
 
+// The dialog's answer: the first closes it and reaches `done`; any after it,
+// the close's own "finished" among them, is dropped.
+template <typename Answer>
+std::function<void(Answer)> answerOnce(QDialog* dialog, std::function<void(Answer)> done)
+{
+    auto answered = std::make_shared<bool>(false);
+    return [dialog, done = std::move(done), answered](Answer a) {
+        if (*answered)
+            return;
+        *answered = true;
+        dialog->close();
+        done(a);
+    };
+}
+
 }  // namespace
 
 void DesktopMillingScreen::showOffer(std::function<void(std::optional<cnc::DemoOfferAnswer>)> done)
@@ -999,14 +1014,7 @@ void DesktopMillingScreen::showOffer(std::function<void(std::optional<cnc::DemoO
     QHBoxLayout* row = nullptr;
     QDialog* dialog = demoDialog(this, m_services, QStringLiteral("demoOfferDialog"),
                                  QStringLiteral("ui.demo_title"), QStringLiteral("ui.demo_body_mill"), row);
-    auto answered = std::make_shared<bool>(false);
-    const auto answer = [dialog, done, answered](std::optional<cnc::DemoOfferAnswer> a) {
-        if (*answered)
-            return;
-        *answered = true;
-        dialog->close();
-        done(a);
-    };
+    const auto answer = answerOnce(dialog, std::move(done));
     auto* never = answerButton(dialog, QStringLiteral("demoNever"),
                                m_services.tr(QStringLiteral("ui.demo_never")), false);
     auto* later = answerButton(dialog, QStringLiteral("demoLater"),
@@ -1032,14 +1040,7 @@ void DesktopMillingScreen::showResume(cnc::DemoStep step, std::function<void(boo
     QHBoxLayout* row = nullptr;
     QDialog* dialog = demoDialog(this, m_services, QStringLiteral("demoResumeDialog"),
                                  QStringLiteral("ui.demo_resumeTitle"), body, row);
-    auto answered = std::make_shared<bool>(false);
-    const auto answer = [dialog, done, answered](bool a) {
-        if (*answered)
-            return;
-        *answered = true;
-        dialog->close();
-        done(a);
-    };
+    const auto answer = answerOnce(dialog, std::move(done));
     auto* no = answerButton(dialog, QStringLiteral("demoResumeNo"),
                             m_services.tr(QStringLiteral("ui.demo_resumeNo")), false);
     auto* yes = answerButton(dialog, QStringLiteral("demoResumeYes"),
