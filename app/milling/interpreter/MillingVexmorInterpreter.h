@@ -101,6 +101,10 @@ private:
 
     // --- compensation (MillingCompensation.cpp)
     bool compensationPass(const Block& block, MillingModalState& modal);
+    // The tool of offset `number` (the D or H `word` of G`g`); none raises
+    // `alarmKey`.
+    const MillingPortTool* offsetTool(MillingModalState& modal, int g, const char* word, int number,
+                                      const char* alarmKey);
     std::optional<cnc::ContourElement> nextSegment(int motionCode, cnc::PlanePoint from,
                                                    const MillingModalState& modal);
     std::optional<cnc::PlanePoint> centreOffsetsFromRadius(const Block& block, cnc::PlanePoint start,
