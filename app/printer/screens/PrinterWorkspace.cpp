@@ -76,23 +76,14 @@ public:
 
 namespace {
 
-// The text key of the program's state line.
-QString stateKey(PrinterExecState state)
-{
-    switch (state) {
-    case PrinterExecState::empty:
-        return QStringLiteral("stampante.state_empty");
-    case PrinterExecState::loaded:
-        return QStringLiteral("stampante.state_loaded");
-    case PrinterExecState::running:
-        return QStringLiteral("stampante.state_running");
-    case PrinterExecState::paused:
-        return QStringLiteral("stampante.state_paused");
-    case PrinterExecState::completed:
-        break;
-    }
-    return QStringLiteral("stampante.state_completed");
-}
+// The text key of each state of the program, for its state line.
+constexpr std::pair<PrinterExecState, const char*> kStateKeys[] = {
+    {PrinterExecState::empty, "stampante.state_empty"},
+    {PrinterExecState::loaded, "stampante.state_loaded"},
+    {PrinterExecState::running, "stampante.state_running"},
+    {PrinterExecState::paused, "stampante.state_paused"},
+    {PrinterExecState::completed, "stampante.state_completed"},
+};
 
 constexpr const char* kPanelPreference = "desktop_printer_right_panel_collapsed";
 constexpr const char* kCountersPreference = "printer_counters_v1";
@@ -818,7 +809,10 @@ void PrinterWorkspace::refreshControlPanel()
     if (!m_programLabel)
         return;
     m_programLabel->setText(m_programName.value_or(tr(QStringLiteral("stampante.no_program_name"))));
-    QString state = tr(stateKey(m_program->state()));
+    QString state;
+    for (const auto& [shown, key] : kStateKeys)
+        if (shown == m_program->state())
+            state = tr(QString::fromLatin1(key));
     state += QStringLiteral(" · ") + QString::number(m_program->currentLine()) + QStringLiteral("/")
              + QString::number(m_program->lineCount());
     if (m_program->error())
