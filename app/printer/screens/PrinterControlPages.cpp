@@ -3,6 +3,7 @@
 #include "app/core/base/NumberText.h"
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/runner/PrinterProgram.h"
+#include "app/ui/widgets/PlainTextLabel.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -46,10 +47,7 @@ PrinterMdiPage::PrinterMdiPage(PrinterProgram& program, std::function<QString(co
     m_run->setObjectName(QStringLiteral("printer_mdi_run"));
     row->addWidget(m_run);
     column->addLayout(row);
-    m_answer = new QLabel(this);
-    m_answer->setObjectName(QStringLiteral("printer_mdi_answer"));
-    m_answer->setTextFormat(Qt::PlainText);
-    m_answer->setWordWrap(true);
+    m_answer = ui::wrappedPlainLabel(QStringLiteral("printer_mdi_answer"), this);
     column->addWidget(m_answer);
     auto* title = new QLabel(m_tr(QStringLiteral("stampante.mdi_history")), this);
     title->setStyleSheet(QStringLiteral("font-weight: 700;"));

@@ -24,6 +24,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/PlainTextLabel.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
@@ -693,10 +694,7 @@ QWidget* PrinterWorkspace::buildControlPanel()
     m_programLabel->setTextFormat(Qt::PlainText);
     m_programLabel->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px;"));
     column->addWidget(m_programLabel);
-    m_stateLabel = new QLabel(m_controlPanel);
-    m_stateLabel->setObjectName(QStringLiteral("printerProgramState"));
-    m_stateLabel->setTextFormat(Qt::PlainText);
-    m_stateLabel->setWordWrap(true);
+    m_stateLabel = ui::wrappedPlainLabel(QStringLiteral("printerProgramState"), m_controlPanel);
     column->addWidget(m_stateLabel);
     // The program, MDI and position pages under one row of tabs.
     m_monitorTabs = new QWidget(m_controlPanel);
