@@ -94,8 +94,8 @@ private:
     std::vector<std::string> holePositions(const dialects::SinumerikCall& call);
     double toolRadius(const dialects::SinumerikCall& call, const Context& context) const;
     // POCKET3 and POCKET4 open on the same four heights and close on the same
-    // passes, feeds and codes from argument tail on; read in argument order, as
-    // the control reports the first missing one.
+    // passes, feeds and codes (from argument `tail` on). Each reads in argument
+    // order, so that the first missing argument is the one refused.
     void readPocketHeights(const dialects::SinumerikCall& call, PocketCommon& pocket) const;
     void readPocketPasses(const dialects::SinumerikCall& call, std::size_t tail, const Context& context,
                           PocketCommon& pocket) const;
