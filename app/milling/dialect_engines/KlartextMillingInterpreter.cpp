@@ -14,15 +14,6 @@ using dialects::KlartextKind;
 
 namespace {
 
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool hasWord(const KlartextBlock& block, std::string_view address) { return block.words.find(address); }
 
 // X, Y, Z, A, B, C, IX, IY or IZ, in one pass over the words.
@@ -190,7 +181,7 @@ bool KlartextMillingInterpreter::readBlock(const dialects::MillingGCodeCommand& 
 
 double KlartextMillingInterpreter::value(const std::string& text) const
 {
-    std::string_view rest = trimBlanks(text);
+    std::string_view rest = trimLineBlanks(text);
     if (rest.empty())
         return 0.0;
     double sign = 1.0;
@@ -313,7 +304,7 @@ std::optional<MillingInterpreterResult> KlartextMillingInterpreter::translate(co
         evaluateFn(block, context);
         break;
     case KlartextKind::unknown:
-        failTranslation("blocco non capito " + inQuotes(trimBlanks(block.text)));
+        failTranslation("blocco non capito " + inQuotes(trimLineBlanks(block.text)));
     }
     return std::nullopt;
 }

@@ -258,6 +258,15 @@ const dialects::MillingGCodeCommand* MillingDialectInterpreter::countScanLine(in
     return &m_scanned;
 }
 
+std::string_view trimLineBlanks(std::string_view text)
+{
+    constexpr std::string_view blanks = " \t\r";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 void appendWord(std::string& line, std::string_view word, double value)
 {
     line += ' ';

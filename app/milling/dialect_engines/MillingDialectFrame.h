@@ -236,6 +236,10 @@ namespace dorvilex::milling {
 // " X10.0": a blank, the word and the number as the engines write it.
 void appendWord(std::string& line, std::string_view word, double value);
 
+// `text` without the blanks, tabs and carriage returns at either end, as a
+// program line shows them quoted in a message.
+std::string_view trimLineBlanks(std::string_view text);
+
 // The dialect block of the line being stepped: the block a dialect command
 // carries, or the program line tokenized (through the per-load cache when
 // the line is the program's own, by the `Read` adapter otherwise).

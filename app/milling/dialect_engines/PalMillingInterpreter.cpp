@@ -17,15 +17,6 @@ using dialects::PalWord;
 
 namespace {
 
-std::string_view trimmedText(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The address is this one letter (or these two): a look at one or two bytes.
 bool isAddress(const std::string& a, char c) { return a.size() == 1 && a[0] == c; }
 bool isAddress(const std::string& a, char c0, char c1) { return a.size() == 2 && a[0] == c0 && a[1] == c1; }
@@ -44,7 +35,7 @@ std::optional<int> numberedLine(std::span<const std::string_view> lines, long lo
                                 int before)
 {
     const auto holds = [&](std::string_view text) {
-        text = trimmedText(text);
+        text = trimLineBlanks(text);
         if (text.empty() || (text[0] != 'N' && text[0] != 'n'))
             return false;
         std::size_t at = 1;
@@ -105,7 +96,7 @@ bool PalMillingInterpreter::readBlock(const dialects::MillingGCodeCommand& block
 
 std::string PalMillingInterpreter::errorMessage(const std::string& message, const Context&) const
 {
-    return "PAL: " + message + " — \"" + std::string(trimmedText(m_reader.block().text)) + "\"";
+    return "PAL: " + message + " — \"" + std::string(trimLineBlanks(m_reader.block().text)) + "\"";
 }
 
 std::optional<MillingInterpreterResult> PalMillingInterpreter::precheck(const Context& context)
@@ -538,11 +529,8 @@ std::vector<std::string> PalMillingInterpreter::pocket(double x, double y, const
     const double f = m_lastFeed.value_or(300.0);
     const double ak = wordOf(cycle, "AK").value_or(0.0);
     const double al = wordOf(cycle, "AL").value_or(0.0);
-    if (cycle.number == 73) {
-        const auto radius = wordOf(cycle, "R");
-        if (!radius)
-            failTranslation("G73 vuole R = raggio");
-        CircularPocket p;
+    // G72 and G73 cut the same passes, only the outline differs.
+    const auto passes = [&](PocketCommon& p) {
         p.direction = 3;
         p.machining = 11;
         p.bottomZ = *za;
@@ -554,11 +542,18 @@ std::vector<std::string> PalMillingInterpreter::pocket(double x, double y, const
         p.stepover = r;
         p.centreX = x;
         p.centreY = y;
-        p.radius = *radius;
         p.surfaceZ = 0.0;
         p.retractZ = w;
         p.clearance = v;
         p.toolRadius = r;
+    };
+    if (cycle.number == 73) {
+        const auto radius = wordOf(cycle, "R");
+        if (!radius)
+            failTranslation("G73 vuole R = raggio");
+        CircularPocket p;
+        passes(p);
+        p.radius = *radius;
         return generateCircularPocket(p);
     }
     const auto lp = wordOf(cycle, "LP");
@@ -566,24 +561,10 @@ std::vector<std::string> PalMillingInterpreter::pocket(double x, double y, const
     if (!lp || !bp)
         failTranslation("G72 vuole LP = lunghezza e BP = larghezza");
     RectPocket p;
-    p.direction = 3;
-    p.machining = 11;
+    passes(p);
     p.cornerRadius = wordOf(cycle, "RN").value_or(0.0);
-    p.bottomZ = *za;
-    p.sideAllowance = ak;
-    p.floorAllowance = al;
-    p.plungeFeed = f / 2;
-    p.millingFeed = f;
     p.length = *lp;
-    p.plungeDepth = infeed;
-    p.stepover = r;
-    p.centreX = x;
-    p.centreY = y;
-    p.surfaceZ = 0.0;
-    p.retractZ = w;
-    p.clearance = v;
     p.rotation = 0.0;
-    p.toolRadius = r;
     p.width = *bp;
     return generateRectPocket(p);
 }

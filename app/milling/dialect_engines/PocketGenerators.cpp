@@ -194,9 +194,7 @@ std::vector<std::string> generateRectPocket(const RectPocket& in)
         rings.push_back(
             rectPocketRing(ccw, rotation, in.centreX, in.centreY, n - a, o - a, std::max(0.0, q - a)));
     }
-    return composePocketPasses(rings, {in.machining, in.centreX, in.centreY, in.bottomZ, in.floorAllowance,
-                                       in.plungeFeed, in.millingFeed, in.plungeDepth, in.surfaceZ,
-                                       in.retractZ, in.clearance});
+    return composePocketPasses(rings, in);
 }
 
 std::vector<std::string> generateCircularPocket(const CircularPocket& in)
@@ -230,9 +228,7 @@ std::vector<std::string> generateCircularPocket(const CircularPocket& in)
         ring.push_back(std::move(half));
         rings.push_back(std::move(ring));
     }
-    return composePocketPasses(rings, {in.machining, in.centreX, in.centreY, in.bottomZ, in.floorAllowance,
-                                       in.plungeFeed, in.millingFeed, in.plungeDepth, in.surfaceZ,
-                                       in.retractZ, in.clearance});
+    return composePocketPasses(rings, in);
 }
 
 }  // namespace dorvilex::milling

@@ -23,54 +23,7 @@ constexpr int kMaxPocketRings = 500;
 // At most this many depth levels: a smaller plunge depth is refused.
 constexpr int kMaxDepthLevels = 1000;
 
-struct RectPocket {
-    int direction = 0;
-    int machining = 0;
-    double cornerRadius = 0.0;
-    double bottomZ = 0.0;
-    double sideAllowance = 0.0;
-    double floorAllowance = 0.0;
-    double plungeFeed = 0.0;
-    double millingFeed = 0.0;
-    double length = 0.0;
-    double plungeDepth = 0.0;
-    double stepover = 0.0;
-    double centreX = 0.0, centreY = 0.0;
-    double surfaceZ = 0.0;
-    double retractZ = 0.0;
-    double clearance = 0.0;
-    double rotation = 0.0;
-    double toolRadius = 0.0;
-    double width = 0.0;
-};
-
-struct CircularPocket {
-    int direction = 0;
-    int machining = 0;
-    double bottomZ = 0.0;
-    double sideAllowance = 0.0;
-    double floorAllowance = 0.0;
-    double plungeFeed = 0.0;
-    double millingFeed = 0.0;
-    double plungeDepth = 0.0;
-    double stepover = 0.0;
-    double centreX = 0.0, centreY = 0.0;
-    double radius = 0.0;
-    double surfaceZ = 0.0;
-    double retractZ = 0.0;
-    double clearance = 0.0;
-    double toolRadius = 0.0;
-};
-
-std::vector<std::string> generateRectPocket(const RectPocket& pocket);
-std::vector<std::string> generateCircularPocket(const CircularPocket& pocket);
-
-std::vector<std::string> rectPocketRing(bool counterClockwise, const PocketRotation& rotation, double cx,
-                                        double cy, double halfLength, double halfWidth, double cornerRadius);
-// The Z levels from the surface down, by the machining code's units digit.
-std::vector<double> pocketDepthLevels(int machining, double bottomZ, double floorAllowance,
-                                      double plungeDepth, double surfaceZ);
-
+// What the depth passes read: the approach, the levels and the feeds.
 struct PocketPasses {
     int machining = 0;
     double centreX = 0.0, centreY = 0.0;
@@ -83,6 +36,36 @@ struct PocketPasses {
     double retractZ = 0.0;
     double clearance = 0.0;
 };
+
+// What every pocket shape reads besides its own sizes: the rings' side,
+// spacing and the cutter that walks them.
+struct PocketCommon : PocketPasses {
+    int direction = 0;
+    double sideAllowance = 0.0;
+    double stepover = 0.0;
+    double toolRadius = 0.0;
+};
+
+struct RectPocket : PocketCommon {
+    double cornerRadius = 0.0;
+    double length = 0.0;
+    double width = 0.0;
+    double rotation = 0.0;
+};
+
+struct CircularPocket : PocketCommon {
+    double radius = 0.0;
+};
+
+std::vector<std::string> generateRectPocket(const RectPocket& pocket);
+std::vector<std::string> generateCircularPocket(const CircularPocket& pocket);
+
+std::vector<std::string> rectPocketRing(bool counterClockwise, const PocketRotation& rotation, double cx,
+                                        double cy, double halfLength, double halfWidth, double cornerRadius);
+// The Z levels from the surface down, by the machining code's units digit.
+std::vector<double> pocketDepthLevels(int machining, double bottomZ, double floorAllowance,
+                                      double plungeDepth, double surfaceZ);
+
 // The approach, every level's plunge and rings (inside out), the retract.
 std::vector<std::string> composePocketPasses(const std::vector<std::vector<std::string>>& rings,
                                              const PocketPasses& passes);

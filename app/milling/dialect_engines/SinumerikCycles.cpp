@@ -167,6 +167,29 @@ double SinumerikMillingInterpreter::toolRadius(const SinumerikCall& call, const 
     return tool->diameter / 2.0;
 }
 
+void SinumerikMillingInterpreter::readPocketHeights(const SinumerikCall& call, PocketCommon& p) const
+{
+    p.retractZ = required(call, 0, "RTP");
+    p.surfaceZ = argument(call, 1).value_or(0.0);
+    p.clearance = std::fabs(argument(call, 2).value_or(0.0));
+    p.bottomZ = required(call, 3, "DP");
+}
+
+void SinumerikMillingInterpreter::readPocketPasses(const SinumerikCall& call, std::size_t tail,
+                                                   const Context& context, PocketCommon& p) const
+{
+    const double feed0 = context.machine.feedRate();
+    p.plungeDepth = argument(call, tail).value_or(0.0);
+    p.sideAllowance = argument(call, tail + 1).value_or(0.0);
+    p.floorAllowance = argument(call, tail + 2).value_or(0.0);
+    p.millingFeed = argument(call, tail + 3).value_or(feed0);
+    p.plungeFeed = argument(call, tail + 4).value_or(feed0);
+    p.direction = truncated(argument(call, tail + 5).value_or(0.0));
+    p.machining = truncated(argument(call, tail + 6).value_or(1.0));
+    p.stepover = argument(call, tail + 7).value_or(0.0);
+    p.toolRadius = toolRadius(call, context);
+}
+
 void SinumerikMillingInterpreter::translateCall(const Block& block, const Context& context,
                                                 std::vector<std::string>& lines)
 {
@@ -191,46 +214,24 @@ void SinumerikMillingInterpreter::translateCall(const Block& block, const Contex
     }
     if (call.name == "POCKET3") {
         RectPocket p;
-        p.retractZ = required(call, 0, "RTP");
-        p.surfaceZ = argument(call, 1).value_or(0.0);
-        p.clearance = std::fabs(argument(call, 2).value_or(0.0));
-        p.bottomZ = required(call, 3, "DP");
+        readPocketHeights(call, p);
         p.length = required(call, 4, "LENG");
         p.width = required(call, 5, "WID");
         p.cornerRadius = argument(call, 6).value_or(0.0);
         p.centreX = argument(call, 7).value_or(0.0);
         p.centreY = argument(call, 8).value_or(0.0);
         p.rotation = argument(call, 9).value_or(0.0);
-        p.plungeDepth = argument(call, 10).value_or(0.0);
-        p.sideAllowance = argument(call, 11).value_or(0.0);
-        p.floorAllowance = argument(call, 12).value_or(0.0);
-        p.millingFeed = argument(call, 13).value_or(feed0);
-        p.plungeFeed = argument(call, 14).value_or(feed0);
-        p.direction = truncated(argument(call, 15).value_or(0.0));
-        p.machining = truncated(argument(call, 16).value_or(1.0));
-        p.stepover = argument(call, 17).value_or(0.0);
-        p.toolRadius = toolRadius(call, context);
+        readPocketPasses(call, 10, context, p);
         lines = wrapInAbsolute(generateRectPocket(p));
         return;
     }
     if (call.name == "POCKET4") {
         CircularPocket p;
-        p.retractZ = required(call, 0, "RTP");
-        p.surfaceZ = argument(call, 1).value_or(0.0);
-        p.clearance = std::fabs(argument(call, 2).value_or(0.0));
-        p.bottomZ = required(call, 3, "DP");
+        readPocketHeights(call, p);
         p.radius = required(call, 4, "PRAD");
         p.centreX = argument(call, 5).value_or(0.0);
         p.centreY = argument(call, 6).value_or(0.0);
-        p.plungeDepth = argument(call, 7).value_or(0.0);
-        p.sideAllowance = argument(call, 8).value_or(0.0);
-        p.floorAllowance = argument(call, 9).value_or(0.0);
-        p.millingFeed = argument(call, 10).value_or(feed0);
-        p.plungeFeed = argument(call, 11).value_or(feed0);
-        p.direction = truncated(argument(call, 12).value_or(0.0));
-        p.machining = truncated(argument(call, 13).value_or(1.0));
-        p.stepover = argument(call, 14).value_or(0.0);
-        p.toolRadius = toolRadius(call, context);
+        readPocketPasses(call, 7, context, p);
         lines = wrapInAbsolute(generateCircularPocket(p));
         return;
     }

@@ -11,6 +11,8 @@
 
 namespace dorvilex::milling {
 
+struct PocketCommon;
+
 // A drilling cycle made modal by MCALL: its ISO line without position.
 struct SinumerikModalCycle {
     std::string cycleLine;
@@ -91,6 +93,12 @@ private:
     std::string drillingLine(const dialects::SinumerikCall& call, double feed0) const;
     std::vector<std::string> holePositions(const dialects::SinumerikCall& call);
     double toolRadius(const dialects::SinumerikCall& call, const Context& context) const;
+    // POCKET3 and POCKET4 open on the same four heights and close on the same
+    // passes, feeds and codes (from argument `tail` on). Each reads in argument
+    // order, so that the first missing argument is the one refused.
+    void readPocketHeights(const dialects::SinumerikCall& call, PocketCommon& pocket) const;
+    void readPocketPasses(const dialects::SinumerikCall& call, std::size_t tail, const Context& context,
+                          PocketCommon& pocket) const;
     std::vector<std::string> faceMill(const dialects::SinumerikCall& call, const Context& context) const;
 
     DialectBlockReader<dialects::SinumerikMillingCommand, Block, Read> m_reader;

@@ -16,6 +16,21 @@
 
 namespace dorvilex::milling::fixture_screens {
 
+namespace {
+
+// A label in bold type of `pixelSize`.
+QLabel* boldLabel(const QString& text, int pixelSize, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+}  // namespace
+
 QString tx(const char* key) { return core::tr(QString::fromUtf8(key)); }
 QString tx(const QString& key) { return core::tr(key); }
 QString tx(const char* key, const core::TrArgs& args) { return core::tr(QString::fromUtf8(key), args); }
@@ -117,11 +132,7 @@ void FixturePage::changeEvent(QEvent* event)
 
 QLabel* FixturePage::sectionTitle(const QString& text, QWidget* parent) const
 {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(11);
-    f.setBold(true);
-    l->setFont(f);
+    auto* l = boldLabel(text, 11, parent);
     l->setStyleSheet(QStringLiteral("color: %1;").arg(kOrange.name()));
     return l;
 }
@@ -143,11 +154,7 @@ QWidget* FixturePage::card(QWidget* parent) const
 
 QLabel* FixturePage::caption(const QString& text, QWidget* parent) const
 {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(12);
-    f.setBold(true);
-    l->setFont(f);
+    auto* l = boldLabel(text, 12, parent);
     l->setWordWrap(true);
     return l;
 }

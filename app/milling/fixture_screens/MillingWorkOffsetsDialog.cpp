@@ -18,6 +18,14 @@ namespace {
 const QColor kBlue{0x44, 0x88, 0xFF};
 const QColor kGreen{0x44, 0xDD, 0x88};
 
+// A button drawn as an outline in `colour`.
+QString outlinedButton(const QColor& colour)
+{
+    return QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px;"
+                          " padding: 8px; background: transparent; }")
+        .arg(colour.name());
+}
+
 QFont mono(int px, QFont::Weight weight)
 {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -161,10 +169,7 @@ void MillingWorkOffsetsDialog::build(QVBoxLayout* column)
     m_setActive
         = new QPushButton(icon("assets/icons/common/check.svg", kGreen), tx("fresa.wo_setActive"), page);
     m_setActive->setObjectName(QStringLiteral("setActive"));
-    m_setActive->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px;"
-                       " padding: 8px; background: transparent; }")
-            .arg(kGreen.name()));
+    m_setActive->setStyleSheet(outlinedButton(kGreen));
     connect(m_setActive, &QPushButton::clicked, this, [this] { setActive(); });
     buttons->addWidget(m_setActive, 1);
     auto* apply = new QPushButton(icon("assets/icons/milling_fixture/save.svg", Qt::white),
@@ -178,9 +183,7 @@ void MillingWorkOffsetsDialog::build(QVBoxLayout* column)
     column->addLayout(buttons);
     auto* reset = new QPushButton(tx("fresa.wo_resetZero"), page);
     reset->setObjectName(QStringLiteral("resetZero"));
-    reset->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px;"
-                                        " padding: 8px; background: transparent; }")
-                             .arg(mutedColour().name()));
+    reset->setStyleSheet(outlinedButton(mutedColour()));
     connect(reset, &QPushButton::clicked, this, [this] { resetZero(); });
     column->addWidget(reset);
 }

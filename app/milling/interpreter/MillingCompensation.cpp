@@ -27,12 +27,9 @@ bool MillingVexmorInterpreter::compensationPass(const Block& block, MillingModal
             modal.radiusCompStartup = false;
         } else if (n == 41 || n == 42) {
             const int d = block.d ? core::wordAsInt(*block.d) : machine.activeToolNumber();
-            const MillingPortTool* tool = machine.tool(d);
-            if (!tool) {
-                raise(modal, "ALM", MillingAlarmSeverity::error, "fresa.bi_noRadiusOffset",
-                      {{"gi", std::to_string(n)}, {"d", std::to_string(d)}});
+            const MillingPortTool* tool = offsetTool(modal, n, "d", d, "fresa.bi_noRadiusOffset");
+            if (!tool)
                 return false;
-            }
             const double radius = tool->offsetRadius != 0.0 ? tool->offsetRadius : tool->diameter / 2;
             const int side = n == 41 ? -1 : 1;
             if (side == modal.radiusCompSide && std::abs(radius - modal.radiusOffset) < 1e-9)
@@ -45,12 +42,9 @@ bool MillingVexmorInterpreter::compensationPass(const Block& block, MillingModal
             log.fixed(radius, 3);
         } else if (n == 43 || n == 44) {
             const int h = block.h ? core::wordAsInt(*block.h) : machine.activeToolNumber();
-            const MillingPortTool* tool = machine.tool(h);
-            if (!tool) {
-                raise(modal, "ALM", MillingAlarmSeverity::error, "fresa.bi_noLengthOffset",
-                      {{"gi", std::to_string(n)}, {"h", std::to_string(h)}});
+            const MillingPortTool* tool = offsetTool(modal, n, "h", h, "fresa.bi_noLengthOffset");
+            if (!tool)
                 return false;
-            }
             const double offset = n == 43 ? tool->offsetZ : -tool->offsetZ;
             if (h == modal.lengthOffsetNumber && std::abs(offset - modal.lengthOffset) < 1e-9)
                 continue;
@@ -65,6 +59,16 @@ bool MillingVexmorInterpreter::compensationPass(const Block& block, MillingModal
         }
     }
     return true;
+}
+
+const MillingPortTool* MillingVexmorInterpreter::offsetTool(MillingModalState& modal, int g, const char* word,
+                                                            int number, const char* alarmKey)
+{
+    const MillingPortTool* tool = m_machine->tool(number);
+    if (!tool)
+        raise(modal, "ALM", MillingAlarmSeverity::error, alarmKey,
+              {{"gi", std::to_string(g)}, {word, std::to_string(number)}});
+    return tool;
 }
 
 // The next programmed move in X and Y within the look-ahead, as a segment

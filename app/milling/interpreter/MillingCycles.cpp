@@ -142,31 +142,59 @@ bool MillingVexmorInterpreter::cycleRun(const Block& block, MillingModalState& m
     return true;
 }
 
+void MillingVexmorInterpreter::drillMoves(MillingModalState& modal, double x, double y, double r,
+                                          double bottom, bool dwell, bool feedOut)
+{
+    cycleRapidTo(modal, x, y, r);
+    cycleFeedTo(modal, x, y, bottom);
+    if (dwell)
+        modal.dwellMs += modal.cycleDwellMs;
+    if (feedOut)
+        cycleFeedTo(modal, x, y, r);
+    else
+        cycleRapidTo(modal, x, y, r);
+}
+
+void MillingVexmorInterpreter::peckMoves(MillingModalState& modal, double x, double y, double r,
+                                         double bottom, bool chipBreak)
+{
+    const double q = modal.cyclePeck.value_or(5.0);
+    cycleRapidTo(modal, x, y, r);
+    double depth = r;
+    while (bottom < depth && modal.pendingMotions.size() <= kMaxBlockPieces) {
+        depth = std::max(depth - q, bottom);
+        cycleFeedTo(modal, x, y, depth);
+        if (!chipBreak)
+            cycleRapidTo(modal, x, y, r);
+        else if (bottom < depth)
+            cycleRapidTo(modal, x, y, depth + 1.0);
+    }
+    if (chipBreak)
+        cycleRapidTo(modal, x, y, r);
+}
+
+void MillingVexmorInterpreter::tapMoves(MillingModalState& modal, double x, double y, double r, double bottom,
+                                        MillingSpindleCommand in, MillingSpindleCommand out)
+{
+    MillingMachinePort& machine = *m_machine;
+    machine.spindle(in);
+    cycleRapidTo(modal, x, y, r);
+    cycleFeedTo(modal, x, y, bottom);
+    machine.spindle(out);
+    cycleFeedTo(modal, x, y, r);
+    machine.spindle(in);
+}
+
 void MillingVexmorInterpreter::cycleMoves(MillingModalState& modal, double x, double y, double r,
                                           double bottom)
 {
     MillingMachinePort& machine = *m_machine;
-    const double q = modal.cyclePeck.value_or(5.0);
     switch (modal.activeCycle) {
-    case 73: {
-        cycleRapidTo(modal, x, y, r);
-        double depth = r;
-        while (bottom < depth && modal.pendingMotions.size() <= kMaxBlockPieces) {
-            depth = std::max(depth - q, bottom);
-            cycleFeedTo(modal, x, y, depth);
-            if (bottom < depth)
-                cycleRapidTo(modal, x, y, depth + 1.0);
-        }
-        cycleRapidTo(modal, x, y, r);
+    case 73:
+        peckMoves(modal, x, y, r, bottom, true);
         break;
-    }
     case 74:
-        machine.spindle(MillingSpindleCommand::startCCW);
-        cycleRapidTo(modal, x, y, r);
-        cycleFeedTo(modal, x, y, bottom);
-        machine.spindle(MillingSpindleCommand::startCW);
-        cycleFeedTo(modal, x, y, r);
-        machine.spindle(MillingSpindleCommand::startCCW);
+        tapMoves(modal, x, y, r, bottom, MillingSpindleCommand::startCCW, MillingSpindleCommand::startCW);
         MillingLog(m_log) << "🔩 G74 — maschiatura sinistra completata";
         break;
     case 76: {
@@ -184,34 +212,17 @@ void MillingVexmorInterpreter::cycleMoves(MillingModalState& modal, double x, do
         break;
     }
     case 82:
-        cycleRapidTo(modal, x, y, r);
-        cycleFeedTo(modal, x, y, bottom);
-        modal.dwellMs += modal.cycleDwellMs;
-        cycleRapidTo(modal, x, y, r);
+        drillMoves(modal, x, y, r, bottom, true, false);
         break;
-    case 83: {
-        cycleRapidTo(modal, x, y, r);
-        double depth = r;
-        while (bottom < depth && modal.pendingMotions.size() <= kMaxBlockPieces) {
-            depth = std::max(depth - q, bottom);
-            cycleFeedTo(modal, x, y, depth);
-            cycleRapidTo(modal, x, y, r);
-        }
+    case 83:
+        peckMoves(modal, x, y, r, bottom, false);
         break;
-    }
     case 84:
-        machine.spindle(MillingSpindleCommand::startCW);
-        cycleRapidTo(modal, x, y, r);
-        cycleFeedTo(modal, x, y, bottom);
-        machine.spindle(MillingSpindleCommand::startCCW);
-        cycleFeedTo(modal, x, y, r);
-        machine.spindle(MillingSpindleCommand::startCW);
+        tapMoves(modal, x, y, r, bottom, MillingSpindleCommand::startCW, MillingSpindleCommand::startCCW);
         MillingLog(m_log) << "🔩 G84 — maschiatura completata";
         break;
     case 85:
-        cycleRapidTo(modal, x, y, r);
-        cycleFeedTo(modal, x, y, bottom);
-        cycleFeedTo(modal, x, y, r);
+        drillMoves(modal, x, y, r, bottom, false, true);
         break;
     case 86: {
         cycleRapidTo(modal, x, y, r);
@@ -223,15 +234,10 @@ void MillingVexmorInterpreter::cycleMoves(MillingModalState& modal, double x, do
         break;
     }
     case 89:
-        cycleRapidTo(modal, x, y, r);
-        cycleFeedTo(modal, x, y, bottom);
-        modal.dwellMs += modal.cycleDwellMs;
-        cycleFeedTo(modal, x, y, r);
+        drillMoves(modal, x, y, r, bottom, true, true);
         break;
     default:  // 81
-        cycleRapidTo(modal, x, y, r);
-        cycleFeedTo(modal, x, y, bottom);
-        cycleRapidTo(modal, x, y, r);
+        drillMoves(modal, x, y, r, bottom, false, false);
         break;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace dorvilex::milling {
 namespace {
@@ -38,28 +39,15 @@ void MillingVexmorInterpreter::parseInto(std::string_view line, dialects::Millin
 
 std::optional<double> MillingVexmorInterpreter::letterWord(const Block& block, char letter)
 {
-    switch (letter) {
-    case 'X':
-        return block.x;
-    case 'Y':
-        return block.y;
-    case 'Z':
-        return block.z;
-    case 'U':
-        return block.u;
-    case 'V':
-        return block.v;
-    case 'W':
-        return block.w;
-    case 'A':
-        return block.a;
-    case 'B':
-        return block.b;
-    case 'C':
-        return block.c;
-    default:
-        return std::nullopt;
-    }
+    // The letters an axis may be given.
+    static constexpr std::pair<char, std::optional<double> Block::*> words[] = {
+        {'X', &Block::x}, {'Y', &Block::y}, {'Z', &Block::z}, {'U', &Block::u}, {'V', &Block::v},
+        {'W', &Block::w}, {'A', &Block::a}, {'B', &Block::b}, {'C', &Block::c},
+    };
+    for (const auto& [name, word] : words)
+        if (name == letter)
+            return block.*word;
+    return std::nullopt;
 }
 
 MillingVexmorInterpreter::Words MillingVexmorInterpreter::axisWords(const Block& block) const

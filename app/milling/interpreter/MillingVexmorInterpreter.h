@@ -88,9 +88,23 @@ private:
     void cycleCall(int g, const Block& block, MillingModalState& modal);
     bool cycleRun(const Block& block, MillingModalState& modal);
     void cycleMoves(MillingModalState& modal, double x, double y, double r, double bottom);
+    // G81, G82, G85 and G89: one feed to the bottom, a dwell there or not, and
+    // out at rapid or at the feed.
+    void drillMoves(MillingModalState& modal, double x, double y, double r, double bottom, bool dwell,
+                    bool feedOut);
+    // G73 and G83 peck by Q: G73 backs off 1 mm to break the chip, G83 leaves
+    // the hole to R to clear it.
+    void peckMoves(MillingModalState& modal, double x, double y, double r, double bottom, bool chipBreak);
+    // G74 and G84: down turning `in`, back up reversed, then `in` again.
+    void tapMoves(MillingModalState& modal, double x, double y, double r, double bottom,
+                  MillingSpindleCommand in, MillingSpindleCommand out);
 
     // --- compensation (MillingCompensation.cpp)
     bool compensationPass(const Block& block, MillingModalState& modal);
+    // The tool of offset `number` (the D or H `word` of G`g`); none raises
+    // `alarmKey`.
+    const MillingPortTool* offsetTool(MillingModalState& modal, int g, const char* word, int number,
+                                      const char* alarmKey);
     std::optional<cnc::ContourElement> nextSegment(int motionCode, cnc::PlanePoint from,
                                                    const MillingModalState& modal);
     std::optional<cnc::PlanePoint> centreOffsetsFromRadius(const Block& block, cnc::PlanePoint start,

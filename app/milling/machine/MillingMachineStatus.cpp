@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace dorvilex::milling {
 
@@ -151,25 +152,16 @@ double SmoothedValue::update(double target, double dtS)
 
 double specificCuttingEnergy(MillingMaterialType material)
 {
-    switch (material) {
-    case MillingMaterialType::steel:
-        return 2000.0;
-    case MillingMaterialType::stainless:
-        return 2400.0;
-    case MillingMaterialType::titanium:
-        return 1900.0;
-    case MillingMaterialType::castIron:
-        return 1100.0;
-    case MillingMaterialType::bronze:
-    case MillingMaterialType::copper:
-        return 1000.0;
-    case MillingMaterialType::brass:
-        return 780.0;
-    case MillingMaterialType::aluminum:
-        return 700.0;
-    default:
-        return 150.0;  // the plastics
-    }
+    static constexpr std::pair<MillingMaterialType, double> energies[] = {
+        {MillingMaterialType::steel, 2000.0},    {MillingMaterialType::stainless, 2400.0},
+        {MillingMaterialType::titanium, 1900.0}, {MillingMaterialType::castIron, 1100.0},
+        {MillingMaterialType::bronze, 1000.0},   {MillingMaterialType::copper, 1000.0},
+        {MillingMaterialType::brass, 780.0},     {MillingMaterialType::aluminum, 700.0},
+    };
+    for (const auto& [metal, energy] : energies)
+        if (metal == material)
+            return energy;
+    return 150.0;  // the plastics
 }
 
 double spindleLoadPercent(const SpindleLoadInputs& in, double removedVolume, double dtS)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace dorvilex::milling {
@@ -364,19 +365,13 @@ void MillingCoolantState::allOff()
 
 double MillingVise::seatHeightOf(MillingViseType type)
 {
-    switch (type) {
-    case MillingViseType::mechanical:
-    case MillingViseType::pneumatic:
-        return 60.0;
-    case MillingViseType::hydraulic:
-        return 65.0;
-    case MillingViseType::magnetic:
-        return 50.0;
-    case MillingViseType::vacuum:
-        return 20.0;
-    default:
-        return 0.0;
-    }
+    // By MillingViseType: none, mechanical, pneumatic, hydraulic, magnetic,
+    // wedge clamps, clamps, vacuum; the clamps hold the stock on the table.
+    static constexpr double heights[] = {0.0, 60.0, 60.0, 65.0, 50.0, 0.0, 0.0, 20.0};
+    static_assert(std::size(heights) == static_cast<std::size_t>(kMillingViseTypeCount),
+                  "one height per vise type");
+    const auto index = static_cast<std::size_t>(type);
+    return index < std::size(heights) ? heights[index] : 0.0;
 }
 
 std::vector<Box3> MillingVise::collisionBoxes(double W, double D, double H, double ox, double oy,

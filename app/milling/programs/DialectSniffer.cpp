@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace dorvilex::milling {
 
@@ -59,17 +60,15 @@ const char* wrongDialectKey(cnc::EngineDialect engine, std::string_view utf8Prog
     if (engine != cnc::EngineDialect::fanuc)
         return nullptr;
     // A PAL text is left to the ISO engine's own alarms, as it always was.
-    switch (sniffMillingDialect(utf8Program)) {
-    case cnc::EngineDialect::siemens:
-        return "fresa.pe_wrongDialectSinumerik";
-    case cnc::EngineDialect::okuma:
-        return "fresa.pe_wrongDialectOsp";
-    case cnc::EngineDialect::heidenhain:
-        return "fresa.pe_wrongDialectKlartext";
-    case cnc::EngineDialect::fanuc:
-    case cnc::EngineDialect::pal:
-        break;
-    }
+    static constexpr std::pair<cnc::EngineDialect, const char*> keys[] = {
+        {cnc::EngineDialect::siemens, "fresa.pe_wrongDialectSinumerik"},
+        {cnc::EngineDialect::okuma, "fresa.pe_wrongDialectOsp"},
+        {cnc::EngineDialect::heidenhain, "fresa.pe_wrongDialectKlartext"},
+    };
+    const cnc::EngineDialect sniffed = sniffMillingDialect(utf8Program);
+    for (const auto& [dialect, key] : keys)
+        if (dialect == sniffed)
+            return key;
     return nullptr;
 }
 

@@ -33,6 +33,25 @@ std::string trimmed(const std::string& line)
     return line.substr(first, line.find_last_not_of(" \t\r\f\v") - first + 1);
 }
 
+// Calls f(info, file) for each program file of `dir` that lies inside `root`
+// and reads as JSON; the others are passed over.
+template <typename F>
+void forEachProgramFile(const QString& dir, const QString& root, const core::Services& services, F&& f)
+{
+    for (const QFileInfo& info :
+         QDir(dir).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden)) {
+        const QString path = info.filePath();
+        if (!projects::isInsideFolder(root, path))
+            continue;
+        const auto text = projects::readTextFile(path);
+        if (!text)
+            continue;
+        const auto decoded = projects::decodeJsonFile(*text, path, services);
+        if (decoded.ok())
+            f(info, *decoded.value);
+    }
+}
+
 QString textMember(const Json& file, const char* key)
 {
     const auto it = file.find(key);
@@ -315,21 +334,10 @@ void MillingProgramStorage::removeDemoPrograms(const std::string& tag, const std
     }
     if (!QFileInfo(*dir).isDir())
         return;
-    const QString root = rootDir();
-    for (const QFileInfo& info :
-         QDir(*dir).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden)) {
-        const QString path = info.filePath();
-        if (!projects::isInsideFolder(root, path))
-            continue;
-        const auto text = projects::readTextFile(path);
-        if (!text)
-            continue;
-        const auto decoded = projects::decodeJsonFile(*text, path, m_services);
-        if (!decoded.ok() || !decoded.value->is_object())
-            continue;
-        if (textMember(*decoded.value, "description").contains(QString::fromStdString(tag)))
-            QFile::remove(path);
-    }
+    forEachProgramFile(*dir, rootDir(), m_services, [&](const QFileInfo& info, const Json& file) {
+        if (file.is_object() && textMember(file, "description").contains(QString::fromStdString(tag)))
+            QFile::remove(info.filePath());
+    });
 }
 
 std::vector<StoredMillingProgram>
@@ -344,22 +352,10 @@ MillingProgramStorage::listPrograms(const std::optional<std::string>& folderKey)
     }
     if (!QFileInfo(*dir).isDir())
         return out;
-    const QString root = rootDir();
     const QDateTime now = m_services.scheduler.now();
-    for (const QFileInfo& info :
-         QDir(*dir).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden)) {
-        const QString path = info.filePath();
-        if (!projects::isInsideFolder(root, path))
-            continue;
-        const auto text = projects::readTextFile(path);
-        if (!text)
-            continue;
-        const auto decoded = projects::decodeJsonFile(*text, path, m_services);
-        if (!decoded.ok())
-            continue;
-        const Json& file = *decoded.value;
+    forEachProgramFile(*dir, rootDir(), m_services, [&](const QFileInfo& info, const Json& file) {
         StoredMillingProgram entry;
-        entry.path = path;
+        entry.path = info.filePath();
         const bool object = file.is_object();
         const auto name = object ? file.find("name") : file.end();
         entry.name = object && name != file.end() && name->is_string()
@@ -374,7 +370,7 @@ MillingProgramStorage::listPrograms(const std::optional<std::string>& folderKey)
             entry.hasState = state != file.end() && state->is_object();
         }
         out.push_back(std::move(entry));
-    }
+    });
     std::stable_sort(
         out.begin(), out.end(),
         [](const StoredMillingProgram& a, const StoredMillingProgram& b) { return a.created > b.created; });

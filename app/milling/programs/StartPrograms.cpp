@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace dorvilex::milling {
 
 MillingDemoProgram millingDemoProgramFor(cnc::EngineDialect dialect)
@@ -46,18 +48,15 @@ namespace {
 
 const char* dialectName(cnc::EngineDialect dialect)
 {
-    switch (dialect) {
-    case cnc::EngineDialect::siemens:
-        return "siemens";
-    case cnc::EngineDialect::okuma:
-        return "okuma";
-    case cnc::EngineDialect::heidenhain:
-        return "heidenhain";
-    case cnc::EngineDialect::pal:
-        return "pal";
-    case cnc::EngineDialect::fanuc:
-        break;
-    }
+    static constexpr std::pair<cnc::EngineDialect, const char*> names[] = {
+        {cnc::EngineDialect::siemens, "siemens"},
+        {cnc::EngineDialect::okuma, "okuma"},
+        {cnc::EngineDialect::heidenhain, "heidenhain"},
+        {cnc::EngineDialect::pal, "pal"},
+    };
+    for (const auto& [engine, name] : names)
+        if (engine == dialect)
+            return name;
     return "fanuc";
 }
 

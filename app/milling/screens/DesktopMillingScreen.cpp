@@ -97,6 +97,20 @@ QPushButton* keyButton(QWidget* parent, const QString& name, const QString& text
     return b;
 }
 
+// A button of the menu bar: raised on hover, its icon drawn in the bar's
+// theme (applyMenuBarTheme) from `icon`.
+QToolButton* menuBarButton(QWidget* bar, const QString& name, const QString& tooltip, const QString& icon)
+{
+    auto* b = new QToolButton(bar);
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setToolTip(tooltip);
+    b->setIconSize(QSize(22, 22));
+    b->setProperty("menuIcon", icon);
+    return b;
+}
+
 }  // namespace
 
 DesktopMillingScreen::DesktopMillingScreen(const core::Services& services,
@@ -253,16 +267,11 @@ QWidget* DesktopMillingScreen::buildMenuBar()
     row->addWidget(m_modelLabel);
     row->addStretch(1);
     for (const MenuEntry& e : kMenu) {
-        auto* b = new QToolButton(m_menuBar);
         const QString id = QString::fromLatin1(e.id);
-        b->setObjectName(QStringLiteral("millMenu_") + id);
+        auto* b = menuBarButton(m_menuBar, QStringLiteral("millMenu_") + id,
+                                m_services.tr(QString::fromLatin1(e.label)), QString::fromLatin1(e.icon));
         b->setProperty("menuKey", id);
         b->setCheckable(true);
-        b->setAutoRaise(true);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setToolTip(m_services.tr(QString::fromLatin1(e.label)));
-        b->setIconSize(QSize(22, 22));
-        b->setProperty("menuIcon", QString::fromLatin1(e.icon));
         connect(b, &QToolButton::clicked, this, [this, id = std::string(e.id)] {
             if (m_session)
                 m_session->workspace().onMenuEntry(id);
@@ -274,26 +283,18 @@ QWidget* DesktopMillingScreen::buildMenuBar()
         m_menuButtons[id] = b;
     }
     // The CAD/CAM sketch opens as a screen of its own over the machine.
-    auto* sketch = new QToolButton(m_menuBar);
-    sketch->setObjectName(QStringLiteral("millCadCamSketch"));
-    sketch->setAutoRaise(true);
-    sketch->setCursor(Qt::PointingHandCursor);
-    sketch->setToolTip(cad::sketchEntryLabel(m_services));
+    auto* sketch
+        = menuBarButton(m_menuBar, QStringLiteral("millCadCamSketch"), cad::sketchEntryLabel(m_services),
+                        QStringLiteral("icons/cadcam/duotone/pocket.svg"));
     sketch->setAccessibleName(sketch->toolTip());
-    sketch->setIconSize(QSize(22, 22));
-    sketch->setProperty("menuIcon", QStringLiteral("icons/cadcam/duotone/pocket.svg"));
     connect(sketch, &QToolButton::clicked, this,
             [this] { cad::openCadCamSketch(this, cad::SketchHost::milling, m_services, m_viewerContext); });
     row->addWidget(sketch);
     // Beside it, the two-dimensional drawing editor on the stock's plate.
-    auto* drawing = new QToolButton(m_menuBar);
-    drawing->setObjectName(QStringLiteral("millCadDrawing"));
-    drawing->setAutoRaise(true);
-    drawing->setCursor(Qt::PointingHandCursor);
-    drawing->setToolTip(milling_cad::millingCadEntryLabel(m_services));
+    auto* drawing = menuBarButton(m_menuBar, QStringLiteral("millCadDrawing"),
+                                  milling_cad::millingCadEntryLabel(m_services),
+                                  QStringLiteral("icons/cadcam/04_linea.svg"));
     drawing->setAccessibleName(drawing->toolTip());
-    drawing->setIconSize(QSize(22, 22));
-    drawing->setProperty("menuIcon", QStringLiteral("icons/cadcam/04_linea.svg"));
     connect(drawing, &QToolButton::clicked, this, [this] {
         double w = 100.0, h = 100.0, d = 20.0;
         if (m_session) {
@@ -992,6 +993,21 @@ QPushButton* answerButton(QDialog* dialog, const QString& name, const QString& t
     return b;
 }
 
+// The dialog's answer: the first closes it and reaches `done`; any after it,
+// the close's own "finished" among them, is dropped.
+template <typename Answer>
+std::function<void(Answer)> answerOnce(QDialog* dialog, std::function<void(Answer)> done)
+{
+    auto answered = std::make_shared<bool>(false);
+    return [dialog, done = std::move(done), answered](Answer a) {
+        if (*answered)
+            return;
+        *answered = true;
+        dialog->close();
+        done(a);
+    };
+}
+
 }  // namespace
 
 void DesktopMillingScreen::showOffer(std::function<void(std::optional<cnc::DemoOfferAnswer>)> done)
@@ -999,14 +1015,7 @@ void DesktopMillingScreen::showOffer(std::function<void(std::optional<cnc::DemoO
     QHBoxLayout* row = nullptr;
     QDialog* dialog = demoDialog(this, m_services, QStringLiteral("demoOfferDialog"),
                                  QStringLiteral("ui.demo_title"), QStringLiteral("ui.demo_body_mill"), row);
-    auto answered = std::make_shared<bool>(false);
-    const auto answer = [dialog, done, answered](std::optional<cnc::DemoOfferAnswer> a) {
-        if (*answered)
-            return;
-        *answered = true;
-        dialog->close();
-        done(a);
-    };
+    const auto answer = answerOnce(dialog, std::move(done));
     auto* never = answerButton(dialog, QStringLiteral("demoNever"),
                                m_services.tr(QStringLiteral("ui.demo_never")), false);
     auto* later = answerButton(dialog, QStringLiteral("demoLater"),
@@ -1032,14 +1041,7 @@ void DesktopMillingScreen::showResume(cnc::DemoStep step, std::function<void(boo
     QHBoxLayout* row = nullptr;
     QDialog* dialog = demoDialog(this, m_services, QStringLiteral("demoResumeDialog"),
                                  QStringLiteral("ui.demo_resumeTitle"), body, row);
-    auto answered = std::make_shared<bool>(false);
-    const auto answer = [dialog, done, answered](bool a) {
-        if (*answered)
-            return;
-        *answered = true;
-        dialog->close();
-        done(a);
-    };
+    const auto answer = answerOnce(dialog, std::move(done));
     auto* no = answerButton(dialog, QStringLiteral("demoResumeNo"),
                             m_services.tr(QStringLiteral("ui.demo_resumeNo")), false);
     auto* yes = answerButton(dialog, QStringLiteral("demoResumeYes"),

@@ -15,16 +15,9 @@ MillingAxesDraft MillingAxesDraft::load(const MillingMachineConfig& c)
     d.machineOrigin = c.machineOrigin;
     d.letters = {c.axisXLetter, c.axisYLetter, c.axisZLetter, c.axis4Letter, c.axis5Letter};
     d.positive = {c.axisXPositive, c.axisYPositive, c.axisZPositive, c.axisAPositive, c.axisBPositive};
-    d.travelX = core::formatFixed(c.travelX, 0);
-    d.travelY = core::formatFixed(c.travelY, 0);
-    d.travelZ = core::formatFixed(c.travelZ, 0);
+    d.loadLimits(c);
     d.rotaryTableDiameter = core::formatFixed(c.rotaryTableDiameter, 0);
-    d.maxSpindleRpm = core::formatFixed(c.maxSpindleRpm, 0);
-    d.maxFeedRate = core::formatFixed(c.maxFeedRate, 0);
-    d.rapidRate = core::formatFixed(c.rapidRate, 0);
     d.spindlePowerKw = core::formatFixed(c.spindlePowerKw, 1);
-    d.toolSlots = std::to_string(c.maxTools);
-    d.toolChange = c.toolChangeType;
     return d;
 }
 
@@ -69,20 +62,10 @@ MillingAxesDraft::Outcome MillingAxesDraft::build(const MillingMachineConfig& cu
                 return {std::nullopt, Refusal{"fresa.ax_letterUnique", {}}};
 
     MillingMachineConfig c = current;
-    c.travelX = readNumber(travelX, 500.0);
-    c.travelY = readNumber(travelY, 400.0);
-    c.travelZ = readNumber(travelZ, 300.0);
-    c.maxSpindleRpm = readNumber(maxSpindleRpm, 12000.0);
-    c.maxFeedRate = readNumber(maxFeedRate, 10000.0);
-    c.rapidRate = readNumber(rapidRate, 15000.0);
+    if (auto refusal = applyLimits(c))
+        return {std::nullopt, std::move(refusal)};
     c.rotaryTableDiameter = normalizeRotaryTableDiameter(readNumber(rotaryTableDiameter, 430.0, true));
     c.spindlePowerKw = std::clamp(readNumber(spindlePowerKw, 11.0, true), 0.5, 200.0);
-    c.maxTools = readWhole(toolSlots, 20);
-    if (auto refusal = checkTravels(c.travelX, c.travelY, c.travelZ))
-        return {std::nullopt, std::move(refusal)};
-    if (auto refusal = checkToolSlots(c.maxTools))
-        return {std::nullopt, std::move(refusal)};
-    c.toolChangeType = toolChange;
     c.hasAAxis = axesCount >= 4;
     c.hasBAxis = axesCount == 5;
     c.axisXPositive = positive[0];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/milling/machine/MillingMachineConfig.h"
+#include "app/milling/setup/MachineLimitsDraft.h"
 #include "app/milling/setup/SetupFields.h"
 
 #include <array>
@@ -21,17 +22,13 @@ enum class AxisSlot { x, y, z, a, b };
 
 // The axes page's working copy of the machine configuration: every control
 // edits this, and the machine changes only on save.
-struct MillingAxesDraft {
+struct MillingAxesDraft : MachineLimitsDraft {
     int axesCount = 3;
     MillingMachineOrigin machineOrigin = MillingMachineOrigin::frontLeft;
     std::array<std::string, 5> letters{"X", "Y", "Z", "C", "A"};
     std::array<bool, 5> positive{true, true, true, true, true};
-    std::string travelX = "500", travelY = "400", travelZ = "300";
     std::string rotaryTableDiameter = "430";
-    std::string maxSpindleRpm = "12000", maxFeedRate = "10000", rapidRate = "15000";
     std::string spindlePowerKw = "11.0";
-    std::string toolSlots = "50";
-    ToolChangeType toolChange = ToolChangeType::automatic;
 
     static MillingAxesDraft load(const MillingMachineConfig& config);
 

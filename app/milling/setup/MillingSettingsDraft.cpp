@@ -1,7 +1,6 @@
 #include "app/milling/setup/MillingSettingsDraft.h"
 
 #include "app/core/base/BlankText.h"
-#include "app/core/base/NumberText.h"
 #include "app/milling/machine/MillingState.h"
 
 namespace dorvilex::milling::setup {
@@ -13,16 +12,9 @@ MillingSettingsDraft MillingSettingsDraft::load(const MillingState& state)
     d.machineName = c.machineName;
     d.controlName = c.controlName;
     d.units = state.unitSystem();
-    d.travelX = core::formatFixed(c.travelX, 0);
-    d.travelY = core::formatFixed(c.travelY, 0);
-    d.travelZ = core::formatFixed(c.travelZ, 0);
+    d.loadLimits(c);
     d.hasAAxis = c.hasAAxis;
     d.hasBAxis = c.hasBAxis;
-    d.maxSpindleRpm = core::formatFixed(c.maxSpindleRpm, 0);
-    d.maxFeedRate = core::formatFixed(c.maxFeedRate, 0);
-    d.rapidRate = core::formatFixed(c.rapidRate, 0);
-    d.toolSlots = std::to_string(c.maxTools);
-    d.toolChange = c.toolChangeType;
     return d;
 }
 
@@ -34,20 +26,10 @@ std::optional<Refusal> MillingSettingsDraft::save(MillingState& state,
     const std::string control = std::string(core::trimmedBlanks(controlName));
     c.machineName = name.empty() ? defaultMachineName : name;
     c.controlName = control.empty() ? "KWM" : control;
-    c.travelX = readNumber(travelX, 500.0);
-    c.travelY = readNumber(travelY, 400.0);
-    c.travelZ = readNumber(travelZ, 300.0);
-    c.maxSpindleRpm = readNumber(maxSpindleRpm, 12000.0);
-    c.maxFeedRate = readNumber(maxFeedRate, 10000.0);
-    c.rapidRate = readNumber(rapidRate, 15000.0);
-    c.maxTools = readWhole(toolSlots, 20);
-    if (auto refusal = checkTravels(c.travelX, c.travelY, c.travelZ))
-        return refusal;
-    if (auto refusal = checkToolSlots(c.maxTools))
+    if (auto refusal = applyLimits(c))
         return refusal;
     c.hasAAxis = hasAAxis;
     c.hasBAxis = hasBAxis;
-    c.toolChangeType = toolChange;
     state.placement().applyMachineConfig(c);
     if (units == MillingUnitSystem::metric)
         state.setUnitSystem(MillingUnitSystem::metric);

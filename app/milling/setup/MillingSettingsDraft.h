@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/milling/machine/MillingTypes.h"
+#include "app/milling/setup/MachineLimitsDraft.h"
 #include "app/milling/setup/SetupFields.h"
 
 #include <optional>
@@ -14,16 +15,12 @@ namespace dorvilex::milling::setup {
 
 // The machine settings page's form: names, units, travels, the rotary axes,
 // limits, slots and tool change. Applied together on save.
-struct MillingSettingsDraft {
+struct MillingSettingsDraft : MachineLimitsDraft {
     std::string machineName = "CNC Mill";
     std::string controlName = "KWM";
     MillingUnitSystem units = MillingUnitSystem::metric;
-    std::string travelX = "500", travelY = "400", travelZ = "300";
     bool hasAAxis = false;
     bool hasBAxis = false;
-    std::string maxSpindleRpm = "12000", maxFeedRate = "10000", rapidRate = "15000";
-    std::string toolSlots = "50";
-    ToolChangeType toolChange = ToolChangeType::automatic;
 
     // The units are the machine's own, not those inside its configuration.
     static MillingSettingsDraft load(const MillingState& state);

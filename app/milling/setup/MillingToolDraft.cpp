@@ -1,5 +1,7 @@
 #include "app/milling/setup/MillingToolDraft.h"
 
+#include <algorithm>
+#include <iterator>
 #include <tuple>
 
 #include "app/core/base/BlankText.h"
@@ -104,31 +106,15 @@ std::string& MillingToolDraft::text(ToolField field)
 
 const std::string& MillingToolDraft::text(ToolField field) const
 {
-    switch (field) {
-    case ToolField::description:
-        return description;
-    case ToolField::diameter:
-        return diameter;
-    case ToolField::length:
-        return length;
-    case ToolField::offsetZ:
-        return offsetZ;
-    case ToolField::offsetRadius:
-        return offsetRadius;
-    case ToolField::flutes:
-        return flutes;
-    case ToolField::cornerRadius:
-        return cornerRadius;
-    case ToolField::tipAngle:
-        return tipAngle;
-    case ToolField::fluteLength:
-        return fluteLength;
-    case ToolField::shankDiameter:
-        return shankDiameter;
-    case ToolField::segmentRadius:
-        break;
-    }
-    return segmentRadius;
+    // In the order of ToolField; a value past the end reads the last field.
+    static constexpr std::string MillingToolDraft::*texts[] = {
+        &MillingToolDraft::description,   &MillingToolDraft::diameter,      &MillingToolDraft::length,
+        &MillingToolDraft::offsetZ,       &MillingToolDraft::offsetRadius,  &MillingToolDraft::flutes,
+        &MillingToolDraft::cornerRadius,  &MillingToolDraft::tipAngle,      &MillingToolDraft::fluteLength,
+        &MillingToolDraft::shankDiameter, &MillingToolDraft::segmentRadius,
+    };
+    const auto index = static_cast<std::size_t>(field);
+    return this->*texts[std::min(index, std::size(texts) - 1)];
 }
 
 std::variant<MillingTool, Refusal> MillingToolDraft::build() const

@@ -1,6 +1,5 @@
 #include "app/milling/setup_screens/MillingAxesDialog.h"
 
-#include "app/core/i18n/LocalizationProvider.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/machine/MillingStatePersistence.h"
 #include "app/milling/setup_screens/AxisTriadView.h"
@@ -24,11 +23,6 @@ namespace {
 const QColor kBarColours[5] = {QColor(0xE5, 0x39, 0x35), QColor(0x43, 0xA0, 0x47), QColor(0x1E, 0x88, 0xE5),
                                QColor(0xFB, 0x8C, 0x00), QColor(0x8E, 0x24, 0xAA)};
 
-void later(QObject* o, std::function<void()> f)
-{
-    QMetaObject::invokeMethod(o, std::move(f), Qt::QueuedConnection);
-}
-
 }  // namespace
 
 MillingAxesDialog::MillingAxesDialog(MillingState& state, core::Scheduler& clock,
@@ -44,9 +38,7 @@ MillingAxesDialog::MillingAxesDialog(MillingState& state, core::Scheduler& clock
         = buildSavingPageFrame(this, clock, QStringLiteral("axesSave"), [this] { save(); });
     m_snack = frame.snack;
     m_body = frame.body;
-    rebuild();
-    if (auto* language = core::LocalizationProvider::instance())
-        m_languageSub = core::Subscription(*language, [this] { later(this, [this] { rebuild(); }); });
+    m_languageSub = rebuildOnLanguageChange(this, [this] { rebuild(); });
 }
 
 MillingAxesDialog::~MillingAxesDialog() = default;

@@ -28,11 +28,6 @@ namespace {
 
 constexpr int kVolumeSteps = 20;
 
-void later(QObject* o, std::function<void()> f)
-{
-    QMetaObject::invokeMethod(o, std::move(f), Qt::QueuedConnection);
-}
-
 }  // namespace
 
 QString millingVolumePercent(double volume)
@@ -55,9 +50,7 @@ MillingSettingsDialog::MillingSettingsDialog(MillingState& state, core::Schedule
         = buildSavingPageFrame(this, clock, QStringLiteral("settingsSave"), [this] { save(); });
     m_snack = frame.snack;
     m_body = frame.body;
-    rebuild();
-    if (auto* language = core::LocalizationProvider::instance())
-        m_languageSub = core::Subscription(*language, [this] { later(this, [this] { rebuild(); }); });
+    m_languageSub = rebuildOnLanguageChange(this, [this] { rebuild(); });
     if (m_services.sound)
         m_services.sound->load([self = QPointer<MillingSettingsDialog>(this)] {
             if (self)

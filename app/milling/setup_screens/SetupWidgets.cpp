@@ -189,6 +189,20 @@ SavingPageFrame buildSavingPageFrame(QWidget* page, core::Scheduler& clock, cons
     return frame;
 }
 
+void later(QObject* o, std::function<void()> f)
+{
+    QMetaObject::invokeMethod(o, std::move(f), Qt::QueuedConnection);
+}
+
+core::Subscription rebuildOnLanguageChange(QObject* page, std::function<void()> rebuild)
+{
+    rebuild();
+    auto* language = core::LocalizationProvider::instance();
+    if (!language)
+        return {};
+    return core::Subscription(*language, [page, rebuild = std::move(rebuild)] { later(page, rebuild); });
+}
+
 double easeOut(double t)
 {
     t = std::clamp(t, 0.0, 1.0);

@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/core/base/ChangeNotifier.h"
 #include "app/core/base/Scheduler.h"
 #include "app/milling/setup/SetupFields.h"
 
@@ -73,6 +74,13 @@ struct SavingPageFrame {
 };
 SavingPageFrame buildSavingPageFrame(QWidget* page, core::Scheduler& clock, const QString& saveButtonName,
                                      std::function<void()> save);
+
+// Runs `f` from the event loop once the event being handled is done: a
+// rebuild must not delete the widget whose signal is running.
+void later(QObject* o, std::function<void()> f);
+// Builds the page now, and again from the event loop after each change of
+// language.
+core::Subscription rebuildOnLanguageChange(QObject* page, std::function<void()> rebuild);
 
 // The ease-out curve cubic-bezier(0, 0, 0.58, 1) at time fraction t (0..1).
 double easeOut(double t);

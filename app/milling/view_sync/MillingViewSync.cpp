@@ -315,10 +315,7 @@ void MillingViewSync::syncAxisPosition()
     if (!differs(m_axisX, p.x) && !differs(m_axisY, p.y) && !differs(m_axisZ, p.z))
         return;
     // The first position after a (re)load goes at once.
-    if (m_axisX && !m_axisThrottle.request([this] {
-            if (shown())
-                syncAxisPosition();
-        }))
+    if (m_axisX && !runsNow(m_axisThrottle, &MillingViewSync::syncAxisPosition))
         return;
     pushAxisPosition();
 }
@@ -396,10 +393,7 @@ void MillingViewSync::syncMonitor()
 {
     if (!canSend())
         return;
-    if (!m_monitorText.empty() && !m_monitorThrottle.request([this] {
-            if (shown())
-                syncMonitor();
-        }))
+    if (!m_monitorText.empty() && !runsNow(m_monitorThrottle, &MillingViewSync::syncMonitor))
         return;
     pushMonitor();
 }
@@ -424,10 +418,7 @@ void MillingViewSync::syncHeightMap()
         return;
     if (!m_heightMapWhole && map.removedVolume() > 0.0)
         pulseCuttingEffects();
-    if (!m_heightMapWhole && !m_heightMapThrottle.request([this] {
-            if (shown())
-                syncHeightMap();
-        }))
+    if (!m_heightMapWhole && !runsNow(m_heightMapThrottle, &MillingViewSync::syncHeightMap))
         return;
     pushHeightMap();
 }
@@ -464,28 +455,33 @@ void MillingViewSync::syncLateralCuts()
         pulseCuttingEffects();
 }
 
+bool MillingViewSync::runsNow(cnc::SendThrottle& throttle, void (MillingViewSync::*resync)())
+{
+    return throttle.request([this, resync] {
+        if (shown())
+            (this->*resync)();
+    });
+}
+
+void MillingViewSync::sendFlag(std::optional<bool>& told, bool on, Form form, const char* function)
+{
+    if (told == on)
+        return;
+    told = on;
+    m_script.clear();
+    send(Call(m_script, form, function).boolean(on).end());
+}
+
 void MillingViewSync::syncEmergencyStop()
 {
-    if (!canSend())
-        return;
-    const bool on = m_state.machineStatus().emergencyStop();
-    if (m_estop == on)
-        return;
-    m_estop = on;
-    m_script.clear();
-    send(Call(m_script, Form::shortCircuit, "setEstop").boolean(on).end());
+    if (canSend())
+        sendFlag(m_estop, m_state.machineStatus().emergencyStop(), Form::shortCircuit, "setEstop");
 }
 
 void MillingViewSync::syncMainPower()
 {
-    if (!canSend())
-        return;
-    const bool on = m_state.mainPowerOn();
-    if (m_mainPower == on)
-        return;
-    m_mainPower = on;
-    m_script.clear();
-    send(Call(m_script, Form::shortCircuit, "setPower").boolean(on).end());
+    if (canSend())
+        sendFlag(m_mainPower, m_state.mainPowerOn(), Form::shortCircuit, "setPower");
 }
 
 void MillingViewSync::syncRotaryAxes()
@@ -505,14 +501,8 @@ void MillingViewSync::syncRotaryAxes()
 
 void MillingViewSync::syncCoolant()
 {
-    if (!canSend())
-        return;
-    const bool on = m_state.coolant().anyOn();
-    if (m_coolant == on)
-        return;
-    m_coolant = on;
-    m_script.clear();
-    send(Call(m_script, Form::shortCircuit, "setCoolant").boolean(on).end());
+    if (canSend())
+        sendFlag(m_coolant, m_state.coolant().anyOn(), Form::shortCircuit, "setCoolant");
 }
 
 // --- cutting effects -----------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cnc/view_sync/ScriptText.h"
 #include "app/cnc/view_sync/SendThrottle.h"
 #include "app/cnc/view_sync/ViewerPort.h"
 #include "app/core/base/ChangeNotifier.h"
@@ -117,6 +118,12 @@ private:
     bool shown() const { return !m_hooks.isShown || m_hooks.isShown(); }
     bool canSend() const { return m_viewer.available(); }
     void send(std::string_view script);
+    // True: send now. False: the throttle runs `resync` at its interval's end
+    // (while the page is shown).
+    bool runsNow(cnc::SendThrottle& throttle, void (MillingViewSync::*resync)());
+    // Calls `function`(on) on the page when the page was told otherwise or
+    // nothing yet, and keeps `on` as what it was told.
+    void sendFlag(std::optional<bool>& told, bool on, cnc::script::Form form, const char* function);
     void log(const std::string& line) const;
     void sendAxisConfig();
     void pushAxisPosition();

@@ -201,22 +201,23 @@ std::string translateKlipperLine(std::string_view line)
     const auto code = [&](const std::string& text) { out.push_back(text + " " + tag); };
     const auto num = [](double v) { return formatKlipperNumber(v); };
 
+    // The bed's code for a heater named "...bed...", else the extruder's
+    // ("extruder1" is T1).
+    const auto heaterCode
+        = [&](const std::string& heater, const char* bed, const char* extruder, double value) {
+              if (heater.find("bed") != std::string::npos)
+                  code(std::string(bed) + " S" + num(value));
+              else
+                  code(std::string(extruder) + " " + (!heater.empty() && heater.back() == '1' ? "T1 " : "")
+                       + "S" + num(value));
+          };
+
     if (*name == "SET_HEATER_TEMPERATURE") {
         const double target = firstNumber(params, {"TARGET"}).value_or(0.0);
-        const std::string heater = lowered(param(params, "HEATER").value_or("extruder"));
-        if (heater.find("bed") != std::string::npos)
-            code("M140 S" + num(target));
-        else
-            code(std::string("M104 ") + (!heater.empty() && heater.back() == '1' ? "T1 " : "") + "S"
-                 + num(target));
+        heaterCode(lowered(param(params, "HEATER").value_or("extruder")), "M140", "M104", target);
     } else if (*name == "TEMPERATURE_WAIT") {
         const std::string sensor = lowered(param(params, "SENSOR").value_or("extruder"));
-        const double value = firstNumber(params, {"MINIMUM", "MAXIMUM"}).value_or(0.0);
-        if (sensor.find("bed") != std::string::npos)
-            code("M190 S" + num(value));
-        else
-            code(std::string("M109 ") + (!sensor.empty() && sensor.back() == '1' ? "T1 " : "") + "S"
-                 + num(value));
+        heaterCode(sensor, "M190", "M109", firstNumber(params, {"MINIMUM", "MAXIMUM"}).value_or(0.0));
     } else if (*name == "SET_FAN_SPEED") {
         const double speed = std::clamp(firstNumber(params, {"SPEED"}).value_or(0.0), 0.0, 1.0);
         if (speed > 0.0)

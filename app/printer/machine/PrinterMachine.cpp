@@ -41,13 +41,7 @@ PrinterMachine::PrinterMachine(core::Scheduler& scheduler) : m_scheduler(&schedu
 
 PrinterMachine::~PrinterMachine() { stopMotionTimer(); }
 
-void PrinterMachine::setIdle()
-{
-    if (m_runState == PrinterRunState::idle)
-        return;
-    m_runState = PrinterRunState::idle;
-    notifyListeners();
-}
+void PrinterMachine::setIdle() { change(m_runState, PrinterRunState::idle); }
 
 void PrinterMachine::setPosition(double x, double y, double z)
 {
@@ -72,37 +66,16 @@ void PrinterMachine::setExtruder(double e, double extruded)
     notifyListeners();
 }
 
-void PrinterMachine::setE(double e)
-{
-    if (e == m_e)
-        return;
-    m_e = e;
-    notifyListeners();
-}
+void PrinterMachine::setE(double e) { change(m_e, e); }
 
-void PrinterMachine::setFeed(double f)
-{
-    if (f == m_feed)
-        return;
-    m_feed = f;
-    notifyListeners();
-}
+void PrinterMachine::setFeed(double f) { change(m_feed, f); }
 
-void PrinterMachine::setLcdMessage(std::string text)
-{
-    if (text == m_lcdMessage)
-        return;
-    m_lcdMessage = std::move(text);
-    notifyListeners();
-}
+void PrinterMachine::setLcdMessage(std::string text) { change(m_lcdMessage, std::move(text)); }
 
 void PrinterMachine::setFanPercent(double percent)
 {
     const double p = std::isnan(percent) ? 0.0 : std::clamp(percent, 0.0, 100.0);
-    if (p == m_fanPercent)
-        return;
-    m_fanPercent = p;
-    notifyListeners();
+    change(m_fanPercent, p);
 }
 
 void PrinterMachine::setNozzleTarget(int index, double value)
@@ -110,11 +83,7 @@ void PrinterMachine::setNozzleTarget(int index, double value)
     if (!m_powerOn)
         return;
     const double v = clampedTarget(value, 300.0);
-    double& target = m_nozzleTargets[clampIndex(index)];
-    if (v == target)
-        return;
-    target = v;
-    notifyListeners();
+    change(m_nozzleTargets[clampIndex(index)], v);
 }
 
 void PrinterMachine::setBedTarget(double value)
@@ -122,10 +91,7 @@ void PrinterMachine::setBedTarget(double value)
     if (!m_powerOn)
         return;
     const double v = clampedTarget(value, 120.0);
-    if (v == m_bedTarget)
-        return;
-    m_bedTarget = v;
-    notifyListeners();
+    change(m_bedTarget, v);
 }
 
 void PrinterMachine::selectTool(int tool)
@@ -133,28 +99,15 @@ void PrinterMachine::selectTool(int tool)
     if (!m_powerOn)
         return;
     const int t = clampIndex(tool);
-    if (t == m_activeTool)
-        return;
-    m_activeTool = t;
-    notifyListeners();
+    change(m_activeTool, t);
 }
 
 void PrinterMachine::setNozzleTemperature(int index, double value)
 {
-    double& temp = m_nozzleTemps[clampIndex(index)];
-    if (value == temp)
-        return;
-    temp = value;
-    notifyListeners();
+    change(m_nozzleTemps[clampIndex(index)], value);
 }
 
-void PrinterMachine::setBedTemperature(double value)
-{
-    if (value == m_bedTemp)
-        return;
-    m_bedTemp = value;
-    notifyListeners();
-}
+void PrinterMachine::setBedTemperature(double value) { change(m_bedTemp, value); }
 
 void PrinterMachine::countPart()
 {
@@ -178,13 +131,7 @@ void PrinterMachine::restoreCounters(int parts, double seconds)
     notifyListeners();
 }
 
-void PrinterMachine::resetCycleTime()
-{
-    if (m_cycleSeconds == 0.0)
-        return;
-    m_cycleSeconds = 0.0;
-    notifyListeners();
-}
+void PrinterMachine::resetCycleTime() { change(m_cycleSeconds, 0.0); }
 
 void PrinterMachine::setHomingAxes(bool x, bool y, bool z)
 {
@@ -306,36 +253,18 @@ void PrinterMachine::setDoorOpen(bool open)
 
 void PrinterMachine::setLightOn(bool on)
 {
-    if (on == m_lightOn || (on && !m_powerOn))
+    if (on && !m_powerOn)
         return;
-    m_lightOn = on;
-    notifyListeners();
+    change(m_lightOn, on);
 }
 
-void PrinterMachine::setDryboxOpen(int side, bool open)
-{
-    bool& door = m_dryboxOpen[clampIndex(side)];
-    if (door == open)
-        return;
-    door = open;
-    notifyListeners();
-}
+void PrinterMachine::setDryboxOpen(int side, bool open) { change(m_dryboxOpen[clampIndex(side)], open); }
 
-void PrinterMachine::setRearPanelOpen(bool open)
-{
-    if (open == m_rearPanelOpen)
-        return;
-    m_rearPanelOpen = open;
-    notifyListeners();
-}
+void PrinterMachine::setRearPanelOpen(bool open) { change(m_rearPanelOpen, open); }
 
 void PrinterMachine::setFilamentLoaded(int extruder, bool loaded)
 {
-    bool& flag = m_filamentLoaded[clampIndex(extruder)];
-    if (flag == loaded)
-        return;
-    flag = loaded;
-    notifyListeners();
+    change(m_filamentLoaded[clampIndex(extruder)], loaded);
 }
 
 void PrinterMachine::togglePreheat()

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace dorvilex::printer {
 
@@ -96,6 +97,15 @@ public:
 
 private:
     static int clampIndex(int index) { return index <= 0 ? 0 : 1; }
+    // The setters' one rule: store and notify only when the value is new.
+    template <typename T, typename V>
+    void change(T& field, V&& value)
+    {
+        if (value == field)
+            return;
+        field = std::forward<V>(value);
+        notifyListeners();
+    }
     void homingTick();
 
     core::Scheduler* m_scheduler;

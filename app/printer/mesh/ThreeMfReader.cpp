@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace dorvilex::printer {
 
@@ -74,6 +76,19 @@ TagMatch findTag(std::string_view text, std::string_view open, std::size_t from)
         if (close == std::string_view::npos)
             return {};
         return {at, close + 1};
+    }
+}
+
+// Calls f(tag) with the text of each opening tag of that name in `text`, in order.
+template <typename F>
+void forEachTag(std::string_view text, std::string_view open, F&& f)
+{
+    for (std::size_t at = 0;;) {
+        const TagMatch match = findTag(text, open, at);
+        if (match.begin == std::string_view::npos)
+            return;
+        f(text.substr(match.begin, match.end - match.begin));
+        at = match.end;
     }
 }
 
@@ -190,18 +205,14 @@ double unitScale(std::string_view text)
         attribute(text.substr(model.begin, model.end - model.begin), "unit").value_or("millimeter"));
     for (char& c : unit)
         c = lower(c);
-    if (unit == "micron")
-        return 0.001;
-    if (unit == "millimeter")
-        return 1.0;
-    if (unit == "centimeter")
-        return 10.0;
-    if (unit == "inch")
-        return 25.4;
-    if (unit == "foot")
-        return 304.8;
-    if (unit == "meter")
-        return 1000.0;
+    // The units a 3MF model may name, in millimetres.
+    static constexpr std::pair<std::string_view, double> units[] = {
+        {"micron", 0.001}, {"millimeter", 1.0}, {"centimeter", 10.0},
+        {"inch", 25.4},    {"foot", 304.8},     {"meter", 1000.0},
+    };
+    for (const auto& [name, millimetres] : units)
+        if (unit == name)
+            return millimetres;
     return 1.0;
 }
 
@@ -281,33 +292,18 @@ Mesh read3mfModel(std::string_view text, const MeshLimits& limits)
             continue;
         const std::string_view body = text.substr(open.end, close - open.end);
         Object object;
-        for (std::size_t at = 0;;) {
-            const TagMatch v = findTag(body, "<vertex", at);
-            if (v.begin == std::string_view::npos)
-                break;
-            const std::string_view tag = body.substr(v.begin, v.end - v.begin);
+        forEachTag(body, "<vertex", [&](std::string_view tag) {
             for (const char* axis : {"x", "y", "z"})
                 object.vertices.push_back(readReal(attribute(tag, axis).value_or("")).value_or(0.0));
-            at = v.end;
-        }
-        for (std::size_t at = 0;;) {
-            const TagMatch t = findTag(body, "<triangle", at);
-            if (t.begin == std::string_view::npos)
-                break;
-            const std::string_view tag = body.substr(t.begin, t.end - t.begin);
+        });
+        forEachTag(body, "<triangle", [&](std::string_view tag) {
             for (const char* index : {"v1", "v2", "v3"})
                 object.triangles.push_back(readWhole(attribute(tag, index).value_or("")).value_or(0));
-            at = t.end;
-        }
-        for (std::size_t at = 0;;) {
-            const TagMatch c = findTag(body, "<component", at);
-            if (c.begin == std::string_view::npos)
-                break;
-            const std::string_view tag = body.substr(c.begin, c.end - c.begin);
+        });
+        forEachTag(body, "<component", [&](std::string_view tag) {
             if (const auto objectId = readWhole(attribute(tag, "objectid").value_or("")))
                 object.components.push_back({*objectId, parse3mfTransform(attribute(tag, "transform"))});
-            at = c.end;
-        }
+        });
         if (const auto it = ids.find(*id); it != ids.end()) {
             objects[it->second] = std::move(object);
         } else {
@@ -318,16 +314,11 @@ Mesh read3mfModel(std::string_view text, const MeshLimits& limits)
 
     Emitter emitter(objects, ids, scale, limits);
     bool anyItem = false;
-    for (std::size_t at = 0;;) {
-        const TagMatch item = findTag(text, "<item", at);
-        if (item.begin == std::string_view::npos)
-            break;
+    forEachTag(text, "<item", [&](std::string_view tag) {
         anyItem = true;
-        const std::string_view tag = text.substr(item.begin, item.end - item.begin);
         if (const auto objectId = readWhole(attribute(tag, "objectid").value_or("")))
             emitter.emitObject(*objectId, parse3mfTransform(attribute(tag, "transform")), 0);
-        at = item.end;
-    }
+    });
     if (!anyItem) {
         // Stored order: by place, not by id.
         std::vector<long long> order(objects.size());

@@ -33,6 +33,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/share/ShareFile.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/CardListStyle.h"
 
 namespace dorvilex::printer {
 namespace {
@@ -149,14 +150,8 @@ void PrinterProjectsScreen::say(const QString& message, bool failure) const
 
 void PrinterProjectsScreen::restyle()
 {
-    // Texts in the theme's ink; the cards take the theme's card style. Only
-    // the list's own body goes transparent, and the scroll bar is the
-    // application's thin one, read in both themes.
-    const QString ink = ui::themeColors(ui::isDarkView(this)).onSurface.name();
-    setStyleSheet(QStringLiteral("QLabel, QToolButton { color: %1; } QScrollArea,"
-                                 " QWidget#printer_proj_list { background: transparent; }")
-                      .arg(ink)
-                  + ui::thinScrollBarStyle());
+    setStyleSheet(
+        ui::cardListStyle(this, QStringLiteral("QLabel, QToolButton"), QStringLiteral("printer_proj_list")));
 }
 
 void PrinterProjectsScreen::build()

@@ -12,6 +12,7 @@
 #include "app/core/services/Services.h"
 #include "app/printer/gcode/KlipperMacros.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/CardListStyle.h"
 
 namespace dorvilex::printer {
 namespace {
@@ -84,14 +85,7 @@ MarlinCodeReferenceScreen::MarlinCodeReferenceScreen(const core::Services& servi
 
 void MarlinCodeReferenceScreen::restyle()
 {
-    // Texts in the theme's ink; the cards take the theme's card style. Only
-    // the list's own body goes transparent, and the scroll bar is the
-    // application's thin one, read in both themes.
-    const QString ink = ui::themeColors(ui::isDarkView(this)).onSurface.name();
-    setStyleSheet(QStringLiteral("QLabel { color: %1; } QScrollArea, QWidget#printer_codes_list"
-                                 " { background: transparent; }")
-                      .arg(ink)
-                  + ui::thinScrollBarStyle());
+    setStyleSheet(ui::cardListStyle(this, QStringLiteral("QLabel"), QStringLiteral("printer_codes_list")));
 }
 
 QString MarlinCodeReferenceScreen::tr(const QString& key) const { return m_services.tr(key); }

@@ -3,6 +3,7 @@
 #include "app/core/base/NumberText.h"
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/runner/PrinterProgram.h"
+#include "app/ui/widgets/PlainTextLabel.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -20,15 +21,29 @@ constexpr char kAxes[4] = {'X', 'Y', 'Z', 'E'};
 
 QString monospace(int px) { return QStringLiteral("font-family: monospace; font-size: %1px;").arg(px); }
 
+// The page's column, clear of the tabs above it and the keys below.
+QVBoxLayout* pageColumn(QWidget* page, const QString& name)
+{
+    page->setObjectName(name);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 4, 0, 4);
+    return column;
+}
+
+void addTitle(QVBoxLayout* column, const QString& text, QWidget* page)
+{
+    auto* title = new QLabel(text, page);
+    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    column->addWidget(title);
+}
+
 }  // namespace
 
 PrinterMdiPage::PrinterMdiPage(PrinterProgram& program, std::function<QString(const QString&)> tr,
                                QWidget* parent)
     : QWidget(parent), m_program(program), m_tr(std::move(tr))
 {
-    setObjectName(QStringLiteral("printer_mdi_page"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 4, 0, 4);
+    auto* column = pageColumn(this, QStringLiteral("printer_mdi_page"));
     // The hint over the line: as a placeholder it would be cut to the panel's width.
     auto* hint = new QLabel(m_tr(QStringLiteral("stampante.mdi_hint")), this);
     hint->setTextFormat(Qt::PlainText);
@@ -46,14 +61,9 @@ PrinterMdiPage::PrinterMdiPage(PrinterProgram& program, std::function<QString(co
     m_run->setObjectName(QStringLiteral("printer_mdi_run"));
     row->addWidget(m_run);
     column->addLayout(row);
-    m_answer = new QLabel(this);
-    m_answer->setObjectName(QStringLiteral("printer_mdi_answer"));
-    m_answer->setTextFormat(Qt::PlainText);
-    m_answer->setWordWrap(true);
+    m_answer = ui::wrappedPlainLabel(QStringLiteral("printer_mdi_answer"), this);
     column->addWidget(m_answer);
-    auto* title = new QLabel(m_tr(QStringLiteral("stampante.mdi_history")), this);
-    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    column->addWidget(title);
+    addTitle(column, m_tr(QStringLiteral("stampante.mdi_history")), this);
     m_history = new QPlainTextEdit(this);
     m_history->setObjectName(QStringLiteral("printer_mdi_history"));
     m_history->setReadOnly(true);
@@ -102,12 +112,8 @@ PrinterPositionPage::PrinterPositionPage(PrinterMachine& machine, std::function<
                                          QWidget* parent)
     : QWidget(parent), m_machine(machine), m_tr(std::move(tr))
 {
-    setObjectName(QStringLiteral("printer_position_page"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 4, 0, 4);
-    auto* title = new QLabel(m_tr(QStringLiteral("stampante.position_machine")), this);
-    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    column->addWidget(title);
+    auto* column = pageColumn(this, QStringLiteral("printer_position_page"));
+    addTitle(column, m_tr(QStringLiteral("stampante.position_machine")), this);
     auto* figures = new QWidget(this);
     // Axis letters and figures read left to right in every language.
     figures->setLayoutDirection(Qt::LeftToRight);

@@ -24,6 +24,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/PlainTextLabel.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
@@ -75,6 +76,15 @@ public:
 };
 
 namespace {
+
+// The text key of each state of the program, for its state line.
+constexpr std::pair<PrinterExecState, const char*> kStateKeys[] = {
+    {PrinterExecState::empty, "stampante.state_empty"},
+    {PrinterExecState::loaded, "stampante.state_loaded"},
+    {PrinterExecState::running, "stampante.state_running"},
+    {PrinterExecState::paused, "stampante.state_paused"},
+    {PrinterExecState::completed, "stampante.state_completed"},
+};
 
 constexpr const char* kPanelPreference = "desktop_printer_right_panel_collapsed";
 constexpr const char* kCountersPreference = "printer_counters_v1";
@@ -684,10 +694,7 @@ QWidget* PrinterWorkspace::buildControlPanel()
     m_programLabel->setTextFormat(Qt::PlainText);
     m_programLabel->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px;"));
     column->addWidget(m_programLabel);
-    m_stateLabel = new QLabel(m_controlPanel);
-    m_stateLabel->setObjectName(QStringLiteral("printerProgramState"));
-    m_stateLabel->setTextFormat(Qt::PlainText);
-    m_stateLabel->setWordWrap(true);
+    m_stateLabel = ui::wrappedPlainLabel(QStringLiteral("printerProgramState"), m_controlPanel);
     column->addWidget(m_stateLabel);
     // The program, MDI and position pages under one row of tabs.
     m_monitorTabs = new QWidget(m_controlPanel);
@@ -801,23 +808,9 @@ void PrinterWorkspace::refreshControlPanel()
         return;
     m_programLabel->setText(m_programName.value_or(tr(QStringLiteral("stampante.no_program_name"))));
     QString state;
-    switch (m_program->state()) {
-    case PrinterExecState::empty:
-        state = tr(QStringLiteral("stampante.state_empty"));
-        break;
-    case PrinterExecState::loaded:
-        state = tr(QStringLiteral("stampante.state_loaded"));
-        break;
-    case PrinterExecState::running:
-        state = tr(QStringLiteral("stampante.state_running"));
-        break;
-    case PrinterExecState::paused:
-        state = tr(QStringLiteral("stampante.state_paused"));
-        break;
-    case PrinterExecState::completed:
-        state = tr(QStringLiteral("stampante.state_completed"));
-        break;
-    }
+    for (const auto& [shown, key] : kStateKeys)
+        if (shown == m_program->state())
+            state = tr(QString::fromLatin1(key));
     state += QStringLiteral(" · ") + QString::number(m_program->currentLine()) + QStringLiteral("/")
              + QString::number(m_program->lineCount());
     if (m_program->error())

@@ -44,6 +44,20 @@ std::size_t RasterLayer::count() const
 
 namespace {
 
+// A cell's edges, for the contour: its top, right, bottom and left.
+enum CellEdge { topEdge, rightEdge, bottomEdge, leftEdge };
+
+// The edges the contour crosses in a cell, from and to, by which of its
+// corners lie above the level (bit 1 the top left, 2 the top right, 4 the
+// bottom right, 8 the bottom left); each pattern and its complement cross
+// the same. The saddles 5 and 10 and the empty and full cells are not here.
+constexpr CellEdge kCrossedEdges[16][2] = {
+    {topEdge, topEdge},      {leftEdge, topEdge},   {topEdge, rightEdge},  {leftEdge, rightEdge},
+    {rightEdge, bottomEdge}, {topEdge, topEdge},    {topEdge, bottomEdge}, {leftEdge, bottomEdge},
+    {leftEdge, bottomEdge},  {topEdge, bottomEdge}, {topEdge, topEdge},    {rightEdge, bottomEdge},
+    {leftEdge, rightEdge},   {topEdge, rightEdge},  {leftEdge, topEdge},   {topEdge, topEdge},
+};
+
 // The segment where the plane z cuts the triangle's edges (0-1, 1-2, 2-0)
 // strictly, turned so that the solid lies on its left: along z × normal.
 void cutTriangle(const double* t, double z, std::vector<double>& segments)
@@ -296,52 +310,19 @@ void ContourTracer::trace(const SliceGrid& grid, std::span<const double> field, 
                 continue;
             const std::size_t T = 2 * (j * cols + k), B = 2 * ((j + 1) * cols + k);
             const std::size_t L = T + 1, R = 2 * (j * cols + k + 1) + 1;
-            const bool centreIn = (lo[k] + lo[k + 1] + hi[k + 1] + hi[k]) / 4.0 > level;
-            switch (c) {
-            case 1:
-            case 14:
-                add(L, T);
-                break;
-            case 2:
-            case 13:
-                add(T, R);
-                break;
-            case 3:
-            case 12:
-                add(L, R);
-                break;
-            case 4:
-            case 11:
-                add(R, B);
-                break;
-            case 6:
-            case 9:
-                add(T, B);
-                break;
-            case 7:
-            case 8:
-                add(L, B);
-                break;
-            case 5:
-                if (centreIn) {
+            const std::size_t edges[] = {T, R, B, L};
+            if (c == 5 || c == 10) {
+                // A saddle: the centre's side says which corners the contour keeps apart.
+                const bool centreIn = (lo[k] + lo[k + 1] + hi[k + 1] + hi[k]) / 4.0 > level;
+                if ((c == 5) == centreIn) {
                     add(L, B);
                     add(T, R);
                 } else {
                     add(L, T);
                     add(R, B);
                 }
-                break;
-            case 10:
-                if (centreIn) {
-                    add(L, T);
-                    add(R, B);
-                } else {
-                    add(L, B);
-                    add(T, R);
-                }
-                break;
-            default:
-                break;
+            } else {
+                add(edges[kCrossedEdges[c][0]], edges[kCrossedEdges[c][1]]);
             }
         }
     }

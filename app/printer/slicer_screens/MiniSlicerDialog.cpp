@@ -25,6 +25,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/JobProgressBar.h"
+#include "app/ui/widgets/PlainTextLabel.h"
 
 namespace dorvilex::printer {
 namespace {
@@ -183,15 +184,9 @@ void MiniSlicerDialog::build()
     m_progress->hide();
     column->addWidget(m_progress);
 
-    m_errorLabel = new QLabel(body);
-    m_errorLabel->setObjectName(QStringLiteral("slicer_error"));
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setWordWrap(true);
+    m_errorLabel = ui::wrappedPlainLabel(QStringLiteral("slicer_error"), body);
     column->addWidget(m_errorLabel);
-    m_summary = new QLabel(body);
-    m_summary->setObjectName(QStringLiteral("slicer_summary"));
-    m_summary->setTextFormat(Qt::PlainText);
-    m_summary->setWordWrap(true);
+    m_summary = ui::wrappedPlainLabel(QStringLiteral("slicer_summary"), body);
     column->addWidget(m_summary);
     column->addStretch(1);
 

@@ -150,14 +150,7 @@ void PrinterViewSync::syncPosition()
         return;
     }
     sendPosition();
-    m_positionTimer
-        = core::ScopedTimer(m_clock, m_clock.singleShot(core::Milliseconds(kPositionIntervalMs), [this] {
-              m_positionTimer = {};
-              if (!shown() || !m_positionPending || !m_machine)
-                  return;
-              m_positionPending = false;
-              syncPosition();
-          }));
+    holdBack(m_positionTimer, m_positionPending, kPositionIntervalMs, &PrinterViewSync::syncPosition);
 }
 
 void PrinterViewSync::sendPosition()
@@ -222,13 +215,20 @@ void PrinterViewSync::syncHmi()
         m_hmi = std::move(snapshot);
         send(m_script);
     }
-    m_hmiTimer = core::ScopedTimer(m_clock, m_clock.singleShot(core::Milliseconds(kHmiIntervalMs), [this] {
-        m_hmiTimer = {};
-        if (!shown() || !m_hmiPending || !m_machine)
-            return;
-        m_hmiPending = false;
-        syncHmi();
-    }));
+    holdBack(m_hmiTimer, m_hmiPending, kHmiIntervalMs, &PrinterViewSync::syncHmi);
+}
+
+void PrinterViewSync::holdBack(core::ScopedTimer& timer, bool& pending, int ms,
+                               void (PrinterViewSync::*resync)())
+{
+    timer = core::ScopedTimer(m_clock,
+                              m_clock.singleShot(core::Milliseconds(ms), [this, &timer, &pending, resync] {
+                                  timer = {};
+                                  if (!shown() || !pending || !m_machine)
+                                      return;
+                                  pending = false;
+                                  (this->*resync)();
+                              }));
 }
 
 void PrinterViewSync::forget()

@@ -55,6 +55,9 @@ private:
     void sendPosition();
     void flushExtrusions();
     void syncHmi();
+    // Holds the next `resync` back for `ms`: a change meanwhile marks
+    // `pending`, and the sync runs once when the time is up.
+    void holdBack(core::ScopedTimer& timer, bool& pending, int ms, void (PrinterViewSync::*resync)());
     void forget();
 
     PrinterProgram& m_program;

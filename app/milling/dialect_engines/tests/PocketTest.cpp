@@ -9,24 +9,46 @@
 namespace dorvilex::milling {
 namespace {
 
-RectPocket exampleRect()
+// A pocket for a 10 mm cutter at a 5 mm stepover, finished in one go
+// (machining 11), plunging at 150 and 2 mm above the surface at Z0.
+template <class Pocket>
+Pocket tenMillimetreCutter(int direction, double bottomZ, double plungeDepth, double millingFeed,
+                           double retractZ)
 {
-    RectPocket p;
-    p.direction = 2;
+    Pocket p;
+    p.direction = direction;
     p.machining = 11;
-    p.bottomZ = -6;
+    p.bottomZ = bottomZ;
     p.plungeFeed = 150;
-    p.millingFeed = 500;
-    p.length = 40;
-    p.width = 30;
-    p.plungeDepth = 3;
+    p.millingFeed = millingFeed;
+    p.plungeDepth = plungeDepth;
     p.stepover = 5;
-    p.centreX = 50;
-    p.centreY = 40;
-    p.retractZ = 50;
+    p.retractZ = retractZ;
     p.clearance = 2;
     p.toolRadius = 5;
     return p;
+}
+
+RectPocket exampleRect()
+{
+    auto p = tenMillimetreCutter<RectPocket>(2, -6, 3, 500, 50);
+    p.length = 40;
+    p.width = 30;
+    p.centreX = 50;
+    p.centreY = 40;
+    return p;
+}
+
+// The message the generator refuses with; "accepted" when it does not.
+template <class Generate>
+std::string refusalOf(Generate generate)
+{
+    try {
+        generate();
+    } catch (const TranslationFailure& f) {
+        return f.error.message;
+    }
+    return "accepted";
 }
 
 std::vector<std::string> levelOf(const std::string& z)
@@ -83,20 +105,10 @@ TEST(RectPocket, SizesAtTheToolDiameterAndRefusals)
               (std::vector<std::string>{"G01 X-10.0 Y0.0 F500.0", "G01 X10.0 Y0.0", "G01 X-10.0 Y0.0",
                                         "G01 X10.0 Y0.0", "G01 X0.0 Y0.0"}));
     p.width = 9;
-    try {
-        generateRectPocket(p);
-        ADD_FAILURE() << "narrow pocket accepted";
-    } catch (const TranslationFailure& f) {
-        EXPECT_EQ(f.error.message, "POCKET3: tasca più stretta dell'utensile");
-    }
+    EXPECT_EQ(refusalOf([&] { generateRectPocket(p); }), "POCKET3: tasca più stretta dell'utensile");
     p = exampleRect();
     p.sideAllowance = 20;
-    try {
-        generateRectPocket(p);
-        ADD_FAILURE() << "allowance accepted";
-    } catch (const TranslationFailure& f) {
-        EXPECT_EQ(f.error.message, "POCKET3: sovrametallo FAL troppo grande");
-    }
+    EXPECT_EQ(refusalOf([&] { generateRectPocket(p); }), "POCKET3: sovrametallo FAL troppo grande");
 }
 
 TEST(RectPocket, RotationAndBoundedCounts)
@@ -114,12 +126,7 @@ TEST(RectPocket, RotationAndBoundedCounts)
 
     p = exampleRect();
     p.plungeDepth = 1e-6;
-    try {
-        generateRectPocket(p);
-        ADD_FAILURE() << "a million levels accepted";
-    } catch (const TranslationFailure& f) {
-        EXPECT_NE(f.error.message.find("livelli"), std::string::npos);
-    }
+    EXPECT_NE(refusalOf([&] { generateRectPocket(p); }).find("livelli"), std::string::npos);
 }
 
 TEST(DepthLevels, ByMachiningCode)
@@ -133,18 +140,8 @@ TEST(DepthLevels, ByMachiningCode)
 
 TEST(CircularPocket, OneRingExampleAndNarrowRefusal)
 {
-    CircularPocket p;
-    p.direction = 3;
-    p.machining = 11;
-    p.bottomZ = -2;
-    p.plungeFeed = 150;
-    p.millingFeed = 300;
-    p.plungeDepth = 2;
-    p.stepover = 5;
+    auto p = tenMillimetreCutter<CircularPocket>(3, -2, 2, 300, 10);
     p.radius = 10;
-    p.retractZ = 10;
-    p.clearance = 2;
-    p.toolRadius = 5;
     EXPECT_EQ(generateCircularPocket(p),
               (std::vector<std::string>{"G00 X0.0 Y0.0", "G00 Z2.0", "G01 Z-2.0 F150.0",
                                         "G01 X5.0 Y0.0 F300.0", "G03 X-5.0 Y0.0 I-5.0 J0",
@@ -158,12 +155,7 @@ TEST(CircularPocket, OneRingExampleAndNarrowRefusal)
                  && line != "G01 X0.0 Y0.0";
     EXPECT_EQ(rings, 3u);
     p.radius = 4;
-    try {
-        generateCircularPocket(p);
-        ADD_FAILURE() << "narrow pocket accepted";
-    } catch (const TranslationFailure& f) {
-        EXPECT_EQ(f.error.message, "POCKET4: tasca più stretta dell'utensile");
-    }
+    EXPECT_EQ(refusalOf([&] { generateCircularPocket(p); }), "POCKET4: tasca più stretta dell'utensile");
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 namespace dorvilex::milling::testing {
 namespace {
 
-using R = MillingInterpreterResult;
-
 // Tool 1 of radius 5 (D10), all moves at feed in G17 and G90; `at` is the
 // line after which the tool centre is checked.
 TEST(CutterCompensation, RadiusFiveTable)

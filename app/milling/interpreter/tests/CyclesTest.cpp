@@ -5,7 +5,6 @@
 namespace dorvilex::milling::testing {
 namespace {
 
-using R = MillingInterpreterResult;
 using T = MillingToolPathType;
 
 struct Move {

@@ -7,8 +7,6 @@
 namespace dorvilex::milling::testing {
 namespace {
 
-using R = MillingInterpreterResult;
-
 TEST(MillingGCodes, ExtendedWorkOffsetsP1To48)
 {
     for (const char* line : {"G54.1 P0", "G54.1 P49"}) {

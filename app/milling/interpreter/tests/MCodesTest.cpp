@@ -6,8 +6,6 @@
 namespace dorvilex::milling::testing {
 namespace {
 
-using R = MillingInterpreterResult;
-
 TEST(MillingMCodes, SpindleWithoutSpeedStartsAt500WithOneWarning)
 {
     MillingRun run;

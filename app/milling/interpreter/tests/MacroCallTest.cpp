@@ -9,8 +9,6 @@
 namespace dorvilex::milling::testing {
 namespace {
 
-using R = MillingInterpreterResult;
-
 // FANUC's argument assignment I, letter by letter; the call's own words set
 // nothing.
 TEST(MacroCall, EachArgumentLetterSetsItsLocalVariable)

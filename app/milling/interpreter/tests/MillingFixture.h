@@ -11,6 +11,9 @@
 
 namespace dorvilex::milling::testing {
 
+// What a step answers, as the tests spell it.
+using R = MillingInterpreterResult;
+
 // One engine on a fake machine: G54 at (100, 100, 50), tool 1 (D10) in the
 // spindle, the tool at machine (100, 100, 100).
 struct MillingRun {

@@ -8,8 +8,6 @@
 namespace dorvilex::milling::testing {
 namespace {
 
-using R = MillingInterpreterResult;
-
 TEST(MillingMotion, StraightMovesArePiecesOfAtMostTheirStep)
 {
     struct Case {

@@ -5,8 +5,6 @@
 namespace dorvilex::milling::testing {
 namespace {
 
-using R = MillingInterpreterResult;
-
 TEST(MillingStep, TWordsAboveTheToolCountAreReadAsLatheToolAndOffset)
 {
     struct Case {

@@ -229,31 +229,38 @@ struct Piece {
     double x0, y0, z0, x1, y1, z1;
 };
 
+// A path of pieces, each from where the one before ended.
+struct Chain {
+    std::vector<Piece> path;
+    double x, y, z;  // where the next piece starts
+
+    void to(double nx, double ny, double nz)
+    {
+        path.push_back({x, y, z, nx, ny, nz});
+        x = nx, y = ny, z = nz;
+    }
+};
+
 // Short pieces as the runner hands them out: an arc at one level, one ramp
 // down and straight back up, a level run away from it, a plunge, a zig-zag
 // at the new level and a way back up.
 std::vector<Piece> chainedPath()
 {
-    std::vector<Piece> path;
-    double x = 20, y = 0, z = -1;
-    auto to = [&](double nx, double ny, double nz) {
-        path.push_back({x, y, z, nx, ny, nz});
-        x = nx, y = ny, z = nz;
-    };
+    Chain chain{{}, 20, 0, -1};
     for (int k = 1; k <= 90; ++k) {
         const double a = k * std::numbers::pi / 60.0;
-        to(20 * std::cos(a), 20 * std::sin(a), -1);
+        chain.to(20 * std::cos(a), 20 * std::sin(a), -1);
     }
-    to(x + 3, y, z - 1);
-    to(x, y, -1);
-    while (x < 30)
-        to(x + 0.5, y, -1);
-    to(x, y, -3.5);
+    chain.to(chain.x + 3, chain.y, chain.z - 1);
+    chain.to(chain.x, chain.y, -1);
+    while (chain.x < 30)
+        chain.to(chain.x + 0.5, chain.y, -1);
+    chain.to(chain.x, chain.y, -3.5);
     for (int k = 0; k < 20; ++k)
-        to(x + (k % 2 ? 0.9 : 0.4), y + (k % 2 ? 0.6 : -0.5), -3.5);
-    to(x + 0.2, y, -2.5);
-    to(x + 0.2, y, -2.5);
-    return path;
+        chain.to(chain.x + (k % 2 ? 0.9 : 0.4), chain.y + (k % 2 ? 0.6 : -0.5), -3.5);
+    chain.to(chain.x + 0.2, chain.y, -2.5);
+    chain.to(chain.x + 0.2, chain.y, -2.5);
+    return chain.path;
 }
 
 }  // namespace
@@ -368,26 +375,22 @@ TEST(HeightMap, ACellRaisedOnCutGroundIsCutAgain)
 // down to the sheet's underside.
 TEST(HeightMap, AFlatCutterGoingOnAlongAChainCutsAsEachPieceAlone)
 {
-    std::vector<Piece> path;
-    double x = 0, y = 0, z = -1;
-    auto to = [&](double nx, double ny, double nz) {
-        path.push_back({x, y, z, nx, ny, nz});
-        x = nx, y = ny, z = nz;
-    };
+    Chain chain{{}, 0, 0, -1};
     for (int k = 1; k <= 400; ++k) {
         const double r = 2.0 + 0.1 * k, a = 0.07 * k;
-        to(r * std::cos(a), r * std::sin(a), -1);
+        chain.to(r * std::cos(a), r * std::sin(a), -1);
     }
     for (int k = 0; k < 60; ++k)
-        to(x - 0.3, y + 0.17, -1);  // back across the spiral
+        chain.to(chain.x - 0.3, chain.y + 0.17, -1);  // back across the spiral
     for (int k = 0; k < 40; ++k)
-        to(x + 0.05, y - 0.3, -1 + 0.02 * k);  // down in Y, rising
+        chain.to(chain.x + 0.05, chain.y - 0.3, -1 + 0.02 * k);  // down in Y, rising
     for (int k = 0; k < 200; ++k)
-        to(x + 0.4, y, z);  // over the right edge and off the plate
+        chain.to(chain.x + 0.4, chain.y, chain.z);  // over the right edge and off the plate
     for (int k = 0; k < 200; ++k)
-        to(x, y + 0.45, z);  // off the plate, up along it
+        chain.to(chain.x, chain.y + 0.45, chain.z);  // off the plate, up along it
     for (int k = 0; k < 250; ++k)
-        to(x - 0.35, y - 0.01, z);  // back over the plate
+        chain.to(chain.x - 0.35, chain.y - 0.01, chain.z);  // back over the plate
+    const std::vector<Piece>& path = chain.path;
     struct Cutter {
         const char* name;
         MillingToolType type;

@@ -1,4 +1,5 @@
 #include "app/milling/machine/MillingStatePersistence.h"
+#include "app/milling/machine/tests/ControlSetup.h"
 #include "app/milling/machine/tests/MillingFixture.h"
 #include "tests/support/TempPreferences.h"
 
@@ -294,11 +295,7 @@ TEST_F(Persistence, OldControlNamesBecomeTheModelWithItsAxes)
                           Case{"", true, false, "KWM 4AX"}, Case{"KWM 4AX", true, true, "KWM 4AX"},
                           Case{"0i-MF", false, false, "0i-MF"}}) {
         MillingState s(clock);
-        MillingMachineConfig cfg = s.machineConfig();
-        cfg.controlName = c.stored;
-        cfg.hasAAxis = c.a;
-        cfg.hasBAxis = c.b;
-        s.placement().applyMachineConfig(cfg);
+        testing::setControl(s, c.stored, c.a, c.b);
         MillingStatePersistence::migrateControlName(s);
         EXPECT_EQ(s.machineConfig().controlName, c.expected) << c.stored;
     }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace dorvilex::milling {
 namespace {
@@ -130,6 +131,21 @@ TEST(Spindle, CommandsLogAsTheControlDoes)
                                                "💨 Refrigerante nebulizzato ON (M7)",
                                                "💧 Tutti refrigeranti OFF (M9)"}));
     EXPECT_FALSE(c.anyOn());
+}
+
+// The stock sits on the vise's jaws seat; clamps and none hold it on the table.
+TEST(Vise, EachTypeSeatsTheStockAtItsOwnHeight)
+{
+    const std::pair<MillingViseType, double> cases[] = {
+        {MillingViseType::none, 0.0},       {MillingViseType::mechanical, 60.0},
+        {MillingViseType::pneumatic, 60.0}, {MillingViseType::hydraulic, 65.0},
+        {MillingViseType::magnetic, 50.0},  {MillingViseType::wedgeClamps, 0.0},
+        {MillingViseType::clamps, 0.0},     {MillingViseType::vacuum, 20.0},
+    };
+    for (const auto& [type, height] : cases)
+        EXPECT_EQ(MillingVise::seatHeightOf(type), height) << static_cast<int>(type);
+    EXPECT_EQ(MillingVise::seatHeightOf(static_cast<MillingViseType>(kMillingViseTypeCount)), 0.0)
+        << "a type past the list seats nothing";
 }
 
 TEST(ViewerTool, DescriptionFallsBackAndOmitsUnsetShapes)

@@ -8,7 +8,7 @@
 
 #include "app/milling/page_host/MillingPageRig.h"
 #include "app/milling/view_sync/MillingPageActions.h"
-#include "app/milling/view_sync/testsupport/MillingPageTable.h"
+#include "app/milling/view_sync/testsupport/SourcePageTable.h"
 #include "app/viewer/bridge/PageScripts.h"
 #include "app/viewer/lifecycle/ShowcaseViewer.h"
 #include "tests/support/SourcePaths.h"
@@ -31,12 +31,6 @@ using namespace dorvilex::milling::testing;
 
 namespace {
 
-const PageTable& table()
-{
-    static const PageTable t
-        = readPageTable(dorvilex::testing::sourceRoot().toStdString() + "/docs/MILLING_PAGE_INTERFACE.md");
-    return t;
-}
 bool frameTargets() { return qEnvironmentVariableIntValue("DORVILEX_FRAME_TARGETS") == 1; }
 void pause(int ms)
 {
@@ -97,8 +91,8 @@ TEST_F(MillingPageFixture, EveryRowOfTheTableRunsOnItsPageAndEachQueryAnswersIts
 {
     open();
     int rows = 0;
-    for (const PageRow& r : table().functions) {
-        if (!table().onPage(r, "work"))
+    for (const PageRow& r : sourcePageTable().functions) {
+        if (!sourcePageTable().onPage(r, "work"))
             continue;
         SCOPED_TRACE(r.name);
         ++rows;
@@ -128,8 +122,8 @@ TEST_F(MillingPageFixture, EveryRowOfTheTableRunsOnItsPageAndEachQueryAnswersIts
     showcase.resize(600, 400);
     showcase.show();
     ASSERT_TRUE(waitUntil([&] { return handle.runScript != nullptr; }));
-    for (const PageRow& r : table().functions)
-        if (table().onPage(r, "showcase"))
+    for (const PageRow& r : sourcePageTable().functions)
+        if (sourcePageTable().onPage(r, "showcase"))
             handle.runScript(QString::fromStdString(r.example), [](viewer::ScriptValue) {});
     std::optional<viewer::ScriptValue> answer;
     handle.runScript(QStringLiteral("JSON.stringify([window.__errors, window.__calls.length])"),
@@ -156,7 +150,7 @@ TEST_F(MillingPageFixture, ARecordedRunThroughTheRealSyncDrawsTheModelsStock)
     rig.drawn();
     EXPECT_EQ(errors(), QStringLiteral("[]"));
     for (const std::string& s : scripts)
-        EXPECT_NE(rowOf(table(), s), nullptr) << s.substr(0, 160);
+        EXPECT_NE(rowOf(sourcePageTable(), s), nullptr) << s.substr(0, 160);
 
     // The grid the page holds is the model's, cell for cell at the sample points.
     const HeightMap& map = state.workpiece().heightMap();

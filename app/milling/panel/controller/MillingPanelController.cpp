@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace dorvilex::milling::panel {
 
@@ -313,25 +314,17 @@ void MillingPanelController::moveCaret(CaretMove move)
 
 bool MillingPanelController::jogAxis(MillingAxes& axes, char axis, double distance)
 {
-    switch (axis) {
-    case 'X':
-        axes.jogX(distance);
-        return true;
-    case 'Y':
-        axes.jogY(distance);
-        return true;
-    case 'Z':
-        axes.jogZ(distance);
-        return true;
-    case 'A':
-        axes.jogA(distance);
-        return true;
-    case 'B':
-        axes.jogB(distance);
-        return true;
-    default:
-        return false;
+    static constexpr std::pair<char, void (MillingAxes::*)(double)> jogs[] = {
+        {'X', &MillingAxes::jogX}, {'Y', &MillingAxes::jogY}, {'Z', &MillingAxes::jogZ},
+        {'A', &MillingAxes::jogA}, {'B', &MillingAxes::jogB},
+    };
+    for (const auto& [letter, jog] : jogs) {
+        if (letter == axis) {
+            (axes.*jog)(distance);
+            return true;
+        }
     }
+    return false;
 }
 
 // --- jog ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 namespace dorvilex::milling::panel {
 namespace {
@@ -118,21 +119,10 @@ AxisRole axisRole(const MillingMachineConfig& config, const std::string& letter)
 
 std::uint32_t axisColor(const MillingMachineConfig& config, const std::string& letter)
 {
-    switch (axisRole(config, letter)) {
-    case AxisRole::x:
-        return 0xFF4444;
-    case AxisRole::y:
-        return 0x44CC44;
-    case AxisRole::z:
-        return 0x4488FF;
-    case AxisRole::fourth:
-        return 0xFF66CC;
-    case AxisRole::fifth:
-        return 0xFF9800;
-    case AxisRole::none:
-        break;
-    }
-    return 0xFFFFFF;
+    // By AxisRole: none, x, y, z, fourth, fifth.
+    static constexpr std::uint32_t colors[] = {0xFFFFFF, 0xFF4444, 0x44CC44, 0x4488FF, 0xFF66CC, 0xFF9800};
+    static_assert(std::size(colors) == static_cast<std::size_t>(AxisRole::fifth) + 1, "one colour per role");
+    return colors[static_cast<std::size_t>(axisRole(config, letter))];
 }
 
 std::vector<PositionRow> positionRows(const MillingState& state)

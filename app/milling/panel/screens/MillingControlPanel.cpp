@@ -217,6 +217,8 @@ void MillingControlPanel::buildKeys()
 {
     panel::MillingPanelController* const c = m_controller;
     using Colours = std::optional<std::pair<QColor, QColor>>;
+    using Keys = panel::MillingPanelController;
+    using Modes = panel::MillingPanelState;
     const auto text = [](const char* s) { return [s] { return QString::fromUtf8(s); }; };
     const auto translated = [](const char* key) { return [key] { return trKey(key); }; };
     const auto blank = [] { return KeyFace{[] { return QStringLiteral("---"); }, {}, {}, {}, {}}; };
@@ -227,6 +229,15 @@ void MillingControlPanel::buildKeys()
             return std::nullopt;
         };
     };
+    // A mode key: lit while its mode is on; `pulse` marks it for the demo.
+    const auto modeKey
+        = [&](const char* label, void (Keys::*press)(), bool Modes::*on, std::function<bool()> pulse = {}) {
+              return KeyFace{text(label),
+                             [c, press] { (c->*press)(); },
+                             lampOf([c, on] { return c->state().*on; }),
+                             {},
+                             std::move(pulse)};
+          };
     const auto pageKey = [&](const char* label, int page, std::function<void()> action) {
         return KeyFace{text(label),
                        std::move(action),
@@ -268,7 +279,7 @@ void MillingControlPanel::buildKeys()
         pageKey("GRAPH", panel::graphicPage, [c] { c->graphKey(); }),
         pageKey("PROG", panel::programPage, [c] { c->progKey(); }),
         pageKey("EDIT", panel::editPage, [c] { c->editKey(); }),
-        KeyFace{text("MDI"), [c] { c->mdiKey(); }, lampOf([c] { return c->state().mdiMode; }), {}, {}},
+        modeKey("MDI", &Keys::mdiKey, &Modes::mdiMode),
         pageKey("POSIT", panel::positionPage, [c] { c->positKey(); }),
         blank(),
         blank(),
@@ -281,27 +292,11 @@ void MillingControlPanel::buildKeys()
         blank(),
         blank(),
         // row 3
-        KeyFace{text("TRC\nG0"),
-                [c] { c->traceRapidKey(); },
-                lampOf([c] { return c->state().traceRapid; }),
-                {},
-                {}},
-        KeyFace{text("TRC\nG1"),
-                [c] { c->traceFeedKey(); },
-                lampOf([c] { return c->state().traceFeed; }),
-                {},
-                {}},
-        KeyFace{text("DRY RUN"), [c] { c->dryRunKey(); }, lampOf([c] { return c->state().dryRun; }), {}, {}},
-        KeyFace{text("OPT STOP"),
-                [c] { c->optionalStopKey(); },
-                lampOf([c] { return c->state().optionalStop; }),
-                {},
-                {}},
-        KeyFace{text("SINGL BLK"),
-                [c] { c->singleBlockKey(); },
-                lampOf([c] { return c->state().singleBlock; }),
-                {},
-                {}},
+        modeKey("TRC\nG0", &Keys::traceRapidKey, &Modes::traceRapid),
+        modeKey("TRC\nG1", &Keys::traceFeedKey, &Modes::traceFeed),
+        modeKey("DRY RUN", &Keys::dryRunKey, &Modes::dryRun),
+        modeKey("OPT STOP", &Keys::optionalStopKey, &Modes::optionalStop),
+        modeKey("SINGL BLK", &Keys::singleBlockKey, &Modes::singleBlock),
         KeyFace{text("CYC STOP"),
                 [c] { c->cycleStop(); },
                 [c]() -> Colours {
@@ -326,13 +321,10 @@ void MillingControlPanel::buildKeys()
         stepKey("X1", 0.001),
         stepKey("X10", 0.01),
         stepKey("X100", 1.0),
-        KeyFace{text("JOG"), [c] { c->jogKey(); }, lampOf([c] { return c->state().jogMode; }), {}, {}},
-        KeyFace{text("MEM"),
-                [c] { c->memKey(); },
-                lampOf([c] { return c->state().memMode; }),
-                {},
-                // Marked while the edited program waits to be loaded.
-                [c] { return c->inputs().demoCoach == MillingDemoCoach::mem || c->programEdited(); }},
+        modeKey("JOG", &Keys::jogKey, &Modes::jogMode),
+        // Marked while the edited program waits to be loaded.
+        modeKey("MEM", &Keys::memKey, &Modes::memMode,
+                [c] { return c->inputs().demoCoach == MillingDemoCoach::mem || c->programEdited(); }),
         // row 5
         arrowKey(cnc::JogArrow::left, panel::CaretMove::left),
         arrowKey(cnc::JogArrow::down, panel::CaretMove::down),

@@ -1,6 +1,7 @@
 #include "app/milling/programs/MachineFolder.h"
 #include "app/core/base/Scheduler.h"
 #include "app/milling/machine/MillingState.h"
+#include "app/milling/machine/tests/ControlSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,7 @@ TEST(MillingMachineFolder, FollowsTheBrandTheControlAndTheRotaryAxes)
         SCOPED_TRACE(c.folder);
         core::ManualScheduler clock;
         MillingState state(clock);
-        MillingMachineConfig config = state.machineConfig();
-        config.controlName = c.control;
-        config.hasAAxis = c.a;
-        config.hasBAxis = c.b;
-        state.placement().applyMachineConfig(config);
+        milling::testing::setControl(state, c.control, c.a, c.b);
         state.setBrandName(c.brand);
         EXPECT_EQ(millingMachineFolder(&state), c.folder);
     }

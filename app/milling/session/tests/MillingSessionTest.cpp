@@ -4,11 +4,13 @@
 
 #include "app/milling/session/MillingSession.h"
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
+#include "app/milling/machine/tests/TestEndMills.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -55,7 +57,7 @@ struct Screen final : cnc::EditorPort {
 class Session : public ::testing::Test {
 protected:
     core::ManualScheduler clock;
-    testing::TempPreferences prefs{clock};
+    dorvilex::testing::TempPreferences prefs{clock};
     Screen screen;
     MillingSession session{prefs.store(),
                            clock,
@@ -63,6 +65,13 @@ protected:
                            screen.hooks()};
 
     Session() { session.setEditors(&screen); }
+
+    // D8 end mills, 70 mm long with 20 mm of flutes, into the table.
+    void addEightMillimetreEndMills(std::initializer_list<int> numbers)
+    {
+        for (const int number : numbers)
+            session.state().toolManager().upsertTool(testing::endMill(number, 8, 70, 20));
+    }
 };
 
 TEST_F(Session, TheGuidedDemoRunsFromItsOfferToTheCutPart)
@@ -165,13 +174,7 @@ TEST_F(Session, ThePanelsMemAndCycleStartCutTheEditorsProgramThroughTheSession)
 {
     session.start();
     clock.advance(core::Milliseconds(1000));  // past the demo offer
-    MillingTool mill;
-    mill.number = 1;
-    mill.type = MillingToolType::endMill;
-    mill.diameter = 10;
-    mill.length = 75;
-    mill.fluteLength = 25;
-    session.state().toolManager().upsertTool(mill);
+    session.state().toolManager().upsertTool(testing::tenMillimetreEndMill());
     screen.editor = "T1 M6\nS3000 M3\nG90 G0 X0 Y0 Z5\nG1 Z-2 F600\nG1 X20\nG0 Z50\nM30\n";
     panel::MillingPanelController& keys = session.panel();
     keys.memKey();
@@ -214,15 +217,7 @@ TEST_F(Session, AnMdiToolChangeFromThePanelIsMadeByTheMachine)
 {
     session.start();
     clock.advance(core::Milliseconds(1000));  // past the demo offer
-    for (const int number : {1, 3}) {
-        MillingTool t;
-        t.number = number;
-        t.type = MillingToolType::endMill;
-        t.diameter = 8;
-        t.length = 70;
-        t.fluteLength = 20;
-        session.state().toolManager().upsertTool(t);
-    }
+    addEightMillimetreEndMills({1, 3});
     session.state().toolManager().restoreActive(1);
     panel::MillingPanelController& keys = session.panel();
     if (keys.state().memMode)
@@ -268,15 +263,7 @@ TEST_F(Session, APageToolPickChangesTheToolWithEveryEngine)
     // Klartext and PAL read no "T n M6": the pick is the machine's own change.
     session.start();
     clock.advance(core::Milliseconds(1000));
-    for (const int number : {2, 3}) {
-        MillingTool t;
-        t.number = number;
-        t.type = MillingToolType::endMill;
-        t.diameter = 8;
-        t.length = 70;
-        t.fluteLength = 20;
-        session.state().toolManager().upsertTool(t);
-    }
+    addEightMillimetreEndMills({2, 3});
     for (const cnc::EngineDialect dialect :
          {cnc::EngineDialect::heidenhain, cnc::EngineDialect::pal, cnc::EngineDialect::fanuc}) {
         SCOPED_TRACE(static_cast<int>(dialect));

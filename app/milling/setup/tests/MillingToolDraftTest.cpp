@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace dorvilex::milling::setup {
 namespace {
 
@@ -88,6 +90,34 @@ TEST(MillingToolDraft, TypedCharactersAreFilteredPerField)
     d.enter(ToolField::diameter, "12");
     d.enter(ToolField::offsetZ, "-1.5");
     EXPECT_DOUBLE_EQ(built(d).offsetZ, -1.5);
+}
+
+// Every field's text is the form's own string of that field: a page typing
+// into the diameter must not change the length.
+TEST(MillingToolDraft, EachFieldReadsAndWritesItsOwnText)
+{
+    MillingToolDraft d = MillingToolDraft::open(1, nullptr);
+    const struct {
+        ToolField field;
+        std::string MillingToolDraft::*text;
+    } cases[] = {
+        {ToolField::description, &MillingToolDraft::description},
+        {ToolField::diameter, &MillingToolDraft::diameter},
+        {ToolField::length, &MillingToolDraft::length},
+        {ToolField::offsetZ, &MillingToolDraft::offsetZ},
+        {ToolField::offsetRadius, &MillingToolDraft::offsetRadius},
+        {ToolField::flutes, &MillingToolDraft::flutes},
+        {ToolField::cornerRadius, &MillingToolDraft::cornerRadius},
+        {ToolField::tipAngle, &MillingToolDraft::tipAngle},
+        {ToolField::fluteLength, &MillingToolDraft::fluteLength},
+        {ToolField::shankDiameter, &MillingToolDraft::shankDiameter},
+        {ToolField::segmentRadius, &MillingToolDraft::segmentRadius},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.field));
+        EXPECT_EQ(&d.text(c.field), &(d.*c.text));
+        EXPECT_EQ(&std::as_const(d).text(c.field), &(d.*c.text));
+    }
 }
 
 TEST(MillingToolDraft, UnreadableNumbersTakeDefaultsAndUnusedFieldsStoreZero)

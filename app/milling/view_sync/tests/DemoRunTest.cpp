@@ -8,7 +8,7 @@
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/view_sync/MillingViewSync.h"
-#include "app/milling/view_sync/testsupport/MillingPageTable.h"
+#include "app/milling/view_sync/testsupport/SourcePageTable.h"
 #include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +21,6 @@ using namespace dorvilex::milling;
 using namespace dorvilex::milling::testing;
 
 namespace {
-
-const PageTable& table()
-{
-    static const PageTable t
-        = readPageTable(dorvilex::testing::sourceRoot().toStdString() + "/docs/MILLING_PAGE_INTERFACE.md");
-    return t;
-}
 
 struct DemoRun {
     core::ManualScheduler clock;
@@ -72,7 +65,7 @@ struct DemoRun {
 
 TEST(DemoRunThroughTheSync, TheDemoRunsToItsEndAndEveryScriptIsARowOfTheTableInItsForm)
 {
-    ASSERT_GT(table().functions.size(), 40u);
+    ASSERT_GT(sourcePageTable().functions.size(), 40u);
     DemoRun run(readWhole(dorvilex::testing::sourceRoot().toStdString()
                           + "/assets/gcode_examples/demo_fresa_5assi_o1015.nc"));
     ASSERT_EQ(run.runner.programEnds(), 1);
@@ -80,9 +73,9 @@ TEST(DemoRunThroughTheSync, TheDemoRunsToItsEndAndEveryScriptIsARowOfTheTableInI
     EXPECT_GT(run.state.workpiece().heightMap().removedVolume(), 1000.0);
     std::map<std::string, int> used;
     for (const std::string& s : run.viewer.scripts) {
-        const PageRow* row = rowOf(table(), s);
+        const PageRow* row = rowOf(sourcePageTable(), s);
         ASSERT_NE(row, nullptr) << s.substr(0, 200);
-        EXPECT_TRUE(table().onPage(*row, "work")) << row->name;
+        EXPECT_TRUE(sourcePageTable().onPage(*row, "work")) << row->name;
         ++used[row->name];
     }
     // The run reached the moving parts of the page.
@@ -121,7 +114,7 @@ TEST(DemoRunThroughTheSync, EveryPageCallOfTheSyncIsInTheTable)
     }
     names.erase("MillingMeasureTool");
     std::set<std::string> rows;
-    for (const PageRow& r : table().functions)
+    for (const PageRow& r : sourcePageTable().functions)
         rows.insert(r.name);
     for (const std::string& n : names)
         EXPECT_TRUE(rows.count(n)) << n;

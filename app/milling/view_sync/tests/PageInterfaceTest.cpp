@@ -1,7 +1,7 @@
 // The milling pages' interface table against the pages' sources: a function
 // or an action added on one side only fails here.
 
-#include "app/milling/view_sync/testsupport/MillingPageTable.h"
+#include "app/milling/view_sync/testsupport/SourcePageTable.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QRegularExpression>
@@ -17,11 +17,6 @@ namespace {
 
 const std::string kRoot = dorvilex::testing::sourceRoot().toStdString();
 
-const PageTable& table()
-{
-    static const PageTable t = readPageTable(kRoot + "/docs/MILLING_PAGE_INTERFACE.md");
-    return t;
-}
 std::string page(const std::string& which)
 {
     return readWhole(
@@ -44,10 +39,10 @@ bool defines(const std::string& source, const PageRow& r)
 
 TEST(MillingPageTable, IsReadWithEveryKindOfRow)
 {
-    EXPECT_GT(table().functions.size(), 45u);
-    EXPECT_EQ(table().actions.size(), 10u);
+    EXPECT_GT(sourcePageTable().functions.size(), 45u);
+    EXPECT_EQ(sourcePageTable().actions.size(), 10u);
     std::set<std::string> forms;
-    for (const auto& r : table().functions)
+    for (const auto& r : sourcePageTable().functions)
         forms.insert(r.form);
     EXPECT_EQ(forms, (std::set<std::string>{"short-circuit", "short-circuit-plain", "bare", "query", "member",
                                             "flag"}));
@@ -55,15 +50,15 @@ TEST(MillingPageTable, IsReadWithEveryKindOfRow)
 
 TEST(MillingPageTable, EveryExampleHasTheFormOfItsRow)
 {
-    for (const auto& r : table().functions) {
+    for (const auto& r : sourcePageTable().functions) {
         SCOPED_TRACE(r.name + ": " + r.example);
-        const PageRow* row = rowOf(table(), r.example);
+        const PageRow* row = rowOf(sourcePageTable(), r.example);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->name, r.name);
         EXPECT_TRUE(r.answer == "none" || r.answer == "string" || r.answer == "boolean");
         EXPECT_TRUE(r.page == "work" || r.page == "showcase" || r.page == "both");
     }
-    for (const auto& a : table().actions)
+    for (const auto& a : sourcePageTable().actions)
         EXPECT_TRUE(a.example.rfind("milling-action://" + a.name, 0) == 0) << a.name;
 }
 
@@ -72,8 +67,8 @@ TEST(MillingPageTable, EachPageDefinesItsRowsAndTheWorkPageSendsExactlyTheAction
     for (const std::string which : {"work", "showcase"}) {
         const std::string source = page(which);
         ASSERT_FALSE(source.empty()) << which;
-        for (const auto& r : table().functions) {
-            if (table().onPage(r, which)) {
+        for (const auto& r : sourcePageTable().functions) {
+            if (sourcePageTable().onPage(r, which)) {
                 EXPECT_TRUE(defines(source, r)) << which << ": " << r.name;
             }
         }
@@ -86,7 +81,7 @@ TEST(MillingPageTable, EachPageDefinesItsRowsAndTheWorkPageSendsExactlyTheAction
     const QRegularExpression act(QStringLiteral("\\bact\\((?:'|`)([a-z-]+)"));
     for (auto it = act.globalMatch(QString::fromStdString(work)); it.hasNext();)
         sent.insert(it.next().captured(1).toStdString());
-    for (const auto& a : table().actions)
+    for (const auto& a : sourcePageTable().actions)
         documented.insert(a.name);
     EXPECT_EQ(sent, documented);
 }
@@ -114,7 +109,7 @@ TEST(MillingPageTable, TheMachineEventsTakeTheTablesActions)
     const std::string source = readWhole(kRoot + "/app/milling/machine/MillingMachineEvents.cpp");
     // The page's own switches the model ignores, and the two the viewer takes itself.
     const std::set<std::string> elsewhere{"glb-ready", "measure", "door"};
-    for (const auto& a : table().actions) {
+    for (const auto& a : sourcePageTable().actions) {
         if (!elsewhere.count(a.name)) {
             EXPECT_NE(source.find("name == \"" + a.name + "\""), std::string::npos) << a.name;
         }

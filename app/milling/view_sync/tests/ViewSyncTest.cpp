@@ -5,6 +5,7 @@
 #include "app/cnc/view_sync/testsupport/RecordingViewer.h"
 #include "app/core/base/Scheduler.h"
 #include "app/milling/machine/MillingState.h"
+#include "app/milling/machine/tests/TestEndMills.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/milling/view_sync/MillingViewSync.h"
 
@@ -35,12 +36,8 @@ protected:
 
     ViewSyncFixture()
     {
-        MillingTool mill;
-        mill.number = 1;
+        MillingTool mill = milling::testing::tenMillimetreEndMill();
         mill.description = "Fresa D10";
-        mill.diameter = 10;
-        mill.length = 75;
-        mill.fluteLength = 25;
         state.toolManager().upsertTool(mill);
         MillingTool ball = mill;
         ball.number = 2;

@@ -2,6 +2,7 @@
 
 #include "app/core/base/Scheduler.h"
 #include "app/milling/machine/MillingState.h"
+#include "app/milling/machine/tests/TestEndMills.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,7 @@ protected:
 
     PanelFixture()
     {
-        MillingTool mill;
-        mill.number = 1;
-        mill.type = MillingToolType::endMill;
-        mill.diameter = 10;
-        mill.length = 75;
-        mill.fluteLength = 25;
-        state.toolManager().upsertTool(mill);
+        state.toolManager().upsertTool(testing::tenMillimetreEndMill());
         state.toolManager().restoreActive(1);
         runner.attach(state);
         panel.setToastSink([this](const std::string& t, bool ok) { toasts.emplace_back(t, ok); });
