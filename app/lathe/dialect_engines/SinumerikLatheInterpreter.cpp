@@ -521,14 +521,6 @@ Work SinumerikLatheInterpreter::jump(const SinumerikJump& jump, const DialectCon
     return DialectWork::handled();
 }
 
-Work SinumerikLatheInterpreter::translateLine(const DialectContext& context)
-{
-    DialectWork work;
-    if (auto fault = translateLineInto(context, work))
-        return Work::failure(std::move(*fault));
-    return work;
-}
-
 std::optional<FormatError> SinumerikLatheInterpreter::translateLineInto(const DialectContext& context,
                                                                         DialectWork& work)
 {
