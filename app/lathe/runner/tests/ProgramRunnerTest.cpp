@@ -577,16 +577,27 @@ TEST_F(RunnerTest, FeedPerRevolutionFollowsOnlyATurningLiveTool)
     }
 }
 
-// An engine that fails on one line, as a faulty engine might.
-class ThrowingEngine final : public LatheInterpreter {
+// An engine of the tests: ISO lines parsed as the lathe reads them, each run
+// by the engine's own `step`.
+class IsoTestEngine : public LatheInterpreter {
 public:
+    explicit IsoTestEngine(std::string name) : m_name(std::move(name)) {}
     EngineDialect dialect() const override { return EngineDialect::fanuc; }
-    std::string name() const override { return "throwing"; }
+    std::string name() const override { return m_name; }
     dialects::GCodeCommand parse(std::string_view line) const override
     {
         return dialects::parseLatheBlock(line);
     }
     void reset() override {}
+
+private:
+    std::string m_name;
+};
+
+// An engine that fails on one line, as a faulty engine might.
+class ThrowingEngine final : public IsoTestEngine {
+public:
+    ThrowingEngine() : IsoTestEngine("throwing") {}
     InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine&, LatheChannelState& cs, int,
                            ProfileBlockSource*) override
     {
@@ -642,15 +653,9 @@ TEST_F(RunnerTest, AlarmsNameTheEditorsLineWithBlankLinesCounted)
 }
 
 // Turns the C axis a quarter turn without moving the carriage.
-class CAxisEngine final : public LatheInterpreter {
+class CAxisEngine final : public IsoTestEngine {
 public:
-    EngineDialect dialect() const override { return EngineDialect::fanuc; }
-    std::string name() const override { return "c-axis"; }
-    dialects::GCodeCommand parse(std::string_view line) const override
-    {
-        return dialects::parseLatheBlock(line);
-    }
-    void reset() override {}
+    CAxisEngine() : IsoTestEngine("c-axis") {}
     InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& cs,
                            int, ProfileBlockSource*) override
     {
@@ -711,15 +716,9 @@ TEST_F(RunnerTest, SubSpindleMoveIsEasedAtRapidSpeed)
 }
 
 // Starts one threading pass of 20 mm with a 2 mm lead on the first block.
-class ThreadPassEngine final : public LatheInterpreter {
+class ThreadPassEngine final : public IsoTestEngine {
 public:
-    EngineDialect dialect() const override { return EngineDialect::fanuc; }
-    std::string name() const override { return "thread"; }
-    dialects::GCodeCommand parse(std::string_view line) const override
-    {
-        return dialects::parseLatheBlock(line);
-    }
-    void reset() override {}
+    ThreadPassEngine() : IsoTestEngine("thread") {}
     InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& cs,
                            int, ProfileBlockSource*) override
     {
