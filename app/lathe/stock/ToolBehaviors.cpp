@@ -516,36 +516,6 @@ void ToolBehavior::cut(const Point3& to, const Point3& from, const CutContext& c
     }
 }
 
-double insertIncludedAngle(InsertShape shape)
-{
-    switch (shape) {
-    case InsertShape::V:
-        return 35.0;
-    case InsertShape::D:
-    case InsertShape::K:
-        return 55.0;
-    case InsertShape::T:
-        return 60.0;
-    case InsertShape::C:
-    case InsertShape::W:
-        return 80.0;
-    case InsertShape::S:
-    case InsertShape::L:
-        return 90.0;
-    case InsertShape::A:
-        return 85.0;
-    case InsertShape::P:
-        return 108.0;
-    case InsertShape::H:
-        return 120.0;
-    case InsertShape::O:
-        return 135.0;
-    case InsertShape::R:
-        return 0.0;
-    }
-    return 0.0;
-}
-
 void checkGrooveShankTrap(bool cut, const WorkpieceGeometry& g, const Point3& tip, double capacity,
                           double leftWallZ, double rightWallZ, const StockHooks& hooks)
 {
