@@ -8,6 +8,7 @@
 #include "app/lathe/stock/SilhouetteCut.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/stock/ToolBehaviors.h"
+#include "app/lathe/stock/tests/StockTestParts.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +19,8 @@
 namespace dorvilex::lathe::stock {
 namespace {
 
-WorkpieceGeometry bar(double r, double L)
-{
-    WorkpieceGeometry g = WorkpieceGeometry::cylinder(r, 0.0, L);
-    g.workZeroFrame = true;
-    return g;
-}
-
-// A tool whose tip is its reference point, so positions are tips.
-LatheTool bareTool(ToolType type)
-{
-    LatheTool t;
-    t.type = type;
-    t.baseGeometryX = 0;
-    t.baseGeometryZ = 0;
-    return t;
-}
+using testing::bar;
+using testing::bareTool;
 
 class CountingBehavior final : public ToolBehavior {
 public:
@@ -458,11 +445,8 @@ TEST(SteadyStateCut, TurningTicksAllocateNothing)
     ToolBehaviorSet set;
     const StockHooks hooks;
     const WorkOffset wo;
-    LatheTool tool;
-    tool.baseGeometryX = 0;
-    tool.baseGeometryZ = 0;
-    WorkpieceGeometry g = WorkpieceGeometry::cylinder(30, 0, 200);
-    g.workZeroFrame = true;
+    const LatheTool tool = bareTool(ToolType::turning);
+    WorkpieceGeometry g = bar(30, 200);
     const ToolBehavior& turning = *set.byName("turning");
     // A first pass builds the cache and the tool's outline.
     turning.cut({28, 0, -100}, {28, 0, -201}, {g, tool, wo, hooks});
@@ -482,13 +466,9 @@ TEST(SteadyStateCut, DrillingAndGroovingTicksAllocateNothing)
     ToolBehaviorSet set;
     const StockHooks hooks;
     const WorkOffset wo;
-    LatheTool drill;
-    drill.type = ToolType::drilling;
-    drill.baseGeometryX = 0;
-    drill.baseGeometryZ = 0;
+    LatheTool drill = bareTool(ToolType::drilling);
     drill.drillDiameter = 12;
-    WorkpieceGeometry g = WorkpieceGeometry::cylinder(30, 0, 200);
-    g.workZeroFrame = true;
+    WorkpieceGeometry g = bar(30, 200);
     const ToolBehavior& drilling = *set.byName("drilling");
     for (double z = 200; z > 180; z -= 0.1)  // warm: the buffers reach their size
         drilling.cut({0, 0, -(z - 0.1)}, {0, 0, -z}, {g, drill, wo, hooks});
