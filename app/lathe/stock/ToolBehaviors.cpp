@@ -20,16 +20,6 @@ namespace {
 
 constexpr std::size_t kMaxTurningOutline = 19;
 
-// The steps a move of d is sampled in: one per 0.5 mm begun, 1 to 200.
-int sampleSteps(const Point3& d)
-{
-    const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    double steps = std::ceil(len / 0.5);
-    if (!std::isfinite(steps))
-        steps = 1.0;
-    return static_cast<int>(std::clamp(steps, 1.0, 200.0));
-}
-
 Point3 tipOf(const Point3& p, const LatheTool& t)
 {
     return {p.x + t.baseGeometryX + t.offsetX, p.y + t.offsetY, p.z + t.baseGeometryZ + t.offsetZ};
@@ -126,13 +116,10 @@ public:
             return;
         }
         const Silhouette& s = outlineFor(ctx.tool);
-        const Point3 d = to - from;
-        const int n = sampleSteps(d);
         std::array<SilPoint, 2 * kMaxTurningOutline + 1> hull;
         Point3 previous;
-        for (int j = 0; j <= n; ++j) {
-            const double f = static_cast<double>(j) / n;
-            const Point3 tip = tipOf({from.x + d.x * f, from.y + d.y * f, from.z + d.z * f}, ctx.tool);
+        forEachSample(to, from, [&](const Point3& p, int j) {
+            const Point3 tip = tipOf(p, ctx.tool);
             // The holder stands over the insert: nothing is left above the
             // band it sweeps, so a move cut in ticks leaves what it leaves
             // cut at once.
@@ -146,7 +133,7 @@ public:
                                    true, true);
             }
             previous = tip;
-        }
+        });
     }
 
     void cutAt(const Point3& tip, const CutContext& ctx) const override
@@ -164,17 +151,14 @@ private:
     // swept since the one before, so no cusps stand between the samples.
     void cutWithModelOutline(const Point3& to, const Point3& from, const CutContext& ctx) const
     {
-        const Point3 d = to - from;
-        const int n = sampleSteps(d);
         Point3 previous;
-        for (int j = 0; j <= n; ++j) {
-            const double f = static_cast<double>(j) / n;
-            const Point3 tip = tipOf({from.x + d.x * f, from.y + d.y * f, from.z + d.z * f}, ctx.tool);
+        forEachSample(to, from, [&](const Point3& p, int j) {
+            const Point3 tip = tipOf(p, ctx.tool);
             cutAt(tip, ctx);
             if (j > 0)
                 sweepTurningOutline(modelOutlineFor(ctx), previous, tip, ctx);
             previous = tip;
-        }
+        });
     }
 
     // Chosen once per tool, channel and model revision, so the per-sample
@@ -253,15 +237,12 @@ public:
     // the samples.
     void cut(const Point3& to, const Point3& from, const CutContext& ctx) const override
     {
-        const Point3 d = to - from;
-        const int n = sampleSteps(d);
         Point3 previous;
-        for (int j = 0; j <= n; ++j) {
-            const double f = static_cast<double>(j) / n;
-            const Point3 tip = tipOf({from.x + d.x * f, from.y + d.y * f, from.z + d.z * f}, ctx.tool);
+        forEachSample(to, from, [&](const Point3& p, int j) {
+            const Point3 tip = tipOf(p, ctx.tool);
             cutSample(tip, j == 0 ? nullptr : &previous, ctx);
             previous = tip;
-        }
+        });
     }
 
     void cutAt(const Point3& tip, const CutContext& ctx) const override { cutSample(tip, nullptr, ctx); }
@@ -505,15 +486,18 @@ public:
 
 }  // namespace
 
+int sampleSteps(const Point3& d)
+{
+    const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    double steps = std::ceil(len / 0.5);
+    if (!std::isfinite(steps))
+        steps = 1.0;
+    return static_cast<int>(std::clamp(steps, 1.0, 200.0));
+}
+
 void ToolBehavior::cut(const Point3& to, const Point3& from, const CutContext& ctx) const
 {
-    const Point3 d = to - from;
-    const int n = sampleSteps(d);
-    for (int j = 0; j <= n; ++j) {
-        const double f = static_cast<double>(j) / n;
-        const Point3 p{from.x + d.x * f, from.y + d.y * f, from.z + d.z * f};
-        cutAt(tipOf(p, ctx.tool), ctx);
-    }
+    forEachSample(to, from, [&](const Point3& p, int) { cutAt(tipOf(p, ctx.tool), ctx); });
 }
 
 void checkGrooveShankTrap(bool cut, const WorkpieceGeometry& g, const Point3& tip, double capacity,
