@@ -64,6 +64,11 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
             EngineLog(m_log) << text;
         }
     };
+    // M02 and M30 end on the channel's own machine: its spindle and its live tool.
+    const auto stopChannelSpindles = [&] {
+        machine.perform(ch2 ? A::subSpindleStop : A::stopMainSpindle);
+        machine.perform(ch2 ? A::liveTool2Stop : A::mainLiveToolOff);
+    };
     const auto logAndPerform = [&](int m, const char* text, MachineAction action) {
         if (has(m)) {
             EngineLog(m_log) << text;
@@ -75,14 +80,7 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         EngineLog(m_log) << "⏸️ M00: Arresto programma - Attesa operatore";
     if (has(2)) {
         EngineLog(m_log) << "🏁 M02: Fine programma canale " << channel;
-        // Channel 2 ends on its own machine: its spindle and its live tool.
-        if (ch2) {
-            machine.perform(A::subSpindleStop);
-            machine.perform(A::liveTool2Stop);
-        } else {
-            machine.perform(A::stopMainSpindle);
-            machine.perform(A::mainLiveToolOff);
-        }
+        stopChannelSpindles();
         state.programEnd = true;
     }
     if (has(10) || has(11)) {
@@ -142,13 +140,7 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
     if (has(6))
         EngineLog(m_log) << "🔄 M06: Cambio utensile (gestito dal T-code)";
     if (has(30)) {
-        if (ch2) {
-            machine.perform(A::subSpindleStop);
-            machine.perform(A::liveTool2Stop);
-        } else {
-            machine.perform(A::stopMainSpindle);
-            machine.perform(A::mainLiveToolOff);
-        }
+        stopChannelSpindles();
         machine.perform(A::countPiece, ch2 ? 2.0 : 1.0);
         state.programEnd = true;
         EngineLog(m_log) << "✅ M30: Fine programma canale " << channel << " - Pezzo completato";

@@ -223,10 +223,8 @@ bool readStockRemovalBlock(std::string_view name, const dialects::GCodeCommand& 
     g.feed = block.f ? *block.f : ops.feedRate();
     EngineLog log(ops.log);
     log << "🔧 " << name << " Block2: P" << *g.p << " Q" << *g.q << " U";
-    block.u ? log.real(*block.u) : log << "null";
-    log << " W";
-    block.w ? log.real(*block.w) : log << "null";
-    log << " F";
+    log.real(block.u) << " W";
+    log.real(block.w) << " F";
     log.real(*g.feed);
     return true;
 }

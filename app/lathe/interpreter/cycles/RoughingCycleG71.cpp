@@ -285,9 +285,6 @@ ProfileGeometry buildProfileGeometry(const std::vector<GCodeCommand>& blocks, do
     double x0 = 0.0;
     double z0 = 0.0;
     int motion = 1;
-    const auto optional = [](EngineLog& log, const std::optional<double>& v) -> EngineLog& {
-        return v ? log.real(*v) : log << "null";
-    };
     for (std::size_t index = 0; index < blocks.size(); ++index) {
         const GCodeCommand& block = blocks[index];
         const int i = static_cast<int>(index);
@@ -348,9 +345,9 @@ ProfileGeometry buildProfileGeometry(const std::vector<GCodeCommand>& blocks, do
             {
                 EngineLog log(text);
                 log << "🔍 G" << code << " parsing:\n  cmd.x=";
-                optional(log, block.x) << " cmd.z=";
-                optional(log, block.z) << " cmd.r=";
-                optional(log, block.r) << "\n  currentXDia=";
+                log.real(block.x) << " cmd.z=";
+                log.real(block.z) << " cmd.r=";
+                log.real(block.r) << "\n  currentXDia=";
                 log.fixed(x0, 2) << "Ø currentZ=";
                 log.fixed(z0, 2) << "\n  newXDia=";
                 log.fixed(x1, 2) << "Ø newZ=";
