@@ -195,6 +195,10 @@ private:
     void sendChannel1Tool();
     void syncChannel2Tool();
     void syncActiveFeatures();
+    // Sends one feature list of a part when its counter moved from the one
+    // last taken; `build` writes the list.
+    template <class Cached, class Build>
+    void sendFeatureList(Cached& cached, int counter, std::string_view function, Build build);
     void syncHoles();
     void syncTrace(int channel);
     void sendProfile();
