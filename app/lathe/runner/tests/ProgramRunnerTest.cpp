@@ -757,24 +757,42 @@ public:
     bool isInRadialCavity(const WorkpieceGeometry&, double, double, double) const override { return false; }
 };
 
-TEST_F(RunnerTest, ThreadingPassCutsOncePerWholeLead)
+// What the one pass of ThreadPassEngine asked of the stock, and the tip's Z
+// before it.
+struct ThreadRun {
+    std::shared_ptr<CountingRemoval> removal;
+    double startZ = 0.0;
+};
+
+class ThreadingRunTest : public RunnerTest {
+protected:
+    // Runs the threading pass to the end on a turning spindle, animated or at once.
+    ThreadRun runThreadPass(bool movesAtOnce)
+    {
+        ThreadRun run{std::make_shared<CountingRemoval>()};
+        state.setMaterialRemoval(run.removal);
+        state.toolTable.turret(1).addTool(LatheTool{});
+        state.spindle.isRotating = true;
+        runner.setEngine(std::make_unique<ThreadPassEngine>());
+        runner.setMovesAtOnce(movesAtOnce);
+        load({"G32", "M30"});
+        run.startZ = state.toolTipPosition().z;
+        runner.start();
+        runUntilStopped();
+        EXPECT_EQ(runner.state(), ExecutionState::completed);
+        return run;
+    }
+};
+
+TEST_F(ThreadingRunTest, ThreadingPassCutsOncePerWholeLead)
 {
-    auto removal = std::make_shared<CountingRemoval>();
-    state.setMaterialRemoval(removal);
-    LatheTool tool;
-    state.toolTable.turret(1).addTool(tool);
-    state.spindle.isRotating = true;
-    runner.setEngine(std::make_unique<ThreadPassEngine>());
-    load({"G32", "M30"});
-    const double startZ = state.toolTipPosition().z;
-    runner.start();
-    runUntilStopped();
-    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    const ThreadRun run = runThreadPass(false);
+    const auto& removal = run.removal;
     // Ten whole leads over 20 mm, each cut once, the last tick adding none;
     // each reaches one lead further, on the stock under the tip.
     ASSERT_EQ(removal->passEnds.size(), 10u);
     for (std::size_t k = 0; k < removal->passEnds.size(); ++k)
-        EXPECT_NEAR(removal->passEnds[k], state.rig(1).stockZ(startZ - 2.0 * static_cast<double>(k + 1)),
+        EXPECT_NEAR(removal->passEnds[k], state.rig(1).stockZ(run.startZ - 2.0 * static_cast<double>(k + 1)),
                     1e-9)
             << k;
     EXPECT_EQ(removal->cuts, 0);  // the thread is not also turned
@@ -784,20 +802,11 @@ TEST_F(RunnerTest, ThreadingPassCutsOncePerWholeLead)
 // Applied at once, the threading move is guarded as when animated: the
 // cycle's passes alone shape the stock, so the tool never meets the
 // material the thread has not cleared yet.
-TEST_F(RunnerTest, ThreadingMoveAtOnceIsGuardedToo)
+TEST_F(ThreadingRunTest, ThreadingMoveAtOnceIsGuardedToo)
 {
-    auto removal = std::make_shared<CountingRemoval>();
-    state.setMaterialRemoval(removal);
-    LatheTool tool;
-    state.toolTable.turret(1).addTool(tool);
-    state.spindle.isRotating = true;
-    runner.setEngine(std::make_unique<ThreadPassEngine>());
-    runner.setMovesAtOnce(true);
-    load({"G32", "M30"});
-    const double startZ = state.toolTipPosition().z;
-    runner.start();
-    runUntilStopped();
-    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    const ThreadRun run = runThreadPass(true);
+    const auto& removal = run.removal;
+    const double startZ = run.startZ;
     EXPECT_DOUBLE_EQ(state.toolTipPosition().z, startZ - 20.0);
     EXPECT_EQ(removal->cuts, 0);
     EXPECT_TRUE(removal->passEnds.empty());  // no progress cut: the cycle cuts the pass whole
