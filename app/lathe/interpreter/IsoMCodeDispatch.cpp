@@ -145,35 +145,29 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         state.programEnd = true;
         EngineLog(m_log) << "✅ M30: Fine programma canale " << channel << " - Pezzo completato";
     }
-    const auto startMainLiveTool = [&](bool clockwise) {
-        if (block.s)
-            machine.perform(clockwise ? A::liveToolStartCw : A::liveToolStartCcw,
-                            std::clamp(*block.s, 0.0, 12000.0));
-        else
-            machine.perform(clockwise ? A::liveToolRunCw : A::liveToolRunCcw);
+    // A driven tool started: with an S it takes that speed, without one it
+    // runs at the speed it had.
+    struct LiveToolActions {
+        A startCw, startCcw, runCw, runCcw, stop;
     };
-    if (ch2) {
-        const auto startSecond = [&](bool clockwise) {
-            if (block.s)
-                machine.perform(clockwise ? A::liveTool2StartCw : A::liveTool2StartCcw,
-                                std::clamp(*block.s, 0.0, 12000.0));
-            else
-                machine.perform(clockwise ? A::liveTool2RunCw : A::liveTool2RunCcw);
-        };
-        if (has(13) || has(23))
-            startSecond(true);
-        if (has(14) || has(24))
-            startSecond(false);
-        if (has(15) || has(25))
-            machine.perform(A::liveTool2Stop);
-    } else {
-        if (has(13) || has(23))
-            startMainLiveTool(true);
-        if (has(14) || has(24))
-            startMainLiveTool(false);
-        if (has(15) || has(25))
-            machine.perform(A::mainLiveToolOff);
-    }
+    static constexpr LiveToolActions kMainLiveTool{A::liveToolStartCw, A::liveToolStartCcw, A::liveToolRunCw,
+                                                   A::liveToolRunCcw, A::mainLiveToolOff};
+    static constexpr LiveToolActions kSecondLiveTool{A::liveTool2StartCw, A::liveTool2StartCcw,
+                                                     A::liveTool2RunCw, A::liveTool2RunCcw, A::liveTool2Stop};
+    const auto startLiveTool = [&](const LiveToolActions& tool, bool clockwise) {
+        if (block.s)
+            machine.perform(clockwise ? tool.startCw : tool.startCcw, std::clamp(*block.s, 0.0, 12000.0));
+        else
+            machine.perform(clockwise ? tool.runCw : tool.runCcw);
+    };
+    // M13/M23, M14/M24 and M15/M25 drive the channel's own tool.
+    const LiveToolActions& channelTool = ch2 ? kSecondLiveTool : kMainLiveTool;
+    if (has(13) || has(23))
+        startLiveTool(channelTool, true);
+    if (has(14) || has(24))
+        startLiveTool(channelTool, false);
+    if (has(15) || has(25))
+        machine.perform(channelTool.stop);
     const auto coolantLog = [this] { EngineLog(m_log) << "💧 Refrigerante contromandrino ON (M108)"; };
     // Codes that are one machine action and one log line, in dispatch order.
     struct SimpleCode {
@@ -202,11 +196,11 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         EngineLog(m_log) << "🔄💧 M114: Mandrino secondario CCW + refrigerante";
     }
     if (has(203)) {
-        startMainLiveTool(true);
+        startLiveTool(kMainLiveTool, true);
         EngineLog(m_log) << "🔄 M203: Utensile motorizzato CW";
     }
     if (has(204)) {
-        startMainLiveTool(false);
+        startLiveTool(kMainLiveTool, false);
         EngineLog(m_log) << "🔄 M204: Utensile motorizzato CCW";
     }
     performAndLog(205, A::mainLiveToolOff, "⏹️ M205: Utensile motorizzato fermo");

@@ -465,4 +465,17 @@ double patternEntryDiameter(const LatheCycleProfile& moves, double start, double
     return best;
 }
 
+void readRoughingDepthBlock(const char* head, double depthWord, const dialects::GCodeCommand& block,
+                            RoughingCycle& g, CycleOps& ops, const char* depthText)
+{
+    g.depth = std::abs(depthWord);
+    g.retract = block.r ? std::abs(*block.r) : 0.5;
+    EngineLog log(ops.log);
+    log << head;
+    log.real(depthWord) << " R";
+    log.real(block.r) << " (profondità=";
+    log.real(*g.depth) << depthText;
+    log.real(*g.retract) << "mm)";
+}
+
 }  // namespace dorvilex::lathe

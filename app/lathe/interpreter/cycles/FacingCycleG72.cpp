@@ -247,14 +247,7 @@ bool startFacingCycleG72(const GCodeCommand& block, CycleOps& ops, ProfileBlockS
 {
     auto& g = ops.cycles().g72;
     if (!block.p && !block.q && block.w) {
-        g.depth = std::abs(*block.w);
-        g.retract = block.r ? std::abs(*block.r) : 0.5;
-        EngineLog log(ops.log);
-        log << "🔧 G72 Block1: W";
-        log.real(*block.w) << " R";
-        log.real(block.r) << " (profondità=";
-        log.real(*g.depth) << "mm/passata ritiro=";
-        log.real(*g.retract) << "mm)";
+        readRoughingDepthBlock("🔧 G72 Block1: W", *block.w, block, g, ops, "mm/passata ritiro=");
         return false;
     }
     if (!readStockRemovalBlock("G72", block, g, ops))

@@ -448,18 +448,7 @@ bool startRoughingCycleG71(const GCodeCommand& block, CycleOps& ops, ProfileBloc
 {
     auto& g = ops.cycles().g71;
     if (!block.p && !block.q && block.u) {
-        g.depth = std::abs(*block.u);
-        g.retract = block.r ? std::abs(*block.r) : 0.5;
-        EngineLog log(ops.log);
-        log << "🔧 G71 Block1: U";
-        log.real(*block.u) << " R";
-        if (block.r)
-            log.real(*block.r);
-        else
-            log << "null";
-        log << " (profondità=";
-        log.real(*g.depth) << "mm raggio/passata ritiro=";
-        log.real(*g.retract) << "mm)";
+        readRoughingDepthBlock("🔧 G71 Block1: U", *block.u, block, g, ops, "mm raggio/passata ritiro=");
         return false;
     }
     if (!readStockRemovalBlock("G71", block, g, ops))
