@@ -108,12 +108,21 @@ const Json& emptyObject()
     return empty;
 }
 
-std::vector<StoredOffset> readOffsets(const Json* list, const char* key)
+// Each entry of a stored list read by `read`; none without the list.
+template <class T, class Read>
+std::vector<T> readList(const Json* list, Read read)
 {
-    std::vector<StoredOffset> out;
+    std::vector<T> out;
     if (!list)
         return out;
-    for (const Json& entry : *list) {
+    for (const Json& entry : *list)
+        out.push_back(read(entry));
+    return out;
+}
+
+std::vector<StoredOffset> readOffsets(const Json* list, const char* key)
+{
+    return readList<StoredOffset>(list, [key](const Json& entry) {
         if (!entry.is_array())
             throw FormatError(std::string("\"") + key + "\": una voce non è una lista");
         StoredOffset offset;
@@ -122,22 +131,17 @@ std::vector<StoredOffset> readOffsets(const Json* list, const char* key)
                 throw FormatError(std::string("\"") + key + "\": un valore non è un numero");
             offset.push_back(v.get<double>());
         }
-        out.push_back(std::move(offset));
-    }
-    return out;
+        return offset;
+    });
 }
 
 std::vector<LatheTool> readTools(const Json* list, const char* key)
 {
-    std::vector<LatheTool> out;
-    if (!list)
-        return out;
-    for (const Json& entry : *list) {
+    return readList<LatheTool>(list, [key](const Json& entry) {
         if (!entry.is_object())
             throw FormatError(std::string("\"") + key + "\": un utensile non è un oggetto");
-        out.push_back(LatheTool::fromJson(entry));
-    }
-    return out;
+        return LatheTool::fromJson(entry);
+    });
 }
 
 Json offsetsJson(const std::vector<StoredOffset>& offsets)
