@@ -36,20 +36,14 @@ public:
     }
     double real(const char* key, double fallback) const
     {
-        const Json* v = find(key);
-        if (!v)
-            return fallback;
-        if (!v->is_number())
-            fail(key, "un numero");
-        return v->get<double>();
+        const Json* v = typed(key, &Json::is_number, "un numero");
+        return v ? v->get<double>() : fallback;
     }
     int integer(const char* key, int fallback) const
     {
-        const Json* v = find(key);
+        const Json* v = typed(key, &Json::is_number_integer, "un intero");
         if (!v)
             return fallback;
-        if (!v->is_number_integer())
-            fail(key, "un intero");
         const auto n = v->get<std::int64_t>();
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
             fail(key, "un intero");
@@ -57,21 +51,13 @@ public:
     }
     bool boolean(const char* key, bool fallback) const
     {
-        const Json* v = find(key);
-        if (!v)
-            return fallback;
-        if (!v->is_boolean())
-            fail(key, "un booleano");
-        return v->get<bool>();
+        const Json* v = typed(key, &Json::is_boolean, "un booleano");
+        return v ? v->get<bool>() : fallback;
     }
     std::string text(const char* key, const std::string& fallback) const
     {
-        const Json* v = find(key);
-        if (!v)
-            return fallback;
-        if (!v->is_string())
-            fail(key, "un testo");
-        return v->get<std::string>();
+        const Json* v = typed(key, &Json::is_string, "un testo");
+        return v ? v->get<std::string>() : fallback;
     }
     template <typename E>
     E index(const char* key, E fallback, int count) const
