@@ -480,6 +480,30 @@ TEST_F(ToolChangeTest, ASelectionMadeMeanwhileWinsOverTheWaitingOne)
     EXPECT_EQ(tool(), 1);
 }
 
+// A machine and runner of their own on the test's clock, for one case of a table.
+struct FreshRun {
+    core::ManualScheduler& clock;
+    LatheState state{clock};
+    ProgramRunner runner{clock};
+
+    explicit FreshRun(core::ManualScheduler& c) : clock(c) { runner.attach(state); }
+
+    // Runs the loaded programs to their end: the last surface-speed rpm the
+    // ticks of the channel's animated moves set.
+    std::optional<double> rpmSeenWhileMoving(int channel)
+    {
+        const auto& rpm = channel == 2 ? state.subSpindle.effectiveRpm : state.spindle.effectiveRpm;
+        runner.start();
+        std::optional<double> seen;
+        for (int i = 0; i < 3000 && runner.state() == ExecutionState::running; ++i) {
+            clock.advance(core::Milliseconds(20));
+            if (runner.animating(channel) && rpm)
+                seen = rpm;
+        }
+        return seen;
+    }
+};
+
 TEST_F(RunnerTest, ConstantSurfaceSpeedFollowsTheTipRadius)
 {
     struct Case {
@@ -492,22 +516,13 @@ TEST_F(RunnerTest, ConstantSurfaceSpeedFollowsTheTipRadius)
          {Case{{"G0 U-500", "G96 S200", "G98 G1 W-20 F600", "M30"}, 200 * 1000 / (std::numbers::pi * 50)},
           Case{{"G0 U-500", "G50 S1000", "G96 S200", "G98 G1 W-20 F600", "M30"}, 1000.0},
           Case{{"G0 U-500", "G50 S-100", "G96 S200", "G98 G1 W-20 F600", "M30"}, 0.0}}) {
-        LatheState s(scheduler);
-        ProgramRunner r(scheduler);
-        r.attach(s);
-        s.spindle.isRotating = true;
-        r.load(join(c.program), "");
-        r.start();
-        std::optional<double> seen;
-        for (int i = 0; i < 3000 && r.state() == ExecutionState::running; ++i) {
-            scheduler.advance(core::Milliseconds(20));
-            // The speed the ticks of the animated move set.
-            if (r.animating(1) && s.spindle.effectiveRpm)
-                seen = s.spindle.effectiveRpm;
-        }
+        FreshRun f(scheduler);
+        f.state.spindle.isRotating = true;
+        f.runner.load(join(c.program), "");
+        const auto seen = f.rpmSeenWhileMoving(1);
         ASSERT_TRUE(seen);
         EXPECT_NEAR(*seen, c.rpm, 0.01);
-        EXPECT_EQ(s.spindle.rotationSpeed, std::min(c.rpm * 6.0, 120.0));
+        EXPECT_EQ(f.state.spindle.rotationSpeed, std::min(c.rpm * 6.0, 120.0));
     }
 }
 
@@ -527,23 +542,15 @@ TEST_F(RunnerTest, ChannelTwoConstantSurfaceSpeedFollowsItsTip)
                200000 / (std::numbers::pi * 49.8)},
           Case{{"G0 U-500", "G50 S1000", "G96 S200", "G98 G1 U-0.2 F600", "M30"}, 1000.0, 1000.0},
           Case{{"G0 U-500", "G50 S-100", "G96 S200", "G98 G1 U-0.2 F600", "M30"}, 0.0, 0.0}}) {
-        LatheState s(scheduler);
-        ProgramRunner r(scheduler);
-        r.attach(s);
-        s.subSpindle.isRotating = true;
-        r.load("", join(c.program));
-        r.start();
-        std::optional<double> seen;
-        for (int i = 0; i < 3000 && r.state() == ExecutionState::running; ++i) {
-            scheduler.advance(core::Milliseconds(20));
-            if (r.animating(2) && s.subSpindle.effectiveRpm)
-                seen = s.subSpindle.effectiveRpm;
-        }
-        EXPECT_EQ(r.state(), ExecutionState::completed);
+        FreshRun f(scheduler);
+        f.state.subSpindle.isRotating = true;
+        f.runner.load("", join(c.program));
+        const auto seen = f.rpmSeenWhileMoving(2);
+        EXPECT_EQ(f.runner.state(), ExecutionState::completed);
         ASSERT_TRUE(seen);
         EXPECT_GE(*seen, c.low - 1e-9);
         EXPECT_LE(*seen, c.high + 1e-9);
-        EXPECT_FALSE(s.spindle.effectiveRpm);
+        EXPECT_FALSE(f.state.spindle.effectiveRpm);
     }
 }
 
