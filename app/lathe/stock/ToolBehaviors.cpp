@@ -25,6 +25,36 @@ Point3 tipOf(const Point3& p, const LatheTool& t)
     return {p.x + t.baseGeometryX + t.offsetX, p.y + t.offsetY, p.z + t.baseGeometryZ + t.offsetZ};
 }
 
+// A tool on a radial live holder with its tip at radius tipRadius, profile
+// z zT: the radial hole it bores below the surface, none at or past the face.
+// `hole` brings the tool's diameter and kind; the tip gives the rest.
+void reportRadialHole(const WorkpieceGeometry& g, double tipRadius, double zT, HoleCut hole,
+                      const StockHooks& hooks)
+{
+    const double rs = g.outerRadiusAt(std::clamp(zT, 0.0, g.length));
+    if (!(rs - tipRadius > 0.01 && zT > -0.01) || zT >= g.faceZ + 0.01 || !hooks.onRadialHole)
+        return;
+    hole.z = zT;
+    hole.depth = rs - tipRadius;
+    hole.surfaceRadius = rs;
+    hooks.onRadialHole(hole);
+}
+
+// A tool off the axis on the face: the face hole it bores while the whole
+// tool stands within the part.
+void reportFaceHole(const WorkpieceGeometry& g, double tipRadius, double zT, HoleCut hole,
+                    const StockHooks& hooks)
+{
+    const double depth = g.faceZ - zT;
+    if (depth > 0.01
+        && tipRadius + hole.diameter / 2.0 < g.outerRadiusAt(std::clamp(zT + 0.5, 0.0, g.length)) + 0.01
+        && hooks.onFaceHole) {
+        hole.radius = tipRadius;
+        hole.depth = depth;
+        hooks.onFaceHole(hole);
+    }
+}
+
 std::string upper(std::string s)
 {
     for (char& c : s)
@@ -265,29 +295,16 @@ private:
         if (tool.holderType == HolderType::mandrinetto) {
             if (rh <= 0.0)
                 return;
-            const double rs = g.outerRadiusAt(std::clamp(zT, 0.0, L));
-            if (rs - tipRadius > 0.01 && zT > -0.01) {
-                if (zT >= g.faceZ + 0.01)
-                    return;
-                if (ctx.hooks.onRadialHole)
-                    ctx.hooks.onRadialHole({.z = zT,
-                                            .diameter = 2.0 * rh,
-                                            .depth = rs - tipRadius,
-                                            .tipAngle = 145.0,
-                                            .surfaceRadius = rs,
-                                            .needsPilot = true});
-            }
+            reportRadialHole(g, tipRadius, zT, {.diameter = 2.0 * rh, .tipAngle = 145.0, .needsPilot = true},
+                             ctx.hooks);
             return;
         }
         if (rh > 0.0 && tipRadius > 1.0 + rh) {
-            const double depth = g.faceZ - zT;
-            if (depth > 0.01 && tipRadius + rh < g.outerRadiusAt(std::clamp(zT + 0.5, 0.0, L)) + 0.01
-                && ctx.hooks.onFaceHole)
-                ctx.hooks.onFaceHole({.radius = tipRadius,
-                                      .diameter = 2.0 * rh,
-                                      .depth = depth,
-                                      .tipAngle = tool.type == ToolType::internalBoring ? 180.0 : 145.0,
-                                      .needsPilot = true});
+            reportFaceHole(g, tipRadius, zT,
+                           {.diameter = 2.0 * rh,
+                            .tipAngle = tool.type == ToolType::internalBoring ? 180.0 : 145.0,
+                            .needsPilot = true},
+                           ctx.hooks);
             return;
         }
         if (zT >= 0.0 && zT <= L && tipRadius < g.outerRadiusAt(zT) - 0.01 && g.innerRadiusAt(zT) <= 0.01) {
@@ -439,7 +456,6 @@ public:
             return;
         const double tipRadius = std::abs(tip.x);
         const double zT = -tip.z;
-        const double L = g.length;
         if (!g.workZeroFrame) {
             if (tipRadius < 1.0 + rh)
                 drillLegacy(g, rh, tool.tipAngle, tip.z - ctx.workOffset.offset.z);
@@ -448,30 +464,14 @@ public:
         const double angle = tool.tipAngle > 0.0 ? tool.tipAngle : 118.0;
         const bool centre = isCentreDrill(tool);
         if (tool.holderType == HolderType::mandrinetto) {
-            const double rs = g.outerRadiusAt(std::clamp(zT, 0.0, L));
-            if (rs - tipRadius > 0.01 && zT > -0.01) {
-                if (zT >= g.faceZ + 0.01)
-                    return;
-                if (ctx.hooks.onRadialHole)
-                    ctx.hooks.onRadialHole({.z = zT,
-                                            .diameter = D,
-                                            .depth = rs - tipRadius,
-                                            .tipAngle = angle,
-                                            .surfaceRadius = rs,
-                                            .centreDrill = centre});
-            }
+            reportRadialHole(g, tipRadius, zT, {.diameter = D, .tipAngle = angle, .centreDrill = centre},
+                             ctx.hooks);
             return;
         }
         const double reach = centre ? 2.5 * rh + 1.0 : rh + 1.0;
         if (tipRadius >= reach) {
-            const double depth = g.faceZ - zT;
-            if (depth > 0.01 && tipRadius + rh < g.outerRadiusAt(std::clamp(zT + 0.5, 0.0, L)) + 0.01
-                && ctx.hooks.onFaceHole)
-                ctx.hooks.onFaceHole({.radius = tipRadius,
-                                      .diameter = D,
-                                      .depth = depth,
-                                      .tipAngle = angle,
-                                      .centreDrill = centre});
+            reportFaceHole(g, tipRadius, zT, {.diameter = D, .tipAngle = angle, .centreDrill = centre},
+                           ctx.hooks);
             return;
         }
         if (!centre) {
