@@ -27,6 +27,16 @@ inline LatheTool bareTool(ToolType type)
     return t;
 }
 
+// A drill of diameter d with its tip at its reference point; a tip angle of
+// 0 leaves the cut its default.
+inline LatheTool drillOf(double d, double tipAngle = 0.0)
+{
+    LatheTool t = bareTool(ToolType::drilling);
+    t.drillDiameter = d;
+    t.tipAngle = tipAngle;
+    return t;
+}
+
 // A radius the profile must have at a z.
 struct RadiusAt {
     double z;
