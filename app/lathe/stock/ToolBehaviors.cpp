@@ -55,6 +55,18 @@ void reportFaceHole(const WorkpieceGeometry& g, double tipRadius, double zT, Hol
     }
 }
 
+// A groove blade buried deeper than its capacity on both sides is trapped:
+// the shank collision is logged after `what` and reported.
+void reportTrappedBlade(double left, double right, double capacity, const char* what, const StockHooks& hooks)
+{
+    if (!(left > capacity + 0.5 && right > capacity + 0.5))
+        return;
+    const double depth = std::min(left, right);
+    core::debugLog(what + fixed(depth, 1) + "mm > capacità " + fixed(capacity, 1) + "mm su entrambi i lati");
+    if (hooks.onShankCollision)
+        hooks.onShankCollision(depth, capacity);
+}
+
 std::string upper(std::string s)
 {
     for (char& c : s)
@@ -430,15 +442,8 @@ public:
         const double capacity = tool.cuttingLength > 0.0 ? tool.cuttingLength : 10.0;
         const double rL = g.innerRadiusAt(std::clamp(zT + z0 - 0.1, 0.0, L));
         const double rR = g.innerRadiusAt(std::clamp(zT + z1 + 0.1, 0.0, L));
-        const double dL = r - rL;
-        const double dR = r - rR;
-        if (dL > capacity + 0.5 && dR > capacity + 0.5) {
-            const double depth = std::min(dL, dR);
-            core::debugLog("[CUT-G] ⚠ COLLISIONE GAMBO gola interna: affondo " + fixed(depth, 1)
-                           + "mm > capacità " + fixed(capacity, 1) + "mm su entrambi i lati");
-            if (hooks.onShankCollision)
-                hooks.onShankCollision(depth, capacity);
-        }
+        reportTrappedBlade(r - rL, r - rR, capacity, "[CUT-G] ⚠ COLLISIONE GAMBO gola interna: affondo ",
+                           hooks);
     }
 };
 
@@ -519,13 +524,8 @@ void checkGrooveShankTrap(bool cut, const WorkpieceGeometry& g, const Point3& ti
     double hR = highest(rightWallZ - 0.3, rightWallZ + 1.0);
     hL -= tip.x;
     hR -= tip.x;
-    if (hL > capacity + 0.5 && hR > capacity + 0.5) {
-        const double depth = std::min(hL, hR);
-        core::debugLog("[CUT-K] ⚠ COLLISIONE GAMBO: lama intrappolata — profondità " + fixed(depth, 1)
-                       + "mm > capacità " + fixed(capacity, 1) + "mm su entrambi i lati");
-        if (hooks.onShankCollision)
-            hooks.onShankCollision(depth, capacity);
-    }
+    reportTrappedBlade(hL, hR, capacity, "[CUT-K] ⚠ COLLISIONE GAMBO: lama intrappolata — profondità ",
+                       hooks);
 }
 
 ToolBehaviorSet::ToolBehaviorSet()
