@@ -8,6 +8,7 @@
 #include "app/lathe/tooling_screens/ToolListPdf.h"
 #include "app/lathe/tooling_screens/ToolSketch.h"
 #include "app/lathe/tooling_screens/ToolingPictures.h"
+#include "app/lathe/tooling_screens/ToolingTexts.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/PlainScrollArea.h"
@@ -36,16 +37,6 @@ namespace {
 QString text(const char* key) { return core::tr(QString::fromLatin1(key)); }
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 QString fixed3(double v) { return qs(core::formatFixed(v, 3)); }
-
-LatheText latheText()
-{
-    return LatheText([](std::string_view key, const TextArgs& args) {
-        core::TrArgs tr;
-        for (const auto& [k, v] : args)
-            tr.emplace_back(QString::fromStdString(k), QString::fromStdString(v));
-        return core::tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), tr).toStdString();
-    });
-}
 
 QString typeLabel(ToolType type) { return core::tr(QStringLiteral("lathe.") + qs(toolTypeLabelKey(type))); }
 

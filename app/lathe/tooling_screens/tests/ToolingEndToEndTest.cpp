@@ -5,6 +5,7 @@
 #include "app/lathe/tooling_screens/LatheToolEditor.h"
 #include "app/lathe/tooling_screens/PageCarousel.h"
 #include "app/lathe/tooling_screens/ToolTableScreen.h"
+#include "app/lathe/tooling_screens/tests/Settle.h"
 
 #include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
@@ -27,11 +28,7 @@ using namespace dorvilex::lathe::tooling_screens;
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        QApplication::processEvents();
-}
+using test_support::settle;
 
 struct UserFixture : ::testing::Test {
     core::ManualScheduler clock;
