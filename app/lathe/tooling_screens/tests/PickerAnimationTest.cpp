@@ -5,7 +5,7 @@
 #include "app/lathe/tooling_screens/LatheToolEditor.h"
 #include "app/lathe/tooling_screens/MarqueeCaption.h"
 #include "app/lathe/tooling_screens/PageCarousel.h"
-#include "app/lathe/tooling_screens/tests/Settle.h"
+#include "app/lathe/tooling_screens/tests/ToolingSteps.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
