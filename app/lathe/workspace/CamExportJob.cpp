@@ -426,16 +426,7 @@ std::string generateChannel(const PostContext& context, const CamPostSettings& s
     // strategy per bore, before the end group.
     if (const auto& inner = channel == 1 ? job.internal1 : job.internal2) {
         in.inner = inner->segments;
-        const InternalTurningSettings& i = settings.internal;
-        lathe_cam::InternalTurningOptions turning;
-        turning.passDepth = i.passDepth;
-        turning.roughFeed = i.roughFeed;
-        turning.finishFeed = i.finishFeed;
-        turning.roughSpeed = i.roughSpeed;
-        turning.finishSpeed = i.finishSpeed;
-        turning.roughTool = i.roughTool;
-        turning.finishTool = i.finishTool;
-        in.internalTurning = turning;
+        in.internalTurning = settings.internal;
     }
     lathe_cam::LathePostProcessor post(std::move(in));
     auto text = post.generate();
