@@ -8,12 +8,7 @@ namespace dorvilex::lathe::setup::test_support {
 // travel, positive.
 inline AxisConfig axis(const char* name, const char* function, double min = -1000, double max = 1000)
 {
-    AxisConfig a;
-    a.name = name;
-    a.function = function;
-    a.minLimit = min;
-    a.maxLimit = max;
-    return a;
+    return AxisConfig{name, function, true, min, max};
 }
 
 }  // namespace dorvilex::lathe::setup::test_support
