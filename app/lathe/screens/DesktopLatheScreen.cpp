@@ -24,6 +24,7 @@
 #include "app/lathe/screens/LatheMeasurePanel.h"
 #include "app/lathe/screens/LatheWidgets.h"
 #include "app/lathe/screens/ScreenEditorPort.h"
+#include "app/lathe/screens/ThemeChange.h"
 #include "app/lathe/screens/WorkholdingLibraries.h"
 #include "app/lathe/session/LatheMeasuring.h"
 #include "app/lathe/session/SessionKeeper.h"
@@ -1064,9 +1065,8 @@ void DesktopLatheScreen::refresh()
 void DesktopLatheScreen::applyColours()
 {
     const bool dark = ui::isDarkView(this);
-    if (m_colouredDark && *m_colouredDark == dark)
+    if (!themeChanged(m_colouredDark, dark))
         return;
-    m_colouredDark = dark;
     const ui::ThemeColors& c = ui::themeColors(dark);
     const QString text = c.onSurface.name();
     m_menuBar->setStyleSheet(

@@ -1,5 +1,6 @@
 #include "app/lathe/screens/LatheMeasurePanel.h"
 
+#include "app/lathe/screens/ThemeChange.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
@@ -305,9 +306,8 @@ void LatheMeasurePanel::paintIcons()
 void LatheMeasurePanel::applyColours()
 {
     const bool dark = ui::isDarkView(this);
-    if (m_colouredDark && *m_colouredDark == dark)
+    if (!themeChanged(m_colouredDark, dark))
         return;
-    m_colouredDark = dark;
     const ui::ThemeColors& c = ui::themeColors(dark);
     const QColor ink = c.onSurface;
     const QString panel

@@ -10,6 +10,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/tests/LatheScreenFixture.h"
 #include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
@@ -32,10 +33,7 @@ using namespace dorvilex::lathe;
 
 namespace {
 
-struct ScreenPersistenceTest : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+struct ScreenPersistenceTest : screens::test_support::LatheServicesFixture {
     lathe::ViewSettings viewSettings{store};
 
     // The clock never moves here, so the viewer never starts its page and
