@@ -1,4 +1,5 @@
 #include "app/lathe_cam/cad_port/LatheCadPost.h"
+#include "app/lathe_cam/post/tests/ProfileSegments.h"
 
 #include <gtest/gtest.h>
 
@@ -7,21 +8,11 @@
 namespace dorvilex::lathe_cam {
 namespace {
 
-cad::ContourSegment line(double x0, double z0, double x1, double z1)
-{
-    cad::ContourSegment s;
-    s.startX = x0;
-    s.startZ = z0;
-    s.endX = x1;
-    s.endZ = z1;
-    return s;
-}
-
 // A Ø20 × 20 mm step on a Ø30 × 40 bar.
 lathe_cad::LatheCamRequest stepRequest()
 {
     lathe_cad::LatheCamRequest r;
-    r.outerProfile = {line(0, 0, 20, 0), line(20, 0, 20, -20), line(20, -20, 30, -20)};
+    r.outerProfile = {ln(0, 0, 20, 0), ln(20, 0, 20, -20), ln(20, -20, 30, -20)};
     r.rawDiameter = 30;
     r.rawLength = 40;
     r.dialect = "fanuc";
