@@ -85,13 +85,10 @@ void CalculatorsHub::rebuild()
 {
     QVBoxLayout* column = clearColumnPage(this);
     const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* body = new QWidget;
-    auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(20, 18, 20, 18);
-    rows->setSpacing(8);
+    const ScrollingColumn area = scrollingColumn(this, QMargins(20, 18, 20, 18), 8);
+    QScrollArea* scroll = area.scroll;
+    QWidget* body = area.page;
+    QVBoxLayout* rows = area.column;
     auto* head = new QHBoxLayout;
     head->addWidget(
         calcLabel(t("calculator.metricTitleIso"), QStringLiteral("font-size: 28pt; font-weight: 700;"), body),
