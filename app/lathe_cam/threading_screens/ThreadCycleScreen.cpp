@@ -3,6 +3,7 @@
 #include "app/core/base/NumberText.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/dialects/writers/PostBlockWriter.h"
+#include "app/lathe_cam/cycle_screens/CycleScreenParts.h"
 #include "app/ui/framework/Navigator.h"
 
 #include <QApplication>
@@ -454,17 +455,9 @@ void ThreadCycleScreen::update()
     m_run->setEnabled(m_form.programLines.has_value() && !m_form.errorText);
 }
 
-QLineEdit* ThreadCycleScreen::field(const QString& key) const
-{
-    const auto it = m_fields.find(key);
-    return it == m_fields.end() ? nullptr : it->second;
-}
+QLineEdit* ThreadCycleScreen::field(const QString& key) const { return widgetUnder(m_fields, key); }
 
-QComboBox* ThreadCycleScreen::dropdown(const QString& key) const
-{
-    const auto it = m_dropdowns.find(key);
-    return it == m_dropdowns.end() ? nullptr : it->second;
-}
+QComboBox* ThreadCycleScreen::dropdown(const QString& key) const { return widgetUnder(m_dropdowns, key); }
 
 QString ThreadCycleScreen::previewText() const
 {
