@@ -2,10 +2,37 @@
 
 #include "app/core/i18n/LocalizationProvider.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace dorvilex::lathe_cam {
+
+QPushButton* generateProgramButton(const QString& objectName)
+{
+    auto* button = new QPushButton(QStringLiteral("CALCOLA E GENERA G-CODE"));
+    button->setObjectName(objectName);
+    return button;
+}
+
+QScrollArea* formScroll(QWidget* form)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(form);
+    return scroll;
+}
+
+QLabel* configureHint(core::LanguageTexts& texts, const QString& objectName)
+{
+    auto* hint = new QLabel;
+    texts.follow([hint] { hint->setText(core::tr(QStringLiteral("ui.cl_configureHint"))); });
+    hint->setObjectName(objectName);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    return hint;
+}
 
 QPlainTextEdit* programBox(const QFont& font)
 {

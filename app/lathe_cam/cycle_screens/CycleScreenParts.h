@@ -10,11 +10,23 @@
 #include <map>
 
 class QFont;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace dorvilex::lathe_cam {
+
+// The button under the form that works the program out; the generators
+// share its words, which their hints name.
+QPushButton* generateProgramButton(const QString& objectName);
+
+// The form's column in a scroll area of its own.
+QScrollArea* formScroll(QWidget* form);
+
+// The centred words that stand in for the results until the user asks for them.
+QLabel* configureHint(core::LanguageTexts& texts, const QString& objectName);
 
 // The read-only box a generated program shows in, in `font`: left to right
 // in every language, dark in both themes.

@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -155,15 +154,11 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, std::vector<TurretDrill> drills,
     };
     connect(field(QString::fromUtf8(kDiameter)), &QLineEdit::textChanged, this, fitDrill);
     fitDrill();
-    m_generate = new QPushButton(QStringLiteral("CALCOLA E GENERA G-CODE"));
-    m_generate->setObjectName(QStringLiteral("generateDrill"));
+    m_generate = generateProgramButton(QStringLiteral("generateDrill"));
     connect(m_generate, &QPushButton::clicked, this, [this] { generate(); });
     form->addWidget(m_generate);
     form->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(formHost);
-    halves->addWidget(scroll, 1);
+    halves->addWidget(formScroll(formHost), 1);
 
     // The pecking mode follows the cycle; its own list may switch it off.
     connect(m_cycle, &QComboBox::activated, this, [this](int i) {
@@ -179,11 +174,7 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, std::vector<TurretDrill> drills,
 
     auto* result = new QWidget;
     auto* column = new QVBoxLayout(result);
-    m_hint = new QLabel;
-    follow([hint = m_hint] { hint->setText(k("ui.cl_configureHint")); });
-    m_hint->setObjectName(QStringLiteral("drillHint"));
-    m_hint->setAlignment(Qt::AlignCenter);
-    m_hint->setWordWrap(true);
+    m_hint = configureHint(m_texts, QStringLiteral("drillHint"));
     m_errorBox = new QLabel;
     m_errorBox->setObjectName(QStringLiteral("drillError"));
     m_errorBox->setWordWrap(true);

@@ -140,23 +140,14 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     form->addWidget(keyHeading("ui.cl_cutStrategy"));
     m_strategy = keyDropdown({kStrategyLabels[0], kStrategyLabels[1], kStrategyLabels[2]}, "cutStrategy");
     form->addWidget(m_strategy);
-    // The same words as the drilling generator's button, which the hint names.
-    m_generate = new QPushButton(QStringLiteral("CALCOLA E GENERA G-CODE"));
-    m_generate->setObjectName(QStringLiteral("generateTurning"));
+    m_generate = generateProgramButton(QStringLiteral("generateTurning"));
     connect(m_generate, &QPushButton::clicked, this, [this] { generate(); });
     form->addWidget(m_generate);
     form->addStretch(1);
-    auto* formScroll = new QScrollArea;
-    formScroll->setWidgetResizable(true);
-    formScroll->setWidget(formHost);
-    halves->addWidget(formScroll, 1);
+    halves->addWidget(formScroll(formHost), 1);
 
     m_right = new QStackedWidget;
-    auto* hint = new QLabel;
-    follow([hint] { hint->setText(k("ui.cl_configureHint")); });
-    hint->setObjectName(QStringLiteral("turningHint"));
-    hint->setAlignment(Qt::AlignCenter);
-    hint->setWordWrap(true);
+    auto* hint = configureHint(m_texts, QStringLiteral("turningHint"));
     hint->setForegroundRole(QPalette::PlaceholderText);
     m_right->addWidget(hint);
 
