@@ -175,6 +175,33 @@ private:
     core::ScopedLogSink m_sink;
 };
 
+// The records the tests store, by the fields that tell them apart.
+inline Brand brandRow(std::string name, bool isDefault = false)
+{
+    Brand brand;
+    brand.name = std::move(name);
+    brand.isDefault = isDefault;
+    return brand;
+}
+
+inline Control controlRow(std::int64_t brandId, std::string name, bool isCustom = false)
+{
+    Control control;
+    control.brandId = brandId;
+    control.name = std::move(name);
+    control.isCustom = isCustom;
+    return control;
+}
+
+inline Code codeRow(std::int64_t controlId, std::string type, std::string code)
+{
+    Code row;
+    row.controlId = controlId;
+    row.type = std::move(type);
+    row.code = std::move(code);
+    return row;
+}
+
 // A raw connection to a database file, for building fixtures and checking rows.
 class RawDb {
 public:

@@ -12,10 +12,7 @@ using testing::TempDatabase;
 
 Code makeCode(std::int64_t controlId, const std::string& type, const std::string& text)
 {
-    Code code;
-    code.controlId = controlId;
-    code.type = type;
-    code.code = text;
+    Code code = testing::codeRow(controlId, type, text);
     code.descriptionIt = "it " + text;
     code.descriptionEn = "en " + text;
     return code;

@@ -308,18 +308,9 @@ TEST(CodesSchema, TolerantOperationsLogAndChangeNothing)
 TEST(CodesSchema, ForeignKeysAreDeclarationsOnly)
 {
     TempDatabase t;
-    Brand brand;
-    brand.name = "X";
-    const auto brandId = t.db->insertBrand(brand).value();
-    Control control;
-    control.brandId = brandId;
-    control.name = "C";
-    const auto controlId = t.db->insertControl(control).value();
-    Code code;
-    code.controlId = controlId;
-    code.type = "G";
-    code.code = "G1";
-    ASSERT_TRUE(t.db->insertCodesBatch(controlId, {code}).ok());
+    const auto brandId = t.db->insertBrand(testing::brandRow("X")).value();
+    const auto controlId = t.db->insertControl(testing::controlRow(brandId, "C")).value();
+    ASSERT_TRUE(t.db->insertCodesBatch(controlId, {testing::codeRow(controlId, "G", "G1")}).ok());
     ASSERT_TRUE(t.db->withDatabase([&](sqlite3* db) {
                         sqlite3_exec(db,
                                      ("DELETE FROM controls WHERE id = " + std::to_string(controlId)).c_str(),
