@@ -6,6 +6,24 @@
 
 namespace dorvilex::dialects {
 
+// A code number within [low, high].
+inline bool inRange(int n, int low, int high) { return n >= low && n <= high; }
+
+// Appends a word to an ISO line, a blank between words.
+inline void appendIsoWord(std::string& line, std::string_view word)
+{
+    if (!line.empty())
+        line += ' ';
+    line += word;
+}
+
+// "G00" to "G03": the ISO word of a motion code 0 to 3.
+inline std::string_view isoMotionWord(int g)
+{
+    static constexpr std::string_view words[] = {"G00", "G01", "G02", "G03"};
+    return words[g];
+}
+
 // Writes the ISO lines of one dialect line over those of an earlier one, so
 // that the list and its strings keep their storage from line to line.
 class IsoLineWriter {
