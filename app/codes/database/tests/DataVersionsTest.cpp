@@ -18,7 +18,7 @@ protected:
     void brandWithCodes(const std::string& name, int codes)
     {
         const auto brandId = t.db->insertBrand(testing::brandRow(name)).value();
-        const auto id = t.db->insertControl(testing::controlRow(brandId, "C")).value();
+        const auto id = t.addControl(brandId, "C");
         std::vector<Code> list;
         for (int i = 0; i < codes; ++i)
             list.push_back(testing::codeRow(id, "G", "G" + std::to_string(i)));

@@ -265,21 +265,11 @@ struct TempDatabase {
     void reopen() { db = std::make_unique<CodesDatabase>(path); }
 
     // A built-in brand row; answers its id.
-    std::int64_t addBrand(const std::string& name)
-    {
-        Brand brand;
-        brand.name = name;
-        brand.isDefault = true;
-        return db->insertBrand(brand).value();
-    }
+    std::int64_t addBrand(const std::string& name) { return db->insertBrand(brandRow(name, true)).value(); }
     // A control row of the brand; answers its id.
     std::int64_t addControl(std::int64_t brandId, const std::string& name, bool custom = false)
     {
-        Control control;
-        control.brandId = brandId;
-        control.name = name;
-        control.isCustom = custom;
-        return db->insertControl(control).value();
+        return db->insertControl(controlRow(brandId, name, custom)).value();
     }
 };
 

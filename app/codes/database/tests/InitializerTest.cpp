@@ -278,7 +278,7 @@ TEST_F(InitializerTest, RunWithoutAnyBrandAfterwardsFailsItsFinalVerification)
 TEST_F(InitializerTest, DefaultDataIsAddedOnceAndOnlyWhereMissing)
 {
     const auto fanucId = t.db->insertBrand(brandRow("Fanuc", true)).value();
-    const auto existingControl = t.db->insertControl(controlRow(fanucId, "SERIE 30I-B")).value();
+    const auto existingControl = t.addControl(fanucId, "SERIE 30I-B");
     ASSERT_TRUE(t.db->insertBuiltInCode(codeRow(existingControl, "G", "G0")).ok());
     ASSERT_TRUE(t.db->insertControl(controlRow(fanucId, "My lathe", true)).ok());
     // As its seeder creates it: built in, bringing its own controls.

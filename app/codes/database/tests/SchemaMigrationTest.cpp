@@ -309,7 +309,7 @@ TEST(CodesSchema, ForeignKeysAreDeclarationsOnly)
 {
     TempDatabase t;
     const auto brandId = t.db->insertBrand(testing::brandRow("X")).value();
-    const auto controlId = t.db->insertControl(testing::controlRow(brandId, "C")).value();
+    const auto controlId = t.addControl(brandId, "C");
     ASSERT_TRUE(t.db->insertCodesBatch(controlId, {testing::codeRow(controlId, "G", "G1")}).ok());
     ASSERT_TRUE(t.db->withDatabase([&](sqlite3* db) {
                         sqlite3_exec(db,

@@ -77,7 +77,7 @@ TEST_F(SinumerikTest, CheckNeedsThirtyGCodesWithoutPlaceholders)
 
     // A placeholder description clears the built-in controls' codes; a custom control keeps its own.
     const auto brandId = t.db->getAllBrands()->front().id.value();
-    const auto customId = t.db->insertControl(controlRow(brandId, "ZZ mine", true)).value();
+    const auto customId = t.addControl(brandId, "ZZ mine", true);
     ASSERT_TRUE(t.db->insertCodesBatch(customId, {codeRow(customId, "G", "G1")}).ok());
     RawDb(t.path).exec("UPDATE codes SET description_it = 'G5desc' WHERE code = 'G5'");
     LogCapture log;
