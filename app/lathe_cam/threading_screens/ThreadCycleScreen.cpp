@@ -296,8 +296,8 @@ QVBoxLayout* ThreadCycleScreen::section(QLabel* label, QVBoxLayout* form)
     return column;
 }
 
-QLineEdit* ThreadCycleScreen::decimalField(const char* key, const char* unit, QVBoxLayout* column,
-                                           std::function<void(double)> set)
+QLineEdit* ThreadCycleScreen::fieldRow(const char* key, Qt::InputMethodHints hints, const QString& unit,
+                                       QVBoxLayout* column)
 {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
@@ -305,9 +305,20 @@ QLineEdit* ThreadCycleScreen::decimalField(const char* key, const char* unit, QV
     line->addWidget(keyLabel(key), 1);
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(key));
-    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    edit->setInputMethodHints(hints);
     line->addWidget(edit, 1);
-    line->addWidget(new QLabel(QString::fromUtf8(unit)));
+    if (!unit.isEmpty())
+        line->addWidget(new QLabel(unit));
+    column->addWidget(row);
+    m_fields[QString::fromLatin1(key)] = edit;
+    m_rows[QString::fromLatin1(key)] = row;
+    return edit;
+}
+
+QLineEdit* ThreadCycleScreen::decimalField(const char* key, const char* unit, QVBoxLayout* column,
+                                           std::function<void(double)> set)
+{
+    auto* edit = fieldRow(key, Qt::ImhFormattedNumbersOnly, QString::fromUtf8(unit), column);
     connect(edit, &QLineEdit::textChanged, this, [this, set = std::move(set)](const QString& text) {
         if (m_filling)
             return;
@@ -317,9 +328,6 @@ QLineEdit* ThreadCycleScreen::decimalField(const char* key, const char* unit, QV
         if (ok && !text.contains(','))
             set(v);
     });
-    column->addWidget(row);
-    m_fields[QString::fromLatin1(key)] = edit;
-    m_rows[QString::fromLatin1(key)] = row;
     return edit;
 }
 
@@ -327,16 +335,7 @@ QLineEdit* ThreadCycleScreen::integerField(const char* key, const QString& suffi
                                            std::optional<int> maximum, QVBoxLayout* column,
                                            std::function<void(int)> set)
 {
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(keyLabel(key), 1);
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(key));
-    edit->setInputMethodHints(Qt::ImhDigitsOnly);
-    line->addWidget(edit, 1);
-    if (!suffix.isEmpty())
-        line->addWidget(new QLabel(suffix));
+    auto* edit = fieldRow(key, Qt::ImhDigitsOnly, suffix, column);
     // The TPI field has no limits; the others keep their value within them.
     const bool limited = minimum > 0;
     connect(edit, &QLineEdit::textChanged, this,
@@ -356,9 +355,6 @@ QLineEdit* ThreadCycleScreen::integerField(const char* key, const QString& suffi
                     m_filling = false;
                 }
             });
-    column->addWidget(row);
-    m_fields[QString::fromLatin1(key)] = edit;
-    m_rows[QString::fromLatin1(key)] = row;
     return edit;
 }
 
