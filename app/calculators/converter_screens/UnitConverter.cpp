@@ -112,10 +112,7 @@ QWidget* UnitConverter::buildCategory(const ConversionCategory& category)
 {
     const ui::AppPalette palette = ui::paletteOf(this);
     const ui::ThemeColors& colors = ui::themeColors(palette.dark());
-    const ScrollingColumn area = scrollingColumn(nullptr, QMargins(16, 14, 16, 16), 12);
-    QScrollArea* scroll = area.scroll;
-    QWidget* page = area.page;
-    QVBoxLayout* column = area.column;
+    const auto [scroll, page, column] = scrollingColumn(nullptr, QMargins(16, 14, 16, 16), 12);
     page->setObjectName(QStringLiteral("converter_%1").arg(QLatin1String(category.id)));
     const auto translated = [this](QLabel* label, const QString& key) {
         m_texts.emplace_back(label, key);

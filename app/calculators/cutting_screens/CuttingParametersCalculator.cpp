@@ -159,10 +159,7 @@ QWidget* CuttingParametersCalculator::buildTab(int tabIndex)
     const TabDef& tab = kTabs[tabIndex];
     const ui::AppPalette palette = ui::paletteOf(this);
     const ui::ThemeColors& colors = ui::themeColors(palette.dark());
-    const ScrollingColumn area = scrollingColumn(nullptr, QMargins(16, 14, 16, 16), 12);
-    QScrollArea* scroll = area.scroll;
-    QWidget* page = area.page;
-    QVBoxLayout* column = area.column;
+    const auto [scroll, page, column] = scrollingColumn(nullptr, QMargins(16, 14, 16, 16), 12);
     scroll->setObjectName(QStringLiteral("cuttingTab%1").arg(tabIndex));
     column->addWidget(calcLabel(t(tab.heading), QStringLiteral("font-size: 20px; font-weight: 700;"), page));
 

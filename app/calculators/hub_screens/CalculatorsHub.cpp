@@ -85,10 +85,7 @@ void CalculatorsHub::rebuild()
 {
     QVBoxLayout* column = clearColumnPage(this);
     const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
-    const ScrollingColumn area = scrollingColumn(this, QMargins(20, 18, 20, 18), 8);
-    QScrollArea* scroll = area.scroll;
-    QWidget* body = area.page;
-    QVBoxLayout* rows = area.column;
+    const auto [scroll, body, rows] = scrollingColumn(this, QMargins(20, 18, 20, 18), 8);
     auto* head = new QHBoxLayout;
     head->addWidget(
         calcLabel(t("calculator.metricTitleIso"), QStringLiteral("font-size: 28pt; font-weight: 700;"), body),

@@ -192,10 +192,7 @@ void RoughnessReference::build()
     const ui::AppPalette palette = ui::paletteOf(this);
     const ui::ThemeColors& colors = ui::themeColors(palette.dark());
     column->addWidget(new ui::BackHeader(t("calculator.roughnessTitle"), this));
-    const ScrollingColumn area = scrollingColumn(this, QMargins(20, 16, 20, 20), 24);
-    QScrollArea* scroll = area.scroll;
-    QWidget* body = area.page;
-    QVBoxLayout* rows = area.column;
+    const auto [scroll, body, rows] = scrollingColumn(this, QMargins(20, 16, 20, 20), 24);
     rows->addWidget(calcLabel(t("calculator.roughnessTitle"),
                               QStringLiteral("font-size: 24pt; font-weight: 700;"), body));
     const auto card = [&](const char* icon, const QColor& iconColor, const char* heading) {
