@@ -11,6 +11,14 @@
 
 namespace dorvilex::controllers::test {
 
+// A generator's block, or the whole message of its refusal when `fails`.
+inline void expectOutcome(const core::Result<std::string>& result, const char* expected, bool fails,
+                          const std::string& what)
+{
+    ASSERT_EQ(result.ok(), !fails) << what << (result.ok() ? result.value() : result.error());
+    EXPECT_EQ(result.ok() ? result.value() : result.error(), expected) << what;
+}
+
 // The catalogue model one row runs on; `variant` is the form it is meant to
 // reach, so that a failure says which branch went wrong.
 struct ModelRow {
@@ -30,13 +38,5 @@ inline std::ostream& operator<<(std::ostream& out, const ModelRow& row)
 struct BlockRow : ModelRow {
     const char* expected;
 };
-
-// A generator's block, or the whole message of its refusal when `fails`.
-inline void expectOutcome(const core::Result<std::string>& result, const char* expected, bool fails,
-                          const std::string& what)
-{
-    ASSERT_EQ(result.ok(), !fails) << what << (result.ok() ? result.value() : result.error());
-    EXPECT_EQ(result.ok() ? result.value() : result.error(), expected) << what;
-}
 
 }  // namespace dorvilex::controllers::test
