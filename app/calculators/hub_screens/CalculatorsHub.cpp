@@ -127,12 +127,7 @@ void CalculatorsHub::rebuild()
                       "calculator.metricAltre");
         rows->addWidget(buildSection(false, others, body));
     }
-    rows->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
-    if (m_footer)
-        if (QWidget* footer = m_footer(this))
-            column->addWidget(footer);
+    placeScrollingColumn(column, {scroll, body, rows}, m_footer, this);
 }
 
 QWidget* CalculatorsHub::buildSection(bool favorites, const std::vector<MetricCard>& cards, QWidget* parent)

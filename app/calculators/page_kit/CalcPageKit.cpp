@@ -195,6 +195,17 @@ ScrollingColumn scrollingColumn(QWidget* parent, const QMargins& margins, int sp
     return {scroll, page, column};
 }
 
+void placeScrollingColumn(QVBoxLayout* column, const ScrollingColumn& area, const FooterBuilder& footer,
+                          QWidget* page)
+{
+    area.column->addStretch(1);
+    area.scroll->setWidget(area.page);
+    column->addWidget(area.scroll, 1);
+    if (footer)
+        if (QWidget* built = footer(page))
+            column->addWidget(built);
+}
+
 void showCalcDialog(QWidget* context, const QString& title, const QString& message,
                     std::vector<CalcDialogButton> buttons)
 {

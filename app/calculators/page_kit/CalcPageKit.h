@@ -46,6 +46,10 @@ struct ScrollingColumn {
     QVBoxLayout* column;
 };
 ScrollingColumn scrollingColumn(QWidget* parent, const QMargins& margins, int spacing);
+// Ends the filled column with its stretch and sets the area into the page's
+// `column`, the footer that `footer` builds for `page` (if any) below it.
+void placeScrollingColumn(QVBoxLayout* column, const ScrollingColumn& area, const FooterBuilder& footer,
+                          QWidget* page);
 
 // The page's background, text and field colours of the theme it shows in,
 // on the page (by its object name) and everything in it.

@@ -274,12 +274,7 @@ void RoughnessReference::build()
     note->setWordWrap(true);
     warn->addWidget(note, 1);
     warning->addLayout(warn);
-    rows->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
-    if (m_footer)
-        if (QWidget* footer = m_footer(this))
-            column->addWidget(footer);
+    placeScrollingColumn(column, {scroll, body, rows}, m_footer, this);
 }
 
 }  // namespace dorvilex::calculators
