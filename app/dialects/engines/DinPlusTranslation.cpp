@@ -276,13 +276,10 @@ std::optional<FormatError> plainBlock(const DinPlusBlock& block, DinPlusModalSta
     const auto append = [&line](std::string_view part) { appendIsoWord(line, part); };
     bool dwell = false;
     for (int g : block.gCodes) {
+        if (appendMotionOrDwell(line, g, dwell))
+            continue;
         const auto name = [g] { return "G" + std::to_string(g); };
-        if (inRange(g, 0, 3)) {
-            append(isoMotionWord(g));
-        } else if (g == 4) {
-            dwell = true;
-            append("G04");
-        } else if (g == 14) {
+        if (g == 14) {
             line.assign("G00 X100.0 Z50.0");
             out.finish();
             return std::nullopt;

@@ -17,11 +17,20 @@ inline void appendIsoWord(std::string& line, std::string_view word)
     line += word;
 }
 
-// "G00" to "G03": the ISO word of a motion code 0 to 3.
-inline std::string_view isoMotionWord(int g)
+// A motion G0 to G3 as its ISO word ("G00" to "G03") and a dwell G4 as
+// "G04" (`dwell` set); false, with nothing written, for any other code.
+inline bool appendMotionOrDwell(std::string& line, int g, bool& dwell)
 {
-    static constexpr std::string_view words[] = {"G00", "G01", "G02", "G03"};
-    return words[g];
+    static constexpr std::string_view motions[] = {"G00", "G01", "G02", "G03"};
+    if (g >= 0 && g <= 3) {
+        appendIsoWord(line, motions[g]);
+        return true;
+    }
+    if (g != 4)
+        return false;
+    dwell = true;
+    appendIsoWord(line, "G04");
+    return true;
 }
 
 // Writes the ISO lines of one dialect line over those of an earlier one, so

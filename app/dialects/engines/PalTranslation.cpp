@@ -118,13 +118,10 @@ std::optional<FormatError> translatePalBlock(const PalBlock& block, PalModalStat
         if (!code)
             continue;
         const int g = *code;
+        if (appendMotionOrDwell(line, g, dwell))
+            continue;
         const auto name = [g] { return "G" + std::to_string(g); };
-        if (inRange(g, 0, 3)) {
-            append(isoMotionWord(g));
-        } else if (g == 4) {
-            dwell = true;
-            append("G04");
-        } else if (g == 14) {
+        if (g == 14) {
             return cycleLines(Lines(IsoLines{"G00 X100.0 Z50.0"}), lines);
         } else if (g == 15 || inRange(g, 17, 19)) {
             return problem(name() + " (scelta del piano) non ancora tradotto");
