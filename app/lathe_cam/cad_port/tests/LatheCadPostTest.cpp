@@ -19,6 +19,18 @@ lathe_cad::LatheCamRequest stepRequest()
     return r;
 }
 
+// The step as the form sends it for `dialect`: program 1234, roughing with
+// tool 7 and finishing with tool 4.
+lathe_cad::LatheCamRequest numberedStep(const char* dialect)
+{
+    lathe_cad::LatheCamRequest r = stepRequest();
+    r.dialect = dialect;
+    r.programNumber = "1234";
+    r.roughTool = 7;
+    r.finishTool = 4;
+    return r;
+}
+
 LatheCadPost post()
 {
     return LatheCadPost([] { return PostDate{2026, 3, 4}; }, {});
@@ -26,11 +38,7 @@ LatheCadPost post()
 
 TEST(LatheCadPostTest, TheFormsNumberAndToolsReachTheProgram)
 {
-    lathe_cad::LatheCamRequest r = stepRequest();
-    r.programNumber = "1234";
-    r.roughTool = 7;
-    r.finishTool = 4;
-    const auto outcome = post().generate(r);
+    const auto outcome = post().generate(numberedStep("fanuc"));
     ASSERT_TRUE(outcome.program) << outcome.error;
     const std::string& text = *outcome.program;
     // Fanuc: O-number with the channel's suffix, T with the tool and its offset.
@@ -60,12 +68,7 @@ TEST(LatheCadPostTest, ASiemensOrHeidenhainControlGetsItsOwnProgram)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialect);
-        lathe_cad::LatheCamRequest r = stepRequest();
-        r.dialect = c.dialect;
-        r.programNumber = "1234";
-        r.roughTool = 7;
-        r.finishTool = 4;
-        const auto outcome = post().generate(r);
+        const auto outcome = post().generate(numberedStep(c.dialect));
         ASSERT_TRUE(outcome.program) << outcome.error;
         const std::string& text = *outcome.program;
         std::size_t at = 0;
