@@ -3,6 +3,7 @@
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
+#include "app/manuals/panel_screens/tests/DarkRoot.h"
 #include "app/manuals/tutorials/TutorialProgressStore.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
@@ -199,17 +200,13 @@ TEST_F(ScreensFixture, ThePlayerShowsItsEmptyStateWithoutAVideoAndClosesBackToTh
 // The page is made before it has a window; its bar follows the window's theme once shown.
 TEST_F(ScreensFixture, TheBarTakesTheThemeOfTheWindowItIsShownIn)
 {
-    ui::ThemeProvider theme{prefs};
-    theme.setThemeMode(ui::ThemeMode::dark);
-    QWidget root;
-    ui::ProviderScope::provide(&root, &theme);
-    auto* column = new QVBoxLayout(&root);
-    auto* darkNav = new ui::Navigator(QStringLiteral("dark"), &root);
-    column->addWidget(darkNav);
+    DarkRoot window(prefs);
+    auto* darkNav = new ui::Navigator(QStringLiteral("dark"), &window.root);
+    window.column->addWidget(darkNav);
     auto* screen = new TutorialsScreen(context, {"all", "Video"});
     darkNav->push(screen, "tutorials");
-    root.resize(600, 600);
-    root.show();
+    window.root.resize(600, 600);
+    window.root.show();
     waitUntil([&] { return !screen->loading(); });
     EXPECT_TRUE(screen->findChild<QLabel*>("tutorialsTitle")->styleSheet().contains("#ffffffff"))
         << screen->findChild<QLabel*>("tutorialsTitle")->styleSheet().toStdString();
