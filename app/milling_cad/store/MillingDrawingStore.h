@@ -74,7 +74,6 @@ public:
 
 private:
     void log(const std::string& line) const;
-    std::optional<Json> readJson(const QString& path, std::string* error) const;
 
     const core::Services& m_services;
     cad::DrawingIndexFile m_index;
