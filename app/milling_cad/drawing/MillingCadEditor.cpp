@@ -295,21 +295,18 @@ void MillingCadEditor::undo()
         arcPoints.pop_back();
         return;
     }
-    if (undoStack.empty())
-        return;
-    redoStack.push_back(snapshot());
-    EditorSnapshot s = std::move(undoStack.back());
-    undoStack.pop_back();
-    applySnapshot(std::move(s));
+    stepBack(undoStack, redoStack);
 }
 
-void MillingCadEditor::redo()
+void MillingCadEditor::redo() { stepBack(redoStack, undoStack); }
+
+void MillingCadEditor::stepBack(std::vector<EditorSnapshot>& from, std::vector<EditorSnapshot>& to)
 {
-    if (redoStack.empty())
+    if (from.empty())
         return;
-    undoStack.push_back(snapshot());
-    EditorSnapshot s = std::move(redoStack.back());
-    redoStack.pop_back();
+    to.push_back(snapshot());
+    EditorSnapshot s = std::move(from.back());
+    from.pop_back();
     applySnapshot(std::move(s));
 }
 

@@ -250,6 +250,9 @@ private:
     void addSnapPointMm(Point mm);
     void insertElementAt(int index, MillingCadElement e);
     std::vector<Point> toMm(const std::vector<Point>& canvas) const;
+    // Undo and redo: the last snapshot of `from` comes back, the drawing as it
+    // is goes onto `to`.
+    void stepBack(std::vector<EditorSnapshot>& from, std::vector<EditorSnapshot>& to);
 
     EditorHooks m_hooks;
 };
