@@ -71,6 +71,15 @@ struct ThemedRoot {
         return new CadCamSidePanel(
             assets(), [](const QString& k) { return k; }, false, {}, &root);
     }
+    // The panel alone in the shown root, both `width` × `height`.
+    CadCamSidePanel* shownSidePanel(int width, int height)
+    {
+        auto* panel = sidePanel();
+        panel->resize(width, height);
+        root.resize(width, height);
+        root.show();
+        return panel;
+    }
     CadSketchToolbar* toolbar(const SketchToolbarOptions& options)
     {
         return new CadSketchToolbar(
@@ -329,11 +338,7 @@ TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
 {
     ThemedRoot themed;
     ui::ThemeProvider& theme = themed.theme;
-    QWidget& root = themed.root;
-    auto* panel = themed.sidePanel();
-    panel->resize(260, 300);
-    root.resize(260, 300);
-    root.show();
+    auto* panel = themed.shownSidePanel(260, 300);
     const auto ground = [&] {
         QCoreApplication::processEvents();
         return panel->grab().toImage().pixelColor(panel->width() - 3, panel->height() - 3);
@@ -362,11 +367,7 @@ TEST(SketchPanel, LayerAndOperationRowsReadOnTheThemesGroundInBothThemes)
 {
     ThemedRoot themed;
     ui::ThemeProvider& theme = themed.theme;
-    QWidget& root = themed.root;
-    auto* panel = themed.sidePanel();
-    panel->resize(300, 400);
-    root.resize(300, 400);
-    root.show();
+    auto* panel = themed.shownSidePanel(300, 400);
     // An active layer, a plain one, a hidden one, a live and a suppressed operation.
     panel->setReport(readCadCamReport(Json::parse(R"([{"type":"line","id":1,"layer":"A"},
         {"ops":[{"id":"op1","type":"pocket","label":"Tasca","depth":2,"layer":"A"},
