@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The fields the lathe and the milling editors keep alike in a saved drawing
 // and in its dimensions; each editor's record adds its own beside them.
@@ -35,6 +36,19 @@ struct DrawingTail {
     std::optional<nlohmann::ordered_json> cartiglioJson;
     double canvasWidth = 400.0;
     double canvasHeight = 300.0;
+};
+
+// What an editor's drawing holds beside its own records, as it is saved,
+// loaded and kept for recovery: the preview's file, the canvas size, the
+// drawn elements as they are stored, the machining profile and the title
+// block.
+struct DrawingContent {
+    std::string imagePath;
+    double canvasWidth = 400.0;
+    double canvasHeight = 300.0;
+    std::optional<std::vector<nlohmann::ordered_json>> rawElements;
+    std::optional<nlohmann::ordered_json> profile;
+    std::optional<nlohmann::ordered_json> titleBlock;
 };
 
 // The title block's texts both editors print, with the logo (none: the

@@ -66,4 +66,20 @@ void readTitleBlockTexts(const Json& object, TitleBlockTexts& texts)
     texts.logoPath = core::record_json::optionalText(object, "logoPath");
 }
 
+void keepContent(DrawingTail& tail, const DrawingContent& content)
+{
+    tail.cadProfileJson = content.profile;
+    tail.cartiglioJson = content.titleBlock;
+    tail.canvasWidth = content.canvasWidth;
+    tail.canvasHeight = content.canvasHeight;
+}
+
+void takeContent(DrawingContent& content, const DrawingTail& tail)
+{
+    content.canvasWidth = tail.canvasWidth;
+    content.canvasHeight = tail.canvasHeight;
+    content.profile = tail.cadProfileJson;
+    content.titleBlock = tail.cartiglioJson;
+}
+
 }  // namespace dorvilex::cad

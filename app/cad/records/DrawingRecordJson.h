@@ -73,6 +73,11 @@ void writeTitleBlockTexts(Json& out, const TitleBlockTexts& texts);
 // A text missing or null keeps its default; a value that is not a text fails.
 void readTitleBlockTexts(const Json& object, TitleBlockTexts& texts);
 
+// The content's profile, title block and canvas size as a saved drawing keeps
+// them, and back; the elements and the preview go their own ways.
+void keepContent(DrawingTail& tail, const DrawingContent& content);
+void takeContent(DrawingContent& content, const DrawingTail& tail);
+
 // "id", "name", "description", "createdAt", "modifiedAt" and "imagePath", in
 // this order: the first keys of a drawing map.
 template <typename Drawing>

@@ -130,10 +130,7 @@ core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::s
     d.dimensionsJson = cad::recordsJson(content.dimensions);
     d.threadsJson = cad::recordsJson(content.threads);
     d.rawElementsJson = cad::rawElementsList(content.rawElements);
-    d.cadProfileJson = content.profile;
-    d.cartiglioJson = content.titleBlock;
-    d.canvasWidth = content.canvasWidth;
-    d.canvasHeight = content.canvasHeight;
+    cad::keepContent(d, content);
 
     std::optional<QByteArray> png = previewPng;
     if (!png && !content.imagePath.empty()) {
@@ -192,14 +189,11 @@ core::Result<LatheRecoveryRecord> recordFromDrawing(const LatheCadDrawing& d)
         r.segments = readList<ContourSegment>(holder, "s");
         r.dimensions = readList<CadDimension>(holder, "d");
         r.threads = readList<CadThread>(holder, "t");
-        r.canvasWidth = d.canvasWidth;
-        r.canvasHeight = d.canvasHeight;
         r.rawDiameter = d.rawDiameter;
         r.rawLength = d.rawLength;
         r.boreDiameter = d.boreDiameter;
         r.rawElements = cad::rawElementsOf(&d.rawElementsJson);
-        r.profile = d.cadProfileJson;
-        r.titleBlock = d.cartiglioJson;
+        cad::takeContent(r, d);
         return r;
     } catch (const json::ReadError& e) {
         return R::failure(e.what());

@@ -112,10 +112,7 @@ core::Result<MillingCadDrawing> MillingDrawingStore::save(const std::string& des
     d.workpieceDepth = content.workpieceDepth;
     d.dimensionsJson = cad::recordsJson(content.dimensions);
     d.rawElementsJson = cad::rawElementsList(content.rawElements);
-    d.cadProfileJson = content.profile;
-    d.cartiglioJson = content.titleBlock;
-    d.canvasWidth = content.canvasWidth;
-    d.canvasHeight = content.canvasHeight;
+    cad::keepContent(d, content);
 
     // The id, the files and the index entry are made under the index's lock:
     // two saves at once (two windows) take two ids and both stay listed.
@@ -191,14 +188,11 @@ std::optional<MillingRecoveryRecord> MillingDrawingStore::load(const std::string
         const auto preview = pathInFolder(id + ".png");
         r.imagePath = preview && QFileInfo(*preview).isFile() ? preview->toStdString() : std::string();
         r.dimensions = cad::readRecords<MillingCadDimension>(&drawing->dimensionsJson);
-        r.canvasWidth = drawing->canvasWidth;
-        r.canvasHeight = drawing->canvasHeight;
         r.workpieceWidth = drawing->workpieceWidth;
         r.workpieceHeight = drawing->workpieceHeight;
         r.workpieceDepth = drawing->workpieceDepth;
         r.rawElements = cad::rawElementsOf(&drawing->rawElementsJson);
-        r.profile = drawing->cadProfileJson;
-        r.titleBlock = drawing->cartiglioJson;
+        cad::takeContent(r, *drawing);
         r.drawingId = drawing->id;
         r.drawingName = drawing->name;
         return r;
