@@ -38,19 +38,6 @@ struct DrawingTail {
     double canvasHeight = 300.0;
 };
 
-// What an editor's drawing holds beside its own records, as it is saved,
-// loaded and kept for recovery: the preview's file, the canvas size, the
-// drawn elements as they are stored, the machining profile and the title
-// block.
-struct DrawingContent {
-    std::string imagePath;
-    double canvasWidth = 400.0;
-    double canvasHeight = 300.0;
-    std::optional<std::vector<nlohmann::ordered_json>> rawElements;
-    std::optional<nlohmann::ordered_json> profile;
-    std::optional<nlohmann::ordered_json> titleBlock;
-};
-
 // The title block's texts both editors print, with the logo (none: the
 // default one).
 struct TitleBlockTexts {
@@ -95,6 +82,19 @@ struct DrawingDimension {
     std::optional<Point> refEnd;
 
     bool operator==(const DrawingDimension&) const = default;
+};
+
+// What an editor's drawing holds beside its own records, as it is saved,
+// loaded and kept for recovery: the preview's file, the canvas size, the
+// drawn elements as they are stored, the machining profile and the title
+// block.
+struct DrawingContent {
+    std::string imagePath;
+    double canvasWidth = 400.0;
+    double canvasHeight = 300.0;
+    std::optional<std::vector<nlohmann::ordered_json>> rawElements;
+    std::optional<nlohmann::ordered_json> profile;
+    std::optional<nlohmann::ordered_json> titleBlock;
 };
 
 }  // namespace dorvilex::cad

@@ -14,7 +14,7 @@ double distance(CanvasPoint a, CanvasPoint b) { return std::hypot(a.x - b.x, a.y
 
 CadElement arcPiece(CanvasPoint c, double r, double start, double end, bool clockwise, double radiusMm)
 {
-    constexpr double kTurn = 2 * std::numbers::pi;
+    constexpr double kPi = std::numbers::pi;
     CadElement e;
     e.type = ElementType::arc;
     e.points = {c,
@@ -23,8 +23,8 @@ CadElement arcPiece(CanvasPoint c, double r, double start, double end, bool cloc
     e.arcCenter = c;
     e.arcRadius = radiusMm;
     e.arcClockwise = clockwise;
-    e.arcStartAngle = std::remainder(start, kTurn);
-    e.arcEndAngle = std::remainder(end, kTurn);
+    e.arcStartAngle = std::remainder(start, 2 * kPi);
+    e.arcEndAngle = std::remainder(end, 2 * kPi);
     return e;
 }
 
