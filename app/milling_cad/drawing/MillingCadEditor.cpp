@@ -320,16 +320,21 @@ void MillingCadEditor::setTool(MillingDrawingTool t)
     arcStep = 0;
 }
 
-void MillingCadEditor::clearAll()
+void MillingCadEditor::clearDrawing()
 {
-    if (elements.empty())
-        return;
-    pushUndoSnapshot();
     elements.clear();
     dimensions.clear();
     selectedIndex.reset();
     selection.clear();
     selectedDimension.reset();
+}
+
+void MillingCadEditor::clearAll()
+{
+    if (elements.empty())
+        return;
+    pushUndoSnapshot();
+    clearDrawing();
     rebuildCamLayers();
 }
 
@@ -399,11 +404,7 @@ void MillingCadEditor::afterSave(const std::string& id, const std::string& name)
 
 void MillingCadEditor::resetToEmptyDrawing()
 {
-    elements.clear();
-    dimensions.clear();
-    selectedIndex.reset();
-    selection.clear();
-    selectedDimension.reset();
+    clearDrawing();
     drawingId.reset();
     drawingName.reset();
     dirty = false;
@@ -413,11 +414,7 @@ void MillingCadEditor::resetToEmptyDrawing()
 void MillingCadEditor::applyExampleDrawing(const std::string& name)
 {
     pushUndoSnapshot();
-    elements.clear();
-    dimensions.clear();
-    selectedIndex.reset();
-    selection.clear();
-    selectedDimension.reset();
+    clearDrawing();
     drawingId.reset();
     drawingName = name;
     stockWidth = 120.0;

@@ -250,6 +250,8 @@ private:
     void addSnapPointMm(Point mm);
     void insertElementAt(int index, MillingCadElement e);
     std::vector<Point> toMm(const std::vector<Point>& canvas) const;
+    // No element, no dimension and nothing selected (no undo step).
+    void clearDrawing();
     // A two-tap tool's tap: the first is kept as the pending point and gives
     // none, the second gives the first.
     std::optional<Point> secondTap(Point q);
