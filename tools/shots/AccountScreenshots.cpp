@@ -40,12 +40,9 @@ void settle(int ms = 300) { tools::settle(ms); }
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const bool dark = app.args->dark();
-    tools::ShotHome home(*app.args, {.storeChoices = true});
+    const QString& lang = app.args.lang;
+    const bool dark = app.args.dark();
+    tools::ShotHome home(app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     prefs.setString("app_theme_mode", dark ? "dark" : "light");
     core::LocalizationProvider& l10n = home.l10n();
@@ -85,7 +82,7 @@ int main(int argc, char** argv)
     new ui::RootOverlay(&root, core::defaultScheduler());
     root.resize(1280, 860);
     root.show();
-    const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";
+    const QString prefix = app.args.prefix();
     auto shot = [&](const QString& name) {
         settle();
         root.grab().save(prefix + name + ".png");

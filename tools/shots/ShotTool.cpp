@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace dorvilex::tools {
 
@@ -77,10 +78,18 @@ int& preparedFor(int& argc, bool webViews)
     return argc;
 }
 
+ShotArgs wordsOrEnd(int argc, char** argv, int words)
+{
+    std::optional<ShotArgs> args = readShotArgs(argc, argv, words);
+    if (!args)
+        std::_Exit(2);  // nothing to clean up yet: no window, no file, no output
+    return *std::move(args);
+}
+
 }  // namespace
 
 ShotApp::ShotApp(int& argc, char** argv, ShotAppOptions options)
-    : QApplication(preparedFor(argc, options.webViews), argv), args(readShotArgs(argc, argv, options.words))
+    : QApplication(preparedFor(argc, options.webViews), argv), args(wordsOrEnd(argc, argv, options.words))
 {
 }
 
@@ -102,6 +111,8 @@ ShotHome::ShotHome(const ShotArgs& args, ShotHomeOptions options)
     m_l10n->waitUntilReady(10000);
     m_l10n->load(args.lang, false);
     m_l10n->waitUntilSettled(10000);
+    if (options.applyDirection)
+        QApplication::setLayoutDirection(m_l10n->layoutDirection());
 }
 
 ShotServices::ShotServices(ShotHome& home, core::Scheduler& clock) : ShotServices(home, home.folders(), clock)
@@ -124,15 +135,25 @@ ShotServices::ShotServices(ShotHome& home, const core::Folders& folders, core::S
 
 QString ShotHome::databasePath() const { return m_dir.path() + "/Documents/dorvilex/dorvilex.db"; }
 
+void dressAsRoot(QWidget& widget, ui::ThemeProvider& theme, bool dark, Qt::LayoutDirection direction)
+{
+    widget.setLayoutDirection(direction);
+    ui::ProviderScope::provide(&widget, &theme);
+    ui::applyTheme(&widget, dark);
+}
+
 ShotWindow::ShotWindow(core::PreferencesStore& prefs, bool dark, Qt::LayoutDirection direction)
     : m_theme(prefs), m_column(nullptr)
 {
     m_theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
-    m_root.setLayoutDirection(direction);
-    ui::ProviderScope::provide(&m_root, &m_theme);
-    ui::applyTheme(&m_root, dark);
+    dressAsRoot(m_root, m_theme, dark, direction);
     m_column = new QVBoxLayout(&m_root);
     m_column->setContentsMargins(0, 0, 0, 0);
+}
+
+ShotWindow::ShotWindow(ShotHome& home, bool dark)
+    : ShotWindow(home.prefs(), dark, home.l10n().layoutDirection())
+{
 }
 
 ui::Navigator& ShotWindow::addNavigator(const QString& name, core::Scheduler& scheduler)
@@ -141,6 +162,24 @@ ui::Navigator& ShotWindow::addNavigator(const QString& name, core::Scheduler& sc
     m_column->addWidget(nav);
     new ui::RootOverlay(&m_root, scheduler);
     return *nav;
+}
+
+ShotSheet::ShotSheet(ui::ThemeProvider& theme, bool dark, Qt::LayoutDirection direction, QSize size,
+                     bool margins)
+    : column(nullptr)
+{
+    dressAsRoot(window, theme, dark, direction);
+    column = new QVBoxLayout(&window);
+    if (!margins)
+        column->setContentsMargins(0, 0, 0, 0);
+    window.resize(size);
+    window.show();
+}
+
+void ShotSheet::shot(const QString& file, int settleMs)
+{
+    settle(settleMs);
+    window.grab().save(file);
 }
 
 ShotStage::ShotStage(const ShotArgs& args, QSize size, const std::optional<core::Folders>& folders)

@@ -62,6 +62,8 @@ struct ShotArgs {
     // Where the pictures go and how their names start: "<out>/<lead><lang>_<theme>_"
     // with `separator` for "_".
     QString prefix(QChar separator = QLatin1Char('_'), const QString& lead = {}) const;
+    // How the pictures' names end: "<lang>_<theme>".
+    QString suffix() const { return lang + QLatin1Char('_') + theme; }
 };
 
 // The words, with the output folder made; none when fewer than `words` are
@@ -76,13 +78,13 @@ struct ShotAppOptions {
 };
 
 // The application object every tool's main starts with, and the words read
-// after Qt took its own out of the command line: none when too few were given,
-// and the tool ends with 2.
+// after Qt took its own out of the command line; a tool given too few ends
+// here with 2.
 class ShotApp : public QApplication {
 public:
     ShotApp(int& argc, char** argv, ShotAppOptions options = {});
 
-    const std::optional<ShotArgs> args;
+    const ShotArgs args;
 };
 
 struct ShotHomeOptions {
@@ -93,6 +95,10 @@ struct ShotHomeOptions {
     bool quietLog = false;
     // The preferences' clock; the application's when none.
     core::Scheduler* scheduler = nullptr;
+    // The application laid out in the language's direction once the texts
+    // load, for the tools whose screens stand without the application's root
+    // (which would do it).
+    bool applyDirection = false;
 };
 
 // A home of the tool's own in a temporary folder: every standard folder
@@ -140,11 +146,17 @@ private:
     core::Services m_services;
 };
 
+// `widget` dressed as the application's root: `theme` provided to the screens
+// in it and applied, and the language's direction.
+void dressAsRoot(QWidget& widget, ui::ThemeProvider& theme, bool dark, Qt::LayoutDirection direction);
+
 // A window dressed as the application's root: the theme provided and
 // applied, the layout direction of the language, one column without margins.
 class ShotWindow {
 public:
     ShotWindow(core::PreferencesStore& prefs, bool dark, Qt::LayoutDirection direction);
+    // On a tool's home: its preferences and its language's direction.
+    ShotWindow(ShotHome& home, bool dark);
 
     QWidget& widget() { return m_root; }
     QVBoxLayout& column() { return *m_column; }
@@ -157,6 +169,19 @@ private:
     ui::ThemeProvider m_theme;
     QWidget m_root;
     QVBoxLayout* m_column;
+};
+
+// A window of `size` for a page or two at a time, shown, on a theme that the
+// tool's windows share: dressed as the root, with one column (with the
+// style's margins when `margins`, else none).
+struct ShotSheet {
+    ShotSheet(ui::ThemeProvider& theme, bool dark, Qt::LayoutDirection direction, QSize size,
+              bool margins = false);
+    // After `settleMs` of the event loop, the window as `file`.
+    void shot(const QString& file, int settleMs = 300);
+
+    QWidget window;
+    QVBoxLayout* column;
 };
 
 // A tool's whole start for one screen: its home, the services on it (over

@@ -35,12 +35,10 @@ const char* kShaftDxf = "0\nSECTION\n2\nENTITIES\n"
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    tools::ShotHome home(*app.args, {.storeChoices = true});
+    tools::ShotHome home(app.args, {.storeChoices = true});
     lathe::screens::LatheAppRig rig(home, core::defaultScheduler(), {1280, 800});
     shell::RootApp& root = rig.root();
-    const QString prefix = app.args->out + "/wizard_lathe_" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("wizard_lathe_"));
     int step = 0;
     const auto shoot = [&](const char* name) {
         tools::settle();

@@ -22,18 +22,13 @@ using namespace dorvilex::calculators::screens;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotHome home(*app.args, {.quietLog = true});
-    ui::setAssetRoot(tools::sourceAssets());
-    app.setLayoutDirection(home.l10n().layoutDirection());
-    tools::ShotWindow frame(home.prefs(), app.args->dark(), home.l10n().layoutDirection());
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
+    tools::ShotWindow frame(home, app.args.dark());
     QWidget& root = frame.widget();
     ui::Navigator* nav = &frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
     root.resize(520, 900);
     root.show();
-    const QString prefix
-        = app.args->out + "/" + app.args->lang + "_" + (app.args->dark() ? "dark" : "light") + "_";
+    const QString prefix = app.args.prefix();
     auto shoot = [&](const char* name) {
         tools::settle(300);
         root.grab().save(prefix + name + ".png");

@@ -31,15 +31,9 @@ void pump(int ms = 300) { tools::settle(ms); }
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const bool dark = app.args->dark();
-    tools::ShotHome home(*app.args, {.quietLog = true});
+    const bool dark = app.args.dark();
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
     core::PreferencesStore& prefs = home.prefs();
-    core::LocalizationProvider& l10n = home.l10n();
-    app.setLayoutDirection(l10n.layoutDirection());
     codes::ScopedSeedTableSource tables(std::make_shared<tools::SmallCodeTables>());
     codes::CodesDatabase db(home.databasePath());
     (void)codes::BrandSeeders(db).seedFanucCodes();
@@ -47,7 +41,7 @@ int main(int argc, char** argv)
     while (!provider.initialized() || provider.loading())
         pump(20);
 
-    tools::ShotWindow frame(prefs, dark, l10n.layoutDirection());
+    tools::ShotWindow frame(home, dark);
     QWidget& root = frame.widget();
     ui::ProviderScope::provide(&root, &provider);
     ui::Navigator* nav = &frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
@@ -60,7 +54,7 @@ int main(int argc, char** argv)
             fanuc = b;
     provider.selectBrand(fanuc);
     (void)provider.addCustomControl("Tornio officina 2", *fanuc.id);
-    const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";
+    const QString prefix = app.args.prefix();
     auto shoot = [&](const char* name) {
         pump();
         root.grab().save(prefix + name + ".png");

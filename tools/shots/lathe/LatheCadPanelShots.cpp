@@ -45,9 +45,7 @@ std::optional<std::size_t> firstOf(const lathe_cad::LatheDrawing& d, lathe_cad::
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotStage stage(*app.args, {1280, 720});
+    tools::ShotStage stage(app.args, {1280, 720});
     const core::Services& services = stage.services();
     core::Scheduler& clock = stage.clock();
     tools::ShotWindow& window = stage.window();
@@ -59,7 +57,7 @@ int main(int argc, char** argv)
     editor->toggleProfilePanel();  // the layers column in sight
     tools::settle(300);
 
-    const QString out = app.args->out + QLatin1Char('/') + app.args->lang + QLatin1Char('-') + app.args->theme
+    const QString out = app.args.out + QLatin1Char('/') + app.args.lang + QLatin1Char('-') + app.args.theme
                         + QLatin1Char('-');
     lathe_cad::LatheDrawing& d = editor->drawing();
     QWidget* host = editor.get();

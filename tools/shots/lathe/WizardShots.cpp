@@ -35,13 +35,11 @@ const char* kShaftDxf = "0\nSECTION\n2\nENTITIES\n"
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotHome shotHome(*app.args);
+    tools::ShotHome shotHome(app.args);
     const tools::ShotServices shotServices(shotHome);
     const core::Services& services = shotServices.services();
     core::Scheduler& clock = shotServices.clock();
-    tools::ShotWindow shotWindow(shotHome.prefs(), app.args->dark(), shotHome.l10n().layoutDirection());
+    tools::ShotWindow shotWindow(shotHome, app.args.dark());
     shotWindow.widget().resize(900, 1000);
     auto* nav = new ui::Navigator(QStringLiteral("root"));
     shotWindow.column().addWidget(nav);
@@ -77,7 +75,7 @@ int main(int argc, char** argv)
     if (!wizard)
         return 3;
 
-    const QString tag = app.args->prefix(QLatin1Char('-'));
+    const QString tag = app.args.prefix(QLatin1Char('-'));
     const char* names[]
         = {"machine", "axes", "live-tools", "tailstock", "stock", "profile", "workholding", "turret"};
     for (int step = 0; step < 8; ++step) {

@@ -12,17 +12,15 @@ using namespace dorvilex;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    const QSize size = app.args->size({1280, 720});
-    tools::MillingPageStage stage(*app.args);
+    const QSize size = app.args.size({1280, 720});
+    tools::MillingPageStage stage(app.args);
     if (!stage.showPage(size))
         return 3;
     tools::ShotWindow& window = stage.window();
     milling::MillingPageRig& rig = stage.rig();
     milling::MillingPageSession& s = rig.session();
     milling::MillingState& state = s.state();
-    const QString prefix = app.args->out + "/milling_" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("milling_"));
     auto shoot = [&](const char* name) {
         rig.drawn(6);
         tools::settle(500);

@@ -22,10 +22,8 @@ using namespace dorvilex::milling;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotHome home(*app.args, {.quietLog = true});
-    tools::ShotWindow window(home.prefs(), app.args->dark(), home.l10n().layoutDirection());
+    tools::ShotHome home(app.args, {.quietLog = true});
+    tools::ShotWindow window(home, app.args.dark());
     core::ManualScheduler clock;
     MillingServices services;
     services.translator = [&](std::string_view key, const TextArgs& a) {
@@ -87,7 +85,7 @@ int main(int argc, char** argv)
     window.widget().resize(1000, 720);
     window.widget().show();
 
-    const QString prefix = app.args->out + "/millpanel_" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("millpanel_"));
     auto shoot = [&](const char* name) {
         tools::settle(300);
         window.widget().grab().save(prefix + name + ".png");

@@ -46,15 +46,13 @@ Page* visible(QWidget& screen)
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    const QSize size = app.args->size({1280, 720});
+    const QSize size = app.args.size({1280, 720});
     registerMillingSetupPages();
-    tools::MillingPageStage stage(*app.args);
+    tools::MillingPageStage stage(app.args);
     tools::ShotWindow& window = stage.window();
     MillingPageRig& rig = stage.rig();
     core::Services& services = stage.services();
-    const QString prefix = app.args->out + "/milling_setup_" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("milling_setup_"));
     window.widget().resize(size);
     window.widget().show();
 

@@ -93,14 +93,8 @@ QAbstractButton* buttonOf(QMessageBox* box, QMessageBox::ButtonRole role)
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotHome home(*app.args, {.quietLog = true});
-    core::LocalizationProvider& l10n = home.l10n();
-    app.setLayoutDirection(l10n.layoutDirection());
-    ui::setAssetRoot(tools::sourceAssets());
-    const QString prefix
-        = app.args->out + "/projects_" + app.args->lang + "_" + (app.args->dark() ? "dark" : "light");
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("projects_"));
     auto fail = [](const char* what) {
         std::fprintf(stderr, "projects_walk_shots: %s\n", what);
         return 1;
@@ -167,7 +161,7 @@ int main(int argc, char** argv)
         return s;
     };
 
-    tools::ShotWindow window(home.prefs(), app.args->dark(), l10n.layoutDirection());
+    tools::ShotWindow window(home, app.args.dark());
     ui::Navigator& nav = window.addNavigator(QStringLiteral("app-root-navigator"), core::defaultScheduler());
     window.widget().resize(460, 660);
     window.widget().show();
@@ -179,7 +173,7 @@ int main(int argc, char** argv)
     };
     const auto shot = [&](const QString& name) {
         tools::settle(600);
-        window.widget().grab().save(prefix + "_" + name + ".png");
+        window.widget().grab().save(prefix + name + ".png");
     };
 
     // The printer's cloud tab while the cloud is empty: it saves programs alone.
@@ -269,7 +263,7 @@ int main(int argc, char** argv)
     const auto answerModal = [&](const QString& name, std::function<void(QWidget*)> answer) {
         QTimer::singleShot(700, [&, name, answer] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
-                tools::withDialogOver(window.widget(), *modal).save(prefix + "_" + name + ".png");
+                tools::withDialogOver(window.widget(), *modal).save(prefix + name + ".png");
                 answer(modal);
             }
         });
@@ -287,7 +281,7 @@ int main(int argc, char** argv)
     tools::settle(300);
     projects::HeaderBackupDialog* dialog = projects::openHeaderBackupDialog(latheScreenA, &backupA);
     tools::settle(500);
-    tools::withDialogOver(window.widget(), *dialog).save(prefix + "_backup_a_dialog.png");
+    tools::withDialogOver(window.widget(), *dialog).save(prefix + "backup_a_dialog.png");
     dialog->createButton()->click();
     if (!tools::waitFor([&] { return !backupPath.isEmpty(); }, 30'000))
         return fail("the backup was not made");
@@ -311,7 +305,7 @@ int main(int argc, char** argv)
         c = new QPlainTextEdit(page);
         c->setReadOnly(true);
         c->setLayoutDirection(Qt::LeftToRight);
-        const ui::ThemeColors& colors = ui::themeColors(app.args->dark());
+        const ui::ThemeColors& colors = ui::themeColors(app.args.dark());
         c->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; }")
                              .arg(colors.pageBackground.name(), colors.onSurface.name()));
         channels->addWidget(c);
@@ -355,7 +349,7 @@ int main(int argc, char** argv)
     tools::settle(300);
     dialog = projects::openHeaderBackupDialog(latheScreenB, &backupB);
     tools::settle(500);
-    tools::withDialogOver(window.widget(), *dialog).save(prefix + "_restore_b_dialog.png");
+    tools::withDialogOver(window.widget(), *dialog).save(prefix + "restore_b_dialog.png");
     dialog->restoreButton()->click();
     if (!tools::waitFor(
             [&] {

@@ -38,15 +38,9 @@ void pump(int ms = 300) { tools::settle(ms); }
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const bool dark = app.args->dark();
-    tools::ShotHome home(*app.args, {.quietLog = true});
+    const bool dark = app.args.dark();
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
     core::PreferencesStore& prefs = home.prefs();
-    core::LocalizationProvider& l10n = home.l10n();
-    app.setLayoutDirection(l10n.layoutDirection());
     codes::seed::registerBuiltInSeedTables();
     codes::CodesDatabase db(home.databasePath());
     codes::DefaultDataInitializer(db).initializeSmart(codes::InitializationMode::fast, {});
@@ -54,13 +48,13 @@ int main(int argc, char** argv)
     while (!provider.initialized() || provider.loading())
         pump(20);
 
-    tools::ShotWindow frame(prefs, dark, l10n.layoutDirection());
+    tools::ShotWindow frame(home, dark);
     QWidget& root = frame.widget();
     ui::ProviderScope::provide(&root, &provider);
     ui::Navigator* nav = &frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
     root.resize(1280, 720);
     root.show();
-    const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";
+    const QString prefix = app.args.prefix();
     auto shoot = [&](const char* name) {
         pump();
         root.grab().save(prefix + name + ".png");
@@ -166,7 +160,7 @@ int main(int argc, char** argv)
     reference::GlobalCodeSearch search(db);
     auto* page = new reference::screens::CodeSearchScreen(provider, search, prefs, core::defaultScheduler());
     nav->push(page, "/search");
-    page->field()->setText(lang == "ru" ? QStringLiteral("шпиндель") : QStringLiteral("g02"));
+    page->field()->setText(app.args.lang == "ru" ? QStringLiteral("шпиндель") : QStringLiteral("g02"));
     pump(1500);
     shoot("search");
     nav->pop();

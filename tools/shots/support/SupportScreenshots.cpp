@@ -33,11 +33,9 @@ using namespace dorvilex;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const bool dark = app.args->dark();
-    const bool ar = app.args->lang == QLatin1String("ar");
-    tools::ShotHome home(*app.args, {.storeChoices = true});
+    const bool dark = app.args.dark();
+    const bool ar = app.args.lang == QLatin1String("ar");
+    tools::ShotHome home(app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     prefs.setString("app_theme_mode", dark ? "dark" : "light");
     core::LocalizationProvider& l10n = home.l10n();
@@ -107,7 +105,7 @@ int main(int argc, char** argv)
     new ui::RootOverlay(&root, core::defaultScheduler());
     root.resize(900, 1000);
     root.show();
-    const QString prefix = app.args->out + "/" + app.args->lang + "_" + (dark ? "dark" : "light") + "_";
+    const QString prefix = app.args.prefix();
     auto shot = [&](const QString& name) {
         tools::settle(400);
         root.grab().save(prefix + name + ".png");

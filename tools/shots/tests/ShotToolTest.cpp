@@ -107,6 +107,33 @@ TEST(ShotWindow, OffersItsThemeAndDirectionToTheScreensInIt)
     EXPECT_EQ(frame.theme().themeMode(), ui::ThemeMode::dark);
     EXPECT_EQ(frame.widget().layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(nav.parentWidget(), &frame.widget());
+
+    // On the home alone: its preferences' theme and its language's direction.
+    ShotWindow onHome(home, false);
+    EXPECT_EQ(onHome.theme().themeMode(), ui::ThemeMode::light);
+    EXPECT_EQ(onHome.widget().layoutDirection(), Qt::RightToLeft);
+}
+
+// The windows of a tool that shows one page at a time share one theme; each
+// is dressed as the root in the language's direction, shown at its size.
+TEST(ShotSheet, ShowsItsPageOnTheSharedTheme)
+{
+    ShotHome home(argsFor("ar", "dark"));
+    ui::ThemeProvider theme(home.prefs());
+    QTemporaryDir dir;
+    for (const bool margins : {false, true}) {
+        ShotSheet sheet(theme, true, Qt::RightToLeft, {300, 200}, margins);
+        auto* page = new QWidget;
+        sheet.column->addWidget(page);
+        EXPECT_EQ(ui::ProviderScope::lookup<ui::ThemeProvider>(page), &theme);
+        EXPECT_EQ(sheet.window.layoutDirection(), Qt::RightToLeft);
+        EXPECT_TRUE(sheet.window.isVisible());
+        EXPECT_EQ(sheet.window.size(), QSize(300, 200));
+        EXPECT_EQ(sheet.column->contentsMargins().isNull(), !margins) << margins;
+        const QString file = dir.filePath(margins ? "margins.png" : "tight.png");
+        sheet.shot(file, 10);
+        EXPECT_EQ(QImage(file).size(), sheet.window.grab().size());
+    }
 }
 
 TEST(ShotArgs, NameThePicturesAfterTheLanguageAndTheTheme)
@@ -117,6 +144,29 @@ TEST(ShotArgs, NameThePicturesAfterTheLanguageAndTheTheme)
     EXPECT_EQ(args.prefix(QLatin1Char('-')), QStringLiteral("/shots/it-light-"));
     EXPECT_EQ(args.prefix(QLatin1Char('_'), QStringLiteral("cloud_")),
               QStringLiteral("/shots/cloud_it_light_"));
+    EXPECT_EQ(args.suffix(), QStringLiteral("it_light"));
+}
+
+// A tool whose screens stand without the application's root turns the whole
+// application to its language's direction; the others leave it alone.
+TEST(ShotHome, TurnsTheApplicationToTheLanguagesDirectionWhenAsked)
+{
+    struct Case {
+        const char* lang;
+        bool apply;
+        Qt::LayoutDirection expected;
+    };
+    const Case cases[] = {
+        {"ar", true, Qt::RightToLeft},
+        {"it", true, Qt::LeftToRight},
+        {"ar", false, Qt::LeftToRight},
+    };
+    for (const Case& c : cases) {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        ShotHome home(argsFor(c.lang, "light"), {.applyDirection = c.apply});
+        EXPECT_EQ(QApplication::layoutDirection(), c.expected) << c.lang << " " << c.apply;
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // The services a screen gets: the home's preferences and folders (or the
