@@ -18,6 +18,7 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/widgets/SmallViews.h"
+#include "tools/shots/ShotCatalogue.h"
 #include "tools/shots/ShotTool.h"
 #include "tools/shots/SmallCodeTables.h"
 
@@ -47,12 +48,11 @@ int main(int argc, char** argv)
     const int height = size.height();
     tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
     codes::ScopedSeedTableSource tables(std::make_shared<tools::SmallCodeTables>());
-    codes::CodesDatabase db(home.databasePath());
-    (void)codes::DefaultDataInitializer(db).initializeDefaults();
-    (void)codes::BrandSeeders(db).seedFanucCodes();
-    controllers::CNCProviderV2 provider(db);
-    while (!provider.initialized() || provider.loading())
-        pump(20);
+    tools::ShotCatalogue catalogue(home, [](codes::CodesDatabase& db) {
+        (void)codes::DefaultDataInitializer(db).initializeDefaults();
+        (void)codes::BrandSeeders(db).seedFanucCodes();
+    });
+    controllers::CNCProviderV2& provider = catalogue.provider();
     (void)provider.addCustomBrand("Acme Tools", std::nullopt);
 
     tools::ShotWindow frame(home, dark);

@@ -14,6 +14,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
+#include "tools/shots/ShotCatalogue.h"
 #include "tools/shots/ShotTool.h"
 #include "tools/shots/SmallCodeTables.h"
 
@@ -35,11 +36,9 @@ int main(int argc, char** argv)
     tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
     core::PreferencesStore& prefs = home.prefs();
     codes::ScopedSeedTableSource tables(std::make_shared<tools::SmallCodeTables>());
-    codes::CodesDatabase db(home.databasePath());
-    (void)codes::BrandSeeders(db).seedFanucCodes();
-    controllers::CNCProviderV2 provider(db);
-    while (!provider.initialized() || provider.loading())
-        pump(20);
+    tools::ShotCatalogue catalogue(
+        home, [](codes::CodesDatabase& db) { (void)codes::BrandSeeders(db).seedFanucCodes(); });
+    controllers::CNCProviderV2& provider = catalogue.provider();
 
     tools::ShotWindow frame(home, dark);
     QWidget& root = frame.widget();

@@ -9,6 +9,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
+#include "tools/shots/ShotCatalogue.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -23,11 +24,9 @@ int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
     tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
-    codes::CodesDatabase db(home.databasePath());
-    (void)codes::BrandSeeders(db).seedFanucCodes();
-    controllers::CNCProviderV2 provider(db);
-    while (!provider.initialized() || provider.loading())
-        tools::settle(20);
+    tools::ShotCatalogue catalogue(
+        home, [](codes::CodesDatabase& db) { (void)codes::BrandSeeders(db).seedFanucCodes(); });
+    controllers::CNCProviderV2& provider = catalogue.provider();
 
     tools::ShotWindow frame(home, app.args.dark());
     QWidget& root = frame.widget();

@@ -22,6 +22,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/SmallViews.h"
+#include "tools/shots/ShotCatalogue.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -42,11 +43,11 @@ int main(int argc, char** argv)
     tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
     core::PreferencesStore& prefs = home.prefs();
     codes::seed::registerBuiltInSeedTables();
-    codes::CodesDatabase db(home.databasePath());
-    codes::DefaultDataInitializer(db).initializeSmart(codes::InitializationMode::fast, {});
-    controllers::CNCProviderV2 provider(db);
-    while (!provider.initialized() || provider.loading())
-        pump(20);
+    tools::ShotCatalogue catalogue(home, [](codes::CodesDatabase& db) {
+        codes::DefaultDataInitializer(db).initializeSmart(codes::InitializationMode::fast, {});
+    });
+    codes::CodesDatabase& db = catalogue.db();
+    controllers::CNCProviderV2& provider = catalogue.provider();
 
     tools::ShotWindow frame(home, dark);
     QWidget& root = frame.widget();
