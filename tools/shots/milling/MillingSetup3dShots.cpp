@@ -38,9 +38,7 @@ int main(int argc, char** argv)
     window.widget().show();
     const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("setup3d_"));
     auto shoot = [&](const char* name) {
-        rig.drawn(6);
-        tools::settle(700);
-        window.widget().grab().save(prefix + name + ".png");
+        stage.shoot(prefix + name + ".png", 700);
         qInfo("setup 3d shots: %s%s.png", qPrintable(prefix), name);
     };
     auto show = [&](QWidget* page) {
