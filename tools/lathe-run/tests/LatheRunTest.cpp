@@ -283,6 +283,56 @@ TEST(RunToolWords, AStepLimitIsAPositiveWholeNumber)
     }
 }
 
+// A run tool's command line: options where they stand, their values taken
+// from the next word, one input file; the first thing wrong stops the reading.
+TEST(RunToolWords, TheCommandLineSetsItsOptionsAndNamesOneInput)
+{
+    const struct {
+        std::vector<const char*> words;  // after the tool's name
+        const char* problem;
+        const char* input;
+        std::int64_t steps;  // 7 when not set
+        bool animate;
+        const char* dialect;
+    } cases[] = {
+        {{"a.nc"}, "", "a.nc", 7, false, ""},
+        {{"--animate", "a.nc", "--max-steps", "40", "--dialect", "pal"}, "", "a.nc", 40, true, "pal"},
+        // A value may begin with a dash; an option that wants one and stands last is no option.
+        {{"--dialect", "-x", "a.nc"}, "", "a.nc", 7, false, "-x"},
+        {{"a.nc", "--dialect"}, "unexpected argument --dialect", "a.nc", 7, false, ""},
+        {{"a.nc", "b.nc"}, "unexpected argument b.nc", "a.nc", 7, false, ""},
+        {{"--loud", "a.nc"}, "unexpected argument --loud", "", 7, false, ""},
+        {{"--max-steps", "0", "a.nc"}, "--max-steps needs a positive whole number", "", 7, false, ""},
+        {{"--dialect", "none", "--animate"}, "no dialect none", "", 7, false, "none"},
+        {{}, "", "", 7, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("tool")};
+        for (const char* w : c.words)
+            argv.push_back(const_cast<char*>(w));
+        std::string input;
+        std::int64_t steps = 7;
+        bool animate = false;
+        std::string dialect;
+        const std::string problem
+            = tools::readCommandLine(static_cast<int>(argv.size()), argv.data(),
+                                     {tools::maxStepsOption(steps),
+                                      tools::flagOption("--animate", animate),
+                                      {"--dialect", true,
+                                       [&](const char* name) {
+                                           dialect = name;
+                                           return dialect == "none" ? "no dialect " + dialect : std::string();
+                                       }}},
+                                     input);
+        const std::string line = c.words.empty() ? "" : c.words.front();
+        EXPECT_EQ(problem, c.problem) << line;
+        EXPECT_EQ(input, c.input) << line;
+        EXPECT_EQ(steps, c.steps) << line;
+        EXPECT_EQ(animate, c.animate) << line;
+        EXPECT_EQ(dialect, c.dialect) << line;
+    }
+}
+
 TEST(LatheRunSetup, RefusesWhatItCannotMount)
 {
     struct Case {
