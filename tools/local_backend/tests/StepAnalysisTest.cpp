@@ -9,6 +9,7 @@
 #include "app/core/http_server/testsupport/RawHttpClient.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/local_backend/LocalBackend.h"
+#include "tools/local_backend/tests/SignUp.h"
 #include "tools/step_examples/StepShapes.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -121,24 +122,7 @@ protected:
         env.reset();  // restores the old value before the new one is saved
         env = std::make_unique<testing::ScopedEnv>("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
         if (token.isEmpty())
-            token = signUp("anna@example.org");
-    }
-
-    QByteArray signUp(const char* email)
-    {
-        core::HttpRequest request;
-        request.method = "POST";
-        request.url = QStringLiteral("/api/v1/auth/register");
-        request.jsonBody = Json{{"first_name", "Anna"},
-                                {"last_name", "Verdi"},
-                                {"email", email},
-                                {"password", "segreta123"},
-                                {"password_confirmation", "segreta123"},
-                                {"customer_type", "private"}};
-        const core::HttpResponse r = testing::sendAndWait(http, request);
-        EXPECT_EQ(r.status, 201) << r.body.toStdString() << r.error.toStdString();
-        const Json j = Json::parse(r.body.toStdString(), nullptr, false);
-        return QByteArray::fromStdString(j["data"]["token"].get<std::string>());
+            token = signUp(http, "anna@example.org");
     }
 
     QByteArray head(qint64 length, const QByteArray& authorization) const
@@ -468,7 +452,7 @@ TEST_F(StepAnalysisTest, HostileFileIsStoppedAtTheTimeOrMemoryLimitWhileTheBacke
     const Answer second = post("again.step", example("albero_sede_cuscinetto.step"))->wait();
     EXPECT_EQ(second.status, 409) << second.body.dump();
     EXPECT_FALSE(hostile->done());
-    const QByteArray otherUser = signUp("bruno@example.org");
+    const QByteArray otherUser = signUp(http, "bruno@example.org");
     const Answer other = post("a.step", example("albero_sede_cuscinetto.step"), {}, otherUser)->wait();
     EXPECT_EQ(other.status, 200);
     EXPECT_FALSE(hostile->done()) << "the small file was answered while the hostile one ran";

@@ -20,6 +20,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 #include "tools/local_backend/LocalBackend.h"
+#include "tools/local_backend/tests/SignUp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,18 +88,8 @@ struct StepSketchImport : viewer::testing::ViewerFixture {
         QString error;
         ASSERT_TRUE(backend->start(0, &error)) << error.toStdString();
         env = std::make_unique<testing::ScopedEnv>("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
-        core::HttpRequest request;
-        request.method = "POST";
-        request.url = QStringLiteral("/api/v1/auth/register");
-        request.jsonBody = Json{{"first_name", "Anna"},
-                                {"last_name", "Verdi"},
-                                {"email", "anna@example.org"},
-                                {"password", "segreta123"},
-                                {"password_confirmation", "segreta123"},
-                                {"customer_type", "private"}};
-        const core::HttpResponse r = testing::sendAndWait(http, request);
-        ASSERT_EQ(r.status, 201) << r.body.toStdString() << r.error.toStdString();
-        token = QString::fromStdString(Json::parse(r.body.toStdString())["data"]["token"].get<std::string>());
+        token = QString::fromUtf8(signUp(http, "anna@example.org"));
+        ASSERT_FALSE(token.isEmpty());
         http.setSessionTokenProvider([this] { return std::optional<QString>(token); });
         cad::installSketchStepImport({&features, [this] {
                                           ++clientsMade;

@@ -1,6 +1,7 @@
 #include "tools/local_backend/SupportEndpoints.h"
 #include "tools/local_backend/LocalBackend.h"
 #include "tools/local_backend/MultipartParts.h"
+#include "tools/local_backend/tests/SignUp.h"
 
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
@@ -31,13 +32,19 @@ class SupportEndpointsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(startBackend());
+        env.emplace("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
+    }
+
+    // A backend over the test's data folder, started (again, after a stop).
+    bool startBackend()
+    {
         LocalBackendOptions options;
         options.dataDir = data.path();
         options.assetRoot = dorvilex::testing::sourceAssets();
         options.fastKdf = true;
         backend = std::make_unique<LocalBackend>(options);
-        ASSERT_TRUE(backend->start());
-        env.emplace("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
+        return backend->start();
     }
 
     core::HttpResponse newTicket(const QByteArray& files, const QByteArray& email = "anna@example.org",
@@ -52,23 +59,6 @@ protected:
         if (!token.isEmpty())
             request.headers = {{"Authorization", "Bearer " + token}};
         return testing::sendAndWait(http, request);
-    }
-
-    // A signed-in account: its token.
-    QByteArray signUp(const char* email)
-    {
-        core::HttpRequest request;
-        request.method = "POST";
-        request.url = QStringLiteral("/api/v1/auth/register");
-        request.jsonBody = Json{{"first_name", "Anna"},
-                                {"last_name", "Verdi"},
-                                {"email", email},
-                                {"password", "segreta123"},
-                                {"password_confirmation", "segreta123"}};
-        const auto r = testing::sendAndWait(http, request);
-        EXPECT_EQ(r.status, 201) << r.body.toStdString();
-        return QByteArray::fromStdString(
-            Json::parse(r.body.toStdString())["data"]["token"].get<std::string>());
     }
 
     int count(const char* table)
@@ -224,19 +214,14 @@ TEST_F(SupportEndpointsTest, APostIsOneTransactionAndLeftoversAreSettledAtStart)
         f.write(png);
     }
     backend.reset();
-    LocalBackendOptions options;
-    options.dataDir = data.path();
-    options.assetRoot = dorvilex::testing::sourceAssets();
-    options.fastKdf = true;
-    backend = std::make_unique<LocalBackend>(options);
-    ASSERT_TRUE(backend->start());
+    ASSERT_TRUE(startBackend());
     EXPECT_EQ(attachmentFiles(), QStringList{stored});
 }
 
 TEST_F(SupportEndpointsTest, ThePostLimitIsPerAccountAndAccountDeletionTakesItsTickets)
 {
-    const QByteArray busy = signUp("busy@example.org");
-    const QByteArray other = signUp("other@example.org");
+    const QByteArray busy = signUp(http, "busy@example.org");
+    const QByteArray other = signUp(http, "other@example.org");
     for (int i = 0; i < SupportEndpoints::kPostLimit; ++i)
         ASSERT_EQ(newTicket({}, "busy@example.org", busy).status, 201) << i;
     EXPECT_EQ(newTicket({}, "busy@example.org", busy).status, 429);
@@ -271,7 +256,7 @@ TEST_F(SupportEndpointsTest, SignedOutPostsAndTheStoreOfAttachmentsAreBoundedAsA
     for (int i = 0; i < SupportEndpoints::kSignedOutPostLimit; ++i)
         ASSERT_EQ(newTicket({}, "guest" + QByteArray::number(i) + "@example.org").status, 201) << i;
     EXPECT_EQ(newTicket({}, "one.more@example.org").status, 429);
-    const QByteArray token = signUp("member@example.org");
+    const QByteArray token = signUp(http, "member@example.org");
     EXPECT_EQ(newTicket({}, "member@example.org", token).status, 201) << "an account has its own bound";
 
     const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + "pixels";
