@@ -125,6 +125,12 @@ TEST(GeneratedProgramsRun, EveryMillModelsBlocksRunOnItsDialectsMill)
 // the EDM controls, which drive no spindle.
 bool turningModel(const ControllerModel& m) { return leftOut(m) && m.tap != TapForm::edm; }
 
+// The lathe engine a turning model runs on: OSP for Okuma's, ISO for the rest.
+cnc::EngineDialect latheDialectOf(const ControllerModel& m)
+{
+    return upper(m.brand) == "OKUMA" ? cnc::EngineDialect::okuma : cnc::EngineDialect::fanuc;
+}
+
 std::string latheProgram(const ControlCodes& codes, cnc::EngineDialect dialect, std::string& error)
 {
     const auto tool = codes.generateToolChange(1, {});
@@ -171,8 +177,7 @@ TEST(GeneratedProgramsRun, EveryTurningModelsBlocksRunOnItsDialectsLathe)
         if (!turningModel(m))
             continue;
         const ControlCodes codes(m.brand, m.model);
-        const cnc::EngineDialect dialect
-            = upper(m.brand) == "OKUMA" ? cnc::EngineDialect::okuma : cnc::EngineDialect::fanuc;
+        const cnc::EngineDialect dialect = latheDialectOf(m);
         std::string error;
         lathe::LatheRunOptions options;
         options.dialect = dialect;
@@ -387,8 +392,7 @@ TEST(GeneratedProgramsRun, EveryTurningModelsSubprogramCallMakesItsCall)
         if (!turningModel(m))
             continue;
         const ControlCodes codes(m.brand, m.model);
-        const cnc::EngineDialect dialect
-            = upper(m.brand) == "OKUMA" ? cnc::EngineDialect::okuma : cnc::EngineDialect::fanuc;
+        const cnc::EngineDialect dialect = latheDialectOf(m);
         for (const nlohmann::json& arguments :
              {nlohmann::json::object(), nlohmann::json{{"PX", 40.0}, {"PZ", 20.0}}}) {
             const std::string call = codes.generateSubprogramCall("O1001", arguments);
