@@ -19,6 +19,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "tools/local_backend/LocalBackend.h"
+#include "tools/shots/ShotBackend.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -50,13 +51,9 @@ int main(int argc, char** argv)
 
     std::unique_ptr<tools::LocalBackend> backend;
     if (qEnvironmentVariableIsEmpty("DORVILEX_BACKEND_URL")) {
-        tools::LocalBackendOptions options;
-        options.dataDir = home.path() + "/backend";
-        options.assetRoot = tools::sourceAssets();
-        backend = std::make_unique<tools::LocalBackend>(options);
-        if (!backend->start())
+        backend = tools::startShotBackend(home.path() + "/backend", false);
+        if (!backend)
             return 3;
-        qputenv("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
     }
     std::printf("backend: %s\n", qgetenv("DORVILEX_BACKEND_URL").constData());
     account::MemoryTokenStore tokens;
@@ -67,19 +64,11 @@ int main(int argc, char** argv)
     account::AuthService auth(core::defaultScheduler(), core::CrashReporting::instance(), deps);
     account::ScopedAuthService authScope(auth);
 
-    ui::ThemeProvider theme(prefs);
-    theme.load();
-    QWidget root;
-    ui::ProviderScope::provide<ui::ThemeProvider>(&root, &theme);
-    ui::ProviderScope::provide<core::LocalizationProvider>(&root, &l10n);
-    ui::applyTheme(&root, dark);
-    auto* layout = new QVBoxLayout(&root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new ui::Navigator("app-root-navigator", &root);
-    layout->addWidget(nav);
+    tools::ShotRoot shotRoot(prefs, l10n, dark);
+    QWidget& root = shotRoot.widget();
+    ui::Navigator* nav = &shotRoot.nav();
     auto* homePage = new QWidget;
     nav->push(homePage, "/");
-    new ui::RootOverlay(&root, core::defaultScheduler());
     root.resize(1280, 860);
     root.show();
     const QString prefix = app.args.prefix();

@@ -164,6 +164,20 @@ ui::Navigator& ShotWindow::addNavigator(const QString& name, core::Scheduler& sc
     return *nav;
 }
 
+ShotRoot::ShotRoot(core::PreferencesStore& prefs, core::LocalizationProvider& l10n, bool dark)
+    : m_theme(prefs), m_nav(nullptr)
+{
+    m_theme.load();
+    ui::ProviderScope::provide<ui::ThemeProvider>(&m_root, &m_theme);
+    ui::ProviderScope::provide<core::LocalizationProvider>(&m_root, &l10n);
+    ui::applyTheme(&m_root, dark);
+    auto* layout = new QVBoxLayout(&m_root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_nav = new ui::Navigator(QStringLiteral("app-root-navigator"), &m_root);
+    layout->addWidget(m_nav);
+    new ui::RootOverlay(&m_root, core::defaultScheduler());
+}
+
 ShotSheet::ShotSheet(ui::ThemeProvider& theme, bool dark, Qt::LayoutDirection direction, QSize size,
                      bool margins)
     : column(nullptr)

@@ -184,6 +184,24 @@ struct ShotSheet {
     QVBoxLayout* column;
 };
 
+// A root as the application's for the screens that sign in and ask for
+// support: the theme the preferences choose and the texts provided to its
+// screens, the root navigator filling it and the overlay its dialogs and
+// toasts open in.
+class ShotRoot {
+public:
+    ShotRoot(core::PreferencesStore& prefs, core::LocalizationProvider& l10n, bool dark);
+
+    QWidget& widget() { return m_root; }
+    ui::Navigator& nav() const { return *m_nav; }
+
+private:
+    // Declared first: the screens in the window look it up while they go.
+    ui::ThemeProvider m_theme;
+    QWidget m_root;
+    ui::Navigator* m_nav;
+};
+
 // A tool's whole start for one screen: its home, the services on it (over
 // `folders` when given, another home's) and the window of `size` with the
 // overlay its dialogs open in, not yet shown.

@@ -29,6 +29,7 @@
 #include "app/ui/widgets/SmallViews.h"
 #include "tests/support/TestServices.h"
 #include "tools/local_backend/LocalBackend.h"
+#include "tools/shots/ShotBackend.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -64,13 +65,9 @@ int main(int argc, char** argv)
     // so the walk never reaches a real one.
     std::unique_ptr<tools::LocalBackend> backend;
     if (qEnvironmentVariableIsEmpty("DORVILEX_BACKEND_URL")) {
-        tools::LocalBackendOptions backendOptions;
-        backendOptions.dataDir = home.path() + "/backend";
-        backendOptions.assetRoot = tools::sourceAssets();
-        backend = std::make_unique<tools::LocalBackend>(backendOptions);
-        if (!backend->start())
+        backend = tools::startShotBackend(home.path() + "/backend", false);
+        if (!backend)
             return 3;
-        qputenv("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
     }
     account::MemoryTokenStore tokens;
     account::AuthService::Dependencies authDeps;

@@ -16,6 +16,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/viewer/server/AssetBundle.h"
 #include "tools/local_backend/LocalBackend.h"
+#include "tools/shots/ShotBackend.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -48,14 +49,10 @@ int main(int argc, char** argv)
     tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
     core::PreferencesStore& prefs = home.prefs();
 
-    tools::LocalBackendOptions options;
-    options.dataDir = home.path() + "/backend";
-    options.assetRoot = tools::sourceAssets();
-    options.fastKdf = true;
-    tools::LocalBackend backend(options);
-    if (!backend.start())
+    const std::unique_ptr<tools::LocalBackend> backend
+        = tools::startShotBackend(home.path() + "/backend", true);
+    if (!backend)
         return 3;
-    qputenv("DORVILEX_BACKEND_URL", backend.baseUrl().toUtf8());
 
     core::HttpClient http(core::defaultScheduler());
     core::CrashReporting reporter(core::defaultScheduler());

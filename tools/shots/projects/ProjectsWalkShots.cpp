@@ -31,6 +31,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "tools/local_backend/LocalBackend.h"
+#include "tools/shots/ShotBackend.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -101,14 +102,9 @@ int main(int argc, char** argv)
     };
 
     QTemporaryDir backendData;
-    tools::LocalBackendOptions options;
-    options.dataDir = backendData.path();
-    options.assetRoot = tools::sourceAssets();
-    options.fastKdf = true;
-    tools::LocalBackend backend(options);
-    if (!backend.start())
+    const std::unique_ptr<tools::LocalBackend> backend = tools::startShotBackend(backendData.path(), true);
+    if (!backend)
         return fail("the local backend did not start");
-    qputenv("DORVILEX_BACKEND_URL", backend.baseUrl().toUtf8());
 
     core::CrashReporting reporter{core::defaultScheduler()};
     const auto servicesOf = [&](const core::Folders& folders) {

@@ -114,6 +114,23 @@ TEST(ShotWindow, OffersItsThemeAndDirectionToTheScreensInIt)
     EXPECT_EQ(onHome.widget().layoutDirection(), Qt::RightToLeft);
 }
 
+// The root of the sign-in and support pictures: the theme the preferences
+// chose and the home's texts for its screens, the root navigator in it and
+// the overlay its dialogs open in.
+TEST(ShotRoot, GivesItsScreensTheChosenThemeAndTheTexts)
+{
+    ShotHome home(argsFor("it", "dark"), {.storeChoices = true});
+    ShotRoot root(home.prefs(), home.l10n(), true);
+    auto* screen = new QWidget;
+    root.nav().push(screen, "/");
+    const auto* theme = ui::ProviderScope::lookup<ui::ThemeProvider>(screen);
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->themeMode(), ui::ThemeMode::dark);
+    EXPECT_EQ(ui::ProviderScope::lookup<core::LocalizationProvider>(screen), &home.l10n());
+    EXPECT_EQ(root.nav().objectName(), QStringLiteral("app-root-navigator"));
+    EXPECT_NE(root.widget().findChild<ui::RootOverlay*>(), nullptr);
+}
+
 // The windows of a tool that shows one page at a time share one theme; each
 // is dressed as the root in the language's direction, shown at its size.
 TEST(ShotSheet, ShowsItsPageOnTheSharedTheme)
