@@ -6,6 +6,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "tools/shots/ShotTool.h"
+#include "tools/shots/lathe/ShaftDrawing.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,18 +20,6 @@
 #include <cstdio>
 
 using namespace dorvilex;
-
-namespace {
-
-const char* kShaftDxf = "0\nSECTION\n2\nENTITIES\n"
-                        "0\nLINE\n8\nPROFILE\n10\n0\n20\n0\n11\n0\n21\n13\n"
-                        "0\nLINE\n8\nPROFILE\n10\n0\n20\n13\n11\n-2\n21\n15\n"
-                        "0\nLINE\n8\nPROFILE\n10\n-2\n20\n15\n11\n-20\n21\n15\n"
-                        "0\nARC\n8\nPROFILE\n10\n-25\n20\n15\n40\n5\n50\n0\n51\n90\n"
-                        "0\nLINE\n8\nPROFILE\n10\n-25\n20\n20\n11\n-40\n21\n20\n"
-                        "0\nENDSEC\n0\nEOF\n";
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -122,13 +111,7 @@ int main(int argc, char** argv)
         tools::shoot(shotWindow.widget(), tag + "22-source-saved.png", d);
         d->reject();
     }
-    const QString dxf = QDir(shotHome.folders().documents).filePath(QStringLiteral("shaft.dxf"));
-    QDir().mkpath(shotHome.folders().documents);
-    {
-        QFile f(dxf);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(kShaftDxf);
-    }
+    const QString dxf = tools::writeShaftDxf(shotHome.folders().documents, false);
     wizard->importDxfFile(dxf);
     tools::settle(600);
     tools::shoot(shotWindow.widget(), tag + "23-source-dxf.png");
