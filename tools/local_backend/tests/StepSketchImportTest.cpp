@@ -16,11 +16,11 @@
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 #include "tools/local_backend/LocalBackend.h"
-#include "tools/local_backend/tests/SignUp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,16 +79,13 @@ struct StepSketchImport : viewer::testing::ViewerFixture {
             = [this](const QString& key, const core::TrArgs& args) { return l10n->translate(key, args); };
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         ui::setAssetRoot(dorvilex::testing::sourceAssets());
-        LocalBackendOptions options;
-        options.dataDir = dataDir.path();
-        options.assetRoot = dorvilex::testing::sourceAssets();
-        options.fastKdf = true;
+        LocalBackendOptions options = testing::localBackendOptions(dataDir.path());
         options.step.program = QStringLiteral(DORVILEX_STEP_WORKER);
         backend = std::make_unique<LocalBackend>(options);
         QString error;
         ASSERT_TRUE(backend->start(0, &error)) << error.toStdString();
         env = std::make_unique<testing::ScopedEnv>("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
-        token = QString::fromUtf8(signUp(http, "anna@example.org"));
+        token = testing::registerLocalUser(http, "anna@example.org");
         ASSERT_FALSE(token.isEmpty());
         http.setSessionTokenProvider([this] { return std::optional<QString>(token); });
         cad::installSketchStepImport({&features, [this] {

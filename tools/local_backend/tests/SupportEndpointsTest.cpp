@@ -1,10 +1,10 @@
 #include "tools/local_backend/SupportEndpoints.h"
 #include "tools/local_backend/LocalBackend.h"
 #include "tools/local_backend/MultipartParts.h"
-#include "tools/local_backend/tests/SignUp.h"
 
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QDir>
@@ -39,10 +39,7 @@ protected:
     // A backend over the test's data folder, started (again, after a stop).
     bool startBackend()
     {
-        LocalBackendOptions options;
-        options.dataDir = data.path();
-        options.assetRoot = dorvilex::testing::sourceAssets();
-        options.fastKdf = true;
+        LocalBackendOptions options = testing::localBackendOptions(data.path());
         backend = std::make_unique<LocalBackend>(options);
         return backend->start();
     }
@@ -220,8 +217,8 @@ TEST_F(SupportEndpointsTest, APostIsOneTransactionAndLeftoversAreSettledAtStart)
 
 TEST_F(SupportEndpointsTest, ThePostLimitIsPerAccountAndAccountDeletionTakesItsTickets)
 {
-    const QByteArray busy = signUp(http, "busy@example.org");
-    const QByteArray other = signUp(http, "other@example.org");
+    const QByteArray busy = testing::registerLocalUser(http, "busy@example.org").toUtf8();
+    const QByteArray other = testing::registerLocalUser(http, "other@example.org").toUtf8();
     for (int i = 0; i < SupportEndpoints::kPostLimit; ++i)
         ASSERT_EQ(newTicket({}, "busy@example.org", busy).status, 201) << i;
     EXPECT_EQ(newTicket({}, "busy@example.org", busy).status, 429);
@@ -256,7 +253,7 @@ TEST_F(SupportEndpointsTest, SignedOutPostsAndTheStoreOfAttachmentsAreBoundedAsA
     for (int i = 0; i < SupportEndpoints::kSignedOutPostLimit; ++i)
         ASSERT_EQ(newTicket({}, "guest" + QByteArray::number(i) + "@example.org").status, 201) << i;
     EXPECT_EQ(newTicket({}, "one.more@example.org").status, 429);
-    const QByteArray token = signUp(http, "member@example.org");
+    const QByteArray token = testing::registerLocalUser(http, "member@example.org").toUtf8();
     EXPECT_EQ(newTicket({}, "member@example.org", token).status, 201) << "an account has its own bound";
 
     const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + "pixels";
