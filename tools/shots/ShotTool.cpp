@@ -230,6 +230,16 @@ PanelStandIn::PanelStandIn(bool dark, const Look& look, bool toasts)
         new ui::RootOverlay(&m_root, core::defaultScheduler());
 }
 
+std::string machineText(core::LocalizationProvider& l10n, std::string_view key,
+                        const std::map<std::string, std::string>& args)
+{
+    core::TrArgs tr;
+    for (const auto& [k, v] : args)
+        tr.emplace_back(QString::fromStdString(k), QString::fromStdString(v));
+    return l10n.translate(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), tr)
+        .toStdString();
+}
+
 bool waitFor(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer t;

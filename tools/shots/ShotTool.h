@@ -26,7 +26,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 
 class QFrame;
 
@@ -219,6 +222,11 @@ private:
     ShotServices m_services;
     ShotWindow m_window;
 };
+
+// The text of `key` in `l10n`'s language with `args` filled in: the
+// machines ask for their texts in plain strings.
+std::string machineText(core::LocalizationProvider& l10n, std::string_view key,
+                        const std::map<std::string, std::string>& args);
 
 // Runs the event loop, deferred deletes included, until `done` holds; false
 // when `ms` passed first.

@@ -26,14 +26,8 @@ int main(int argc, char** argv)
     tools::ShotWindow window(home, app.args.dark());
     core::ManualScheduler clock;
     MillingServices services;
-    services.translator = [&](std::string_view key, const TextArgs& a) {
-        core::TrArgs tr;
-        for (const auto& [k, v] : a)
-            tr.emplace_back(QString::fromStdString(k), QString::fromStdString(v));
-        return home.l10n()
-            .translate(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), tr)
-            .toStdString();
-    };
+    services.translator
+        = [&](std::string_view key, const TextArgs& a) { return tools::machineText(home.l10n(), key, a); };
     MillingState state(clock, services);
     MillingProgramRunner runner(clock);
     runner.attach(state);

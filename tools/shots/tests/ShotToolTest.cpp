@@ -204,6 +204,16 @@ TEST(ShotServices, BuildScreensOnTheToolsOwnHome)
     EXPECT_EQ(&second.services().preferences, &home.prefs());
 }
 
+// The machines' texts asked for in plain strings come back in the home's
+// language with their values filled in; a key without a text stays the key.
+TEST(ShotHome, GivesTheMachinesTheirTextsInItsLanguage)
+{
+    ShotHome home(argsFor("it", "light"));
+    EXPECT_EQ(machineText(home.l10n(), "erroreDettaglio", {{"e", "PS0016"}}), "Errore: PS0016");
+    EXPECT_EQ(machineText(home.l10n(), "cancel", {}), "Annulla");
+    EXPECT_EQ(machineText(home.l10n(), "noSuchKeyAnywhere", {}), "noSuchKeyAnywhere");
+}
+
 // The whole start of a one-screen tool: a window of the asked size with the
 // overlay dialogs open in, on services over the tool's home or the folders given.
 TEST(ShotStage, SetsUpTheWindowOnTheToolsHome)
