@@ -7,6 +7,7 @@
 #include "app/lathe_cad/screens/LatheCadEditDialogs.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "tools/shots/ShotTool.h"
+#include "tools/shots/lathe/CadEditorStage.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -49,10 +50,7 @@ int main(int argc, char** argv)
     const core::Services& services = stage.services();
     core::Scheduler& clock = stage.clock();
     tools::ShotWindow& window = stage.window();
-    auto editor = std::make_unique<lathe_cad::LatheCadEditor>(services, lathe_cad::LatheCadEditorArgs{});
-    window.column().addWidget(editor.get());
-    window.widget().show();
-    tools::settle(500);
+    std::unique_ptr<lathe_cad::LatheCadEditor> editor = tools::showCadEditor(stage);
     editor->runCommand(QStringLiteral("sample"));
     editor->toggleProfilePanel();  // the layers column in sight
     tools::settle(300);

@@ -4,6 +4,7 @@
 // drawing sheet it writes (OUT/<lang>-sheet.pdf, rendered by pdftoppm).
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "tools/shots/ShotTool.h"
+#include "tools/shots/lathe/CadEditorStage.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,12 +25,8 @@ int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
     tools::ShotStage stage(app.args, {1280, 720});
-    const core::Services& services = stage.services();
     tools::ShotWindow& window = stage.window();
-    auto editor = std::make_unique<lathe_cad::LatheCadEditor>(services, lathe_cad::LatheCadEditorArgs{});
-    window.column().addWidget(editor.get());
-    window.widget().show();
-    tools::settle(500);
+    const std::unique_ptr<lathe_cad::LatheCadEditor> editor = tools::showCadEditor(stage);
     editor->runCommand(QStringLiteral("sample"));
 
     const QString out = app.args.out + QLatin1Char('/');
