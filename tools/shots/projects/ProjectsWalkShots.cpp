@@ -107,21 +107,12 @@ int main(int argc, char** argv)
         return fail("the local backend did not start");
 
     core::CrashReporting reporter{core::defaultScheduler()};
-    const auto servicesOf = [&](const core::Folders& folders) {
-        return core::Services{
-            .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
-            .breadcrumbs = {},
-            .log = {},
-            .scheduler = core::defaultScheduler(),
-            .folders = folders,
-            .preferences = home.prefs(),
-            .crashReporter = reporter,
-        };
-    };
     // Home A is the tool's home; home B a fresh one beside it.
     QTemporaryDir homeB;
-    core::Services servicesA = servicesOf(core::folders());
-    core::Services servicesB = servicesOf(core::Folders::under(homeB.path()));
+    const tools::ShotServices shotA(home);
+    const tools::ShotServices shotB(home, core::Folders::under(homeB.path()));
+    const core::Services& servicesA = shotA.services();
+    const core::Services& servicesB = shotB.services();
 
     core::HttpClient http{core::defaultScheduler()};
     account::MemoryTokenStore tokens;
