@@ -318,6 +318,14 @@ bool shootDialog(QWidget& window, const QString& file, const char* name, int set
     return saved;
 }
 
+void clickButton(QWidget& page, const char* name)
+{
+    if (auto* b = page.findChild<QAbstractButton*>(QLatin1String(name)))
+        b->click();
+    else
+        std::fprintf(stderr, "no button %s\n", name);
+}
+
 void typeInto(QWidget& page, const char* name, const QString& text)
 {
     if (auto* field = page.findChild<QLineEdit*>(QLatin1String(name))) {

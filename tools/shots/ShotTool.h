@@ -287,6 +287,9 @@ bool shoot(QWidget& window, const QString& file, QWidget* over = nullptr, Over w
 // After `settleMs`, the window with the shown dialog of that object name over
 // it as `file`, then the dialog dismissed; says so when there is none.
 bool shootDialog(QWidget& window, const QString& file, const char* name, int settleMs = 300);
+// Clicks the button of that object name below `page`; says so on stderr when
+// there is none.
+void clickButton(QWidget& page, const char* name);
 // Types into the field of that object name below `page` as a user would (the
 // edit signal included); says so on stderr when there is none.
 void typeInto(QWidget& page, const char* name, const QString& text);

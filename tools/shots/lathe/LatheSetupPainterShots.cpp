@@ -35,14 +35,6 @@ struct Frame : tools::ShotSheet {
     void caption(const QString& text) { column->addWidget(new QLabel(text, &window)); }
 };
 
-void click(QWidget& page, const char* name)
-{
-    if (auto* b = page.findChild<QAbstractButton*>(QLatin1String(name)))
-        b->click();
-    else
-        std::fprintf(stderr, "no button %s\n", name);
-}
-
 AxisDiagramInput barFedAxes(bool dark)
 {
     AxisDiagramInput input;
@@ -102,15 +94,15 @@ int main(int argc, char** argv)
         auto* panel = new WorkholdingSetupPanel(state, {}, nullptr, &f.window);
         f.column->addWidget(panel);
         panel->showTab(WorkholdingSetupPanel::optionsTab);
-        click(*panel, "tailstockChoice2");
+        tools::clickButton(*panel, "tailstockChoice2");
         if (auto* top = panel->findChild<QTabWidget*>(QStringLiteral("setupTopCard")))
             top->setCurrentIndex(1);
-        click(*panel, "graphicChannel1");
+        tools::clickButton(*panel, "graphicChannel1");
         f.shot(app.args.out + "/2_diagram_ch2_subspindle_" + suffix + ".png");
-        click(*panel, "tailstockChoice1");
-        click(*panel, "steadyRest");
+        tools::clickButton(*panel, "tailstockChoice1");
+        tools::clickButton(*panel, "steadyRest");
         f.shot(app.args.out + "/3_options_tailstock_" + suffix + ".png");
-        click(*panel, "tailstockChoice0");
+        tools::clickButton(*panel, "tailstockChoice0");
         f.shot(app.args.out + "/4_options_none_" + suffix + ".png");
     }
     return 0;

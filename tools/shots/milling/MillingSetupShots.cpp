@@ -47,14 +47,6 @@ private:
     double m_volume = 0.7;
 };
 
-void click(QWidget& page, const char* name)
-{
-    if (auto* b = page.findChild<QPushButton*>(QLatin1String(name)))
-        b->click();
-    else
-        std::fprintf(stderr, "no button %s\n", name);
-}
-
 // One window as wide as the workspace's right panel, holding one page.
 struct Frame : tools::ShotSheet {
     using ShotSheet::ShotSheet;
@@ -90,7 +82,7 @@ int main(int argc, char** argv)
             page->chooseAxisCount(5);
             tools::typeInto(*page, "travelX", QStringLiteral("800"));
             f.shot(out + "/1_axes_five_" + suffix + ".png");
-            click(*page, "count4");
+            tools::clickButton(*page, "count4");
             tools::settle(50);
             if (auto* rowA = page->findChild<QWidget*>(QStringLiteral("axisRow3")))
                 if (auto* letter = rowA->findChild<QLineEdit*>(QStringLiteral("axisLetter"))) {

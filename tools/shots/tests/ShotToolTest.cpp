@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +295,35 @@ TEST(ShotPictures, DrawWhatStandsOverTheWindowWhereItIsAsked)
         EXPECT_EQ(image.pixel(c.inside), red) << c.what;
         EXPECT_EQ(image.pixel(c.outside), c.window) << c.what;
     }
+}
+
+// A walk presses buttons of any kind and types into fields by their names,
+// as a user would: the edit signal comes with the text; a name not there
+// changes nothing.
+TEST(ShotInput, PressesButtonsAndTypesByName)
+{
+    QWidget page;
+    auto* push = new QPushButton(&page);
+    push->setObjectName(QStringLiteral("save"));
+    auto* tool = new QToolButton(&page);
+    tool->setObjectName(QStringLiteral("zoom"));
+    auto* field = new QLineEdit(&page);
+    field->setObjectName(QStringLiteral("travelX"));
+    int saved = 0, zoomed = 0;
+    QString edited;
+    QObject::connect(push, &QPushButton::clicked, [&] { ++saved; });
+    QObject::connect(tool, &QToolButton::clicked, [&] { ++zoomed; });
+    QObject::connect(field, &QLineEdit::textEdited, [&](const QString& t) { edited = t; });
+
+    clickButton(page, "save");
+    clickButton(page, "zoom");
+    clickButton(page, "noSuchButton");
+    typeInto(page, "travelX", QStringLiteral("800"));
+    typeInto(page, "noSuchField", QStringLiteral("1"));
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(zoomed, 1);
+    EXPECT_EQ(field->text(), QStringLiteral("800"));
+    EXPECT_EQ(edited, QStringLiteral("800"));
 }
 
 TEST(ShotPictures, SayWhenAPictureIsNotWritten)
