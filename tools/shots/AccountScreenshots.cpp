@@ -34,7 +34,6 @@ using namespace dorvilex;
 namespace {
 
 bool waitFor(const std::function<bool()>& done, int ms = 30000) { return tools::waitFor(done, ms); }
-void settle(int ms = 300) { tools::settle(ms); }
 
 }  // namespace
 
@@ -72,10 +71,7 @@ int main(int argc, char** argv)
     root.resize(1280, 860);
     root.show();
     const QString prefix = app.args.prefix();
-    auto shot = [&](const QString& name) {
-        settle();
-        root.grab().save(prefix + name + ".png");
-    };
+    const tools::Shooter shot(root, prefix);
 
     std::optional<bool> signedIn;
     account::showLoginDialog(homePage, [&](bool ok) { signedIn = ok; });

@@ -38,10 +38,7 @@ int main(int argc, char** argv)
     tools::settle(4000);
     const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("floating_"));
     shell::RootApp& root = rig.root();
-    const auto shoot = [&](const char* name) {
-        tools::settle(800);
-        root.grab().save(prefix + name + ".png");
-    };
+    const tools::Shooter shoot(root, prefix, 800);
 
     windows.menuAction(ui::ToolWindowKind::calculator, screen);
     auto* frame = qobject_cast<shell::FloatingToolWindow*>(

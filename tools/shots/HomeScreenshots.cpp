@@ -75,10 +75,7 @@ int main(int argc, char** argv)
     root.resize(width, height);
     root.show();
     const QString prefix = app.args.prefix() + QString::number(width) + "_";
-    auto shoot = [&](const char* name) {
-        pump();
-        root.grab().save(prefix + name + ".png");
-    };
+    const tools::Shooter shoot(root, prefix);
 
     auto showcase = [](ui::CncAppBar*) -> QWidget* {
         auto* box = new QLabel(QStringLiteral("showcase"));

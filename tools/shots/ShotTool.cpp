@@ -260,6 +260,12 @@ void settle(int ms)
     waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
 }
 
+void Shooter::operator()(const QString& name, std::optional<int> settleMs) const
+{
+    settle(settleMs.value_or(m_settleMs));
+    m_window.grab().save(m_prefix + name + ".png");
+}
+
 QAbstractButton* visibleButton(const char* name)
 {
     for (QWidget* top : QApplication::topLevelWidgets())

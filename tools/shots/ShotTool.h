@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class QFrame;
 
@@ -233,6 +234,22 @@ std::string machineText(core::LocalizationProvider& l10n, std::string_view key,
 bool waitFor(const std::function<bool()>& done, int ms = 60000);
 // Runs the event loop for `ms`, for what animates or lays out late.
 void settle(int ms = 400);
+
+// Pictures of one window, named "<prefix><name>.png", each taken after
+// `settleMs` of the event loop (or the milliseconds given with it).
+class Shooter {
+public:
+    Shooter(QWidget& window, QString prefix, int settleMs = 300)
+        : m_window(window), m_prefix(std::move(prefix)), m_settleMs(settleMs)
+    {
+    }
+    void operator()(const QString& name, std::optional<int> settleMs = std::nullopt) const;
+
+private:
+    QWidget& m_window;
+    const QString m_prefix;
+    const int m_settleMs;
+};
 
 // A stand-in for a machine's page, for the pictures of its panel's dialogs:
 // a window themed as the application's root with the navigator they open in

@@ -29,10 +29,7 @@ int main(int argc, char** argv)
     root.resize(520, 900);
     root.show();
     const QString prefix = app.args.prefix();
-    auto shoot = [&](const char* name) {
-        tools::settle(300);
-        root.grab().save(prefix + name + ".png");
-    };
+    const tools::Shooter shoot(root, prefix);
     // A combo box's list opens as a window of its own: the screen holds both.
     auto shootOpen = [&](QWidget* page, const char* combo, const char* name) {
         auto* box = page->findChild<QComboBox*>(QString::fromLatin1(combo));

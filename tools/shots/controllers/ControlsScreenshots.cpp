@@ -54,10 +54,7 @@ int main(int argc, char** argv)
     provider.selectBrand(fanuc);
     (void)provider.addCustomControl("Tornio officina 2", *fanuc.id);
     const QString prefix = app.args.prefix();
-    auto shoot = [&](const char* name) {
-        pump();
-        root.grab().save(prefix + name + ".png");
-    };
+    const tools::Shooter shoot(root, prefix);
 
     auto* screen = new controllers::BrandControlsScreen(provider, fanuc, false, std::nullopt, prefs,
                                                         core::defaultScheduler());

@@ -41,10 +41,7 @@ int main(int argc, char** argv)
             button->click();
         tools::settle(200);
     };
-    auto shoot = [&](const char* name) {
-        tools::settle(300);
-        root.grab().save(prefix + name + ".png");
-    };
+    const tools::Shooter shoot(root, prefix);
     shoot("debug_page");
     click("runFanucFunctionsTest");
     shoot("debug_fanuc_functions");

@@ -58,10 +58,7 @@ int main(int argc, char** argv)
     root.show();
 
     const QString prefix = app.args.prefix();
-    auto shot = [&](const QString& name) {
-        settle();
-        root.grab().save(prefix + name + ".png");
-    };
+    const tools::Shooter shot(root, prefix, 250);
     auto closeTop = [&] {
         nav->pop();
         settle(80);

@@ -94,10 +94,7 @@ int main(int argc, char** argv)
     root.resize(1280, 800);
     root.show();
     const QString prefix = app.args.prefix();
-    auto shoot = [&](const char* name, int ms = 400) {
-        tools::settle(ms);
-        root.grab().save(prefix + name + ".png");
-    };
+    const tools::Shooter shoot(root, prefix, 400);
 
     manuals::TutorialScreensContext context{client, prefs, core::defaultScheduler(),
                                             [](std::function<void(bool)> answer) { answer(true); },

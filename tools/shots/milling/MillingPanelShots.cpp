@@ -80,9 +80,9 @@ int main(int argc, char** argv)
     window.widget().show();
 
     const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("millpanel_"));
+    const tools::Shooter picture(window.widget(), prefix);
     auto shoot = [&](const char* name) {
-        tools::settle(300);
-        window.widget().grab().save(prefix + name + ".png");
+        picture(name);
         qInfo("milling panel shots: %s%s.png", qPrintable(prefix), name);
     };
     auto select = [&](int p) {

@@ -70,9 +70,9 @@ int main(int argc, char** argv)
         tools::settle(1500);
         return screen;
     };
+    const tools::Shooter picture(window.widget(), prefix, 900);
     auto shoot = [&](const char* name) {
-        tools::settle(900);
-        window.widget().grab().save(prefix + name + ".png");
+        picture(name);
         qInfo("milling setup pages: %s%s.png", qPrintable(prefix), name);
     };
 

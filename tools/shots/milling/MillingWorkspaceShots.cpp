@@ -61,9 +61,9 @@ int main(int argc, char** argv)
     window.widget().show();
     screen->startUp();
     const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("milling_ws_"));
+    const tools::Shooter picture(window.widget(), prefix, 600);
     auto shoot = [&](const char* name) {
-        tools::settle(600);
-        window.widget().grab().save(prefix + name + ".png");
+        picture(name);
         qInfo("milling workspace shots: %s%s.png", qPrintable(prefix), name);
     };
     viewer::WorkViewer& v = screen->viewer3d()->viewer();

@@ -158,10 +158,7 @@ int main(int argc, char** argv)
             toast->dismiss();
         tools::settle(400);
     };
-    const auto shot = [&](const QString& name) {
-        tools::settle(600);
-        window.widget().grab().save(prefix + name + ".png");
-    };
+    const tools::Shooter shot(window.widget(), prefix, 600);
 
     // The printer's cloud tab while the cloud is empty: it saves programs alone.
     {

@@ -56,10 +56,7 @@ int main(int argc, char** argv)
     root.resize(1280, 720);
     root.show();
     const QString prefix = app.args.prefix();
-    auto shoot = [&](const char* name) {
-        pump();
-        root.grab().save(prefix + name + ".png");
-    };
+    const tools::Shooter shoot(root, prefix);
 
     provider.selectBrandByName("FANUC");
     provider.selectControlByName("FANUC Series 0i-TF Plus");

@@ -95,10 +95,7 @@ int main(int argc, char** argv)
     root.resize(900, 1000);
     root.show();
     const QString prefix = app.args.prefix();
-    auto shot = [&](const QString& name) {
-        tools::settle(400);
-        root.grab().save(prefix + name + ".png");
-    };
+    const tools::Shooter shot(root, prefix, 400);
 
     auto* form = new support::SupportRequestForm(env);
     nav->push(form, "support");
