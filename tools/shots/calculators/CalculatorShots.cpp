@@ -10,7 +10,6 @@
 #include "app/calculators/scientific_screens/ScientificCalculator.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
-#include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "tools/shots/ShotTool.h"
 

@@ -6,7 +6,6 @@
 #include "app/calculators/screens/ToleranceCalculatorScreen.h"
 #include "app/calculators/screens/ToleranceTabs.h"
 #include "app/calculators/screens/TriangleCalculatorPage.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "tools/shots/ShotTool.h"
 

@@ -7,9 +7,7 @@
 #include "app/lathe/setup_screens/StockPainter.h"
 #include "app/lathe/setup_screens/WorkholdingPainter.h"
 #include "app/lathe/setup_screens/WorkholdingSetupPanel.h"
-#include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>

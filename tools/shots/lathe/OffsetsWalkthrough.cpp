@@ -12,9 +12,7 @@
 #include "app/lathe/panel/keyboard_screens/LatheCncKeyboard.h"
 #include "app/lathe/panel/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/workspace/ToolLibrary.h"
-#include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>

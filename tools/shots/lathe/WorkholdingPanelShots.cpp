@@ -8,9 +8,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/setup_screens/JawCarousel.h"
 #include "app/lathe/setup_screens/WorkholdingSetupPanel.h"
-#include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>

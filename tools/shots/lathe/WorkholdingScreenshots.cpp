@@ -8,9 +8,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/BlankLibraryCard.h"
 #include "app/lathe/screens/WorkholdingLibraries.h"
-#include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "tests/support/TestServices.h"
 #include "tools/shots/ShotTool.h"
 

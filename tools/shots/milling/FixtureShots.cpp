@@ -6,9 +6,7 @@
 #include "app/milling/fixture_screens/MillingViseDialog.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/ui/framework/Navigator.h"
-#include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>

@@ -13,9 +13,7 @@
 #include "app/milling/setup_screens/MillingSettingsDialog.h"
 #include "app/milling/setup_screens/MillingToolEditor.h"
 #include "app/milling/setup_screens/MillingToolTypePicker.h"
-#include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "app/viewer/bridge/ViewerSettings.h"
 #include "tools/shots/ShotTool.h"
 

@@ -4,7 +4,6 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/crash/CrashReporting.h"
-#include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/services/Services.h"
 #include "app/projects/cloud_screens/CloudDialogs.h"
 #include "app/projects/cloud_screens/CloudProjectsPanel.h"

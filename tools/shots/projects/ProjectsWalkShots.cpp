@@ -25,7 +25,6 @@
 #include "app/projects/cloud_screens/CloudProjectsPanel.h"
 #include "app/projects/cloud_screens/ExamplesTab.h"
 #include "app/projects/cloud_screens/ProjectsTabs.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/TopToast.h"
