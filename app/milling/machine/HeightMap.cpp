@@ -81,9 +81,7 @@ HeightMap::HeightMap(int nx, int ny, double step, double ox, double oy, double b
       m_tileTops(static_cast<std::size_t>(m_tnx) * static_cast<std::size_t>((m_ny + kTile - 1) / kTile),
                  asFloat(topZ)),
       m_tileStale(m_tileTops.size(), 0),
-      m_runPiece(static_cast<std::size_t>(m_ny), 0),
-      m_runLo(static_cast<std::size_t>(m_ny), 0),
-      m_runHi(static_cast<std::size_t>(m_ny), -1)
+      m_runs(static_cast<std::size_t>(m_ny))
 {
     markAllDirty();
 }
@@ -383,6 +381,102 @@ Span meet(Span a, Span b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)};
 
 }  // namespace
 
+// What a walk along a chain reads of its piece: the row's offsets are
+// worked out once per row, and the rest of `nearest` in the same order, to
+// the same bits (walks are for finite pieces, where 0·dx is a zero). Only the
+// squares of the offsets are read, so the sign of a zero is free.
+struct HeightMap::ChainWalk {
+    ChainWalk(HeightMap& map, std::uint64_t lastPiece, int c0, int c1, double x0, double y0, double dx,
+              double dy, double reach2, double walkT2, double floor)
+        : heights(map.m_heights.data()),
+          runs(map.m_runs.data()),
+          nx(static_cast<std::size_t>(map.m_nx)),
+          lastPiece(lastPiece),
+          c0(c0),
+          c1(c1),
+          step(map.m_step),
+          ox(map.m_ox),
+          oy(map.m_oy),
+          x0(x0),
+          y0(y0),
+          dx(dx),
+          dy(dy),
+          len2(dx * dx + dy * dy),
+          xEnd(x0 + dx),
+          yEnd(y0 + dy),
+          reach2(reach2),
+          walkT2(walkT2),
+          floor(floor)
+    {
+    }
+
+    float* heights;
+    Run* runs;
+    std::size_t nx;
+    std::uint64_t lastPiece;
+    int c0, c1;
+    double step, ox, oy, x0, y0, dx, dy, len2, xEnd, yEnd, reach2, walkT2, floor;
+
+    double rowY(int j) const { return (j + 0.5) * step + oy; }
+    // Whether the row holds a run of the last piece that the walk can go on from.
+    bool walksFrom(const Run& run, double cy) const
+    {
+        const double t = cy - y0;
+        return run.piece == lastPiece && t * t <= walkT2;
+    }
+    // Whether the centre of cell i of the row at cy lies within reach of the piece.
+    bool reaches(int i, double cy) const
+    {
+        const double t = cy - y0, cx = (i + 0.5) * step + ox;
+        const double along = (cx - x0) * dx + t * dy;
+        double e2;
+        if (along < 0.0) {
+            const double ex = cx - x0;
+            e2 = ex * ex + t * t;
+        } else if (along >= len2) {
+            const double ex = cx - xEnd, ey = cy - yEnd;
+            e2 = ex * ex + ey * ey;
+        } else {
+            const double q = along / len2;
+            const double ex = cx - (x0 + q * dx), ey = cy - (y0 + q * dy);
+            e2 = ex * ex + ey * ey;
+        }
+        return e2 <= reach2;
+    }
+    // Where a walk from cell `edge` by `Dir` over cells at or below the
+    // floor gets to within the columns under the cutter: the last such cell,
+    // or `edge` itself.
+    template <int Dir>
+    int overCutGround(const float* cells, int edge) const
+    {
+        const int stop = Dir > 0 ? c1 : c0;
+        while ((stop - edge) * Dir > 0 && cells[edge + Dir] <= floor)
+            edge += Dir;
+        return edge;
+    }
+};
+
+int HeightMap::walkCutGround(const ChainWalk& w, int j, int last)
+{
+    for (; j <= last; ++j) {
+        Run& run = w.runs[static_cast<std::size_t>(j)];
+        const double cy = w.rowY(j);
+        if (!w.walksFrom(run, cy))
+            return j;
+        const float* const cells = w.heights + w.nx * static_cast<std::size_t>(j);
+        // Out from each side of the run: a cell above the floor within
+        // reach is the cut's, out of reach it ends that side.
+        const int b = w.overCutGround<1>(cells, run.hi);
+        if (b < w.c1 && w.reaches(b + 1, cy))
+            return j;
+        const int a = w.overCutGround<-1>(cells, run.lo);
+        if (a > w.c0 && w.reaches(a - 1, cy))
+            return j;
+        run = {w.lastPiece + 1, a, b};
+    }
+    return j;
+}
+
 bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType type, double cornerRadius,
                            double radius, double tipAngle, double x0, double x1, double y0, double y1,
                            double z0, double z1)
@@ -531,81 +625,72 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     // The grid and the rows' runs through plain pointers: the loops below
     // call out (the profile, hypot), after which members would be read again.
     float* const heights = m_heights.data();
-    std::uint64_t* const runPiece = m_runPiece.data();
-    int* const runLo = m_runLo.data();
-    int* const runHi = m_runHi.data();
-    auto leaveRun = [&](int j, int a, int b) {
-        const auto k = static_cast<std::size_t>(j);
-        runPiece[k] = lastPiece + 1;
-        runLo[k] = a;
-        runHi[k] = b;
-    };
-    // A walk reads few cells of many rows, so what `nearest` works out for
-    // the row alone is worked out once per row; the rest is the same
-    // arithmetic in the same order, and the same bits (walks are for finite
-    // pieces, where 0·dx is a zero). Only the squares of the offsets are
-    // read before a cut, so the sign of a zero is free.
-    const double step = m_step, ox = m_ox;
-    const double xEnd = x0 + dx, yEnd = y0 + dy;
+    Run* const runs = m_runs.data();
+    auto leaveRun = [&](int j, int a, int b) { runs[static_cast<std::size_t>(j)] = {lastPiece + 1, a, b}; };
+    const ChainWalk walk(*this, lastPiece, c0, c1, x0, y0, dx, dy, reach2, walkT2, untouchedAtOrBelow);
     // Whether the blocks of the current block row under the cutter hold a
     // cell above the floor; rows where none does are left alone.
     const bool skipCutGround = std::isfinite(untouchedAtOrBelow);
-    int tileRow = -1;
+    int tileRowLast = r0 - 1;
     bool tileRowCut = false;
     for (int j = r0; j <= r1; ++j) {
-        // Rows of cut ground first, walks or not: nothing in them can change,
-        // and a row left without a run only sends the next piece the long way.
+        // Rows of cut ground first, walks or not: nothing in them can change.
+        // Every cell of the row under the cutter is at or below the floor,
+        // and so the level: that is the run the row leaves.
         if (skipCutGround) {
-            if (j / kTile != tileRow) {
-                tileRow = j / kTile;
+            if (j > tileRowLast) {
+                const int tileRow = j / kTile;
+                tileRowLast = tileRow * kTile + kTile - 1;
                 tileRowCut = true;
                 for (int ti = c0 / kTile; ti <= c1 / kTile && tileRowCut; ++ti)
                     tileRowCut = tileTop(ti, tileRow) <= untouchedAtOrBelow;
             }
-            if (tileRowCut)
+            if (tileRowCut) {
+                if (leavesRuns)
+                    leaveRun(j, c0, c1);
                 continue;
+            }
         }
         if (walks) {
-            const auto k = static_cast<std::size_t>(j);
-            const double cy = (j + 0.5) * m_step + m_oy;
-            const double t = cy - y0;
-            if (runPiece[k] == lastPiece && t * t <= walkT2) {
-                int a = runLo[k], b = runHi[k];
-                const double alongY = t * dy, eyStart2 = t * t, eyEnd = cy - yEnd, eyEnd2 = eyEnd * eyEnd;
+            // The rows that need no cut in one go; then the first that does.
+            const int done = walkCutGround(walk, j, skipCutGround ? std::min(r1, tileRowLast) : r1);
+            if (done > j) {
+                j = done - 1;
+                continue;
+            }
+            Run& run = runs[static_cast<std::size_t>(j)];
+            const double cy = walk.rowY(j);
+            if (walk.walksFrom(run, cy)) {
                 float* const cells = heights + index(0, j);
-                // From each side of the run out, cell after cell, up to the
-                // first one out of reach: the cells in reach in a row are one
-                // span, and the run lies in it. Each cell left at or below the
-                // end's level widens the run.
-                for (int dir = 1; dir >= -1; dir -= 2) {
-                    int& edge = dir > 0 ? b : a;
-                    for (int i = dir > 0 ? std::max(b + 1, c0) : std::min(a - 1, c1); i >= c0 && i <= c1;
-                         i += dir) {
-                        const double cx = (i + 0.5) * step + ox;
-                        const double along = (cx - x0) * dx + alongY;
-                        double e2;
-                        if (along < 0.0) {
-                            const double ex = cx - x0;
-                            e2 = ex * ex + eyStart2;
-                        } else if (along >= len2) {
-                            const double ex = cx - xEnd;
-                            e2 = ex * ex + eyEnd2;
-                        } else {
-                            const double q = along / len2;
-                            const double ex = cx - (x0 + q * dx), ey = cy - (y0 + q * dy);
-                            e2 = ex * ex + ey * ey;
-                        }
-                        if (e2 > reach2)
-                            break;
-                        float& cell = cells[i];
-                        if (cell > untouchedAtOrBelow)
-                            lower(cell, i, j, nearest(i, cy));
-                        if (cell > level)
-                            break;
-                        edge = i;
-                    }
+                // A cell above the floor: the walk goes on past it when it
+                // lies in reach and the cut leaves it at the end's level.
+                auto cutsDown = [&](int i) {
+                    if (!walk.reaches(i, cy))
+                        return false;
+                    float& cell = cells[i];
+                    lower(cell, i, j, nearest(i, cy));
+                    return cell <= level;
+                };
+                // Out from each side of the run, cell after cell, within the
+                // columns under the cutter. A cell at or below the floor needs
+                // no cut and widens the run as it stands, in reach or not;
+                // above it, the first cell out of reach ends the walk (the
+                // cells in reach in a row are one span, and the run meets it),
+                // and so does one the cut leaves above the end's level.
+                int a = run.lo, b = run.hi;
+                for (;;) {
+                    b = walk.overCutGround<1>(cells, b);
+                    if (b >= c1 || !cutsDown(b + 1))
+                        break;
+                    ++b;
                 }
-                leaveRun(j, a, b);
+                for (;;) {
+                    a = walk.overCutGround<-1>(cells, a);
+                    if (a <= c0 || !cutsDown(a - 1))
+                        break;
+                    --a;
+                }
+                run = {lastPiece + 1, a, b};
                 continue;
             }
         }

@@ -160,14 +160,21 @@ private:
     // Worked out when read: a cache of the heights.
     mutable std::vector<float> m_tileTops;
     mutable std::vector<std::uint8_t> m_tileStale;
-    // Per row, a run of cells (m_runLo .. m_runHi) that stand at or below
-    // the level of the last piece, when that piece (m_piece) left it: a flat
-    // cutter going on from there has nothing to cut in it, and the new cells
-    // lie next to it.
+    // Per row, a run of cells (lo .. hi) that stand at or below the level of
+    // the last piece, when that piece (m_piece) left it: a flat cutter going
+    // on from there has nothing to cut in it, and the new cells lie next to
+    // it. One record a row, so that a row's run is one read.
+    struct Run {
+        std::uint64_t piece = 0;
+        int lo = 0, hi = -1;
+    };
     std::uint64_t m_piece = 1;
-    std::vector<std::uint64_t> m_runPiece;
-    std::vector<int> m_runLo;
-    std::vector<int> m_runHi;
+    std::vector<Run> m_runs;
+    // A flat cutter's piece going on along a chain, as its walk reads it.
+    struct ChainWalk;
+    // Walks rows j .. last that need no cut; the first row that does (or
+    // last + 1) is returned, its run untouched.
+    static int walkCutGround(const ChainWalk& w, int j, int last);
 };
 
 }  // namespace dorvilex::milling
