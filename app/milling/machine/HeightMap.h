@@ -95,6 +95,14 @@ public:
                     double radius, double tipAngle, double x0, double x1, double y0, double y1, double z0,
                     double z1);
 
+    // The next cut sweeps every cell under its cutter, as a first one does,
+    // instead of going on from the ground the last cut is known to have left.
+    void forgetLastCut()
+    {
+        m_lastCut.valid = false;
+        ++m_piece;
+    }
+
     nlohmann::ordered_json toJson() const;
     // None without a map, on a wrong type and on a size past the bounds; an
     // uncut grid when the heights are not exactly 4·nx·ny bytes of Base64.
@@ -108,11 +116,6 @@ private:
         return static_cast<std::size_t>(i) + static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(j);
     }
     void widenDirty(int i0, int i1, int j0, int j1);
-    void forgetLastCut()
-    {
-        m_lastCut.valid = false;
-        ++m_piece;
-    }
     // The highest cell of a block of kTile × kTile cells, worked out again
     // after a cell of it changed. Inline: a cut asks it of every block row
     // under the cutter, and nearly always it is still known.

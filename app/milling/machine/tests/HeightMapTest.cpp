@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <optional>
+#include <string>
 
 namespace dorvilex::milling {
 namespace {
@@ -427,6 +430,107 @@ TEST(HeightMap, AFlatCutterGoingOnAlongAChainCutsAsEachPieceAlone)
         EXPECT_EQ(chained.i1(), alone.i1());
         EXPECT_EQ(chained.j0(), alone.j0());
         EXPECT_EQ(chained.j1(), alone.j1());
+    }
+}
+
+// A piece that goes on along a chain visits only the crescent it newly
+// sweeps, over the ground the pieces before it left; with the chain forgotten
+// before every piece each sweeps all the cells under its cutter. Over a
+// spiral that runs over its own cut ground turn after turn, a raster that
+// turns back at the end of each line and a sawtooth line, for flat, bull
+// nose, ball and cone cutters, both must leave the same grid to the bit and
+// mark the same window. Under a flat cutter they also report the same pieces
+// as cutting; under a profile a full sweep recuts cells the profile leaves a
+// float's step above itself, for nothing, and counts those pieces as cuts.
+TEST(HeightMap, ACrescentSweepCutsAsTheFullSweepOfEachPiece)
+{
+    struct Path {
+        const char* name;
+        std::vector<Piece> pieces;
+    };
+    auto walk = [](double x, double y, double z, auto&& body) {
+        std::vector<Piece> out;
+        auto to = [&](double nx, double ny) {
+            out.push_back({x, y, z, nx, ny, z});
+            x = nx, y = ny;
+        };
+        body(to);
+        return out;
+    };
+    // The long spiral of the whole-process timing, a line a piece, shortened:
+    // 1 mm wider a turn, so a D12 passes over each place about twelve times.
+    const std::vector<Piece> spiral = walk(1, 0, -1, [](auto&& to) {
+        for (int k = 1; k <= 4000; ++k) {
+            const double r = 1.0 + 34.0 * k / 4000, a = 0.05 * k;
+            to(r * std::cos(a), r * std::sin(a));
+        }
+    });
+    // Lines 1.5 mm apart along X, back and forth, in 0.5 mm pieces, over the
+    // plate's edges.
+    const std::vector<Piece> raster = walk(-52, -30, -2, [](auto&& to) {
+        double x = -52, y = -30;
+        for (int line = 0; line < 40; ++line) {
+            const double dir = line % 2 ? -1.0 : 1.0;
+            for (int k = 0; k < 208; ++k)
+                to(x += dir * 0.5, y);
+            to(x, y += 1.5);
+        }
+    });
+    // Short zigs and zags of different lengths, across X and back.
+    const std::vector<Piece> sawtooth = walk(-30, 0, -1.5, [](auto&& to) {
+        double x = -30, y = 0;
+        for (int k = 0; k < 300; ++k)
+            to(x += k % 3 ? 0.45 : 0.2, y += k % 2 ? 0.7 : -0.8);
+        for (int k = 0; k < 300; ++k)
+            to(x -= k % 4 ? 0.3 : 0.55, y += k % 2 ? -0.9 : 0.6);
+    });
+    const Path paths[] = {{"spiral", spiral}, {"raster", raster}, {"sawtooth", sawtooth}};
+    struct Cutter {
+        const char* name;
+        MillingToolType type;
+        double radius, corner, tip;
+        bool flat;
+    } cutters[] = {
+        {"D12 end mill", MillingToolType::endMill, 6, 0, 0, true},
+        {"D3 end mill", MillingToolType::endMill, 1.5, 0, 0, true},
+        {"D12 bull nose", MillingToolType::endMill, 6, 2, 0, false},
+        {"R4 ball", MillingToolType::ballEndMill, 4, 0, 0, false},
+        {"D10 chamfer", MillingToolType::chamferMill, 5, 0, 90, false},
+    };
+    for (const Path& path : paths) {
+        for (const Cutter& c : cutters) {
+            SCOPED_TRACE(std::string(path.name) + ", " + c.name);
+            HeightMap crescent = HeightMap::forBlock(100, 100, 70, -50, -50, -70);
+            crescent.clearDirty();
+            HeightMap full = crescent;
+            double along = 0, whole = 0;
+            int differentCuts = 0;
+            for (const Piece& p : path.pieces) {
+                const bool a = crescent.cutSegment(nullptr, c.type, c.corner, c.radius, c.tip, p.x0, p.x1,
+                                                   p.y0, p.y1, p.z0, p.z1);
+                along += crescent.lastRemovedVolume();
+                full.forgetLastCut();
+                const bool b = full.cutSegment(nullptr, c.type, c.corner, c.radius, c.tip, p.x0, p.x1, p.y0,
+                                               p.y1, p.z0, p.z1);
+                whole += full.lastRemovedVolume();
+                differentCuts += a != b;
+            }
+            ASSERT_GT(whole, 400.0);
+            // The recuts for nothing leave the volumes apart by far less than a cell.
+            EXPECT_NEAR(along, whole, 1e-6 * whole);
+            if (c.flat) {
+                EXPECT_EQ(differentCuts, 0);
+                EXPECT_EQ(crescent.version(), full.version());
+            }
+            ASSERT_EQ(crescent.heights().size(), full.heights().size());
+            int differing = 0;
+            for (std::size_t k = 0; k < full.heights().size(); ++k)
+                differing += std::bit_cast<std::uint32_t>(crescent.heights()[k])
+                             != std::bit_cast<std::uint32_t>(full.heights()[k]);
+            EXPECT_EQ(differing, 0);
+            EXPECT_EQ((std::array{crescent.i0(), crescent.i1(), crescent.j0(), crescent.j1()}),
+                      (std::array{full.i0(), full.i1(), full.j0(), full.j1()}));
+        }
     }
 }
 
