@@ -57,6 +57,22 @@ inline float getFloat(const char* in)
     return std::bit_cast<float>(bits);
 }
 
+// Whether the offset (ex, ey) lies within `radius`, as hypot tells it: the
+// square decides away from the rim, hypot only near it (under a flat bottom
+// the distance is wanted for nothing else).
+inline bool withinRadius(double ex, double ey, double radius)
+{
+    const double margin = 1e-6 * (1.0 + radius);
+    if (radius > margin) {
+        const double d2 = ex * ex + ey * ey;
+        if (d2 <= (radius - margin) * (radius - margin))
+            return true;
+        if (d2 >= (radius + margin) * (radius + margin))
+            return false;
+    }
+    return std::hypot(ex, ey) <= radius;
+}
+
 std::string encodeBase64(const QByteArray& raw)
 {
     const QByteArray b64 = raw.toBase64();
@@ -267,6 +283,9 @@ std::optional<double> HeightMap::sampleAround(const cnc::ToolEnvelope* envelope,
     const bool cone = type == MillingToolType::chamferMill || type == MillingToolType::drillBit;
     const bool profileAboveTip
         = type != MillingToolType::parabolicMill && (!cone || (tipAngle > 0.0 ? tipAngle : 90.0) < 180.0);
+    // A profile that rises from its tip and stands at 0 at the rim is flat.
+    const bool flat = profileAboveTip
+                      && cutterProfileHeight(type, envelope, radius, radius, cornerRadius, tipAngle) == 0.0;
     const int j0 = static_cast<int>(rLo), j1 = static_cast<int>(rHi);
     const int c0 = static_cast<int>(cLo), c1 = static_cast<int>(cHi);
     std::optional<double> best;
@@ -284,12 +303,17 @@ std::optional<double> HeightMap::sampleAround(const cnc::ToolEnvelope* envelope,
                                         ti * kTile + kTile - 1);
                 for (int i = i0; i <= i1; ++i) {
                     const double cx = (i + 0.5) * m_step + m_ox;
-                    const double d = std::hypot(cx - x, cy - y);
-                    if (d > radius)
-                        continue;
-                    const double above
-                        = m_heights[index(i, j)]
-                          - cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
+                    double rise = 0.0;
+                    if (flat) {
+                        if (!withinRadius(cx - x, cy - y, radius))
+                            continue;
+                    } else {
+                        const double d = std::hypot(cx - x, cy - y);
+                        if (d > radius)
+                            continue;
+                        rise = cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
+                    }
+                    const double above = m_heights[index(i, j)] - rise;
                     if (!best || above > *best)
                         best = above;
                 }
@@ -544,14 +568,14 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     const bool chained = !point && profileAboveTip && previous.valid && previous.x == x0 && previous.y == y0
                          && previous.z == z0 && previous.type == type && previous.radius == radius
                          && previous.cornerRadius == cornerRadius && previous.tipAngle == tipAngle;
-    const bool flatDisk
-        = chained && z1 >= z0
-          && cutterProfileHeight(type, envelope, radius, radius, cornerRadius, tipAngle) == 0.0;
+    // A profile that rises from its tip and stands at 0 at the rim is flat:
+    // under it the distance only tells whether a cell is under the cutter.
+    const bool flat = profileAboveTip
+                      && cutterProfileHeight(type, envelope, radius, radius, cornerRadius, tipAngle) == 0.0;
+    const bool flatDisk = chained && z1 >= z0 && flat;
     // A flat cutter level or rising leaves a run in each row it sweeps;
     // going on along a chain it walks out from the run the last piece left.
-    const bool leavesRuns
-        = !point && profileAboveTip && z1 >= z0
-          && (flatDisk || cutterProfileHeight(type, envelope, radius, radius, cornerRadius, tipAngle) == 0.0);
+    const bool leavesRuns = !point && z1 >= z0 && flat;
     const double doneR = radius * (1.0 - 1e-9);
     // Rows where the start's disk holds a cell centre in the middle of its
     // chord, which the last piece's run therefore holds.
@@ -601,11 +625,17 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     };
     // The exact test and the cut of one cell.
     auto lower = [&](float& cell, int i, int j, const Nearest& n) {
-        const double d = std::hypot(n.ex, n.ey);
-        if (d > radius)
-            return;
-        double z
-            = z0 + n.q * (z1 - z0) + cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
+        double rise = 0.0;
+        if (flat) {
+            if (!withinRadius(n.ex, n.ey, radius))
+                return;
+        } else {
+            const double d = std::hypot(n.ex, n.ey);
+            if (d > radius)
+                return;
+            rise = cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
+        }
+        double z = z0 + n.q * (z1 - z0) + rise;
         z = std::max(z, m_bottomZ);
         if (z < cell) {
             removed += cell - z;

@@ -578,6 +578,25 @@ TEST(HeightMap, ALevelLineCutsExactlyTheCellsWithinTheRadiusOfItsPath)
     EXPECT_NEAR(removed, 180.0, 1e-9);
 }
 
+// A flat cutter's rim: a D10 plunged at the centre of cell (10, 10) of 1 mm
+// cells cuts the cells whose centres lie at most 5 mm away, those exactly on
+// the rim (3-4-5 and 5-0 offsets) included: the 81 whole offsets (a, b) with
+// a² + b² ≤ 25, 81 mm³ at 1 mm deep. Beside the cut, the cells of one row
+// are read back one by one.
+TEST(HeightMap, AFlatCutterCutsTheCellsOnItsRimAndNoneBeyond)
+{
+    HeightMap m(21, 21, 1.0, 0, 0, -10, 0, 21, 21);
+    ASSERT_TRUE(m.cutSegment(nullptr, MillingToolType::endMill, 0, 5, 0, 10.5, 10.5, 10.5, 10.5, 5, -1));
+    EXPECT_NEAR(m.lastRemovedVolume(), 81.0, 1e-9);
+    struct Cell {
+        int i, j;
+        bool cut;
+    } cells[] = {{13, 14, true},  {14, 13, true},  {15, 10, true}, {10, 5, true},   {6, 7, true},
+                 {15, 11, false}, {14, 14, false}, {10, 4, false}, {16, 10, false}, {5, 9, false}};
+    for (const Cell& c : cells)
+        EXPECT_EQ(m.cell(c.i, c.j), c.cut ? -1.0f : 0.0f) << "cell " << c.i << ", " << c.j;
+}
+
 // What a point reads once a level sweep is cut, the grid untouched: the
 // sweep runs from (5.5, 6.5) to (10.5, 6.5), D10 flat, 2 deep, on 1 mm
 // cells with one cell already at -3. Distances by hand from the cell centre.
