@@ -336,6 +336,28 @@ std::optional<double> HeightMap::heightAfter(const LevelSweep& sweep, MillingToo
     // The cell's centre against the sweep's nearest point, as cutSegment
     // measures it.
     const double cx = (i + 0.5) * m_step + m_ox, cy = (j + 0.5) * m_step + m_oy;
+    // Under a flat bottom the depth does not hang on the distance: a centre
+    // clearly inside or outside the rim is told by the square, with no hypot.
+    const bool flat = !(type == MillingToolType::ballEndMill || type == MillingToolType::chamferMill
+                        || type == MillingToolType::drillBit || type == MillingToolType::parabolicMill
+                        || (type == MillingToolType::endMill && cornerRadius > 0.0));
+    const double margin = 1e-6 * (1.0 + radius);
+    auto underFlatBottom = [&]() -> double {
+        if (sweep.z >= m_topZ)
+            return stored;
+        // As the profile adds it: 0 (the same bits, a -0 top included).
+        const double z = std::max(sweep.z + 0.0, m_bottomZ);
+        return z < stored ? static_cast<double>(asFloat(z)) : static_cast<double>(stored);
+    };
+    // Well inside the disk at the sweep's end, the sweep's nearest point is
+    // no farther than that end (nor than its start, a micrometre away, when
+    // the sweep is a point): the square below would say inside too. A run's
+    // next piece ends there, so its check needs no projection.
+    if (flat && radius > 2.0 * margin) {
+        const double fx = cx - sweep.x1, fy = cy - sweep.y1;
+        if (fx * fx + fy * fy <= (radius - 2.0 * margin) * (radius - 2.0 * margin))
+            return underFlatBottom();
+    }
     const double dx = sweep.x1 - sweep.x0, dy = sweep.y1 - sweep.y0;
     const double len2 = dx * dx + dy * dy;
     double q = 0.0;
@@ -344,23 +366,12 @@ std::optional<double> HeightMap::heightAfter(const LevelSweep& sweep, MillingToo
         q = along < 0.0 ? 0.0 : along >= len2 ? 1.0 : along / len2;
     }
     const double ex = cx - (sweep.x0 + q * dx), ey = cy - (sweep.y0 + q * dy);
-    // Under a flat bottom the depth does not hang on the distance: a centre
-    // clearly inside or outside the rim is told by the square, with no hypot.
-    const bool flat = !(type == MillingToolType::ballEndMill || type == MillingToolType::chamferMill
-                        || type == MillingToolType::drillBit || type == MillingToolType::parabolicMill
-                        || (type == MillingToolType::endMill && cornerRadius > 0.0));
-    const double margin = 1e-6 * (1.0 + radius);
     if (flat && radius > margin) {
         const double d2 = ex * ex + ey * ey;
         if (d2 >= (radius + margin) * (radius + margin))
             return stored;
-        if (d2 <= (radius - margin) * (radius - margin)) {
-            if (sweep.z >= m_topZ)
-                return stored;
-            // As the profile adds it: 0 (the same bits, a -0 top included).
-            const double z = std::max(sweep.z + 0.0, m_bottomZ);
-            return z < stored ? static_cast<double>(asFloat(z)) : static_cast<double>(stored);
-        }
+        if (d2 <= (radius - margin) * (radius - margin))
+            return underFlatBottom();
     }
     const double d = std::hypot(ex, ey);
     if (std::abs(d - radius) <= 1e-9 * (1.0 + radius))
