@@ -448,43 +448,29 @@ TEST(HeightMap, ACrescentSweepCutsAsTheFullSweepOfEachPiece)
         const char* name;
         std::vector<Piece> pieces;
     };
-    auto walk = [](double x, double y, double z, auto&& body) {
-        std::vector<Piece> out;
-        auto to = [&](double nx, double ny) {
-            out.push_back({x, y, z, nx, ny, z});
-            x = nx, y = ny;
-        };
-        body(to);
-        return out;
-    };
     // The long spiral of the whole-process timing, a line a piece, shortened:
     // 1 mm wider a turn, so a D12 passes over each place about twelve times.
-    const std::vector<Piece> spiral = walk(1, 0, -1, [](auto&& to) {
-        for (int k = 1; k <= 4000; ++k) {
-            const double r = 1.0 + 34.0 * k / 4000, a = 0.05 * k;
-            to(r * std::cos(a), r * std::sin(a));
-        }
-    });
+    Chain spiral{{}, 1, 0, -1};
+    for (int k = 1; k <= 4000; ++k) {
+        const double r = 1.0 + 34.0 * k / 4000, a = 0.05 * k;
+        spiral.to(r * std::cos(a), r * std::sin(a), -1);
+    }
     // Lines 1.5 mm apart along X, back and forth, in 0.5 mm pieces, over the
     // plate's edges.
-    const std::vector<Piece> raster = walk(-52, -30, -2, [](auto&& to) {
-        double x = -52, y = -30;
-        for (int line = 0; line < 40; ++line) {
-            const double dir = line % 2 ? -1.0 : 1.0;
-            for (int k = 0; k < 208; ++k)
-                to(x += dir * 0.5, y);
-            to(x, y += 1.5);
-        }
-    });
+    Chain raster{{}, -52, -30, -2};
+    for (int line = 0; line < 40; ++line) {
+        const double dir = line % 2 ? -1.0 : 1.0;
+        for (int k = 0; k < 208; ++k)
+            raster.to(raster.x + dir * 0.5, raster.y, -2);
+        raster.to(raster.x, raster.y + 1.5, -2);
+    }
     // Short zigs and zags of different lengths, across X and back.
-    const std::vector<Piece> sawtooth = walk(-30, 0, -1.5, [](auto&& to) {
-        double x = -30, y = 0;
-        for (int k = 0; k < 300; ++k)
-            to(x += k % 3 ? 0.45 : 0.2, y += k % 2 ? 0.7 : -0.8);
-        for (int k = 0; k < 300; ++k)
-            to(x -= k % 4 ? 0.3 : 0.55, y += k % 2 ? -0.9 : 0.6);
-    });
-    const Path paths[] = {{"spiral", spiral}, {"raster", raster}, {"sawtooth", sawtooth}};
+    Chain sawtooth{{}, -30, 0, -1.5};
+    for (int k = 0; k < 300; ++k)
+        sawtooth.to(sawtooth.x + (k % 3 ? 0.45 : 0.2), sawtooth.y + (k % 2 ? 0.7 : -0.8), -1.5);
+    for (int k = 0; k < 300; ++k)
+        sawtooth.to(sawtooth.x - (k % 4 ? 0.3 : 0.55), sawtooth.y + (k % 2 ? -0.9 : 0.6), -1.5);
+    const Path paths[] = {{"spiral", spiral.path}, {"raster", raster.path}, {"sawtooth", sawtooth.path}};
     struct Cutter {
         const char* name;
         MillingToolType type;
