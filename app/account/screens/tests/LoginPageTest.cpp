@@ -3,6 +3,7 @@
 #include "app/account/screens/AccountDialogs.h"
 #include "app/account/screens/tests/ScreensTestSupport.h"
 #include "app/account/session/DesktopBrowserLogin.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/backend_standin/BackendStandIn.h"
@@ -15,7 +16,6 @@
 namespace dorvilex::account {
 namespace {
 
-using testing::ScopedEnv;
 using testing::waitUntil;
 
 class LoginPageTest : public ::testing::Test, public testing::ScreensFixture {
@@ -145,9 +145,8 @@ TEST_F(LoginPageTest, RegistrationShowsEveryFieldMessageAndSignsIn)
 
 TEST_F(LoginPageTest, ASignInWithoutPasswordTurnsToRecovery)
 {
-    tools::BackendStandIn standIn;
+    testing::PointedStandIn standIn;
     ASSERT_TRUE(standIn.start());
-    ScopedEnv env("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
     standIn.route("POST", "/api/v1/auth/login", [](const tools::StandInRequest&) {
         return tools::StandInReply::json(
             401, {{"status", "error"}, {"error", "password_not_set"}, {"message", "Nessuna password"}});
@@ -198,9 +197,8 @@ TEST(AccountDialogRules, EmailAddressValidation)
 TEST_F(LoginPageTest, PasswordDialogTakesThePasswordAsTyped)
 {
     page->closeWith(false);
-    tools::BackendStandIn standIn;
+    testing::PointedStandIn standIn;
     ASSERT_TRUE(standIn.start());
-    ScopedEnv env("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
     tokens.set(QString("tok"));
     standIn.route("POST", "/api/v1/auth/set-password", [](const tools::StandInRequest&) {
         return tools::StandInReply::json(200, {{"status", "success"}, {"message", "ok"}});

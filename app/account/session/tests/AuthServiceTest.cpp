@@ -1,6 +1,7 @@
 #include "app/account/session/AuthService.h"
 
 #include "app/account/session/tests/AccountTestSupport.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "tests/support/TempPreferences.h"
 #include "tools/backend_standin/BackendStandIn.h"
@@ -347,13 +348,8 @@ TEST_F(AuthServiceTest, RoleDocumentStatusIsTheBackendsWordOrNone)
 
 class AuthServiceStandInTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(standIn.start());
-        env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
-    }
-    tools::BackendStandIn standIn;
-    std::unique_ptr<ScopedEnv> env;
+    void SetUp() override { ASSERT_TRUE(standIn.start()); }
+    testing::PointedStandIn standIn;
     AccountFixture f;  // for its preferences, store and client; its backend is not used
 };
 

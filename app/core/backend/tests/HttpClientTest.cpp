@@ -5,6 +5,7 @@
 #include "app/core/crash/ReportRateLimiter.h"
 
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "tools/backend_standin/BackendStandIn.h"
@@ -17,9 +18,9 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex::core;
+using dorvilex::testing::PointedStandIn;
 using dorvilex::testing::ScopedEnv;
 using dorvilex::testing::sendAndWait;
-using dorvilex::tools::BackendStandIn;
 using dorvilex::tools::StandInReply;
 using dorvilex::tools::StandInRequest;
 using Json = nlohmann::ordered_json;
@@ -30,15 +31,13 @@ struct HttpFixture : ::testing::Test {
     QTemporaryDir dir;
     PreferencesStore store{dir.filePath("preferences.json"), defaultScheduler()};
     ScopedPreferences prefsScope{store};
-    BackendStandIn standIn;
-    std::optional<ScopedEnv> base;
+    PointedStandIn standIn;
     HttpClient client{defaultScheduler()};
     std::optional<QString> token;
 
     void SetUp() override
     {
         ASSERT_TRUE(standIn.start());
-        base.emplace(BackendConfig::kBaseUrlEnv, standIn.baseUrl().toUtf8());
         client.setSessionTokenProvider([this] { return token; });
     }
 };
@@ -205,7 +204,7 @@ TEST_F(HttpFixture, SessionTokenGoesOnlyToHttpsOrThisMachine)
 
 TEST_F(HttpFixture, BaseAddressIsASettingTheEnvironmentOverrides)
 {
-    base.reset();
+    standIn.releaseAddress();
     const HttpResponse none = sendAndWait(client, get("/api/v1/x"));
     EXPECT_EQ(none.failure, HttpFailure::notConfigured);
     EXPECT_TRUE(isNetworkError(none.error));

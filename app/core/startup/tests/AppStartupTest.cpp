@@ -2,6 +2,7 @@
 
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
@@ -18,9 +19,9 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex::core;
+using dorvilex::testing::PointedStandIn;
 using dorvilex::testing::ScopedEnv;
 using dorvilex::testing::TempHome;
-using dorvilex::tools::BackendStandIn;
 
 namespace {
 
@@ -54,9 +55,8 @@ TEST(AppStartup, QuarantinesDamagedPreferencesReportsBothWarningsInOrderAndStart
     ASSERT_TRUE(writeBytes(prefsPath, QByteArray(16, '\0')));
     ASSERT_TRUE(writeBytes(home.folders().documents + "/dorvilex/WebView2", "not a folder"));
 
-    BackendStandIn standIn;
+    PointedStandIn standIn;
     ASSERT_TRUE(standIn.start());
-    ScopedEnv base(BackendConfig::kBaseUrlEnv, standIn.baseUrl().toUtf8());
     ScopedEnv key(BackendConfig::kCrashApiKeyEnv, QByteArray(64, 'f'));
     PreferencesStore store(prefsPath, defaultScheduler());
     ScopedPreferences prefsScope(store);

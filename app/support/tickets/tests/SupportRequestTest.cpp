@@ -2,6 +2,7 @@
 
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QTemporaryDir>
@@ -11,9 +12,7 @@
 namespace dorvilex::support {
 namespace {
 
-using testing::ScopedEnv;
 using testing::waitUntil;
-using tools::BackendStandIn;
 using tools::StandInReply;
 using tools::StandInRequest;
 
@@ -80,9 +79,8 @@ TEST(SupportRequestValidation, FailuresAreChosenByCodeNotByWordsInTheMessage)
 
 TEST(SupportRequestSend, OneMultipartPostWithTheTokenAndATimeOut)
 {
-    BackendStandIn standIn;
+    testing::PointedStandIn standIn;
     ASSERT_TRUE(standIn.start());
-    ScopedEnv base("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
     core::ManualScheduler clock;
     core::HttpClient http(clock);
     http.setSessionTokenProvider([] { return std::optional<QString>("tok-9"); });

@@ -4,6 +4,7 @@
 
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Assets.h"
@@ -22,6 +23,7 @@
 
 using namespace dorvilex;
 using namespace dorvilex::ui;
+using dorvilex::testing::PointedStandIn;
 using dorvilex::testing::ScopedEnv;
 using dorvilex::testing::waitUntil;
 using Json = nlohmann::ordered_json;
@@ -62,9 +64,8 @@ core::UpdateInfo update(const QString& url = "https://downloads.example.com/dorv
 
 TEST_F(NoticeFixture, ThePillAppearsFromAStandInAnswer)
 {
-    tools::BackendStandIn standIn;
+    PointedStandIn standIn;
     ASSERT_TRUE(standIn.start());
-    ScopedEnv base(core::BackendConfig::kBaseUrlEnv, standIn.baseUrl().toUtf8());
     standIn.route("POST", "/api/v1/app/check-update", [](const tools::StandInRequest&) {
         return tools::StandInReply::json(200, {{"update_available", true},
                                                {"download_url", "https://downloads.example.com/d.exe"},
