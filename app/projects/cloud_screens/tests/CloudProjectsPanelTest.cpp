@@ -1,9 +1,8 @@
 #include "app/projects/cloud_screens/CloudProjectsPanel.h"
 #include "app/projects/cloud_screens/CloudDialogs.h"
 
-#include "app/account/session/AuthService.h"
-#include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/projects/cloud/tests/CloudOverAccount.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
@@ -24,26 +23,19 @@
 using namespace dorvilex;
 using namespace dorvilex::projects;
 using Json = nlohmann::ordered_json;
-using dorvilex::testing::ScopedEnv;
 using dorvilex::testing::waitUntil;
 
 namespace {
 
 // The panel of a projects screen over the real local backend, on a
 // navigator with the window's overlay, signed in as a fresh user.
-class CloudPanelTest : public ::testing::Test {
+class CloudPanelTest : public ::testing::Test, public dorvilex::testing::CloudOverAccount {
 protected:
     CloudPanelTest()
     {
-        account::AuthService::Dependencies deps;
-        deps.http = &http;
-        deps.tokens = &tokens;
-        deps.prefs = &ts.services().preferences;
-        auth = std::make_unique<account::AuthService>(netClock, ts.reporter, deps);
-        cloud = std::make_unique<CloudProjectService>(http, *auth, ts.services());
         backend = std::make_unique<tools::LocalBackend>(dorvilex::testing::localBackendOptions(data.path()));
         EXPECT_TRUE(backend->start());
-        env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
+        pointAt(backend->baseUrl());
         nav.resize(720, 640);
         nav.push(new QWidget, QStringLiteral("home"));
         overlay = new ui::RootOverlay(&nav, core::defaultScheduler());
@@ -153,16 +145,9 @@ protected:
         f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
     }
 
-    dorvilex::testing::TestServices ts;
-    core::ManualScheduler netClock;
-    core::HttpClient http{netClock};
-    account::MemoryTokenStore tokens;
-    std::unique_ptr<account::AuthService> auth;
-    std::unique_ptr<CloudProjectService> cloud;
     QTemporaryDir data;
     QTemporaryDir drawings;
     std::unique_ptr<tools::LocalBackend> backend;
-    std::unique_ptr<ScopedEnv> env;
     ui::Navigator nav{QStringLiteral("test")};
     ui::RootOverlay* overlay = nullptr;
 
@@ -372,8 +357,7 @@ protected:
     CloudPanelStandInTest()
     {
         EXPECT_TRUE(standIn.start());
-        env.reset();
-        env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
+        pointAt(standIn.baseUrl());
         tokens.set(QStringLiteral("tok-123"));
     }
     static Json item(int id)
