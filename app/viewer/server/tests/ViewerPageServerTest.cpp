@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 
 using namespace dorvilex;
@@ -21,11 +20,7 @@ namespace {
 
 // A small asset tree: pages, a model, a three.js package, and a secret next
 // to it that no route may reach.
-struct Assets : ::testing::Test {
-    QTemporaryDir dir;
-    QString assets = dir.filePath(QStringLiteral("assets"));
-    QString three = dir.filePath(QStringLiteral("three"));
-    core::ManualScheduler clock;
+struct Assets : ::testing::Test, AssetFolders {
     struct Hit {
         QString path;
         std::int64_t bytes;
