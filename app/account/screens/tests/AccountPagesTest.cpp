@@ -666,6 +666,42 @@ TEST_F(AccountPagesTest, AFailedRoleDocumentUploadIsToldAndTheRegistrationGoesOn
     EXPECT_EQ(backend->database().query("SELECT id FROM role_documents").size(), 0u);
 }
 
+// Signing in asks only for something in each field; a registration also for
+// both names, an address with '@', 8 characters and the same password twice.
+TEST_F(AccountPagesTest, TheAuthPageChecksTheFieldsItsTabAsksFor)
+{
+    struct Case {
+        const char* what;
+        bool registration;
+        QString firstName, email, password, confirmation;
+        QString firstNameError, emailError, passwordError, confirmationError;
+    };
+    const Case cases[] = {
+        {"sign in, short and without at", false, "", "ab.it", "1", "", "", "", "", ""},
+        {"sign in, blanks", false, "", "   ", "", "", "", "ui.auth_required", "ui.auth_required", ""},
+        {"register, all wrong", true, " ", "ab.it", "1234567", "7654321", "ui.auth_required",
+         "ui.auth_invalidEmail", "ui.auth_min8", "ui.auth_passwordsDiffer"},
+        {"register, confirmation differs", true, "Sara", "a@b.it", "12345678", "1234567", "", "", "",
+         "ui.auth_passwordsDiffer"},
+    };
+    auto* page = new AuthPage;
+    nav->push(page, "auth");
+    for (const Case& c : cases) {
+        page->setRegister(c.registration);
+        page->firstNameField()->edit()->setText(c.firstName);
+        page->lastNameField()->edit()->setText("Neri");
+        page->emailField()->edit()->setText(c.email);
+        page->passwordField()->edit()->setText(c.password);
+        page->confirmationField()->edit()->setText(c.confirmation);
+        emit page->mainButton()->clicked();
+        EXPECT_EQ(page->firstNameField()->error(), c.firstNameError) << c.what;
+        EXPECT_EQ(page->emailField()->error(), c.emailError) << c.what;
+        EXPECT_EQ(page->passwordField()->error(), c.passwordError) << c.what;
+        EXPECT_EQ(page->confirmationField()->error(), c.confirmationError) << c.what;
+        waitUntil([&] { return !page->isBusy(); });
+    }
+}
+
 TEST_F(AccountPagesTest, ChoosingNoRoleDropsThePickedDocument)
 {
     auto* page = new AuthPage;
