@@ -15,6 +15,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/PictureViews.h"
+#include "tests/support/InkColumns.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 
@@ -570,13 +571,9 @@ TEST_F(AccountPagesTest, TheNameAndAddressStandBesideTheInitialsOnARightToLeftPa
         QWidget* top = label->window();
         const QImage picture = top->grab(QRect(label->mapTo(top, QPoint(0, 0)), label->size())).toImage();
         const QColor ground = picture.pixelColor(0, 0);
-        int left = picture.width(), right = -1;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                if (std::abs(picture.pixelColor(x, y).lightness() - ground.lightness()) > 60) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
+        const auto [left, right] = dorvilex::testing::inkColumns(picture, [&](int x, int y) {
+            return std::abs(picture.pixelColor(x, y).lightness() - ground.lightness()) > 60;
+        });
         ASSERT_LT(left, right) << what << ": no ink";
         EXPECT_GT(right, picture.width() - 8) << what << ": ends at the right edge";
         EXPECT_GT(left, picture.width() / 3) << what << ": not from the left";

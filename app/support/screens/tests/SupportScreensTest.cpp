@@ -21,6 +21,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/SmallViews.h"
+#include "tests/support/InkColumns.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
@@ -547,14 +548,8 @@ std::pair<int, int> inkColumns(QPlainTextEdit* edit)
 {
     const QImage picture = edit->viewport()->grab().toImage();
     const int ground = qGray(picture.pixel(picture.width() / 2, picture.height() - 3));
-    int left = picture.width(), right = -1;
-    for (int y = 2; y < picture.height() - 2; ++y)
-        for (int x = 2; x < picture.width() - 2; ++x)
-            if (std::abs(qGray(picture.pixel(x, y)) - ground) > 80) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return {left, right};
+    return testing::inkColumns(
+        picture, [&](int x, int y) { return std::abs(qGray(picture.pixel(x, y)) - ground) > 80; }, 2);
 }
 
 // On a right-to-left page the message and a reply typed in Arabic start at
@@ -596,13 +591,8 @@ TEST_F(SupportScreens, ProseTypedOnARightToLeftPageStartsOnItsRight)
         ASSERT_GT(title->width(), 300);
         const QImage picture = title->grab().toImage();
         const int ground = qGray(picture.pixel(0, 0));
-        int left = picture.width(), right = -1;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                if (std::abs(qGray(picture.pixel(x, y)) - ground) > 80) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
+        const auto [left, right] = testing::inkColumns(
+            picture, [&](int x, int y) { return std::abs(qGray(picture.pixel(x, y)) - ground) > 80; });
         ASSERT_LT(left, right) << "the subject: no ink";
         EXPECT_GT(right, picture.width() - 8) << "the subject ends at the right";
         EXPECT_GT(left, picture.width() / 4) << "the subject not from the left";
