@@ -8,6 +8,7 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/startup/SimulatorHooks.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tools/backend_standin/BackendStandIn.h"
@@ -23,14 +24,9 @@ using dorvilex::testing::PointedStandIn;
 using dorvilex::testing::ScopedEnv;
 using dorvilex::testing::TempHome;
 
-namespace {
+using dorvilex::testing::writeFileBytes;
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+namespace {
 
 QString message(const dorvilex::tools::StandInRequest& r)
 {
@@ -52,8 +48,8 @@ TEST(AppStartup, QuarantinesDamagedPreferencesReportsBothWarningsInOrderAndStart
 {
     TempHome home;
     const QString prefsPath = preferencesFilePath();
-    ASSERT_TRUE(writeBytes(prefsPath, QByteArray(16, '\0')));
-    ASSERT_TRUE(writeBytes(home.folders().documents + "/dorvilex/WebView2", "not a folder"));
+    ASSERT_TRUE(writeFileBytes(prefsPath, QByteArray(16, '\0')));
+    ASSERT_TRUE(writeFileBytes(home.folders().documents + "/dorvilex/WebView2", "not a folder"));
 
     PointedStandIn standIn;
     ASSERT_TRUE(standIn.start());

@@ -3,6 +3,7 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/backend/tests/PointedStandIn.h"
+#include "tests/support/FileBytes.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QTemporaryDir>
@@ -86,10 +87,7 @@ TEST(SupportRequestSend, OneMultipartPostWithTheTokenAndATimeOut)
     http.setSessionTokenProvider([] { return std::optional<QString>("tok-9"); });
     QTemporaryDir dir;
     const QString picture = dir.filePath("truciolo.jpg");
-    QFile f(picture);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\xFF\xD8\xFF jpeg");
-    f.close();
+    ASSERT_TRUE(testing::writeFileBytes(picture, "\xFF\xD8\xFF jpeg"));
 
     standIn.route("POST", "/api/v1/support/tickets", [](const StandInRequest&) {
         return StandInReply::json(
