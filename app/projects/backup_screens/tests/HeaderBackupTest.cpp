@@ -157,13 +157,17 @@ TEST_F(HeaderBackupTest, FromTheHomeHeaderABackupIsMadeSharedAndRestored)
     EXPECT_FALSE(root->findChild<HeaderBackupDialog*>(QStringLiteral("headerBackupDialog")));
     dismissToast();
 
+    // The menu entry's dialog, and its restore button pressed.
+    const auto restoreFromTheMenu = [&] {
+        entry->click();
+        auto* shown = root->findChild<HeaderBackupDialog*>(QStringLiteral("headerBackupDialog"));
+        ASSERT_TRUE(shown);
+        shown->restoreButton()->click();
+    };
     // Restore: nothing starts without the warning's agreement.
     QFile::remove(program);
     answer = false;
-    entry->click();
-    dialog = root->findChild<HeaderBackupDialog*>(QStringLiteral("headerBackupDialog"));
-    ASSERT_TRUE(dialog);
-    dialog->restoreButton()->click();
+    ASSERT_NO_FATAL_FAILURE(restoreFromTheMenu());
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(picks, 0);
     QTest::qWait(50);
@@ -172,10 +176,7 @@ TEST_F(HeaderBackupTest, FromTheHomeHeaderABackupIsMadeSharedAndRestored)
     // Agreed, and the shared copy picked: the program is back and the toast says so.
     answer = true;
     picked = shareTarget;
-    entry->click();
-    dialog = root->findChild<HeaderBackupDialog*>(QStringLiteral("headerBackupDialog"));
-    ASSERT_TRUE(dialog);
-    dialog->restoreButton()->click();
+    ASSERT_NO_FATAL_FAILURE(restoreFromTheMenu());
     EXPECT_EQ(picks, 1);
     ASSERT_TRUE(root->findChild<QDialog*>(QStringLiteral("headerBackupProgress")));
     ASSERT_TRUE(QTest::qWaitFor(
