@@ -8,6 +8,7 @@
 #include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
+#include "tests/support/ScopedPreferencesFile.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QCoreApplication>
@@ -27,10 +28,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct HttpFixture : ::testing::Test {
-    QTemporaryDir dir;
-    PreferencesStore store{dir.filePath("preferences.json"), defaultScheduler()};
-    ScopedPreferences prefsScope{store};
+struct HttpFixture : ::testing::Test, dorvilex::testing::ScopedPreferencesFile {
     PointedStandIn standIn;
     HttpClient client{defaultScheduler()};
     std::optional<QString> token;

@@ -9,6 +9,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/widgets/tests/ThemeLooks.h"
+#include "tests/support/ScopedPreferencesFile.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
@@ -30,10 +31,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct NoticeFixture : ::testing::Test {
-    QTemporaryDir dir;
-    core::PreferencesStore store{dir.filePath("prefs.json"), core::defaultScheduler()};
-    core::ScopedPreferences prefsScope{store};
+struct NoticeFixture : ::testing::Test, dorvilex::testing::ScopedPreferencesFile {
     core::ScopedPlatformLocales locales{{{"en", "GB"}}};
     std::unique_ptr<core::LocalizationProvider> i18n;
     core::ManualScheduler clock;
