@@ -6,18 +6,15 @@ namespace dorvilex::cnc {
 
 namespace {
 
-constexpr core::EnumName<ToolPathType> kToolPathNames[] = {
-    {ToolPathType::rapid, "rapid"},
-    {ToolPathType::feed, "feed"},
-    {ToolPathType::threading, "threading"},
-};
+constexpr core::EnumName<ToolPathType> kToolPathNames[]
+    = {{ToolPathType::rapid, "rapid"}, {ToolPathType::feed, "feed"}, {ToolPathType::threading, "threading"}};
 static_assert(core::rowsInEnumOrder(kToolPathNames, &core::EnumName<ToolPathType>::value));
 
-constexpr core::EnumName<EngineDialect> kDialectNames[] = {
-    {EngineDialect::fanuc, "fanuc"}, {EngineDialect::siemens, "siemens"},
-    {EngineDialect::okuma, "okuma"}, {EngineDialect::heidenhain, "heidenhain"},
-    {EngineDialect::pal, "pal"},
-};
+constexpr core::EnumName<EngineDialect> kDialectNames[] = {{EngineDialect::fanuc, "fanuc"},
+                                                           {EngineDialect::siemens, "siemens"},
+                                                           {EngineDialect::okuma, "okuma"},
+                                                           {EngineDialect::heidenhain, "heidenhain"},
+                                                           {EngineDialect::pal, "pal"}};
 static_assert(core::rowsInEnumOrder(kDialectNames, &core::EnumName<EngineDialect>::value));
 
 }  // namespace

@@ -14,11 +14,9 @@ namespace dorvilex::core {
 
 namespace {
 
-constexpr EnumName<PrefsFileVerdict> kVerdictNames[] = {
-    {PrefsFileVerdict::ok, "ok"},
-    {PrefsFileVerdict::corruptNul, "corruptNul"},
-    {PrefsFileVerdict::corruptNotJson, "corruptNotJson"},
-};
+constexpr EnumName<PrefsFileVerdict> kVerdictNames[] = {{PrefsFileVerdict::ok, "ok"},
+                                                        {PrefsFileVerdict::corruptNul, "corruptNul"},
+                                                        {PrefsFileVerdict::corruptNotJson, "corruptNotJson"}};
 static_assert(rowsInEnumOrder(kVerdictNames, &EnumName<PrefsFileVerdict>::value));
 
 }  // namespace

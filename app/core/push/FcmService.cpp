@@ -11,12 +11,10 @@
 namespace dorvilex::core {
 namespace {
 
-constexpr EnumName<PushPermission> kPermissionNames[] = {
-    {PushPermission::authorized, "authorized"},
-    {PushPermission::provisional, "provisional"},
-    {PushPermission::denied, "denied"},
-    {PushPermission::notDetermined, "notDetermined"},
-};
+constexpr EnumName<PushPermission> kPermissionNames[] = {{PushPermission::authorized, "authorized"},
+                                                         {PushPermission::provisional, "provisional"},
+                                                         {PushPermission::denied, "denied"},
+                                                         {PushPermission::notDetermined, "notDetermined"}};
 static_assert(rowsInEnumOrder(kPermissionNames, &EnumName<PushPermission>::value));
 
 std::string describe(std::exception_ptr e)

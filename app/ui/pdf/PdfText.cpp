@@ -7,12 +7,10 @@
 namespace dorvilex::ui::pdf {
 namespace {
 
-constexpr core::EnumName<PdfScript> kScriptNames[] = {
-    {PdfScript::latin, "latin"},
-    {PdfScript::devanagari, "devanagari"},
-    {PdfScript::arabic, "arabic"},
-    {PdfScript::cjk, "cjk"},
-};
+constexpr core::EnumName<PdfScript> kScriptNames[] = {{PdfScript::latin, "latin"},
+                                                      {PdfScript::devanagari, "devanagari"},
+                                                      {PdfScript::arabic, "arabic"},
+                                                      {PdfScript::cjk, "cjk"}};
 static_assert(core::rowsInEnumOrder(kScriptNames, &core::EnumName<PdfScript>::value));
 
 // Walks a text by code point: a lone surrogate counts as itself.

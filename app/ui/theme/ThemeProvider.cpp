@@ -10,19 +10,15 @@ namespace dorvilex::ui {
 
 namespace {
 
-constexpr core::EnumName<ThemeMode> kThemeModeNames[] = {
-    {ThemeMode::system, "system"},
-    {ThemeMode::light, "light"},
-    {ThemeMode::dark, "dark"},
-};
+constexpr core::EnumName<ThemeMode> kThemeModeNames[]
+    = {{ThemeMode::system, "system"}, {ThemeMode::light, "light"}, {ThemeMode::dark, "dark"}};
 static_assert(core::rowsInEnumOrder(kThemeModeNames, &core::EnumName<ThemeMode>::value));
 
-constexpr core::EnumName<DesktopColorTheme> kDesktopThemeNames[] = {
-    {DesktopColorTheme::none, "none"},
-    {DesktopColorTheme::forge, "forge"},
-    {DesktopColorTheme::coolant, "coolant"},
-    {DesktopColorTheme::blueprint, "blueprint"},
-};
+constexpr core::EnumName<DesktopColorTheme> kDesktopThemeNames[]
+    = {{DesktopColorTheme::none, "none"},
+       {DesktopColorTheme::forge, "forge"},
+       {DesktopColorTheme::coolant, "coolant"},
+       {DesktopColorTheme::blueprint, "blueprint"}};
 static_assert(core::rowsInEnumOrder(kDesktopThemeNames, &core::EnumName<DesktopColorTheme>::value));
 
 }  // namespace

@@ -10,19 +10,18 @@ namespace dorvilex::viewer {
 
 namespace {
 
-constexpr core::EnumName<RenderQualityLevel> kRenderQualityNames[] = {
-    {RenderQualityLevel::automatic, "auto"},  {RenderQualityLevel::high, "high"},
-    {RenderQualityLevel::medium, "medium"},   {RenderQualityLevel::low, "low"},
-    {RenderQualityLevel::minimal, "minimal"},
-};
+constexpr core::EnumName<RenderQualityLevel> kRenderQualityNames[]
+    = {{RenderQualityLevel::automatic, "auto"},
+       {RenderQualityLevel::high, "high"},
+       {RenderQualityLevel::medium, "medium"},
+       {RenderQualityLevel::low, "low"},
+       {RenderQualityLevel::minimal, "minimal"}};
 static_assert(core::rowsInEnumOrder(kRenderQualityNames, &core::EnumName<RenderQualityLevel>::value));
 
-constexpr core::EnumName<MachineViewLevel> kMachineViewNames[] = {
-    {MachineViewLevel::full, "full"},
-    {MachineViewLevel::noCabin, "noCabin"},
-    {MachineViewLevel::minimal, "minimal"},
-    {MachineViewLevel::workpiece, "workpiece"},
-};
+constexpr core::EnumName<MachineViewLevel> kMachineViewNames[] = {{MachineViewLevel::full, "full"},
+                                                                  {MachineViewLevel::noCabin, "noCabin"},
+                                                                  {MachineViewLevel::minimal, "minimal"},
+                                                                  {MachineViewLevel::workpiece, "workpiece"}};
 static_assert(core::rowsInEnumOrder(kMachineViewNames, &core::EnumName<MachineViewLevel>::value));
 
 }  // namespace
