@@ -648,11 +648,7 @@ TEST_F(AccountPagesTest, AFailedRoleDocumentUploadIsToldAndTheRegistrationGoesOn
     page->setRole(QString("student"));
     page->documentPicker()->accept(f.fileName(), "not-a-document.pdf");
     EXPECT_EQ(page->roleDocumentPath(), f.fileName());
-    page->firstNameField()->edit()->setText("Sara");
-    page->lastNameField()->edit()->setText("Neri");
-    page->emailField()->edit()->setText("studente@example.org");
-    page->passwordField()->edit()->setText("12345678");
-    page->confirmationField()->edit()->setText("12345678");
+    testing::typeInto(*page, {"Sara", "Neri", "studente@example.org", "12345678", "12345678"});
     page->submitRegistration();
     ASSERT_TRUE(waitUntil([&] { return nav->topName() != "auth"; }));
     EXPECT_TRUE(auth->getCurrentUser().has_value()) << "the account was created and signed in";
@@ -685,11 +681,7 @@ TEST_F(AccountPagesTest, TheAuthPageChecksTheFieldsItsTabAsksFor)
     nav->push(page, "auth");
     for (const Case& c : cases) {
         page->setRegister(c.registration);
-        page->firstNameField()->edit()->setText(c.firstName);
-        page->lastNameField()->edit()->setText("Neri");
-        page->emailField()->edit()->setText(c.email);
-        page->passwordField()->edit()->setText(c.password);
-        page->confirmationField()->edit()->setText(c.confirmation);
+        testing::typeInto(*page, {c.firstName, "Neri", c.email, c.password, c.confirmation});
         emit page->mainButton()->clicked();
         EXPECT_EQ(page->firstNameField()->error(), c.firstNameError) << c.what;
         EXPECT_EQ(page->emailField()->error(), c.emailError) << c.what;

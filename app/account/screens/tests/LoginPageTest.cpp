@@ -91,11 +91,7 @@ TEST_F(LoginPageTest, ValidationByMode)
     for (const Case& c : cases) {
         if ((page->mode() == LoginPage::Mode::registration) != c.registration)
             page->toggleMode();
-        page->firstNameField()->edit()->setText("Anna");
-        page->lastNameField()->edit()->setText("Verdi");
-        page->emailField()->edit()->setText(c.email);
-        page->passwordField()->edit()->setText(c.password);
-        page->confirmationField()->edit()->setText(c.confirmation);
+        testing::typeInto(*page, {"Anna", "Verdi", c.email, c.password, c.confirmation});
         page->submit();
         EXPECT_EQ(page->emailField()->error(), c.emailError) << c.what;
         EXPECT_EQ(page->passwordField()->error(), c.passwordError) << c.what;
@@ -128,11 +124,7 @@ TEST_F(LoginPageTest, RegistrationShowsEveryFieldMessageAndSignsIn)
     ASSERT_TRUE(registerUser("taken@example.org").success);
     signOutLocally();
     page->toggleMode();
-    page->firstNameField()->edit()->setText("Luca");
-    page->lastNameField()->edit()->setText("Bianchi");
-    page->emailField()->edit()->setText("taken@example.org");
-    page->passwordField()->edit()->setText("abcdefgh");
-    page->confirmationField()->edit()->setText("abcdefgh");
+    testing::typeInto(*page, {"Luca", "Bianchi", "taken@example.org", "abcdefgh", "abcdefgh"});
     page->submit();
     ASSERT_TRUE(waitUntil([&] { return page->errorText().has_value(); }));
     EXPECT_FALSE(page->errorText()->isEmpty());
