@@ -92,32 +92,37 @@ private:
 
 }  // namespace
 
-QString cloudKindBadge(const QString& kind)
+namespace {
+
+// What an item of each kind shows; the last row stands for any kind not
+// named (a program).
+struct KindLook {
+    const char* kind;
+    const char* badgeKey;
+    const char* labelKey;
+    const char* icon;
+};
+constexpr KindLook kKindLooks[] = {
+    {"project", "ui.cloud_badgeProject", "ui.cloud_kindProject", "assets/icons/projects/engineering.svg"},
+    {"drawing", "ui.cloud_badgeDrawing", "ui.cloud_kindDrawing", "assets/icons/calculators/architecture.svg"},
+    {"program", "ui.cloud_badgeProgram", "ui.cloud_kindProgram", "assets/icons/panel_files/code.svg"},
+};
+
+const KindLook& lookOf(const QString& kind)
 {
-    if (kind == QLatin1String("project"))
-        return t("ui.cloud_badgeProject");
-    if (kind == QLatin1String("drawing"))
-        return t("ui.cloud_badgeDrawing");
-    return t("ui.cloud_badgeProgram");
+    for (const KindLook& look : kKindLooks)
+        if (kind == QLatin1String(look.kind))
+            return look;
+    return kKindLooks[std::size(kKindLooks) - 1];
 }
 
-QString cloudKindLabel(const QString& kind)
-{
-    if (kind == QLatin1String("project"))
-        return t("ui.cloud_kindProject");
-    if (kind == QLatin1String("drawing"))
-        return t("ui.cloud_kindDrawing");
-    return t("ui.cloud_kindProgram");
-}
+}  // namespace
 
-QString cloudKindIcon(const QString& kind)
-{
-    if (kind == QLatin1String("project"))
-        return icon("engineering");
-    if (kind == QLatin1String("drawing"))
-        return QStringLiteral("assets/icons/calculators/architecture.svg");
-    return panelIcon("code");
-}
+QString cloudKindBadge(const QString& kind) { return t(lookOf(kind).badgeKey); }
+
+QString cloudKindLabel(const QString& kind) { return t(lookOf(kind).labelKey); }
+
+QString cloudKindIcon(const QString& kind) { return QString::fromLatin1(lookOf(kind).icon); }
 
 QString drawingDisplayName(const QString& fileName)
 {

@@ -161,6 +161,32 @@ protected:
     int listChanges = 0;
 };
 
+// Each kind of item has its own badge, label and icon; a kind the panel does
+// not know shows as a program.
+TEST(CloudKinds, EachKindShowsItsOwnBadgeLabelAndIcon)
+{
+    struct Case {
+        const char* kind;
+        const char* badgeKey;
+        const char* labelKey;
+        const char* icon;
+    };
+    const Case cases[] = {
+        {"project", "ui.cloud_badgeProject", "ui.cloud_kindProject", "assets/icons/projects/engineering.svg"},
+        {"drawing", "ui.cloud_badgeDrawing", "ui.cloud_kindDrawing",
+         "assets/icons/calculators/architecture.svg"},
+        {"program", "ui.cloud_badgeProgram", "ui.cloud_kindProgram", "assets/icons/panel_files/code.svg"},
+        {"Project", "ui.cloud_badgeProgram", "ui.cloud_kindProgram", "assets/icons/panel_files/code.svg"},
+        {"", "ui.cloud_badgeProgram", "ui.cloud_kindProgram", "assets/icons/panel_files/code.svg"},
+    };
+    for (const Case& c : cases) {
+        const QString kind = QString::fromLatin1(c.kind);
+        EXPECT_EQ(cloudKindBadge(kind), core::tr(QString::fromLatin1(c.badgeKey))) << c.kind;
+        EXPECT_EQ(cloudKindLabel(kind), core::tr(QString::fromLatin1(c.labelKey))) << c.kind;
+        EXPECT_EQ(cloudKindIcon(kind), QString::fromLatin1(c.icon)) << c.kind;
+    }
+}
+
 TEST_F(CloudPanelTest, SignedOutShowsTheSignInViewAndAfterSigningInListsTheItems)
 {
     const QString anna = registerUser("anna@example.org");
