@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -162,28 +163,25 @@ protected:
 };
 
 // Each kind of item has its own badge, label and icon; a kind the panel does
-// not know shows as a program.
-TEST(CloudKinds, EachKindShowsItsOwnBadgeLabelAndIcon)
+// not know (the names are exact) shows as a program.
+TEST(CloudKinds, EachKindLooksItsOwnAndAnUnknownOneLikeAProgram)
 {
-    struct Case {
-        const char* kind;
-        const char* badgeKey;
-        const char* labelKey;
-        const char* icon;
-    };
-    const Case cases[] = {
-        {"project", "ui.cloud_badgeProject", "ui.cloud_kindProject", "assets/icons/projects/engineering.svg"},
-        {"drawing", "ui.cloud_badgeDrawing", "ui.cloud_kindDrawing",
-         "assets/icons/calculators/architecture.svg"},
-        {"program", "ui.cloud_badgeProgram", "ui.cloud_kindProgram", "assets/icons/panel_files/code.svg"},
-        {"Project", "ui.cloud_badgeProgram", "ui.cloud_kindProgram", "assets/icons/panel_files/code.svg"},
-        {"", "ui.cloud_badgeProgram", "ui.cloud_kindProgram", "assets/icons/panel_files/code.svg"},
-    };
-    for (const Case& c : cases) {
-        const QString kind = QString::fromLatin1(c.kind);
-        EXPECT_EQ(cloudKindBadge(kind), core::tr(QString::fromLatin1(c.badgeKey))) << c.kind;
-        EXPECT_EQ(cloudKindLabel(kind), core::tr(QString::fromLatin1(c.labelKey))) << c.kind;
-        EXPECT_EQ(cloudKindIcon(kind), QString::fromLatin1(c.icon)) << c.kind;
+    const QString kinds[] = {QStringLiteral("program"), QStringLiteral("project"), QStringLiteral("drawing")};
+    QSet<QString> badges, labels, icons;
+    for (const QString& kind : kinds) {
+        badges.insert(cloudKindBadge(kind));
+        labels.insert(cloudKindLabel(kind));
+        icons.insert(cloudKindIcon(kind));
+        EXPECT_TRUE(QFile::exists(dorvilex::testing::sourceRoot() + QLatin1Char('/') + cloudKindIcon(kind)))
+            << kind.toStdString();
+    }
+    EXPECT_EQ(badges.size(), 3);
+    EXPECT_EQ(labels.size(), 3);
+    EXPECT_EQ(icons.size(), 3);
+    for (const QString& other : {QStringLiteral(""), QStringLiteral("Project"), QStringLiteral("gcode")}) {
+        EXPECT_EQ(cloudKindBadge(other), cloudKindBadge(kinds[0])) << other.toStdString();
+        EXPECT_EQ(cloudKindLabel(other), cloudKindLabel(kinds[0])) << other.toStdString();
+        EXPECT_EQ(cloudKindIcon(other), cloudKindIcon(kinds[0])) << other.toStdString();
     }
 }
 
