@@ -1,31 +1,45 @@
 #include "app/cnc/types/CncTypes.h"
 
-#include "app/core/base/EnumTable.h"
-
 namespace dorvilex::cnc {
 
-namespace {
+std::string_view valueName(ToolPathType v)
+{
+    switch (v) {
+    case ToolPathType::rapid:
+        return "rapid";
+    case ToolPathType::feed:
+        return "feed";
+    case ToolPathType::threading:
+        return "threading";
+    }
+    return "rapid";
+}
 
-constexpr core::EnumName<ToolPathType> kToolPathNames[]
-    = {{ToolPathType::rapid, "rapid"}, {ToolPathType::feed, "feed"}, {ToolPathType::threading, "threading"}};
-static_assert(core::rowsInEnumOrder(kToolPathNames, &core::EnumName<ToolPathType>::value));
-
-constexpr core::EnumName<EngineDialect> kDialectNames[] = {{EngineDialect::fanuc, "fanuc"},
-                                                           {EngineDialect::siemens, "siemens"},
-                                                           {EngineDialect::okuma, "okuma"},
-                                                           {EngineDialect::heidenhain, "heidenhain"},
-                                                           {EngineDialect::pal, "pal"}};
-static_assert(core::rowsInEnumOrder(kDialectNames, &core::EnumName<EngineDialect>::value));
-
-}  // namespace
-
-std::string_view valueName(ToolPathType v) { return core::nameIn(kToolPathNames, v, ToolPathType::rapid); }
-
-std::string_view valueName(EngineDialect v) { return core::nameIn(kDialectNames, v, EngineDialect::fanuc); }
+std::string_view valueName(EngineDialect v)
+{
+    switch (v) {
+    case EngineDialect::fanuc:
+        return "fanuc";
+    case EngineDialect::siemens:
+        return "siemens";
+    case EngineDialect::okuma:
+        return "okuma";
+    case EngineDialect::heidenhain:
+        return "heidenhain";
+    case EngineDialect::pal:
+        return "pal";
+    }
+    return "fanuc";
+}
 
 std::optional<EngineDialect> engineDialectFromName(std::string_view name)
 {
-    return core::valueNamed(kDialectNames, name);
+    for (auto d : {EngineDialect::fanuc, EngineDialect::siemens, EngineDialect::okuma,
+                   EngineDialect::heidenhain, EngineDialect::pal}) {
+        if (valueName(d) == name)
+            return d;
+    }
+    return std::nullopt;
 }
 
 }  // namespace dorvilex::cnc
