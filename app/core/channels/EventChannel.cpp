@@ -29,28 +29,15 @@ void EventSink::error(const std::string& code, const std::optional<std::string>&
 
 void EventSink::endOfStream() { m_messenger.send(m_channel, {}); }
 
-EventChannel::EventChannel(BinaryMessenger& messenger, std::string name)
-    : m_messenger(messenger), m_name(std::move(name))
-{
-}
-
-EventChannel::~EventChannel()
-{
-    if (m_hasHandler)
-        m_messenger.setMessageHandler(m_name, {});
-}
-
 void EventChannel::setStreamHandler(StreamHandler handler)
 {
-    m_hasHandler = handler.onListen || handler.onCancel;
-    if (!m_hasHandler) {
-        m_messenger.setMessageHandler(m_name, {});
+    if (!handler.onListen && !handler.onCancel) {
+        setHandler({});
         return;
     }
     auto listening = std::make_shared<bool>(false);
-    m_messenger.setMessageHandler(m_name, [&messenger = m_messenger, name = m_name,
-                                           handler = std::move(handler),
-                                           listening](const ByteBuffer& message, BinaryReply reply) {
+    setHandler([&messenger = m_messenger, name = m_name, handler = std::move(handler),
+                listening](const ByteBuffer& message, BinaryReply reply) {
         auto call = StandardMethodCodec::decodeMethodCall(message);
         if (!call) {
             reply({});

@@ -47,20 +47,11 @@ struct StreamHandler {
 // The producing end of an event channel. The listening end calls "listen" and
 // "cancel" on it as methods. A second "listen" goes to onListen again without
 // a cancel in between: the handler decides how a new listener replaces the old.
-class EventChannel {
+class EventChannel : public HandledChannel {
 public:
-    EventChannel(BinaryMessenger& messenger, std::string name);
-    ~EventChannel();
-    EventChannel(const EventChannel&) = delete;
-    EventChannel& operator=(const EventChannel&) = delete;
+    using HandledChannel::HandledChannel;
 
-    const std::string& name() const { return m_name; }
     void setStreamHandler(StreamHandler handler);
-
-private:
-    BinaryMessenger& m_messenger;
-    std::string m_name;
-    bool m_hasHandler = false;
 };
 
 struct EventCallbacks {
