@@ -63,7 +63,7 @@ void EventChannel::setStreamHandler(StreamHandler handler)
 }
 
 EventStream::EventStream(BinaryMessenger& messenger, std::string name)
-    : m_messenger(messenger), m_calls(messenger, name), m_name(std::move(name))
+    : HandledChannel(messenger, std::move(name)), m_calls(messenger, HandledChannel::name())
 {
 }
 
@@ -78,7 +78,7 @@ void EventStream::listen(EventCallbacks callbacks, const EncodableValue& argumen
 {
     m_listening = true;
     auto shared = std::make_shared<EventCallbacks>(std::move(callbacks));
-    m_messenger.setMessageHandler(m_name, [shared](const ByteBuffer& message, BinaryReply reply) {
+    setHandler([shared](const ByteBuffer& message, BinaryReply reply) {
         reply({});
         if (message.empty()) {
             if (shared->onDone)
@@ -108,7 +108,7 @@ void EventStream::listen(EventCallbacks callbacks, const EncodableValue& argumen
 void EventStream::cancel(MethodReplyCallback onReply)
 {
     m_listening = false;
-    m_messenger.setMessageHandler(m_name, {});
+    setHandler({});
     m_calls.invokeMethod(kCancel, {}, std::move(onReply));
 }
 

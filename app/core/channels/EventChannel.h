@@ -62,12 +62,10 @@ struct EventCallbacks {
 
 // The listening end of an event channel: receives the stream that the other
 // end's EventChannel produces. It cancels when it goes away while listening.
-class EventStream {
+class EventStream : public HandledChannel {
 public:
     EventStream(BinaryMessenger& messenger, std::string name);
     ~EventStream();
-    EventStream(const EventStream&) = delete;
-    EventStream& operator=(const EventStream&) = delete;
 
     // Events may arrive before the listen reply. A refused listen reaches onError.
     void listen(EventCallbacks callbacks, const EncodableValue& arguments = {},
@@ -76,9 +74,7 @@ public:
     bool isListening() const { return m_listening; }
 
 private:
-    BinaryMessenger& m_messenger;
     MethodChannel m_calls;
-    std::string m_name;
     bool m_listening = false;
 };
 

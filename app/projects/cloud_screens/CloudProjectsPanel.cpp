@@ -90,30 +90,21 @@ private:
     QString m_full;
 };
 
-}  // namespace
-
-namespace {
-
-// What an item of each kind shows; the last row stands for any kind not
-// named (a program).
+// What an item of each kind shows: its badge, its kind's name and its icon.
 struct KindLook {
-    const char* kind;
     const char* badgeKey;
     const char* labelKey;
     const char* icon;
 };
-constexpr KindLook kKindLooks[] = {
-    {"project", "ui.cloud_badgeProject", "ui.cloud_kindProject", "assets/icons/projects/engineering.svg"},
-    {"drawing", "ui.cloud_badgeDrawing", "ui.cloud_kindDrawing", "assets/icons/calculators/architecture.svg"},
-    {"program", "ui.cloud_badgeProgram", "ui.cloud_kindProgram", "assets/icons/panel_files/code.svg"},
-};
 
-const KindLook& lookOf(const QString& kind)
+// A kind the panel does not know shows as a program.
+KindLook lookOf(const QString& kind)
 {
-    for (const KindLook& look : kKindLooks)
-        if (kind == QLatin1String(look.kind))
-            return look;
-    return kKindLooks[std::size(kKindLooks) - 1];
+    if (kind == QLatin1String("project"))
+        return {"ui.cloud_badgeProject", "ui.cloud_kindProject", "assets/icons/projects/engineering.svg"};
+    if (kind == QLatin1String("drawing"))
+        return {"ui.cloud_badgeDrawing", "ui.cloud_kindDrawing", "assets/icons/calculators/architecture.svg"};
+    return {"ui.cloud_badgeProgram", "ui.cloud_kindProgram", "assets/icons/panel_files/code.svg"};
 }
 
 }  // namespace
