@@ -250,6 +250,8 @@ ToolWindows::~ToolWindows()
     for (auto& w : m_windows)
         if (w && w->entry)
             delete w->entry.data();
+    for (const QPointer<QWidget>& frame : m_closing)
+        delete frame.data();
 }
 
 void ToolWindows::setContent(ui::ToolWindowKind kind, ContentBuilder builder)
@@ -376,6 +378,8 @@ void ToolWindows::closeToolWindow(ui::ToolWindowKind kind)
     QWidget* frame = slot->entry.data();
     slot->entry.clear();
     frame->hide();
+    std::erase_if(m_closing, [](const QPointer<QWidget>& gone) { return gone.isNull(); });
+    m_closing.emplace_back(frame);
     frame->deleteLater();
 }
 
