@@ -112,30 +112,13 @@ AuthPage::AuthPage(QWidget* parent)
     connect(m_registerTab, &QPushButton::clicked, this, [this] { setRegister(true); });
     column->addWidget(tabs);
 
-    m_nameRow = new QWidget(body);
-    auto* names = new QHBoxLayout(m_nameRow);
-    names->setContentsMargins(0, 0, 0, 0);
-    m_firstName
-        = new AccountField(core::tr(QStringLiteral("ui.auth_firstName")), iconPath("person"), m_nameRow);
-    m_lastName = new AccountField(core::tr(QStringLiteral("ui.auth_lastName")), iconPath("badge"), m_nameRow);
-    names->addWidget(m_firstName, 1);
-    names->addWidget(m_lastName, 1);
-    column->addWidget(m_nameRow);
-    m_email = new AccountField(core::tr(QStringLiteral("auth.site_email")), iconPath("mail"), body);
-    column->addWidget(m_email);
-    m_password = new AccountField(core::tr(QStringLiteral("auth.site_password")), iconPath("lock"), body);
-    m_password->addRevealButton([this] {
-        m_obscured = !m_obscured;
-        m_password->setRevealed(!m_obscured);
-    });
-    column->addWidget(m_password);
+    buildCredentialFields(body, column, core::tr(QStringLiteral("ui.auth_firstName")),
+                          core::tr(QStringLiteral("ui.auth_lastName")),
+                          core::tr(QStringLiteral("ui.auth_confirmPassword")));
     m_forgot = new QPushButton(core::tr(QStringLiteral("ui.auth_forgotPassword")), body);
     m_forgot->setObjectName(QStringLiteral("link"));
     connect(m_forgot, &QPushButton::clicked, this, [this] { sendPasswordReset(); });
     column->addWidget(m_forgot, 0, Qt::AlignRight);
-    m_confirmation
-        = new AccountField(core::tr(QStringLiteral("ui.auth_confirmPassword")), iconPath("lock"), body);
-    m_confirmation->edit()->setEchoMode(QLineEdit::Password);
     column->addWidget(m_confirmation);
 
     m_roleRow = new QWidget(body);
@@ -207,7 +190,7 @@ void AuthPage::applyLook()
             "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
             .arg(text, primary.name(), dark ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000"),
                  mutedOf(dark).name()));
-    for (AccountField* f : {m_firstName, m_lastName, m_email, m_password, m_confirmation})
+    for (AccountField* f : credentialFields())
         f->setInk(QColor(text), mutedOf(dark), fieldErrorOf(dark));
     m_main->setForeground(onPrimaryOf(dark));
     m_close->setIcon(QIcon(ui::assetIconPixmap(iconPath("close"), QColor(text), 22)));
@@ -322,30 +305,11 @@ void AuthPage::setRole(std::optional<QString> role)
 
 bool AuthPage::validate()
 {
-    const QString required = core::tr(QStringLiteral("ui.auth_required"));
-    bool ok = true;
-    auto check = [&](AccountField* f, const QString& message) {
-        f->setError(message);
-        ok = ok && message.isEmpty();
-    };
-    if (m_isRegister) {
-        check(m_firstName, m_firstName->text().trimmed().isEmpty() ? required : QString());
-        check(m_lastName, m_lastName->text().trimmed().isEmpty() ? required : QString());
-    }
-    const QString email = m_email->text().trimmed();
-    check(m_email, email.isEmpty() ? required
-                   : m_isRegister && !email.contains(QLatin1Char('@'))
-                       ? core::tr(QStringLiteral("ui.auth_invalidEmail"))
-                       : QString());
-    const QString password = m_password->text();
-    check(m_password, password.isEmpty()                    ? required
-                      : m_isRegister && password.size() < 8 ? core::tr(QStringLiteral("ui.auth_min8"))
-                                                            : QString());
-    if (m_isRegister)
-        check(m_confirmation, m_confirmation->text() != password
-                                  ? core::tr(QStringLiteral("ui.auth_passwordsDiffer"))
-                                  : QString());
-    return ok;
+    return validateCredentials({.requiredKey = "ui.auth_required",
+                                .registering = m_isRegister,
+                                .emailNeedsAt = m_isRegister,
+                                .passwordMinimum = m_isRegister ? 8 : 0,
+                                .passwordTooShortKey = "ui.auth_min8"});
 }
 
 void AuthPage::submitSignIn()

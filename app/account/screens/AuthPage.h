@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/account/screens/AccountWidgets.h"
+#include "app/account/screens/CredentialForm.h"
 #include "app/account/session/IdentityProvider.h"
 #include "app/core/base/ChangeNotifier.h"
 
@@ -27,7 +28,7 @@ class RoleDocumentPicker;
 // The full-window page on which a user signs in or creates a free account:
 // Google, Apple, or e-mail and password on two tabs. It closes itself after a
 // successful sign-in; the close button leaves it without one.
-class AuthPage : public QWidget {
+class AuthPage : public QWidget, public CredentialForm {
     Q_OBJECT
 public:
     explicit AuthPage(QWidget* parent = nullptr);
@@ -49,11 +50,6 @@ public:
     // Greets the user (or shows `failureNotice` instead), asks for what the account lacks, then leaves.
     void completeSignIn(const AuthResult& result, std::optional<QString> failureNotice = std::nullopt);
 
-    AccountField* firstNameField() const { return m_firstName; }
-    AccountField* lastNameField() const { return m_lastName; }
-    AccountField* emailField() const { return m_email; }
-    AccountField* passwordField() const { return m_password; }
-    AccountField* confirmationField() const { return m_confirmation; }
     AccountButton* mainButton() const { return m_main; }
     RoleDocumentPicker* documentPicker() const { return m_picker; }
 
@@ -77,7 +73,6 @@ private:
     std::unique_ptr<IdentityProvider> m_identity;
     bool m_isRegister = false;
     bool m_busy = false;
-    bool m_obscured = true;
     std::optional<QString> m_errorText;
     std::optional<QString> m_role;
     std::optional<QString> m_documentPath;
@@ -88,13 +83,7 @@ private:
     AccountButton* m_appleButton = nullptr;
     QPushButton* m_signInTab = nullptr;
     QPushButton* m_registerTab = nullptr;
-    QWidget* m_nameRow = nullptr;
-    AccountField* m_firstName = nullptr;
-    AccountField* m_lastName = nullptr;
-    AccountField* m_email = nullptr;
-    AccountField* m_password = nullptr;
     QPushButton* m_forgot = nullptr;
-    AccountField* m_confirmation = nullptr;
     QWidget* m_roleRow = nullptr;
     QPushButton* m_roleButtons[3] = {};
     QWidget* m_pickerSlot = nullptr;

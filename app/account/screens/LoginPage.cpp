@@ -133,27 +133,9 @@ LoginPage::LoginPage(QWidget* parent) : AccountModal(parent), m_auth(AuthService
     form->addWidget(m_subtitle);
     form->addSpacing(6);
 
-    m_nameRow = new QWidget(m_card);
-    auto* names = new QHBoxLayout(m_nameRow);
-    names->setContentsMargins(0, 0, 0, 0);
-    names->setSpacing(10);
-    m_firstName = new AccountField(QString(), iconPath("person"), m_nameRow);
-    m_lastName = new AccountField(QString(), iconPath("badge"), m_nameRow);
-    names->addWidget(m_firstName, 1);
-    names->addWidget(m_lastName, 1);
-    form->addWidget(m_nameRow);
-
-    m_email = new AccountField(core::tr(QStringLiteral("auth.site_email")), iconPath("mail"), m_card);
-    form->addWidget(m_email);
-    m_password = new AccountField(core::tr(QStringLiteral("auth.site_password")), iconPath("lock"), m_card);
+    // The labels of the names and the confirmation follow the language (retranslate).
+    buildCredentialFields(m_card, form, QString(), QString(), QString(), 10);
     m_password->edit()->setPlaceholderText(QStringLiteral("••••••••"));
-    m_password->addRevealButton([this] {
-        m_obscured = !m_obscured;
-        m_password->setRevealed(!m_obscured);
-    });
-    form->addWidget(m_password);
-    m_confirmation = new AccountField(QString(), iconPath("lock"), m_card);
-    m_confirmation->edit()->setEchoMode(QLineEdit::Password);
     m_confirmation->edit()->setPlaceholderText(QStringLiteral("••••••••"));
     form->addWidget(m_confirmation);
 
@@ -225,9 +207,8 @@ LoginPage::LoginPage(QWidget* parent) : AccountModal(parent), m_auth(AuthService
     m_close->setCursor(Qt::PointingHandCursor);
     connect(m_close, &QPushButton::clicked, this, [this] { closeWith(false); });
 
-    for (QLineEdit* e : {m_email->edit(), m_password->edit(), m_confirmation->edit(), m_firstName->edit(),
-                         m_lastName->edit()})
-        e->setAttribute(Qt::WA_MacShowFocusRect, false);
+    for (AccountField* f : credentialFields())
+        f->edit()->setAttribute(Qt::WA_MacShowFocusRect, false);
     connect(m_email->edit(), &QLineEdit::returnPressed, this, [this] {
         if (m_recovery)
             submitPasswordReset();
@@ -264,7 +245,7 @@ void LoginPage::applyLook()
         QStringLiteral("color: %1; font-size: 12px; border-top: 1px solid %2; padding-top: 10px;")
             .arg(c.muted.name(), c.border.name()));
     m_footer->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(c.muted.name()));
-    for (AccountField* f : {m_firstName, m_lastName, m_email, m_password, m_confirmation})
+    for (AccountField* f : credentialFields())
         f->setInk(c.text, c.muted, c.fieldError);
     m_google->setForeground(c.text);
     m_apple->setForeground(c.text);
@@ -400,33 +381,11 @@ void LoginPage::setInfo(std::optional<QString> text)
 
 bool LoginPage::validate()
 {
-    const QString required = core::tr(QStringLiteral("ui.req_requiredField"));
-    bool ok = true;
-    auto check = [&](AccountField* field, const QString& message) {
-        field->setError(message);
-        ok = ok && message.isEmpty();
-    };
-    if (m_isRegister) {
-        check(m_firstName, m_firstName->text().trimmed().isEmpty() ? required : QString());
-        check(m_lastName, m_lastName->text().trimmed().isEmpty() ? required : QString());
-    }
-    const QString email = m_email->text();
-    check(m_email, email.trimmed().isEmpty()           ? required
-                   : !email.contains(QLatin1Char('@')) ? core::tr(QStringLiteral("ui.auth_invalidEmail"))
-                                                       : QString());
-    if (!m_recovery) {
-        const QString password = m_password->text();
-        const int minimum = m_isRegister ? 8 : 6;
-        check(m_password, password.isEmpty()          ? required
-                          : password.size() < minimum ? core::tr(m_isRegister ? QStringLiteral("ui.lp_min8")
-                                                                              : QStringLiteral("ui.lp_min6"))
-                                                      : QString());
-    }
-    if (m_isRegister)
-        check(m_confirmation, m_confirmation->text() != m_password->text()
-                                  ? core::tr(QStringLiteral("ui.auth_passwordsDiffer"))
-                                  : QString());
-    return ok;
+    return validateCredentials({.requiredKey = "ui.req_requiredField",
+                                .registering = m_isRegister,
+                                .password = !m_recovery,
+                                .passwordMinimum = m_isRegister ? 8 : 6,
+                                .passwordTooShortKey = m_isRegister ? "ui.lp_min8" : "ui.lp_min6"});
 }
 
 void LoginPage::submit()
@@ -556,7 +515,7 @@ void LoginPage::toggleMode()
     m_recovery = false;
     m_errorText.reset();
     m_infoText.reset();
-    for (AccountField* f : {m_firstName, m_lastName, m_email, m_password, m_confirmation})
+    for (AccountField* f : credentialFields())
         f->setError(QString());
     refresh();
 }

@@ -3,6 +3,7 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/account/screens/AccountWidgets.h"
+#include "app/account/screens/CredentialForm.h"
 #include "app/core/base/ChangeNotifier.h"
 
 #include <QPointer>
@@ -31,7 +32,7 @@ struct AuthResult;
 // looks dark. One sign-in at a time: while any request or browser sign-in
 // runs, every button that starts another is disabled; closing the page
 // cancels a running browser sign-in, so it never stores a session later.
-class LoginPage : public AccountModal {
+class LoginPage : public AccountModal, public CredentialForm {
     Q_OBJECT
 public:
     enum class Mode { signIn, registration, recovery };
@@ -54,11 +55,6 @@ public:
     void openWebRegistration();
     void submit();  // the main button
 
-    AccountField* firstNameField() const { return m_firstName; }
-    AccountField* lastNameField() const { return m_lastName; }
-    AccountField* emailField() const { return m_email; }
-    AccountField* passwordField() const { return m_password; }
-    AccountField* confirmationField() const { return m_confirmation; }
     AccountButton* mainButton() const { return m_main; }
     AccountButton* googleButton() const { return m_google; }
     AccountButton* appleButton() const { return m_apple; }
@@ -86,7 +82,6 @@ private:
     bool m_isRegister = false;
     bool m_recovery = false;
     bool m_busy = false;
-    bool m_obscured = true;
     std::optional<QString> m_provider;
     std::optional<QString> m_errorText;
     std::optional<QString> m_infoText;
@@ -97,12 +92,6 @@ private:
     ui::AssetIcon* m_pillIcon = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
-    QWidget* m_nameRow = nullptr;
-    AccountField* m_firstName = nullptr;
-    AccountField* m_lastName = nullptr;
-    AccountField* m_email = nullptr;
-    AccountField* m_password = nullptr;
-    AccountField* m_confirmation = nullptr;
     QPushButton* m_recoveryLink = nullptr;
     QLabel* m_error = nullptr;
     QLabel* m_info = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 namespace dorvilex::core {
 
@@ -13,6 +14,33 @@ constexpr bool rowsInEnumOrder(const Row (&rows)[N], Enum Row::*key)
         if (static_cast<std::size_t>(rows[i].*key) != i)
             return false;
     return true;
+}
+
+// One row of an enumeration's names, as stored and sent.
+template <typename Enum>
+struct EnumName {
+    Enum value;
+    const char* name;
+};
+
+// The name of `value` in `rows`, which stand in enum order (checked with
+// rowsInEnumOrder); the name of `fallback` for a value beyond the rows.
+template <typename Enum, std::size_t N>
+constexpr const char* nameIn(const EnumName<Enum> (&rows)[N], Enum value, Enum fallback)
+{
+    const auto index = static_cast<std::size_t>(value);
+    return rows[index < N ? index : static_cast<std::size_t>(fallback)].name;
+}
+
+// The value `rows` call `name` (compared exactly, as `Text == const char*`
+// does); none when no row has that name.
+template <typename Enum, std::size_t N, typename Text>
+std::optional<Enum> valueNamed(const EnumName<Enum> (&rows)[N], const Text& name)
+{
+    for (const EnumName<Enum>& row : rows)
+        if (name == row.name)
+            return row.value;
+    return std::nullopt;
 }
 
 }  // namespace dorvilex::core

@@ -7,6 +7,19 @@
 #include <QFile>
 
 namespace dorvilex::core {
+namespace {
+
+// The stored value `v` as a T when it is of the kind `isKind` asks for.
+template <typename T>
+std::optional<T> valueOfKind(const PreferencesStore::Json* v,
+                             bool (PreferencesStore::Json::*isKind)() const noexcept)
+{
+    if (!v || !(v->*isKind)())
+        return std::nullopt;
+    return v->get<T>();
+}
+
+}  // namespace
 
 PreferencesStore::PreferencesStore(QString filePath, Scheduler& scheduler, Milliseconds writeDelay)
     : m_path(std::move(filePath)), m_scheduler(scheduler), m_writeDelay(writeDelay)
@@ -68,26 +81,17 @@ std::optional<QString> PreferencesStore::getString(const QString& key) const
 
 std::optional<bool> PreferencesStore::getBool(const QString& key) const
 {
-    const Json* v = find(key);
-    if (!v || !v->is_boolean())
-        return std::nullopt;
-    return v->get<bool>();
+    return valueOfKind<bool>(find(key), &Json::is_boolean);
 }
 
 std::optional<qint64> PreferencesStore::getInt(const QString& key) const
 {
-    const Json* v = find(key);
-    if (!v || !v->is_number_integer())
-        return std::nullopt;
-    return v->get<qint64>();
+    return valueOfKind<qint64>(find(key), &Json::is_number_integer);
 }
 
 std::optional<double> PreferencesStore::getDouble(const QString& key) const
 {
-    const Json* v = find(key);
-    if (!v || !v->is_number())
-        return std::nullopt;
-    return v->get<double>();
+    return valueOfKind<double>(find(key), &Json::is_number);
 }
 
 std::optional<QStringList> PreferencesStore::getStringList(const QString& key) const

@@ -25,14 +25,23 @@ inline const Json* optionalValue(const Json& object, const char* key)
     return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
-inline std::optional<double> optionalNumber(const Json& object, const char* key)
+// The value at `key` as a T when it is of the kind `isKind` asks for; an
+// error saying it `notKind` when it is of another.
+template <typename T>
+std::optional<T> optionalOfKind(const Json& object, const char* key, bool (Json::*isKind)() const noexcept,
+                                const char* notKind)
 {
     const Json* v = optionalValue(object, key);
     if (!v)
         return std::nullopt;
-    if (!v->is_number())
-        throw ReadError(std::string("\"") + key + "\" is not a number");
-    return v->get<double>();
+    if (!(v->*isKind)())
+        throw ReadError(std::string("\"") + key + "\" " + notKind);
+    return v->get<T>();
+}
+
+inline std::optional<double> optionalNumber(const Json& object, const char* key)
+{
+    return optionalOfKind<double>(object, key, &Json::is_number, "is not a number");
 }
 
 inline double requiredNumber(const Json& object, const char* key)
@@ -45,32 +54,17 @@ inline double requiredNumber(const Json& object, const char* key)
 
 inline std::optional<long long> optionalInteger(const Json& object, const char* key)
 {
-    const Json* v = optionalValue(object, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_number_integer())
-        throw ReadError(std::string("\"") + key + "\" is not an integer");
-    return v->get<long long>();
+    return optionalOfKind<long long>(object, key, &Json::is_number_integer, "is not an integer");
 }
 
 inline std::optional<bool> optionalBool(const Json& object, const char* key)
 {
-    const Json* v = optionalValue(object, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_boolean())
-        throw ReadError(std::string("\"") + key + "\" is not true or false");
-    return v->get<bool>();
+    return optionalOfKind<bool>(object, key, &Json::is_boolean, "is not true or false");
 }
 
 inline std::optional<std::string> optionalText(const Json& object, const char* key)
 {
-    const Json* v = optionalValue(object, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_string())
-        throw ReadError(std::string("\"") + key + "\" is not a text");
-    return v->get<std::string>();
+    return optionalOfKind<std::string>(object, key, &Json::is_string, "is not a text");
 }
 
 inline std::string requiredText(const Json& object, const char* key)

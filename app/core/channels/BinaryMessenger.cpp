@@ -43,4 +43,21 @@ BinaryMessenger& InProcessMessenger::runnerEnd() { return *m_runner; }
 
 BinaryMessenger& InProcessMessenger::appEnd() { return *m_app; }
 
+HandledChannel::HandledChannel(BinaryMessenger& messenger, std::string name)
+    : m_messenger(messenger), m_name(std::move(name))
+{
+}
+
+HandledChannel::~HandledChannel()
+{
+    if (m_hasHandler)
+        m_messenger.setMessageHandler(m_name, {});
+}
+
+void HandledChannel::setHandler(BinaryMessageHandler handler)
+{
+    m_hasHandler = static_cast<bool>(handler);
+    m_messenger.setMessageHandler(m_name, std::move(handler));
+}
+
 }  // namespace dorvilex::core::channels

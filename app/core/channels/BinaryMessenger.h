@@ -28,6 +28,28 @@ public:
     virtual void setMessageHandler(const std::string& channel, BinaryMessageHandler handler) = 0;
 };
 
+// A named channel on a messenger whose end may handle its messages; it takes
+// its handler away when it goes.
+class HandledChannel {
+public:
+    HandledChannel(BinaryMessenger& messenger, std::string name);
+    ~HandledChannel();
+    HandledChannel(const HandledChannel&) = delete;
+    HandledChannel& operator=(const HandledChannel&) = delete;
+
+    const std::string& name() const { return m_name; }
+
+protected:
+    // Makes `handler` the channel's handler; an empty one removes it.
+    void setHandler(BinaryMessageHandler handler);
+
+    BinaryMessenger& m_messenger;
+    const std::string m_name;
+
+private:
+    bool m_hasHandler = false;
+};
+
 // The runner's and the application's ends of one process-local messenger.
 // It must outlive every channel made on either end.
 class InProcessMessenger {

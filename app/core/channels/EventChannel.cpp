@@ -29,28 +29,15 @@ void EventSink::error(const std::string& code, const std::optional<std::string>&
 
 void EventSink::endOfStream() { m_messenger.send(m_channel, {}); }
 
-EventChannel::EventChannel(BinaryMessenger& messenger, std::string name)
-    : m_messenger(messenger), m_name(std::move(name))
-{
-}
-
-EventChannel::~EventChannel()
-{
-    if (m_hasHandler)
-        m_messenger.setMessageHandler(m_name, {});
-}
-
 void EventChannel::setStreamHandler(StreamHandler handler)
 {
-    m_hasHandler = handler.onListen || handler.onCancel;
-    if (!m_hasHandler) {
-        m_messenger.setMessageHandler(m_name, {});
+    if (!handler.onListen && !handler.onCancel) {
+        setHandler({});
         return;
     }
     auto listening = std::make_shared<bool>(false);
-    m_messenger.setMessageHandler(m_name, [&messenger = m_messenger, name = m_name,
-                                           handler = std::move(handler),
-                                           listening](const ByteBuffer& message, BinaryReply reply) {
+    setHandler([&messenger = m_messenger, name = m_name, handler = std::move(handler),
+                listening](const ByteBuffer& message, BinaryReply reply) {
         auto call = StandardMethodCodec::decodeMethodCall(message);
         if (!call) {
             reply({});
@@ -76,7 +63,7 @@ void EventChannel::setStreamHandler(StreamHandler handler)
 }
 
 EventStream::EventStream(BinaryMessenger& messenger, std::string name)
-    : m_messenger(messenger), m_calls(messenger, name), m_name(std::move(name))
+    : HandledChannel(messenger, std::move(name)), m_calls(messenger, HandledChannel::name())
 {
 }
 
@@ -91,7 +78,7 @@ void EventStream::listen(EventCallbacks callbacks, const EncodableValue& argumen
 {
     m_listening = true;
     auto shared = std::make_shared<EventCallbacks>(std::move(callbacks));
-    m_messenger.setMessageHandler(m_name, [shared](const ByteBuffer& message, BinaryReply reply) {
+    setHandler([shared](const ByteBuffer& message, BinaryReply reply) {
         reply({});
         if (message.empty()) {
             if (shared->onDone)
@@ -121,7 +108,7 @@ void EventStream::listen(EventCallbacks callbacks, const EncodableValue& argumen
 void EventStream::cancel(MethodReplyCallback onReply)
 {
     m_listening = false;
-    m_messenger.setMessageHandler(m_name, {});
+    setHandler({});
     m_calls.invokeMethod(kCancel, {}, std::move(onReply));
 }
 

@@ -47,20 +47,11 @@ struct StreamHandler {
 // The producing end of an event channel. The listening end calls "listen" and
 // "cancel" on it as methods. A second "listen" goes to onListen again without
 // a cancel in between: the handler decides how a new listener replaces the old.
-class EventChannel {
+class EventChannel : public HandledChannel {
 public:
-    EventChannel(BinaryMessenger& messenger, std::string name);
-    ~EventChannel();
-    EventChannel(const EventChannel&) = delete;
-    EventChannel& operator=(const EventChannel&) = delete;
+    using HandledChannel::HandledChannel;
 
-    const std::string& name() const { return m_name; }
     void setStreamHandler(StreamHandler handler);
-
-private:
-    BinaryMessenger& m_messenger;
-    std::string m_name;
-    bool m_hasHandler = false;
 };
 
 struct EventCallbacks {
@@ -71,12 +62,10 @@ struct EventCallbacks {
 
 // The listening end of an event channel: receives the stream that the other
 // end's EventChannel produces. It cancels when it goes away while listening.
-class EventStream {
+class EventStream : public HandledChannel {
 public:
     EventStream(BinaryMessenger& messenger, std::string name);
     ~EventStream();
-    EventStream(const EventStream&) = delete;
-    EventStream& operator=(const EventStream&) = delete;
 
     // Events may arrive before the listen reply. A refused listen reaches onError.
     void listen(EventCallbacks callbacks, const EncodableValue& arguments = {},
@@ -85,9 +74,7 @@ public:
     bool isListening() const { return m_listening; }
 
 private:
-    BinaryMessenger& m_messenger;
     MethodChannel m_calls;
-    std::string m_name;
     bool m_listening = false;
 };
 

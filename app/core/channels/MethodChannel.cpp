@@ -30,33 +30,20 @@ void MethodResult::answer(const ByteBuffer& bytes)
     reply(bytes);
 }
 
-MethodChannel::MethodChannel(BinaryMessenger& messenger, std::string name)
-    : m_messenger(messenger), m_name(std::move(name))
-{
-}
-
-MethodChannel::~MethodChannel()
-{
-    if (m_hasHandler)
-        m_messenger.setMessageHandler(m_name, {});
-}
-
 void MethodChannel::setMethodCallHandler(MethodCallHandler handler)
 {
-    m_hasHandler = static_cast<bool>(handler);
     if (!handler) {
-        m_messenger.setMessageHandler(m_name, {});
+        setHandler({});
         return;
     }
-    m_messenger.setMessageHandler(
-        m_name, [handler = std::move(handler)](const ByteBuffer& message, BinaryReply reply) {
-            auto call = StandardMethodCodec::decodeMethodCall(message);
-            if (!call) {
-                reply({});
-                return;
-            }
-            handler(call.value(), std::make_unique<MethodResult>(std::move(reply)));
-        });
+    setHandler([handler = std::move(handler)](const ByteBuffer& message, BinaryReply reply) {
+        auto call = StandardMethodCodec::decodeMethodCall(message);
+        if (!call) {
+            reply({});
+            return;
+        }
+        handler(call.value(), std::make_unique<MethodResult>(std::move(reply)));
+    });
 }
 
 void MethodChannel::invokeMethod(const std::string& method, const EncodableValue& arguments,

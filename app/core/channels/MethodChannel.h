@@ -34,14 +34,9 @@ using MethodReplyCallback = std::function<void(const MethodReply& reply)>;
 // A named channel of method calls in the standard method codec, usable from
 // either end: one end handles calls, the other invokes them. It removes its
 // handler when it goes away.
-class MethodChannel {
+class MethodChannel : public HandledChannel {
 public:
-    MethodChannel(BinaryMessenger& messenger, std::string name);
-    ~MethodChannel();
-    MethodChannel(const MethodChannel&) = delete;
-    MethodChannel& operator=(const MethodChannel&) = delete;
-
-    const std::string& name() const { return m_name; }
+    using HandledChannel::HandledChannel;
 
     // Malformed calls get an empty (not-implemented) reply without reaching the handler.
     void setMethodCallHandler(MethodCallHandler handler);
@@ -49,11 +44,6 @@ public:
     // A reply that cannot be decoded reaches `onReply` as the error "bad-envelope".
     void invokeMethod(const std::string& method, const EncodableValue& arguments = {},
                       MethodReplyCallback onReply = {});
-
-private:
-    BinaryMessenger& m_messenger;
-    std::string m_name;
-    bool m_hasHandler = false;
 };
 
 }  // namespace dorvilex::core::channels

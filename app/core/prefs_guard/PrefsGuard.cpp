@@ -1,5 +1,6 @@
 #include "app/core/prefs_guard/PrefsGuard.h"
 
+#include "app/core/base/EnumTable.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Quarantine.h"
@@ -11,17 +12,18 @@
 
 namespace dorvilex::core {
 
+namespace {
+
+constexpr EnumName<PrefsFileVerdict> kVerdictNames[] = {{PrefsFileVerdict::ok, "ok"},
+                                                        {PrefsFileVerdict::corruptNul, "corruptNul"},
+                                                        {PrefsFileVerdict::corruptNotJson, "corruptNotJson"}};
+static_assert(rowsInEnumOrder(kVerdictNames, &EnumName<PrefsFileVerdict>::value));
+
+}  // namespace
+
 const char* prefsFileVerdictName(PrefsFileVerdict verdict)
 {
-    switch (verdict) {
-    case PrefsFileVerdict::ok:
-        return "ok";
-    case PrefsFileVerdict::corruptNul:
-        return "corruptNul";
-    case PrefsFileVerdict::corruptNotJson:
-        return "corruptNotJson";
-    }
-    return "ok";
+    return nameIn(kVerdictNames, verdict, PrefsFileVerdict::ok);
 }
 
 QString PrefsGuardResult::text() const

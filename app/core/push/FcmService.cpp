@@ -1,5 +1,6 @@
 #include "app/core/push/FcmService.h"
 
+#include "app/core/base/EnumTable.h"
 #include "app/core/base/Log.h"
 #include "app/core/crash/CrashReporting.h"
 
@@ -9,6 +10,12 @@
 
 namespace dorvilex::core {
 namespace {
+
+constexpr EnumName<PushPermission> kPermissionNames[] = {{PushPermission::authorized, "authorized"},
+                                                         {PushPermission::provisional, "provisional"},
+                                                         {PushPermission::denied, "denied"},
+                                                         {PushPermission::notDetermined, "notDetermined"}};
+static_assert(rowsInEnumOrder(kPermissionNames, &EnumName<PushPermission>::value));
 
 std::string describe(std::exception_ptr e)
 {
@@ -30,17 +37,7 @@ QString localIso(const QDateTime& t)
 
 const char* permissionName(PushPermission p)
 {
-    switch (p) {
-    case PushPermission::authorized:
-        return "authorized";
-    case PushPermission::provisional:
-        return "provisional";
-    case PushPermission::denied:
-        return "denied";
-    case PushPermission::notDetermined:
-        break;
-    }
-    return "notDetermined";
+    return nameIn(kPermissionNames, p, PushPermission::notDetermined);
 }
 
 FcmService::FcmService(PushService& push, PreferencesStore& store, HttpClient& http)

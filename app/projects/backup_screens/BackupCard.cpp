@@ -313,27 +313,38 @@ void BackupCard::createBackup()
 {
     if (m_busy)
         return;
+    runBusy([](const QPointer<BackupCard>& guard) -> std::function<void()> {
+        const BackupResult result = createBackupThrough(guard->m_service);
+        return [card = guard, result] {
+            if (!result.success || result.filePath.isEmpty()) {
+                backupSnack(card,
+                            t("appheader.erroreCreazioneBackupPrefix") + QLatin1Char(' ') + result.error,
+                            false);
+                return;
+            }
+            backupCardDialogs().showCreated(card, result, [card, path = result.filePath] {
+                if (card)
+                    card->shareBackup(path);
+            });
+        };
+    });
+}
+
+void BackupCard::runBusy(std::function<std::function<void()>(const QPointer<BackupCard>& card)> work)
+{
     m_busy = true;
     rebuild();
     // One turn of the event loop first, so the progress indicator shows.
-    QTimer::singleShot(0, this, [guard = ui::StillShown<BackupCard>(this)] {
+    QTimer::singleShot(0, this, [guard = ui::StillShown<BackupCard>(this), work = std::move(work)] {
         if (!guard)
             return;
-        const BackupResult result = createBackupThrough(guard->m_service);
+        const std::function<void()> tell = work(guard.get());
         if (!guard)
             return;
         guard->m_busy = false;
         guard->rebuild();
-        if (!result.success || result.filePath.isEmpty()) {
-            backupSnack(guard.get(),
-                        t("appheader.erroreCreazioneBackupPrefix") + QLatin1Char(' ') + result.error, false);
-            return;
-        }
-        QPointer<BackupCard> card = guard.get();
-        backupCardDialogs().showCreated(card, result, [card, path = result.filePath] {
-            if (card)
-                card->shareBackup(path);
-        });
+        if (tell)
+            tell();
     });
 }
 
@@ -350,24 +361,18 @@ void BackupCard::restoreBackup()
     QPointer<BackupCard> card(this);
     if (!backupCardDialogs().confirmRestore(this) || !card || !isVisible())
         return;
-    m_busy = true;
-    rebuild();
-    QTimer::singleShot(0, this, [guard = ui::StillShown<BackupCard>(this)] {
+    runBusy([](const QPointer<BackupCard>& guard) -> std::function<void()> {
+        const QString path = backupCardDialogs().pickBackupFile(guard);
         if (!guard)
-            return;
-        const QString path = backupCardDialogs().pickBackupFile(guard.get());
-        if (!guard)
-            return;
+            return {};
         const RestoreResult result = restoreBackupThrough(guard->m_service, path);
-        if (!guard)
-            return;
-        guard->m_busy = false;
-        guard->rebuild();
-        if (result.success)
-            backupSnack(guard.get(), t("appheader.ripristinoCompletato"), true);
-        else
-            backupSnack(guard.get(), t("appheader.erroreDettaglio", {{QStringLiteral("e"), result.error}}),
-                        false);
+        return [card = guard.data(), result] {
+            if (result.success)
+                backupSnack(card, t("appheader.ripristinoCompletato"), true);
+            else
+                backupSnack(card, t("appheader.erroreDettaglio", {{QStringLiteral("e"), result.error}}),
+                            false);
+        };
     });
 }
 

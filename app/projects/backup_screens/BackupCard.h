@@ -4,6 +4,7 @@
 
 #include "app/projects/backup/BackupService.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -83,6 +84,10 @@ private:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void rebuild();
+    // Shows only the progress while `work` runs, one turn of the event loop
+    // later so that it shows. `work` answers what to tell the user once the
+    // card shows its buttons again; nothing when the card went away meanwhile.
+    void runBusy(std::function<std::function<void()>(const QPointer<BackupCard>& card)> work);
     // The text and buttons in the card colours of the theme in force.
     void applyColours();
 

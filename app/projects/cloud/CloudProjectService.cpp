@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace dorvilex::projects {
@@ -336,6 +337,18 @@ QString CloudProjectService::errorMessage(const core::Services& services, const 
                        {{QStringLiteral("statusCode"), QString::number(response.status)}});
 }
 
+std::optional<QString> CloudProjectService::refusal(const core::Services& services,
+                                                    const core::HttpResponse* response,
+                                                    const QString& failure,
+                                                    std::initializer_list<int> accepted)
+{
+    if (!response)
+        return failure;
+    if (std::find(accepted.begin(), accepted.end(), response->status) == accepted.end())
+        return errorMessage(services, *response);
+    return std::nullopt;
+}
+
 void CloudProjectService::getProjects(const std::optional<QString>& machineType,
                                       Done<CloudProjectList> done) const
 {
@@ -351,10 +364,8 @@ void CloudProjectService::getProjects(const std::optional<QString>& machineType,
           kListTimeoutMs,
           [services, done = std::move(done)](const core::HttpResponse* r, const QString& failure) {
               using Result = CloudResult<CloudProjectList>;
-              if (!r)
-                  return done(Result::failed(failure));
-              if (r->status != 200)
-                  return done(Result::failed(errorMessage(*services, *r)));
+              if (const auto why = refusal(*services, r, failure))
+                  return done(Result::failed(*why));
               const Json answer = core::decodeJsonMap(*r, services->crashReporter).value_or(Json::object());
               std::string why;
               auto list = CloudProjectList::fromJson(answer, &why);
@@ -377,10 +388,8 @@ void CloudProjectService::downloadGcode(qint64 id, Done<QString> done) const
           kTransferTimeoutMs,
           [services, done = std::move(done)](const core::HttpResponse* r, const QString& failure) {
               using Result = CloudResult<QString>;
-              if (!r)
-                  return done(Result::failed(failure));
-              if (r->status != 200)
-                  return done(Result::failed(errorMessage(*services, *r)));
+              if (const auto why = refusal(*services, r, failure))
+                  return done(Result::failed(*why));
               done(Result::ok(bodyAsText(*r)));
           }});
 }
@@ -428,10 +437,8 @@ void CloudProjectService::createProject(const QString& name, const QString& desc
           [services, sent = std::move(sent), done = std::move(done)](const core::HttpResponse* r,
                                                                      const QString& failure) {
               using Result = CloudResult<CloudProject>;
-              if (!r)
-                  return done(Result::failed(failure));
-              if (r->status != 200 && r->status != 201)
-                  return done(Result::failed(errorMessage(*services, *r)));
+              if (const auto why = refusal(*services, r, failure, {200, 201}))
+                  return done(Result::failed(*why));
               const Json answer = core::decodeJsonMap(*r, services->crashReporter).value_or(Json::object());
               const auto data = answer.find("data");
               const Json& item = data != answer.end() && data->is_object() ? *data : answer;
@@ -457,10 +464,8 @@ void CloudProjectService::deleteProject(qint64 id, Done<CloudNothing> done) cons
           kListTimeoutMs,
           [services, done = std::move(done)](const core::HttpResponse* r, const QString& failure) {
               using Result = CloudResult<CloudNothing>;
-              if (!r)
-                  return done(Result::failed(failure));
-              if (r->status != 200 && r->status != 204)
-                  return done(Result::failed(errorMessage(*services, *r)));
+              if (const auto why = refusal(*services, r, failure, {200, 204}))
+                  return done(Result::failed(*why));
               done(Result::ok({}));
           }});
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -113,6 +114,12 @@ public:
 private:
     struct Call;
     static QString errorMessage(const core::Services& services, const core::HttpResponse& response);
+    // Why an answer is not one to read: none came (the transport's `failure`)
+    // or its status is not one of `accepted` (the server's message); none
+    // when it is one to read.
+    static std::optional<QString> refusal(const core::Services& services, const core::HttpResponse* response,
+                                          const QString& failure,
+                                          std::initializer_list<int> accepted = {200});
     void send(Call call) const;
 
     core::HttpClient& m_http;

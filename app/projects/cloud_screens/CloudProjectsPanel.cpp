@@ -90,34 +90,30 @@ private:
     QString m_full;
 };
 
+// What an item of each kind shows: its badge, its kind's name and its icon.
+struct KindLook {
+    const char* badgeKey;
+    const char* labelKey;
+    const char* icon;
+};
+
+// A kind the panel does not know shows as a program.
+KindLook lookOf(const QString& kind)
+{
+    if (kind == QLatin1String("project"))
+        return {"ui.cloud_badgeProject", "ui.cloud_kindProject", "assets/icons/projects/engineering.svg"};
+    if (kind == QLatin1String("drawing"))
+        return {"ui.cloud_badgeDrawing", "ui.cloud_kindDrawing", "assets/icons/calculators/architecture.svg"};
+    return {"ui.cloud_badgeProgram", "ui.cloud_kindProgram", "assets/icons/panel_files/code.svg"};
+}
+
 }  // namespace
 
-QString cloudKindBadge(const QString& kind)
-{
-    if (kind == QLatin1String("project"))
-        return t("ui.cloud_badgeProject");
-    if (kind == QLatin1String("drawing"))
-        return t("ui.cloud_badgeDrawing");
-    return t("ui.cloud_badgeProgram");
-}
+QString cloudKindBadge(const QString& kind) { return t(lookOf(kind).badgeKey); }
 
-QString cloudKindLabel(const QString& kind)
-{
-    if (kind == QLatin1String("project"))
-        return t("ui.cloud_kindProject");
-    if (kind == QLatin1String("drawing"))
-        return t("ui.cloud_kindDrawing");
-    return t("ui.cloud_kindProgram");
-}
+QString cloudKindLabel(const QString& kind) { return t(lookOf(kind).labelKey); }
 
-QString cloudKindIcon(const QString& kind)
-{
-    if (kind == QLatin1String("project"))
-        return icon("engineering");
-    if (kind == QLatin1String("drawing"))
-        return QStringLiteral("assets/icons/calculators/architecture.svg");
-    return panelIcon("code");
-}
+QString cloudKindIcon(const QString& kind) { return QString::fromLatin1(lookOf(kind).icon); }
 
 QString drawingDisplayName(const QString& fileName)
 {

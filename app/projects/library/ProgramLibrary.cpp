@@ -5,11 +5,11 @@
 #include "app/core/services/Services.h"
 #include "app/projects/files/SafeJsonFile.h"
 #include "app/projects/files/SafeNames.h"
+#include "app/projects/library/FolderListing.h"
 #include "app/projects/library/ProjectManager.h"
 #include "app/projects/library/ProjectTime.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -27,19 +27,6 @@ const QString kProgramsFolder = QStringLiteral("cnc_programs");
 const QString kProgramSuffix = QStringLiteral(".json");
 
 bool holdsCode(const std::string& text) { return !QString::fromStdString(text).trimmed().isEmpty(); }
-
-// The direct ".json" entries of a folder, in listing order.
-QStringList jsonFilesIn(const QString& folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(kProgramSuffix))
-            out << path;
-    }
-    return out;
-}
 
 std::optional<std::string> stringMember(const Json& object, const char* key)
 {
@@ -211,7 +198,7 @@ std::vector<StoredProgramInfo> ProjectManager::listPrograms() const
     std::vector<StoredProgramInfo> out;
     const QString dir = programsDirectory();
     QStringList paths;
-    for (const QString& path : jsonFilesIn(dir))
+    for (const QString& path : filesEndingIn(dir, kProgramSuffix))
         if (isInsideFolder(dir, path))
             paths << path;
     // Reading and scanning the files is most of the time: a few threads
@@ -443,7 +430,7 @@ QString ProjectManager::nextProgramName() const
     // A file counts whether or not it says when it was made: its name is
     // taken on disk either way, and saving under it would replace it.
     const QString dir = programsDirectory();
-    for (const QString& path : jsonFilesIn(dir)) {
+    for (const QString& path : filesEndingIn(dir, kProgramSuffix)) {
         collect(QFileInfo(path).completeBaseName());
         const std::optional<std::string> text = readTextFile(path);
         if (!text)

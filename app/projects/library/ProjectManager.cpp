@@ -6,9 +6,9 @@
 #include "app/core/services/Services.h"
 #include "app/projects/files/SafeJsonFile.h"
 #include "app/projects/files/SafeNames.h"
+#include "app/projects/library/FolderListing.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -21,18 +21,6 @@ namespace {
 
 const QString kProjectsFolder = QStringLiteral("cnc_full_projects");
 const QString kProjectSuffix = QStringLiteral(".cncproj");
-
-QStringList projectFilesIn(const QString& folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(kProjectSuffix))
-            out << path;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -136,7 +124,7 @@ bool ProjectManager::fullProjectExists(const QString& name, const std::optional<
 
 void ProjectManager::readProjectsIn(const QString& folder, const FileUse& use) const
 {
-    for (const QString& path : projectFilesIn(folder)) {
+    for (const QString& path : filesEndingIn(folder, kProjectSuffix)) {
         auto skip = [&](const std::string& error) {
             m_services.debugLog("⚠️ Errore lettura progetto " + path.toStdString() + ": " + error);
         };
@@ -188,7 +176,7 @@ QStringList ProjectManager::listFullProjectFolders(const QString& brand) const
         return {};
     QStringList out;
     for (const QString& sub : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!projectFilesIn(dir + QLatin1Char('/') + sub).isEmpty())
+        if (!filesEndingIn(dir + QLatin1Char('/') + sub, kProjectSuffix).isEmpty())
             out << sub;
     }
     std::sort(out.begin(), out.end());

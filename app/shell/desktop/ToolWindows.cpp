@@ -1,5 +1,6 @@
 #include "app/shell/desktop/ToolWindows.h"
 
+#include "app/core/base/EnumTable.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
@@ -161,53 +162,42 @@ protected:
     }
 };
 
+// Where each tool window first stands and how large, in the order of the kinds.
+struct WindowPlan {
+    ui::ToolWindowKind kind;
+    const char* titleKey;  // none: the machine's, given when it registers
+    QPoint position;
+    QSize designSize;
+    double scale;
+    bool fixedAspect;
+};
+constexpr WindowPlan kWindowPlans[] = {
+    {ui::ToolWindowKind::gmCodes, "ui.tw_gmCodeTitle", {250, 120}, {430, 660}, 0.5, false},
+    {ui::ToolWindowKind::calculator, "ui.tw_calculatorTitle", {230, 110}, {340, 600}, 1.0, true},
+    {ui::ToolWindowKind::cuttingCalculator, "ui.tw_cuttingTitle", {180, 90}, {430, 660}, 0.5, false},
+    // The hub's cards and tables stay legible: at half size they were too small to read.
+    {ui::ToolWindowKind::isoMetric, "ui.tw_isoMetricTitle", {110, 60}, {430, 660}, 0.8, false},
+    {ui::ToolWindowKind::panelManual, "ui.mt_panelManualUpper", {140, 90}, {960, 580}, 1.0, false},
+    {ui::ToolWindowKind::operatorPanel, "ui.mt_operatorPanelUpper", {90, 60}, {900, 560}, 1.0, false},
+    {ui::ToolWindowKind::machineInfo, nullptr, {300, 140}, {430, 660}, 0.5, false},
+};
+static_assert(std::size(kWindowPlans) == ui::kToolWindowKinds);
+static_assert(core::rowsInEnumOrder(kWindowPlans, &WindowPlan::kind));
+
 }  // namespace
 
 ToolWindow ToolWindow::defaults(ui::ToolWindowKind kind)
 {
+    const auto index = static_cast<std::size_t>(kind);
     ToolWindow w{kind, {}, {}, 1.0, false, {}, {}, false, {}};
-    switch (kind) {
-    case ui::ToolWindowKind::gmCodes:
-        w.titleKey = QStringLiteral("ui.tw_gmCodeTitle");
-        w.position = {250, 120};
-        w.designSize = {430, 660};
-        w.scale = 0.5;
-        break;
-    case ui::ToolWindowKind::calculator:
-        w.titleKey = QStringLiteral("ui.tw_calculatorTitle");
-        w.position = {230, 110};
-        w.designSize = {340, 600};
-        w.fixedAspect = true;
-        break;
-    case ui::ToolWindowKind::cuttingCalculator:
-        w.titleKey = QStringLiteral("ui.tw_cuttingTitle");
-        w.position = {180, 90};
-        w.designSize = {430, 660};
-        w.scale = 0.5;
-        break;
-    case ui::ToolWindowKind::isoMetric:
-        w.titleKey = QStringLiteral("ui.tw_isoMetricTitle");
-        w.position = {110, 60};
-        w.designSize = {430, 660};
-        // The hub's cards and tables stay legible: at half size they were too small to read.
-        w.scale = 0.8;
-        break;
-    case ui::ToolWindowKind::panelManual:
-        w.titleKey = QStringLiteral("ui.mt_panelManualUpper");
-        w.position = {140, 90};
-        w.designSize = {960, 580};
-        break;
-    case ui::ToolWindowKind::operatorPanel:
-        w.titleKey = QStringLiteral("ui.mt_operatorPanelUpper");
-        w.position = {90, 60};
-        w.designSize = {900, 560};
-        break;
-    case ui::ToolWindowKind::machineInfo:
-        // The title is the machine's, given when it registers.
-        w.position = {300, 140};
-        w.designSize = {430, 660};
-        w.scale = 0.5;
-        break;
+    if (index < std::size(kWindowPlans)) {
+        const WindowPlan& plan = kWindowPlans[index];
+        if (plan.titleKey)
+            w.titleKey = QString::fromLatin1(plan.titleKey);
+        w.position = plan.position;
+        w.designSize = plan.designSize;
+        w.scale = plan.scale;
+        w.fixedAspect = plan.fixedAspect;
     }
     w.size = QSize(qRound(w.designSize.width() * w.scale), qRound(w.designSize.height() * w.scale));
     return w;
@@ -378,6 +368,8 @@ void ToolWindows::closeToolWindow(ui::ToolWindowKind kind)
     QWidget* frame = slot->entry.data();
     slot->entry.clear();
     frame->hide();
+    std::erase_if(m_closing, [](const QPointer<QWidget>& gone) { return gone.isNull(); });
+    m_closing.emplace_back(frame);
     frame->deleteLater();
     std::erase_if(m_closing, [](const QPointer<QWidget>& f) { return f.isNull(); });
     m_closing.emplace_back(frame);

@@ -104,6 +104,9 @@ private:
     // The simulator whose content each window shows.
     std::array<ui::SimulatorRoute*, ui::kToolWindowKinds> m_contentSource{};
     std::array<std::optional<ToolWindow>, ui::kToolWindowKinds> m_windows;
+    // Closed frames whose deletion waits for the event loop; they point at
+    // their model too, so they go with it if it goes first.
+    std::vector<QPointer<QWidget>> m_closing;
     std::array<ContentBuilder, ui::kToolWindowKinds> m_contents;
     // Closed frames waiting for their deferred delete: they still point at
     // their model, so they go with it if the event loop has not run since.

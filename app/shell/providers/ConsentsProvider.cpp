@@ -4,16 +4,48 @@
 #include "app/core/base/PreferencesStore.h"
 
 namespace dorvilex::shell {
+namespace {
+
+// How one consent is kept in the preferences: its flag, the version of the
+// text it was given to, and what is logged when it cannot be written at once.
+struct ConsentKeys {
+    const char* flag;
+    const char* version;
+    int current;
+    const char* unsaved;
+};
+constexpr ConsentKeys kDisclaimerKeys{"disclaimer_accepted", "disclaimer_version",
+                                      ConsentsProvider::kDisclaimerVersion,
+                                      "⚠️ Errore salvataggio consenso disclaimer"};
+constexpr ConsentKeys kPrivacyKeys{"privacy_policy_accepted", "privacy_version",
+                                   ConsentsProvider::kPrivacyVersion,
+                                   "⚠️ Errore salvataggio consenso privacy"};
+
+// Given to the text's current version, not to an older one.
+bool accepted(const core::PreferencesStore& prefs, const ConsentKeys& keys)
+{
+    return prefs.getInt(QString::fromLatin1(keys.version)).value_or(0) >= keys.current
+           && prefs.getBool(QString::fromLatin1(keys.flag)).value_or(false);
+}
+
+void keep(core::PreferencesStore& prefs, const ConsentKeys& keys)
+{
+    prefs.setBool(QString::fromLatin1(keys.flag), true);
+    prefs.setInt(QString::fromLatin1(keys.version), keys.current);
+    // A consent must survive a crash right after it was given.
+    if (!prefs.flush())
+        core::debugLog(keys.unsaved);
+}
+
+}  // namespace
 
 ConsentsProvider::ConsentsProvider(core::PreferencesStore& store) : m_store(store) { load(); }
 
 void ConsentsProvider::load()
 {
     auto& prefs = store();
-    m_disclaimer = prefs.getInt(QStringLiteral("disclaimer_version")).value_or(0) >= kDisclaimerVersion
-                   && prefs.getBool(QStringLiteral("disclaimer_accepted")).value_or(false);
-    m_privacy = prefs.getInt(QStringLiteral("privacy_version")).value_or(0) >= kPrivacyVersion
-                && prefs.getBool(QStringLiteral("privacy_policy_accepted")).value_or(false);
+    m_disclaimer = accepted(prefs, kDisclaimerKeys);
+    m_privacy = accepted(prefs, kPrivacyKeys);
     m_loaded = true;
     notifyListeners();
 }
@@ -34,23 +66,14 @@ bool ConsentsProvider::isPrivacyAccepted()
 
 void ConsentsProvider::acceptDisclaimer()
 {
-    auto& prefs = store();
-    prefs.setBool(QStringLiteral("disclaimer_accepted"), true);
-    prefs.setInt(QStringLiteral("disclaimer_version"), kDisclaimerVersion);
-    // A consent must survive a crash right after it was given.
-    if (!prefs.flush())
-        core::debugLog("⚠️ Errore salvataggio consenso disclaimer");
+    keep(store(), kDisclaimerKeys);
     m_disclaimer = true;
     notifyListeners();
 }
 
 void ConsentsProvider::acceptPrivacy()
 {
-    auto& prefs = store();
-    prefs.setBool(QStringLiteral("privacy_policy_accepted"), true);
-    prefs.setInt(QStringLiteral("privacy_version"), kPrivacyVersion);
-    if (!prefs.flush())
-        core::debugLog("⚠️ Errore salvataggio consenso privacy");
+    keep(store(), kPrivacyKeys);
     m_privacy = true;
     notifyListeners();
 }

@@ -1,9 +1,17 @@
 #include "app/ui/pdf/PdfText.h"
 
+#include "app/core/base/EnumTable.h"
+
 #include <cmath>
 
 namespace dorvilex::ui::pdf {
 namespace {
+
+constexpr core::EnumName<PdfScript> kScriptNames[] = {{PdfScript::latin, "latin"},
+                                                      {PdfScript::devanagari, "devanagari"},
+                                                      {PdfScript::arabic, "arabic"},
+                                                      {PdfScript::cjk, "cjk"}};
+static_assert(core::rowsInEnumOrder(kScriptNames, &core::EnumName<PdfScript>::value));
 
 // Walks a text by code point: a lone surrogate counts as itself.
 template <class F>
@@ -94,20 +102,7 @@ const char* punctuationReplacement(char32_t cp)
 
 }  // namespace
 
-const char* pdfScriptName(PdfScript script)
-{
-    switch (script) {
-    case PdfScript::latin:
-        return "latin";
-    case PdfScript::devanagari:
-        return "devanagari";
-    case PdfScript::arabic:
-        return "arabic";
-    case PdfScript::cjk:
-        return "cjk";
-    }
-    return "latin";
-}
+const char* pdfScriptName(PdfScript script) { return core::nameIn(kScriptNames, script, PdfScript::latin); }
 
 PdfScript pdfScriptForLanguage(const QString& code)
 {

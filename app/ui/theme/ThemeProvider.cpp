@@ -1,5 +1,6 @@
 #include "app/ui/theme/ThemeProvider.h"
 
+#include "app/core/base/EnumTable.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 
@@ -7,43 +8,34 @@
 
 namespace dorvilex::ui {
 
+namespace {
+
+constexpr core::EnumName<ThemeMode> kThemeModeNames[]
+    = {{ThemeMode::system, "system"}, {ThemeMode::light, "light"}, {ThemeMode::dark, "dark"}};
+static_assert(core::rowsInEnumOrder(kThemeModeNames, &core::EnumName<ThemeMode>::value));
+
+constexpr core::EnumName<DesktopColorTheme> kDesktopThemeNames[]
+    = {{DesktopColorTheme::none, "none"},
+       {DesktopColorTheme::forge, "forge"},
+       {DesktopColorTheme::coolant, "coolant"},
+       {DesktopColorTheme::blueprint, "blueprint"}};
+static_assert(core::rowsInEnumOrder(kDesktopThemeNames, &core::EnumName<DesktopColorTheme>::value));
+
+}  // namespace
+
 QString themeModeName(ThemeMode mode)
 {
-    switch (mode) {
-    case ThemeMode::system:
-        return QStringLiteral("system");
-    case ThemeMode::light:
-        return QStringLiteral("light");
-    case ThemeMode::dark:
-        break;
-    }
-    return QStringLiteral("dark");
+    return QString::fromLatin1(core::nameIn(kThemeModeNames, mode, ThemeMode::dark));
 }
 
 QString desktopColorThemeName(DesktopColorTheme theme)
 {
-    switch (theme) {
-    case DesktopColorTheme::forge:
-        return QStringLiteral("forge");
-    case DesktopColorTheme::coolant:
-        return QStringLiteral("coolant");
-    case DesktopColorTheme::blueprint:
-        return QStringLiteral("blueprint");
-    case DesktopColorTheme::none:
-        break;
-    }
-    return QStringLiteral("none");
+    return QString::fromLatin1(core::nameIn(kDesktopThemeNames, theme, DesktopColorTheme::none));
 }
 
 DesktopColorTheme desktopColorThemeFromName(const QString& name)
 {
-    if (name == QLatin1String("forge"))
-        return DesktopColorTheme::forge;
-    if (name == QLatin1String("coolant"))
-        return DesktopColorTheme::coolant;
-    if (name == QLatin1String("blueprint"))
-        return DesktopColorTheme::blueprint;
-    return DesktopColorTheme::none;
+    return core::valueNamed(kDesktopThemeNames, name).value_or(DesktopColorTheme::none);
 }
 
 ThemeProvider::ThemeProvider(core::PreferencesStore& store) : m_store(store) {}

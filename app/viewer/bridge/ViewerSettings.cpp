@@ -1,5 +1,6 @@
 #include "app/viewer/bridge/ViewerSettings.h"
 
+#include "app/core/base/EnumTable.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 
@@ -7,52 +8,42 @@
 
 namespace dorvilex::viewer {
 
+namespace {
+
+constexpr core::EnumName<RenderQualityLevel> kRenderQualityNames[]
+    = {{RenderQualityLevel::automatic, "auto"},
+       {RenderQualityLevel::high, "high"},
+       {RenderQualityLevel::medium, "medium"},
+       {RenderQualityLevel::low, "low"},
+       {RenderQualityLevel::minimal, "minimal"}};
+static_assert(core::rowsInEnumOrder(kRenderQualityNames, &core::EnumName<RenderQualityLevel>::value));
+
+constexpr core::EnumName<MachineViewLevel> kMachineViewNames[] = {{MachineViewLevel::full, "full"},
+                                                                  {MachineViewLevel::noCabin, "noCabin"},
+                                                                  {MachineViewLevel::minimal, "minimal"},
+                                                                  {MachineViewLevel::workpiece, "workpiece"}};
+static_assert(core::rowsInEnumOrder(kMachineViewNames, &core::EnumName<MachineViewLevel>::value));
+
+}  // namespace
+
 QString valueName(RenderQualityLevel level)
 {
-    switch (level) {
-    case RenderQualityLevel::automatic:
-        return QStringLiteral("auto");
-    case RenderQualityLevel::high:
-        return QStringLiteral("high");
-    case RenderQualityLevel::medium:
-        return QStringLiteral("medium");
-    case RenderQualityLevel::low:
-        return QStringLiteral("low");
-    case RenderQualityLevel::minimal:
-        return QStringLiteral("minimal");
-    }
-    return QStringLiteral("auto");
+    return QString::fromLatin1(core::nameIn(kRenderQualityNames, level, RenderQualityLevel::automatic));
 }
 
 QString valueName(MachineViewLevel level)
 {
-    switch (level) {
-    case MachineViewLevel::full:
-        return QStringLiteral("full");
-    case MachineViewLevel::noCabin:
-        return QStringLiteral("noCabin");
-    case MachineViewLevel::minimal:
-        return QStringLiteral("minimal");
-    case MachineViewLevel::workpiece:
-        return QStringLiteral("workpiece");
-    }
-    return QStringLiteral("full");
+    return QString::fromLatin1(core::nameIn(kMachineViewNames, level, MachineViewLevel::full));
 }
 
 std::optional<RenderQualityLevel> renderQualityFromName(const QString& name)
 {
-    for (RenderQualityLevel l : kRenderQualityLevels)
-        if (valueName(l) == name)
-            return l;
-    return std::nullopt;
+    return core::valueNamed(kRenderQualityNames, name);
 }
 
 std::optional<MachineViewLevel> machineViewFromName(const QString& name)
 {
-    for (MachineViewLevel l : kMachineViewLevels)
-        if (valueName(l) == name)
-            return l;
-    return std::nullopt;
+    return core::valueNamed(kMachineViewNames, name);
 }
 
 bool isWeakMachine(const HardwareReport& report)

@@ -38,6 +38,14 @@ QLabel* plain(const QString& text, QWidget* parent)
     return l;
 }
 
+// Muted words of a card: a hint under its choices, a choice's description.
+QLabel* mutedText(const SettingsCardConfig& c, const QString& text, int pixelSize, QWidget* parent)
+{
+    auto* l = plain(text, parent);
+    l->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(c.secondary.name()).arg(pixelSize));
+    return l;
+}
+
 // The list tile at the top of each card: icon, title and subtitle.
 QWidget* header(const SettingsCardConfig& c, const QString& icon, const QString& base, QWidget* parent,
                 QWidget* trailing = nullptr)
@@ -52,12 +60,12 @@ QWidget* header(const SettingsCardConfig& c, const QString& icon, const QString&
     auto* title = plain(c.translate(c.keyPrefix + base), row);
     title->setObjectName(QStringLiteral("cardTitle"));
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 500;").arg(c.text.name()));
-    auto* sub
-        = plain(c.translate(c.keyPrefix + base
-                            + (base == QLatin1String("settings_spaceMouse") ? QStringLiteral("_enabled")
-                                                                            : QStringLiteral("_subtitle"))),
-                row);
-    sub->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(c.secondary.name()));
+    auto* sub = mutedText(
+        c,
+        c.translate(c.keyPrefix + base
+                    + (base == QLatin1String("settings_spaceMouse") ? QStringLiteral("_enabled")
+                                                                    : QStringLiteral("_subtitle"))),
+        12, row);
     texts->addWidget(title);
     texts->addWidget(sub);
     h->addLayout(texts, 1);
@@ -156,10 +164,11 @@ MachineViewSettingsCard::MachineViewSettingsCard(SettingsCardConfig config, Mach
         top->addWidget(m_gauges[i]);
         top->addStretch(1);
         texts->addLayout(top);
-        auto* desc = plain(
-            m_config.translate(base + QLatin1Char('_') + valueName(level) + QStringLiteral("_desc")), box);
+        auto* desc = mutedText(
+            m_config,
+            m_config.translate(base + QLatin1Char('_') + valueName(level) + QStringLiteral("_desc")), 12,
+            box);
         desc->setAttribute(Qt::WA_TransparentForMouseEvents);
-        desc->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(m_config.secondary.name()));
         texts->addWidget(desc);
         row->addLayout(texts, 1);
         connect(box, &QPushButton::clicked, this, [this, level] { m_settings.setLevel(level); });
@@ -167,11 +176,10 @@ MachineViewSettingsCard::MachineViewSettingsCard(SettingsCardConfig config, Mach
         m_options[i] = box;
         col->addWidget(box);
     }
-    auto* hint = plain(m_config.translate(base + QStringLiteral("_hint")) + QStringLiteral("\n★ ")
-                           + m_config.translate(base + QStringLiteral("_recommended")),
-                       this);
-    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(m_config.secondary.name()));
-    col->addWidget(hint);
+    col->addWidget(mutedText(m_config,
+                             m_config.translate(base + QStringLiteral("_hint")) + QStringLiteral("\n★ ")
+                                 + m_config.translate(base + QStringLiteral("_recommended")),
+                             11, this));
     m_sub = core::Subscription(m_settings, [this] { redraw(); });
     redraw();
 }
@@ -250,9 +258,7 @@ GraphicsSettingsCard::GraphicsSettingsCard(SettingsCardConfig config, RenderQual
         row->add(b);
     }
     col->addWidget(row);
-    auto* hint = plain(m_config.translate(base + QStringLiteral("_hint")), this);
-    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(m_config.secondary.name()));
-    col->addWidget(hint);
+    col->addWidget(mutedText(m_config, m_config.translate(base + QStringLiteral("_hint")), 11, this));
     m_sub = core::Subscription(m_settings, [this] { redraw(); });
     redraw();
 }
@@ -346,9 +352,7 @@ SpaceMouseSettingsCard::SpaceMouseSettingsCard(SettingsCardConfig config, core::
         chips->add(chip);
     }
     col->addWidget(chips);
-    auto* hint = plain(m_config.translate(base + QStringLiteral("_hint")), this);
-    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(m_config.secondary.name()));
-    col->addWidget(hint);
+    col->addWidget(mutedText(m_config, m_config.translate(base + QStringLiteral("_hint")), 12, this));
     m_sub = core::Subscription(m_settings, [this] { redraw(); });
     redraw();
 }

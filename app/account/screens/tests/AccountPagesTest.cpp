@@ -15,6 +15,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/PictureViews.h"
+#include "tests/support/InkColumns.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 
@@ -570,13 +571,9 @@ TEST_F(AccountPagesTest, TheNameAndAddressStandBesideTheInitialsOnARightToLeftPa
         QWidget* top = label->window();
         const QImage picture = top->grab(QRect(label->mapTo(top, QPoint(0, 0)), label->size())).toImage();
         const QColor ground = picture.pixelColor(0, 0);
-        int left = picture.width(), right = -1;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                if (std::abs(picture.pixelColor(x, y).lightness() - ground.lightness()) > 60) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
+        const auto [left, right] = dorvilex::testing::inkColumns(picture, [&](int x, int y) {
+            return std::abs(picture.pixelColor(x, y).lightness() - ground.lightness()) > 60;
+        });
         ASSERT_LT(left, right) << what << ": no ink";
         EXPECT_GT(right, picture.width() - 8) << what << ": ends at the right edge";
         EXPECT_GT(left, picture.width() / 3) << what << ": not from the left";
@@ -651,11 +648,7 @@ TEST_F(AccountPagesTest, AFailedRoleDocumentUploadIsToldAndTheRegistrationGoesOn
     page->setRole(QString("student"));
     page->documentPicker()->accept(f.fileName(), "not-a-document.pdf");
     EXPECT_EQ(page->roleDocumentPath(), f.fileName());
-    page->firstNameField()->edit()->setText("Sara");
-    page->lastNameField()->edit()->setText("Neri");
-    page->emailField()->edit()->setText("studente@example.org");
-    page->passwordField()->edit()->setText("12345678");
-    page->confirmationField()->edit()->setText("12345678");
+    testing::typeInto(*page, {"Sara", "Neri", "studente@example.org", "12345678", "12345678"});
     page->submitRegistration();
     ASSERT_TRUE(waitUntil([&] { return nav->topName() != "auth"; }));
     EXPECT_TRUE(auth->getCurrentUser().has_value()) << "the account was created and signed in";
@@ -664,6 +657,38 @@ TEST_F(AccountPagesTest, AFailedRoleDocumentUploadIsToldAndTheRegistrationGoesOn
     const QString notice = ui::TopToastEntry::current()->message();
     EXPECT_TRUE(notice.startsWith("ui.doc_uploadFailed")) << notice.toStdString();
     EXPECT_EQ(backend->database().query("SELECT id FROM role_documents").size(), 0u);
+}
+
+// Signing in asks only for something in each field; a registration also for
+// both names, an address with '@', 8 characters and the same password twice.
+TEST_F(AccountPagesTest, TheAuthPageChecksTheFieldsItsTabAsksFor)
+{
+    struct Case {
+        const char* what;
+        bool registration;
+        QString firstName, email, password, confirmation;
+        QString firstNameError, emailError, passwordError, confirmationError;
+    };
+    const Case cases[] = {
+        {"sign in, short and without at", false, "", "ab.it", "1", "", "", "", "", ""},
+        {"sign in, blanks", false, "", "   ", "", "", "", "ui.auth_required", "ui.auth_required", ""},
+        {"register, all wrong", true, " ", "ab.it", "1234567", "7654321", "ui.auth_required",
+         "ui.auth_invalidEmail", "ui.auth_min8", "ui.auth_passwordsDiffer"},
+        {"register, confirmation differs", true, "Sara", "a@b.it", "12345678", "1234567", "", "", "",
+         "ui.auth_passwordsDiffer"},
+    };
+    auto* page = new AuthPage;
+    nav->push(page, "auth");
+    for (const Case& c : cases) {
+        page->setRegister(c.registration);
+        testing::typeInto(*page, {c.firstName, "Neri", c.email, c.password, c.confirmation});
+        emit page->mainButton()->clicked();
+        EXPECT_EQ(page->firstNameField()->error(), c.firstNameError) << c.what;
+        EXPECT_EQ(page->emailField()->error(), c.emailError) << c.what;
+        EXPECT_EQ(page->passwordField()->error(), c.passwordError) << c.what;
+        EXPECT_EQ(page->confirmationField()->error(), c.confirmationError) << c.what;
+        waitUntil([&] { return !page->isBusy(); });
+    }
 }
 
 TEST_F(AccountPagesTest, ChoosingNoRoleDropsThePickedDocument)

@@ -3,6 +3,7 @@
 #include "app/account/screens/AccountDialogs.h"
 #include "app/account/screens/tests/ScreensTestSupport.h"
 #include "app/account/session/DesktopBrowserLogin.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/backend_standin/BackendStandIn.h"
@@ -15,7 +16,6 @@
 namespace dorvilex::account {
 namespace {
 
-using testing::ScopedEnv;
 using testing::waitUntil;
 
 class LoginPageTest : public ::testing::Test, public testing::ScreensFixture {
@@ -91,11 +91,7 @@ TEST_F(LoginPageTest, ValidationByMode)
     for (const Case& c : cases) {
         if ((page->mode() == LoginPage::Mode::registration) != c.registration)
             page->toggleMode();
-        page->firstNameField()->edit()->setText("Anna");
-        page->lastNameField()->edit()->setText("Verdi");
-        page->emailField()->edit()->setText(c.email);
-        page->passwordField()->edit()->setText(c.password);
-        page->confirmationField()->edit()->setText(c.confirmation);
+        testing::typeInto(*page, {"Anna", "Verdi", c.email, c.password, c.confirmation});
         page->submit();
         EXPECT_EQ(page->emailField()->error(), c.emailError) << c.what;
         EXPECT_EQ(page->passwordField()->error(), c.passwordError) << c.what;
@@ -128,11 +124,7 @@ TEST_F(LoginPageTest, RegistrationShowsEveryFieldMessageAndSignsIn)
     ASSERT_TRUE(registerUser("taken@example.org").success);
     signOutLocally();
     page->toggleMode();
-    page->firstNameField()->edit()->setText("Luca");
-    page->lastNameField()->edit()->setText("Bianchi");
-    page->emailField()->edit()->setText("taken@example.org");
-    page->passwordField()->edit()->setText("abcdefgh");
-    page->confirmationField()->edit()->setText("abcdefgh");
+    testing::typeInto(*page, {"Luca", "Bianchi", "taken@example.org", "abcdefgh", "abcdefgh"});
     page->submit();
     ASSERT_TRUE(waitUntil([&] { return page->errorText().has_value(); }));
     EXPECT_FALSE(page->errorText()->isEmpty());
@@ -145,9 +137,8 @@ TEST_F(LoginPageTest, RegistrationShowsEveryFieldMessageAndSignsIn)
 
 TEST_F(LoginPageTest, ASignInWithoutPasswordTurnsToRecovery)
 {
-    tools::BackendStandIn standIn;
+    testing::PointedStandIn standIn;
     ASSERT_TRUE(standIn.start());
-    ScopedEnv env("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
     standIn.route("POST", "/api/v1/auth/login", [](const tools::StandInRequest&) {
         return tools::StandInReply::json(
             401, {{"status", "error"}, {"error", "password_not_set"}, {"message", "Nessuna password"}});
@@ -198,9 +189,8 @@ TEST(AccountDialogRules, EmailAddressValidation)
 TEST_F(LoginPageTest, PasswordDialogTakesThePasswordAsTyped)
 {
     page->closeWith(false);
-    tools::BackendStandIn standIn;
+    testing::PointedStandIn standIn;
     ASSERT_TRUE(standIn.start());
-    ScopedEnv env("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
     tokens.set(QString("tok"));
     standIn.route("POST", "/api/v1/auth/set-password", [](const tools::StandInRequest&) {
         return tools::StandInReply::json(200, {{"status", "success"}, {"message", "ok"}});

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/account/screens/CredentialForm.h"
 #include "app/account/screens/LoginGate.h"
 #include "app/account/session/tests/AccountTestSupport.h"
 #include "app/ui/framework/Navigator.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include <memory>
 
@@ -54,5 +56,19 @@ public:
     QWidget* home;
     account::GateHooks savedHooks;
 };
+
+// What a test types into a sign-in page's five fields, in their order.
+struct TypedCredentials {
+    QString firstName, lastName, email, password, confirmation;
+};
+
+inline void typeInto(const account::CredentialForm& page, const TypedCredentials& typed)
+{
+    page.firstNameField()->edit()->setText(typed.firstName);
+    page.lastNameField()->edit()->setText(typed.lastName);
+    page.emailField()->edit()->setText(typed.email);
+    page.passwordField()->edit()->setText(typed.password);
+    page.confirmationField()->edit()->setText(typed.confirmation);
+}
 
 }  // namespace dorvilex::testing

@@ -1,6 +1,7 @@
 #include "app/account/session/AuthService.h"
 
 #include "app/account/session/tests/AccountTestSupport.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "tests/support/TempPreferences.h"
 #include "tools/backend_standin/BackendStandIn.h"
@@ -35,6 +36,30 @@ protected:
                                  std::nullopt, done);
         });
     }
+};
+
+// One run of the application on the desktop's own credential store: its
+// preferences at `prefsPath` (read back first when `readBack`) and, once
+// started, an auth service over both.
+struct KeychainRun {
+    KeychainRun(const QString& prefsPath, bool readBack) : store(prefsPath, core::defaultScheduler())
+    {
+        if (readBack)
+            store.load();
+    }
+    // Starts the service as the application does; false when it never finished.
+    bool start(core::HttpClient& http, core::CrashReporting& reporter)
+    {
+        auth = std::make_unique<AuthService>(core::defaultScheduler(), reporter,
+                                             AuthService::Dependencies{&http, &keychain, &store, {}});
+        bool done = false;
+        auth->init([&] { done = true; });
+        return waitUntil([&] { return done; }, 30'000);
+    }
+
+    core::PreferencesStore store;
+    KeychainTokenStore keychain{QStringLiteral("Dorvilex tests")};
+    std::unique_ptr<AuthService> auth;
 };
 
 TEST_F(AuthServiceTest, SessionLifecycleAgainstTheLocalBackend)
@@ -179,30 +204,22 @@ TEST_F(AuthServiceTest, WithoutAKeyringTheSignInEndsWithTheRunAndLeavesNoTokenOn
     QDir().mkpath(QFileInfo(prefsPath).path());
     QString token;
     {
-        core::PreferencesStore store(prefsPath, core::defaultScheduler());
-        KeychainTokenStore keychain(QStringLiteral("Dorvilex tests"));
-        AuthService::Dependencies deps{&http, &keychain, &store, {}};
-        AuthService auth(core::defaultScheduler(), reporter, deps);
-        bool initDone = false;
-        auth.init([&] { initDone = true; });
-        ASSERT_TRUE(waitUntil([&] { return initDone; }, 30'000));
+        KeychainRun first(prefsPath, false);
+        ASSERT_TRUE(first.start(http, reporter));
+        AuthService& auth = *first.auth;
         const AuthResult reg = registerAnna(auth);
         ASSERT_TRUE(reg.success) << reg.message.value_or("").toStdString();
         ASSERT_TRUE(auth.cachedToken().has_value());
         token = *auth.cachedToken();
         EXPECT_TRUE(auth.sessionForThisRunOnly());
         EXPECT_TRUE(auth.userNotifier.value().has_value());
-        store.flush();
+        first.store.flush();
     }
     // The next run.
-    core::PreferencesStore store(prefsPath, core::defaultScheduler());
-    store.load();
-    KeychainTokenStore keychain(QStringLiteral("Dorvilex tests"));
-    AuthService::Dependencies deps{&http, &keychain, &store, {}};
-    AuthService auth(core::defaultScheduler(), reporter, deps);
-    bool initDone = false;
-    auth.init([&] { initDone = true; });
-    ASSERT_TRUE(waitUntil([&] { return initDone; }, 30'000));
+    KeychainRun next(prefsPath, true);
+    ASSERT_TRUE(next.start(http, reporter));
+    core::PreferencesStore& store = next.store;
+    AuthService& auth = *next.auth;
     EXPECT_FALSE(auth.userNotifier.value().has_value());
     EXPECT_FALSE(auth.getCurrentUser().has_value());
     EXPECT_FALSE(auth.cachedToken().has_value());
@@ -347,13 +364,8 @@ TEST_F(AuthServiceTest, RoleDocumentStatusIsTheBackendsWordOrNone)
 
 class AuthServiceStandInTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(standIn.start());
-        env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
-    }
-    tools::BackendStandIn standIn;
-    std::unique_ptr<ScopedEnv> env;
+    void SetUp() override { ASSERT_TRUE(standIn.start()); }
+    testing::PointedStandIn standIn;
     AccountFixture f;  // for its preferences, store and client; its backend is not used
 };
 

@@ -3,6 +3,7 @@
 // be written says why and gives no file.
 
 #include "app/cnc/store/StateAside.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,13 +14,9 @@
 
 using namespace dorvilex;
 
-namespace {
+using dorvilex::testing::fileBytes;
 
-QByteArray contents(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+namespace {
 
 TEST(StateAside, KeepsEachDamagedTextBesideThePreferencesWithoutOverwriting)
 {
@@ -38,8 +35,8 @@ TEST(StateAside, KeepsEachDamagedTextBesideThePreferencesWithoutOverwriting)
     EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(prefs).absolutePath());
     EXPECT_TRUE(QFileInfo(first).fileName().startsWith("machine_state_v1.corrotto-"));
     EXPECT_TRUE(first.endsWith(".json"));
-    EXPECT_EQ(contents(first), "{broken");
-    EXPECT_EQ(contents(second), "{other");
+    EXPECT_EQ(fileBytes(first), "{broken");
+    EXPECT_EQ(fileBytes(second), "{other");
     EXPECT_EQ(failures, 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/base/Log.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
@@ -15,7 +16,6 @@
 namespace dorvilex::testing {
 
 using namespace dorvilex::core;
-using dorvilex::tools::BackendStandIn;
 using dorvilex::tools::StandInReply;
 using dorvilex::tools::StandInRequest;
 using Json = nlohmann::ordered_json;
@@ -42,8 +42,7 @@ struct AnalyticsFixture : ::testing::Test {
     ManualScheduler clock{QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC)};
     std::unique_ptr<PreferencesStore> store
         = std::make_unique<PreferencesStore>(dir.filePath("prefs.json"), clock);
-    BackendStandIn standIn;
-    std::optional<ScopedEnv> base;
+    PointedStandIn standIn;
     HttpClient http{clock};
     int status = 200;
     std::vector<std::string> log;
@@ -52,7 +51,6 @@ struct AnalyticsFixture : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(standIn.start());
-        base.emplace(BackendConfig::kBaseUrlEnv, standIn.baseUrl().toUtf8());
         standIn.route("POST", kPath,
                       [this](const StandInRequest&) { return StandInReply::json(status, Json::object()); });
     }

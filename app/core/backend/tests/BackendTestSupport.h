@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/backend/HttpClient.h"
+#include "tests/support/LoopUntil.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -29,14 +30,7 @@ inline core::HttpResponse sendAndWait(core::HttpClient& client, core::HttpReques
 template <typename Condition>
 bool waitUntil(Condition condition, int timeoutMs = 10'000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return condition();
+    return loopUntil(condition, timeoutMs, 10);
 }
 
 // Sets an environment variable for as long as it lives.

@@ -5,8 +5,10 @@
 #include "app/core/crash/ReportRateLimiter.h"
 
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
+#include "tests/support/ScopedPreferencesFile.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QCoreApplication>
@@ -17,28 +19,23 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex::core;
+using dorvilex::testing::PointedStandIn;
 using dorvilex::testing::ScopedEnv;
 using dorvilex::testing::sendAndWait;
-using dorvilex::tools::BackendStandIn;
 using dorvilex::tools::StandInReply;
 using dorvilex::tools::StandInRequest;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct HttpFixture : ::testing::Test {
-    QTemporaryDir dir;
-    PreferencesStore store{dir.filePath("preferences.json"), defaultScheduler()};
-    ScopedPreferences prefsScope{store};
-    BackendStandIn standIn;
-    std::optional<ScopedEnv> base;
+struct HttpFixture : ::testing::Test, dorvilex::testing::ScopedPreferencesFile {
+    PointedStandIn standIn;
     HttpClient client{defaultScheduler()};
     std::optional<QString> token;
 
     void SetUp() override
     {
         ASSERT_TRUE(standIn.start());
-        base.emplace(BackendConfig::kBaseUrlEnv, standIn.baseUrl().toUtf8());
         client.setSessionTokenProvider([this] { return token; });
     }
 };
@@ -205,7 +202,7 @@ TEST_F(HttpFixture, SessionTokenGoesOnlyToHttpsOrThisMachine)
 
 TEST_F(HttpFixture, BaseAddressIsASettingTheEnvironmentOverrides)
 {
-    base.reset();
+    standIn.releaseAddress();
     const HttpResponse none = sendAndWait(client, get("/api/v1/x"));
     EXPECT_EQ(none.failure, HttpFailure::notConfigured);
     EXPECT_TRUE(isNetworkError(none.error));

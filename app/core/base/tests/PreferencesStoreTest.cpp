@@ -1,6 +1,7 @@
 #include "app/core/base/PreferencesStore.h"
 
 #include "app/core/base/AtomicFile.h"
+#include "tests/support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,12 +11,9 @@
 using namespace dorvilex::core;
 using std::chrono::milliseconds;
 
+using dorvilex::testing::fileBytes;
+
 namespace {
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 }  // namespace
 
 TEST(PreferencesStore, CoalescesWritesAndReloadsTypedValues)
@@ -37,7 +35,7 @@ TEST(PreferencesStore, CoalescesWritesAndReloadsTypedValues)
         EXPECT_FALSE(store.hasPendingWrite());
     }
     EXPECT_EQ(
-        readAll(path),
+        fileBytes(path),
         R"({"selected_language":"ar","developer_mode_enabled":true,"count":3,"ratio":45.0,"order":["fanuc","haas"]})");
     PreferencesStore again(path, clock);
     ASSERT_TRUE(again.load());
@@ -80,7 +78,7 @@ TEST(PreferencesStore, DamagedFileStartsEmptyAndIsNotOverwrittenUntilAChange)
         EXPECT_FALSE(store.load());
         EXPECT_TRUE(store.keys().isEmpty());
     }
-    EXPECT_EQ(readAll(path), "{not json");
+    EXPECT_EQ(fileBytes(path), "{not json");
 
     ASSERT_TRUE(writeFileAtomic(path, ""));
     PreferencesStore empty(path, clock);

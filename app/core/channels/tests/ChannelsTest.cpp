@@ -230,6 +230,23 @@ TEST(EventChannel, ARefusedListenIsAnErrorReplyAndReachesOnError)
     EXPECT_EQ(errors, std::vector<std::string>{"busy"});
 }
 
+// A producer that goes away, or is given an empty handler, leaves the
+// channel unhandled: a listen then gets the not-implemented reply.
+TEST(EventChannel, ItsHandlerGoesWithItAndWithAnEmptyOne)
+{
+    InProcessMessenger messenger;
+    MethodChannel listener(messenger.appEnd(), "e");
+    {
+        Producer producer(messenger.runnerEnd());
+        EXPECT_EQ(call(listener, "listen")->kind, MethodReply::Kind::Success);
+    }
+    EXPECT_EQ(call(listener, "listen")->kind, MethodReply::Kind::NotImplemented);
+    Producer cleared(messenger.runnerEnd());
+    cleared.channel.setStreamHandler({});
+    EXPECT_EQ(call(listener, "listen")->kind, MethodReply::Kind::NotImplemented);
+    EXPECT_TRUE(cleared.log.empty());
+}
+
 TEST(EventStream, CancelsWhenDestroyedWhileListening)
 {
     InProcessMessenger messenger;

@@ -2,7 +2,7 @@
 
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
-#include "tests/support/TempPreferences.h"
+#include "tests/support/ClockedAppPreferences.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -16,10 +16,11 @@ using std::chrono::seconds;
 namespace {
 
 // A reporter on a manual clock whose transport records every report.
-struct ReporterFixture : ::testing::Test {
-    ManualScheduler clock{QDateTime(QDate(2026, 3, 2), QTime(10, 15, 30, 250), Qt::UTC)};
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    PreferencesStore& store = tempPrefs.store();
+struct ReporterFixture : ::testing::Test, dorvilex::testing::ClockedAppPreferences {
+    ReporterFixture() : ClockedAppPreferences(QDateTime(QDate(2026, 3, 2), QTime(10, 15, 30, 250), Qt::UTC))
+    {
+    }
+
     CrashReporting reporter{clock};
     std::vector<Json> sent;
     std::optional<QString> failWith;
@@ -78,7 +79,7 @@ TEST_F(ReporterFixture, MinimalReportHasTheMandatoryMembersInOrder)
 TEST_F(ReporterFixture, FullReportCarriesEveryOptionalMemberInOrder)
 {
     makeReady();
-    store.setString("device_unique_id", "abc123");
+    prefs.setString("device_unique_id", "abc123");
     reporter.setLocaleFields([] {
         return Json{{"app_language", "it"}, {"device_language", "en"}, {"device_country", "IT"}};
     });
@@ -179,10 +180,10 @@ TEST_F(ReporterFixture, DeviceIdIsAHashOfTheMachineIdAndIsKept)
     const QString id = getDeviceId(machineIdPath);
     EXPECT_EQ(id.size(), 64);
     EXPECT_FALSE(id.contains("0123456789abcdef"));
-    EXPECT_EQ(store.getString("device_unique_id"), id);
+    EXPECT_EQ(prefs.getString("device_unique_id"), id);
     EXPECT_EQ(getDeviceId(tempPrefs.home().root() + "/elsewhere"), id);
 
-    store.remove("device_unique_id");
+    prefs.remove("device_unique_id");
     const QString fallback = getDeviceId(tempPrefs.home().root() + "/missing");
     EXPECT_TRUE(QRegularExpression("^cnc_\\d+_\\d{1,3}$").match(fallback).hasMatch())
         << fallback.toStdString();

@@ -2,7 +2,7 @@
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
-#include "tests/support/TempPreferences.h"
+#include "tests/support/ClockedAppPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,9 @@ namespace dorvilex::testing {
 
 // A ready crash reporter on a manual clock and its own preferences, whose
 // reports are kept in `sent` instead of being posted.
-struct RecordingReporterFixture : ::testing::Test {
+struct RecordingReporterFixture : ::testing::Test, ClockedAppPreferences {
     using Json = core::CrashReporting::Json;
 
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    core::PreferencesStore& store = tempPrefs.store();
     core::CrashReporting reporter{clock};
     std::vector<Json> sent;
 

@@ -2,6 +2,7 @@
 #include "app/core/hardware/SystemInfo.h"
 
 #include "app/core/base/Log.h"
+#include "tests/support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -134,10 +135,8 @@ TEST(SystemInfo, MemoryFromMeminfo)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("meminfo");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("MemFree:          102400 kB\nMemTotal:       16318412 kB\n");
-    f.close();
+    ASSERT_TRUE(dorvilex::testing::writeFileBytes(
+        path, "MemFree:          102400 kB\nMemTotal:       16318412 kB\n"));
     EXPECT_EQ(totalMemoryMb(path), 15935);
     EXPECT_FALSE(totalMemoryMb(dir.filePath("missing")));
     // The system's own file, whose reported size is 0.

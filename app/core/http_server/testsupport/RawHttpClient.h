@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/LoopUntil.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -13,14 +15,7 @@ namespace dorvilex::testing {
 template <typename Condition>
 bool spinUntil(Condition condition, int timeoutMs = 5'000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return condition();
+    return loopUntil(condition, timeoutMs, 5);
 }
 
 // Lets the loopback deliver what was written and the server react to it.

@@ -2,6 +2,7 @@
 
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex::core;
+
+using dorvilex::testing::fileBytes;
+using dorvilex::testing::writeFileBytes;
 
 namespace {
 
@@ -44,18 +48,6 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"html", "<html></html>", PrefsFileVerdict::corruptNotJson}),
     [](const auto& info) { return std::string(info.param.name); });
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 struct GuardFixture : ::testing::Test {
     QTemporaryDir dir;
     ManualScheduler clock{QDateTime(QDate(2024, 1, 31), QTime(17, 45, 2))};
@@ -67,9 +59,9 @@ struct GuardFixture : ::testing::Test {
 TEST_F(GuardFixture, SoundMissingAndEmptyFilesStayInPlace)
 {
     EXPECT_FALSE(PrefsGuard::check(path(), clock));
-    ASSERT_TRUE(writeBytes(path(), QByteArray()));
+    ASSERT_TRUE(writeFileBytes(path(), QByteArray()));
     EXPECT_FALSE(PrefsGuard::check(path(), clock));
-    ASSERT_TRUE(writeBytes(path(), R"({"a":1})"));
+    ASSERT_TRUE(writeFileBytes(path(), R"({"a":1})"));
     EXPECT_FALSE(PrefsGuard::check(path(), clock));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"preferences.json"});
 }
@@ -77,7 +69,7 @@ TEST_F(GuardFixture, SoundMissingAndEmptyFilesStayInPlace)
 TEST_F(GuardFixture, ZeroedFileIsMovedAsideAndTheStoreStartsEmpty)
 {
     const QByteArray zeroed(4096, '\0');
-    ASSERT_TRUE(writeBytes(path(), zeroed));
+    ASSERT_TRUE(writeFileBytes(path(), zeroed));
 
     const auto result = PrefsGuard::check(path(), clock);
     ASSERT_TRUE(result);
@@ -86,7 +78,7 @@ TEST_F(GuardFixture, ZeroedFileIsMovedAsideAndTheStoreStartsEmpty)
     EXPECT_EQ(result->size, 4096);
     EXPECT_EQ(result->path, moved);
     EXPECT_EQ(result->text(), "prefs corruptNul, 4096 byte → " + moved);
-    EXPECT_EQ(readBytes(moved), zeroed);
+    EXPECT_EQ(fileBytes(moved), zeroed);
     EXPECT_FALSE(QFile::exists(path()));
 
     PreferencesStore store(path(), clock);
@@ -99,19 +91,19 @@ TEST_F(GuardFixture, QuarantinesInTheSameSecondNeverOverwriteEachOther)
     const QByteArray first = R"({"cut)";
     const QByteArray second = "<html>";
     const QByteArray third(3, '\0');
-    ASSERT_TRUE(writeBytes(path(), first));
+    ASSERT_TRUE(writeFileBytes(path(), first));
     const auto a = PrefsGuard::check(path(), clock);
-    ASSERT_TRUE(writeBytes(path(), second));
+    ASSERT_TRUE(writeFileBytes(path(), second));
     const auto b = PrefsGuard::check(path(), clock);
-    ASSERT_TRUE(writeBytes(path(), third));
+    ASSERT_TRUE(writeFileBytes(path(), third));
     const auto c = PrefsGuard::check(path(), clock);
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(a->path, dir.filePath("preferences.corrotto-20240131T174502.json"));
     EXPECT_EQ(b->path, dir.filePath("preferences.corrotto-20240131T174502-2.json"));
     EXPECT_EQ(c->path, dir.filePath("preferences.corrotto-20240131T174502-3.json"));
-    EXPECT_EQ(readBytes(a->path), first);
-    EXPECT_EQ(readBytes(b->path), second);
-    EXPECT_EQ(readBytes(c->path), third);
+    EXPECT_EQ(fileBytes(a->path), first);
+    EXPECT_EQ(fileBytes(b->path), second);
+    EXPECT_EQ(fileBytes(c->path), third);
     EXPECT_EQ(c->verdict, PrefsFileVerdict::corruptNul);
     EXPECT_EQ(b->verdict, PrefsFileVerdict::corruptNotJson);
 }

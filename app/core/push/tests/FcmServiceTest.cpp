@@ -2,6 +2,7 @@
 
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/base/Log.h"
 #include "app/core/push/tests/FakePushService.h"
 #include "tools/backend_standin/BackendStandIn.h"
@@ -12,9 +13,8 @@
 
 using namespace dorvilex::core;
 using dorvilex::testing::FakePushService;
-using dorvilex::testing::ScopedEnv;
+using dorvilex::testing::PointedStandIn;
 using dorvilex::testing::waitUntil;
-using dorvilex::tools::BackendStandIn;
 using dorvilex::tools::StandInReply;
 using dorvilex::tools::StandInRequest;
 using Json = nlohmann::ordered_json;
@@ -27,8 +27,7 @@ struct PushFixture : ::testing::Test {
     QTemporaryDir dir;
     ManualScheduler clock{QDateTime(QDate(2026, 5, 1), QTime(9, 0))};
     PreferencesStore store{dir.filePath("prefs.json"), clock};
-    BackendStandIn standIn;
-    std::optional<ScopedEnv> base;
+    PointedStandIn standIn;
     HttpClient http{clock};
     FakePushService push;
     FcmService fcm{push, store, http};
@@ -42,7 +41,6 @@ struct PushFixture : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(standIn.start());
-        base.emplace(BackendConfig::kBaseUrlEnv, standIn.baseUrl().toUtf8());
         prompter.setDialog([this](std::function<void(bool)> a) {
             ++dialogs;
             answer = std::move(a);

@@ -2,11 +2,13 @@
 
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/startup/SimulatorHooks.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tools/backend_standin/BackendStandIn.h"
@@ -18,18 +20,13 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex::core;
+using dorvilex::testing::PointedStandIn;
 using dorvilex::testing::ScopedEnv;
 using dorvilex::testing::TempHome;
-using dorvilex::tools::BackendStandIn;
+
+using dorvilex::testing::writeFileBytes;
 
 namespace {
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QString message(const dorvilex::tools::StandInRequest& r)
 {
@@ -51,12 +48,11 @@ TEST(AppStartup, QuarantinesDamagedPreferencesReportsBothWarningsInOrderAndStart
 {
     TempHome home;
     const QString prefsPath = preferencesFilePath();
-    ASSERT_TRUE(writeBytes(prefsPath, QByteArray(16, '\0')));
-    ASSERT_TRUE(writeBytes(home.folders().documents + "/dorvilex/WebView2", "not a folder"));
+    ASSERT_TRUE(writeFileBytes(prefsPath, QByteArray(16, '\0')));
+    ASSERT_TRUE(writeFileBytes(home.folders().documents + "/dorvilex/WebView2", "not a folder"));
 
-    BackendStandIn standIn;
+    PointedStandIn standIn;
     ASSERT_TRUE(standIn.start());
-    ScopedEnv base(BackendConfig::kBaseUrlEnv, standIn.baseUrl().toUtf8());
     ScopedEnv key(BackendConfig::kCrashApiKeyEnv, QByteArray(64, 'f'));
     PreferencesStore store(prefsPath, defaultScheduler());
     ScopedPreferences prefsScope(store);

@@ -2,6 +2,7 @@
 
 #include "app/core/base/Log.h"
 #include "app/core/base/PreferencesStore.h"
+#include "tests/support/ScopedPreferencesFile.h"
 
 #include <QTemporaryDir>
 
@@ -14,15 +15,12 @@ using Slot = StartupServices::Slot;
 
 namespace {
 
-struct ServicesFixture : ::testing::Test {
-    QTemporaryDir exeDir;
-    PreferencesStore store{exeDir.filePath("preferences.json"), defaultScheduler()};
-    ScopedPreferences prefsScope{store};
+struct ServicesFixture : ::testing::Test, dorvilex::testing::ScopedPreferencesFile {
     StartupServices services;
     std::vector<std::string> log;
     ScopedLogSink sink{[this](std::string_view l) { log.emplace_back(l); }};
 
-    void SetUp() override { services.setExecutableDir(exeDir.path()); }
+    void SetUp() override { services.setExecutableDir(dir.path()); }
     bool logged(const std::string& line) const
     {
         return std::find(log.begin(), log.end(), line) != log.end();

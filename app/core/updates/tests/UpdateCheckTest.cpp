@@ -2,6 +2,7 @@
 
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/hardware/HardwareCheck.h"
 #include "tools/backend_standin/BackendStandIn.h"
@@ -11,9 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace dorvilex::core;
-using dorvilex::testing::ScopedEnv;
+using dorvilex::testing::PointedStandIn;
 using dorvilex::testing::waitUntil;
-using dorvilex::tools::BackendStandIn;
 using dorvilex::tools::StandInReply;
 using dorvilex::tools::StandInRequest;
 using Json = nlohmann::ordered_json;
@@ -27,8 +27,7 @@ struct UpdateFixture : ::testing::Test {
     QTemporaryDir dir;
     ManualScheduler clock;
     PreferencesStore store{dir.filePath("prefs.json"), clock};
-    BackendStandIn standIn;
-    std::optional<ScopedEnv> base;
+    PointedStandIn standIn;
     HttpClient http{clock};
     UpdateNotifier notifier;
     AppFeatures features{store};
@@ -45,7 +44,6 @@ struct UpdateFixture : ::testing::Test {
             done(std::nullopt);
         });
         ASSERT_TRUE(standIn.start());
-        base.emplace(BackendConfig::kBaseUrlEnv, standIn.baseUrl().toUtf8());
         standIn.route("POST", kPath, [this](const StandInRequest&) { return reply; });
     }
     void run(bool force)

@@ -17,6 +17,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/CncAppBar.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -32,6 +33,9 @@
 #include <memory>
 
 namespace dorvilex::projects {
+using dorvilex::testing::fileBytes;
+using dorvilex::testing::writeFileBytes;
+
 namespace {
 
 QString toast()
@@ -45,19 +49,6 @@ void dismissToast()
     if (auto* entry = ui::TopToastEntry::current())
         entry->dismiss();
     (void)QTest::qWaitFor([] { return toast().isEmpty(); }, 2000);
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The dialogs the backup screens ask, answered by the test; put back after it.
@@ -120,7 +111,7 @@ TEST_F(HeaderBackupTest, FromTheHomeHeaderABackupIsMadeSharedAndRestored)
     BackupService service(services, db);
     const QString program
         = home.folders().documents + QStringLiteral("/cnc_programs/tornio_standard/O0042.json");
-    ASSERT_TRUE(writeFile(program, R"({"name":"O0042","data":{}})"));
+    ASSERT_TRUE(writeFileBytes(program, R"({"name":"O0042","data":{}})"));
 
     // As the application installs it.
     installHeaderBackup(&service);
@@ -161,18 +152,22 @@ TEST_F(HeaderBackupTest, FromTheHomeHeaderABackupIsMadeSharedAndRestored)
     ASSERT_TRUE(created->success) << created->error.toStdString();
     EXPECT_EQ(backupCount(created->stats, "latheProgramsCount"), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return toast() == QStringLiteral("Backup condiviso"); }, 5000));
-    EXPECT_TRUE(readFile(shareTarget).contains("O0042"));
+    EXPECT_TRUE(fileBytes(shareTarget).contains("O0042"));
     EXPECT_FALSE(root->findChild<QDialog*>(QStringLiteral("headerBackupProgress")));
     EXPECT_FALSE(root->findChild<HeaderBackupDialog*>(QStringLiteral("headerBackupDialog")));
     dismissToast();
 
+    // The menu entry's dialog, and its restore button pressed.
+    const auto restoreFromTheMenu = [&] {
+        entry->click();
+        auto* shown = root->findChild<HeaderBackupDialog*>(QStringLiteral("headerBackupDialog"));
+        ASSERT_TRUE(shown);
+        shown->restoreButton()->click();
+    };
     // Restore: nothing starts without the warning's agreement.
     QFile::remove(program);
     answer = false;
-    entry->click();
-    dialog = root->findChild<HeaderBackupDialog*>(QStringLiteral("headerBackupDialog"));
-    ASSERT_TRUE(dialog);
-    dialog->restoreButton()->click();
+    ASSERT_NO_FATAL_FAILURE(restoreFromTheMenu());
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(picks, 0);
     QTest::qWait(50);
@@ -181,17 +176,14 @@ TEST_F(HeaderBackupTest, FromTheHomeHeaderABackupIsMadeSharedAndRestored)
     // Agreed, and the shared copy picked: the program is back and the toast says so.
     answer = true;
     picked = shareTarget;
-    entry->click();
-    dialog = root->findChild<HeaderBackupDialog*>(QStringLiteral("headerBackupDialog"));
-    ASSERT_TRUE(dialog);
-    dialog->restoreButton()->click();
+    ASSERT_NO_FATAL_FAILURE(restoreFromTheMenu());
     EXPECT_EQ(picks, 1);
     ASSERT_TRUE(root->findChild<QDialog*>(QStringLiteral("headerBackupProgress")));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return toast().startsWith(QStringLiteral("Ripristino completato. Elementi ripristinati: ")); },
         30000));
     EXPECT_TRUE(toast().endsWith(QStringLiteral(". Età del backup in giorni: 0"))) << toast().toStdString();
-    EXPECT_TRUE(readFile(program).contains("O0042"));
+    EXPECT_TRUE(fileBytes(program).contains("O0042"));
     EXPECT_FALSE(root->findChild<QDialog*>(QStringLiteral("headerBackupProgress")));
     root.reset();
     prefs.flush();
@@ -206,7 +198,7 @@ TEST_F(HeaderBackupTest, AFailedBackupIsSaidAfterTheHeaderWentAway)
     core::Services broken = ts.services();
     // The temporary folder is a file: no backup can be written.
     const QString blocker = ts.services().folders.documents + QStringLiteral("/not-a-folder");
-    ASSERT_TRUE(writeFile(blocker, "x"));
+    ASSERT_TRUE(writeFileBytes(blocker, "x"));
     broken.folders.temporary = blocker;
     BackupService service(broken, db);
 

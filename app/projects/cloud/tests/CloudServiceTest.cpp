@@ -1,8 +1,7 @@
 #include "app/projects/cloud/CloudProjectService.h"
 
-#include "app/account/session/AuthService.h"
-#include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/projects/cloud/tests/CloudOverAccount.h"
 #include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
@@ -16,32 +15,18 @@
 using namespace dorvilex;
 using namespace dorvilex::projects;
 using Json = nlohmann::ordered_json;
-using dorvilex::testing::ScopedEnv;
 using dorvilex::testing::waitUntil;
 
 namespace {
 
-// A cloud service over an account whose token the test sets, talking to
-// `baseUrl`. The network clock is manual, so time-outs are the test's.
-class CloudFixture : public ::testing::Test {
+// The cloud service with texts that show their key and the status code.
+class CloudFixture : public ::testing::Test, public dorvilex::testing::CloudOverAccount {
 protected:
     CloudFixture()
     {
         ts.services().translator = [](const QString& key, const core::TrArgs& args) {
             return core::fillPlaceholders(key + QStringLiteral(" {statusCode}"), args);
         };
-        account::AuthService::Dependencies deps;
-        deps.http = &http;
-        deps.tokens = &tokens;
-        deps.prefs = &ts.services().preferences;
-        auth = std::make_unique<account::AuthService>(netClock, ts.reporter, deps);
-        service = std::make_unique<CloudProjectService>(http, *auth, ts.services());
-    }
-
-    void pointAt(const QString& baseUrl)
-    {
-        env.reset();
-        env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", baseUrl.toUtf8());
     }
 
     template <typename T, typename Start>
@@ -54,7 +39,7 @@ protected:
     }
     CloudResult<CloudProjectList> list(std::optional<QString> machine = std::nullopt)
     {
-        return wait<CloudProjectList>([&](auto done) { service->getProjects(machine, done); });
+        return wait<CloudProjectList>([&](auto done) { cloud->getProjects(machine, done); });
     }
     bool loggedStart(const std::string& start) const
     {
@@ -63,14 +48,6 @@ protected:
                 return true;
         return false;
     }
-
-    dorvilex::testing::TestServices ts;
-    core::ManualScheduler netClock;
-    core::HttpClient http{netClock};
-    account::MemoryTokenStore tokens;
-    std::unique_ptr<account::AuthService> auth;
-    std::unique_ptr<CloudProjectService> service;
-    std::unique_ptr<ScopedEnv> env;
 };
 
 class CloudStandInTest : public CloudFixture {
@@ -92,13 +69,13 @@ TEST_F(CloudStandInTest, WithoutATokenNothingIsSent)
          {std::optional<QString>(), std::optional<QString>(QString())}) {
         tokens.set(token);
         EXPECT_EQ(list().error, QStringLiteral("not_authenticated"));
-        EXPECT_EQ((wait<QString>([&](auto done) { service->downloadGcode(1, done); }).error),
+        EXPECT_EQ((wait<QString>([&](auto done) { cloud->downloadGcode(1, done); }).error),
                   QStringLiteral("not_authenticated"));
         EXPECT_EQ((wait<CloudProject>([&](auto done) {
-                       service->createProject(QStringLiteral("n"), {}, QStringLiteral("G0"), done);
+                       cloud->createProject(QStringLiteral("n"), {}, QStringLiteral("G0"), done);
                    }).error),
                   QStringLiteral("not_authenticated"));
-        EXPECT_EQ((wait<CloudNothing>([&](auto done) { service->deleteProject(1, done); }).error),
+        EXPECT_EQ((wait<CloudNothing>([&](auto done) { cloud->deleteProject(1, done); }).error),
                   QStringLiteral("not_authenticated"));
     }
     EXPECT_TRUE(standIn.requests().empty());
@@ -184,7 +161,7 @@ TEST_F(CloudStandInTest, SlowAnswersTimeOut)
         return reply;
     });
     std::optional<CloudResult<CloudProjectList>> out;
-    service->getProjects(std::nullopt, [&](const auto& r) { out = r; });
+    cloud->getProjects(std::nullopt, [&](const auto& r) { out = r; });
     ASSERT_TRUE(standIn.waitForRequests(QStringLiteral("/api/v1/cloud/projects"), 1));
     netClock.advance(core::Milliseconds(CloudProjectService::kListTimeoutMs - 1));
     waitUntil([] { return false; }, 50);
@@ -205,9 +182,9 @@ TEST_F(CloudStandInTest, UploadsAreMultipartWithTheFileNameOfTheirKind)
                                                  {"kind", "project"}}}});
     });
     const auto r = wait<CloudProject>([&](auto done) {
-        service->createProject(QStringLiteral("Albero a gradini"), QString(),
-                               QStringLiteral("{\"name\": \"Ø\"}"), done, QStringLiteral("lathe"),
-                               QStringLiteral("project"), QStringLiteral("FANUC"));
+        cloud->createProject(QStringLiteral("Albero a gradini"), QString(),
+                             QStringLiteral("{\"name\": \"Ø\"}"), done, QStringLiteral("lathe"),
+                             QStringLiteral("project"), QStringLiteral("FANUC"));
     });
     ASSERT_TRUE(r.success) << r.error->toStdString();
     EXPECT_EQ(r.data->id, 9);
@@ -234,8 +211,8 @@ TEST_F(CloudStandInTest, UploadsAreMultipartWithTheFileNameOfTheirKind)
             "POST", QStringLiteral("/api/v1/cloud/projects"),
             [answer](const tools::StandInRequest&) { return tools::StandInReply::json(201, answer); });
         const auto accepted = wait<CloudProject>([&](auto done) {
-            service->createProject(QStringLiteral("Perno corto"), QStringLiteral("d"), QStringLiteral("G0"),
-                                   done, QStringLiteral("mill"), QStringLiteral("program"));
+            cloud->createProject(QStringLiteral("Perno corto"), QStringLiteral("d"), QStringLiteral("G0"),
+                                 done, QStringLiteral("mill"), QStringLiteral("program"));
         });
         EXPECT_TRUE(accepted.success) << answer.dump();
         EXPECT_FALSE(accepted.error);
@@ -258,9 +235,9 @@ TEST_F(CloudStandInTest, AQuoteOrLineBreakInTheNameStaysInsideTheFileName)
                                                  {"updated_at", "2025-01-02T03:04:05Z"}}}});
     });
     const auto r = wait<CloudProject>([&](auto done) {
-        service->createProject(QStringLiteral("Perno \"A\"\r\nContent-Type: text/html"), QString(),
-                               QStringLiteral("G0 X0"), done, QStringLiteral("lathe"),
-                               QStringLiteral("program"));
+        cloud->createProject(QStringLiteral("Perno \"A\"\r\nContent-Type: text/html"), QString(),
+                             QStringLiteral("G0 X0"), done, QStringLiteral("lathe"),
+                             QStringLiteral("program"));
     });
     ASSERT_TRUE(r.success);
     ASSERT_EQ(standIn.requests().size(), 1u);
@@ -292,7 +269,7 @@ TEST_F(CloudStandInTest, DownloadsDecodeByTheirCharsetAndDeletesTakeNoContent)
                           reply.body = c.body;
                           return reply;
                       });
-        const auto r = wait<QString>([&](auto done) { service->downloadGcode(12, done); });
+        const auto r = wait<QString>([&](auto done) { cloud->downloadGcode(12, done); });
         ASSERT_TRUE(r.success);
         EXPECT_EQ(*r.data, c.text);
     }
@@ -302,7 +279,7 @@ TEST_F(CloudStandInTest, DownloadsDecodeByTheirCharsetAndDeletesTakeNoContent)
         reply.contentType.clear();
         return reply;
     });
-    EXPECT_TRUE((wait<CloudNothing>([&](auto done) { service->deleteProject(12, done); }).success));
+    EXPECT_TRUE((wait<CloudNothing>([&](auto done) { cloud->deleteProject(12, done); }).success));
 }
 
 // The application's own backend stand-in keeps each user's cloud space.
@@ -323,7 +300,7 @@ TEST_F(CloudFixture, RoundTripThroughTheLocalBackend)
     tokens.set(anna);
     const QString program = QStringLiteral("O0001\nG0 X20 Z2 (Ø20)\n");
     const auto created = wait<CloudProject>([&](auto done) {
-        service->createProject(QStringLiteral("Perno"), QStringLiteral("prova"), program, done);
+        cloud->createProject(QStringLiteral("Perno"), QStringLiteral("prova"), program, done);
     });
     ASSERT_TRUE(created.success) << created.error->toStdString();
     EXPECT_EQ(created.data->kind, QStringLiteral("program"));
@@ -334,18 +311,18 @@ TEST_F(CloudFixture, RoundTripThroughTheLocalBackend)
     EXPECT_EQ(listed.data->used, 1);
     EXPECT_TRUE(list(QStringLiteral("milling")).data->items.empty());
     const qint64 id = listed.data->items[0].id;
-    EXPECT_EQ(*wait<QString>([&](auto done) { service->downloadGcode(id, done); }).data, program);
+    EXPECT_EQ(*wait<QString>([&](auto done) { cloud->downloadGcode(id, done); }).data, program);
 
     // Another user sees nothing of it and cannot take or remove it.
     tokens.set(bruno);
     EXPECT_TRUE(list().data->items.empty());
-    EXPECT_FALSE((wait<QString>([&](auto done) { service->downloadGcode(id, done); }).success));
-    EXPECT_FALSE((wait<CloudNothing>([&](auto done) { service->deleteProject(id, done); }).success));
+    EXPECT_FALSE((wait<QString>([&](auto done) { cloud->downloadGcode(id, done); }).success));
+    EXPECT_FALSE((wait<CloudNothing>([&](auto done) { cloud->deleteProject(id, done); }).success));
 
     tokens.set(QStringLiteral("forged"));
     EXPECT_FALSE(list().success);
 
     tokens.set(anna);
-    EXPECT_TRUE((wait<CloudNothing>([&](auto done) { service->deleteProject(id, done); }).success));
+    EXPECT_TRUE((wait<CloudNothing>([&](auto done) { cloud->deleteProject(id, done); }).success));
     EXPECT_TRUE(list().data->items.empty());
 }

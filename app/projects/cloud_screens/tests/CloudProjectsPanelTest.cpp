@@ -1,9 +1,8 @@
 #include "app/projects/cloud_screens/CloudProjectsPanel.h"
 #include "app/projects/cloud_screens/CloudDialogs.h"
 
-#include "app/account/session/AuthService.h"
-#include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/projects/cloud/tests/CloudOverAccount.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
@@ -17,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,26 +24,19 @@
 using namespace dorvilex;
 using namespace dorvilex::projects;
 using Json = nlohmann::ordered_json;
-using dorvilex::testing::ScopedEnv;
 using dorvilex::testing::waitUntil;
 
 namespace {
 
 // The panel of a projects screen over the real local backend, on a
 // navigator with the window's overlay, signed in as a fresh user.
-class CloudPanelTest : public ::testing::Test {
+class CloudPanelTest : public ::testing::Test, public dorvilex::testing::CloudOverAccount {
 protected:
     CloudPanelTest()
     {
-        account::AuthService::Dependencies deps;
-        deps.http = &http;
-        deps.tokens = &tokens;
-        deps.prefs = &ts.services().preferences;
-        auth = std::make_unique<account::AuthService>(netClock, ts.reporter, deps);
-        cloud = std::make_unique<CloudProjectService>(http, *auth, ts.services());
         backend = std::make_unique<tools::LocalBackend>(dorvilex::testing::localBackendOptions(data.path()));
         EXPECT_TRUE(backend->start());
-        env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
+        pointAt(backend->baseUrl());
         nav.resize(720, 640);
         nav.push(new QWidget, QStringLiteral("home"));
         overlay = new ui::RootOverlay(&nav, core::defaultScheduler());
@@ -153,16 +146,9 @@ protected:
         f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
     }
 
-    dorvilex::testing::TestServices ts;
-    core::ManualScheduler netClock;
-    core::HttpClient http{netClock};
-    account::MemoryTokenStore tokens;
-    std::unique_ptr<account::AuthService> auth;
-    std::unique_ptr<CloudProjectService> cloud;
     QTemporaryDir data;
     QTemporaryDir drawings;
     std::unique_ptr<tools::LocalBackend> backend;
-    std::unique_ptr<ScopedEnv> env;
     ui::Navigator nav{QStringLiteral("test")};
     ui::RootOverlay* overlay = nullptr;
 
@@ -175,6 +161,29 @@ protected:
     bool acceptLoad = true;
     int listChanges = 0;
 };
+
+// Each kind of item has its own badge, label and icon; a kind the panel does
+// not know (the names are exact) shows as a program.
+TEST(CloudKinds, EachKindLooksItsOwnAndAnUnknownOneLikeAProgram)
+{
+    const QString kinds[] = {QStringLiteral("program"), QStringLiteral("project"), QStringLiteral("drawing")};
+    QSet<QString> badges, labels, icons;
+    for (const QString& kind : kinds) {
+        badges.insert(cloudKindBadge(kind));
+        labels.insert(cloudKindLabel(kind));
+        icons.insert(cloudKindIcon(kind));
+        EXPECT_TRUE(QFile::exists(dorvilex::testing::sourceRoot() + QLatin1Char('/') + cloudKindIcon(kind)))
+            << kind.toStdString();
+    }
+    EXPECT_EQ(badges.size(), 3);
+    EXPECT_EQ(labels.size(), 3);
+    EXPECT_EQ(icons.size(), 3);
+    for (const QString& other : {QStringLiteral(""), QStringLiteral("Project"), QStringLiteral("gcode")}) {
+        EXPECT_EQ(cloudKindBadge(other), cloudKindBadge(kinds[0])) << other.toStdString();
+        EXPECT_EQ(cloudKindLabel(other), cloudKindLabel(kinds[0])) << other.toStdString();
+        EXPECT_EQ(cloudKindIcon(other), cloudKindIcon(kinds[0])) << other.toStdString();
+    }
+}
 
 TEST_F(CloudPanelTest, SignedOutShowsTheSignInViewAndAfterSigningInListsTheItems)
 {
@@ -372,8 +381,7 @@ protected:
     CloudPanelStandInTest()
     {
         EXPECT_TRUE(standIn.start());
-        env.reset();
-        env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
+        pointAt(standIn.baseUrl());
         tokens.set(QStringLiteral("tok-123"));
     }
     static Json item(int id)

@@ -116,6 +116,23 @@ TEST_F(Tools, AMenuItemTogglesItsWindowAndTheWindowKeepsItsPlace)
     EXPECT_FALSE(model.minimised) << "every opening starts expanded";
 }
 
+// A window closed just before the windows go (as when the application
+// quits) goes with them: left to the event loop, it would outlive the model
+// it points at and touch it when it is deleted.
+TEST_F(Tools, AWindowClosedJustBeforeTheWindowsGoGoesWithThem)
+{
+    QPointer<QWidget> frame;
+    {
+        ToolWindows own;
+        own.menuAction(ui::ToolWindowKind::calculator, home);
+        frame = own.window(ui::ToolWindowKind::calculator).entry.data();
+        ASSERT_TRUE(frame);
+        own.closeToolWindow(ui::ToolWindowKind::calculator);
+        EXPECT_TRUE(frame) << "closing leaves the deletion to the event loop";
+    }
+    EXPECT_FALSE(frame);
+}
+
 TEST_F(Tools, WindowsThatNeedASimulatorSayWhichOne)
 {
     tools.menuAction(ui::ToolWindowKind::gmCodes, home);

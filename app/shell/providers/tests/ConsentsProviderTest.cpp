@@ -1,7 +1,7 @@
 #include "app/shell/providers/ConsentsProvider.h"
 
 #include "app/core/base/PreferencesStore.h"
-#include "tests/support/TempPreferences.h"
+#include "tests/support/ClockedAppPreferences.h"
 
 #include <QFile>
 
@@ -11,11 +11,7 @@ using namespace dorvilex;
 using namespace dorvilex::shell;
 
 namespace {
-struct Fixture {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    core::PreferencesStore& prefs = tempPrefs.store();
-};
+struct Fixture : dorvilex::testing::ClockedAppPreferences {};
 }  // namespace
 
 TEST(ConsentsProvider, AcceptedOnlyWithFlagAndVersion)

@@ -6,8 +6,8 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Platform.h"
 #include "app/ui/framework/Providers.h"
+#include "tests/support/ClockedAppPreferences.h"
 #include "tests/support/SourcePaths.h"
-#include "tests/support/TempPreferences.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -21,10 +21,7 @@ using namespace dorvilex::shell;
 
 namespace {
 
-struct Fixture {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    core::PreferencesStore& prefs = tempPrefs.store();
+struct Fixture : dorvilex::testing::ClockedAppPreferences {
     ConsentsProvider consents{prefs};
     QWidget root;
     ui::Navigator* nav;

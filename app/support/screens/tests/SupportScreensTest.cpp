@@ -21,6 +21,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/SmallViews.h"
+#include "tests/support/InkColumns.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
@@ -79,6 +80,30 @@ protected:
     }
 
     QString registerUser(const char* email) { return dorvilex::testing::registerLocalUser(http, email); }
+    // The request form filling a side panel of `size`, shown.
+    SupportRequestForm* formInPanel(QWidget& panel, QSize size)
+    {
+        panel.resize(size);
+        auto* column = new QVBoxLayout(&panel);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* form = new SupportRequestForm(env);
+        column->addWidget(form);
+        panel.show();
+        return form;
+    }
+    // Sends a problem report saying `message`; the number of its ticket, none
+    // when it never arrives.
+    std::optional<QString> sendProblem(SupportRequestForm* form, const QString& message)
+    {
+        SupportRequestFields f = form->fields();
+        f.reason = QStringLiteral("problems");
+        f.message = message;
+        form->setFields(f);
+        form->submit();
+        if (!waitUntil([&] { return !form->isSending() && !store.knownTickets().empty(); }))
+            return std::nullopt;
+        return store.knownTickets()[0].ticketNumber;
+    }
 
     QTemporaryDir data;
     QString picture = data.filePath("truciolo.png");
@@ -481,20 +506,11 @@ TEST_F(SupportScreens, ALongReplyWrapsInsideANarrowPanel)
     // As wide as the simulators' side panel: the card's own header fits, a
     // long message at its natural width would not.
     QWidget panel;
-    panel.resize(420, 800);
-    auto* column = new QVBoxLayout(&panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* form = new SupportRequestForm(env);
-    column->addWidget(form);
-    panel.show();
+    auto* form = formInPanel(panel, {420, 800});
     ASSERT_TRUE(waitUntil([&] { return form->conversations()->model().loadedOnce(); }));
-    SupportRequestFields f = form->fields();
-    f.reason = QStringLiteral("problems");
-    f.message = QStringLiteral("Il mandrino si ferma a 3000 giri");
-    form->setFields(f);
-    form->submit();
-    ASSERT_TRUE(waitUntil([&] { return !form->isSending() && !store.knownTickets().empty(); }));
-    const QString number = store.knownTickets()[0].ticketNumber;
+    const std::optional<QString> sent = sendProblem(form, QStringLiteral("Il mandrino si ferma a 3000 giri"));
+    ASSERT_TRUE(sent);
+    const QString number = *sent;
     ASSERT_TRUE(backend->support().postStaffReply(
         number, "Controlla la correzione del mandrino sul pannello: deve stare al cento per cento, poi "
                 "richiama S2000 M3 e riavvia il programma dalla riga che si era fermata."));
@@ -532,14 +548,8 @@ std::pair<int, int> inkColumns(QPlainTextEdit* edit)
 {
     const QImage picture = edit->viewport()->grab().toImage();
     const int ground = qGray(picture.pixel(picture.width() / 2, picture.height() - 3));
-    int left = picture.width(), right = -1;
-    for (int y = 2; y < picture.height() - 2; ++y)
-        for (int x = 2; x < picture.width() - 2; ++x)
-            if (std::abs(qGray(picture.pixel(x, y)) - ground) > 80) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return {left, right};
+    return testing::inkColumns(
+        picture, [&](int x, int y) { return std::abs(qGray(picture.pixel(x, y)) - ground) > 80; }, 2);
 }
 
 // On a right-to-left page the message and a reply typed in Arabic start at
@@ -552,12 +562,7 @@ TEST_F(SupportScreens, ProseTypedOnARightToLeftPageStartsOnItsRight)
     QApplication::setLayoutDirection(Qt::RightToLeft);
     const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
     QWidget panel;
-    panel.resize(600, 900);
-    auto* column = new QVBoxLayout(&panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* form = new SupportRequestForm(env);
-    column->addWidget(form);
-    panel.show();
+    auto* form = formInPanel(panel, {600, 900});
     ASSERT_TRUE(waitUntil([&] { return form->conversations()->model().loadedOnce(); }));
     const QString arabic = QString::fromUtf8("المغزل يهتز فوق 3000 دورة");
     const auto startsOnTheRight = [&](QPlainTextEdit* edit, const char* what) {
@@ -573,13 +578,9 @@ TEST_F(SupportScreens, ProseTypedOnARightToLeftPageStartsOnItsRight)
     startsOnTheRight(form->findChild<QPlainTextEdit*>(QStringLiteral("support_message")), "the message");
 
     // A request written in English: its subject on the card's right too.
-    SupportRequestFields f = form->fields();
-    f.reason = QStringLiteral("problems");
-    f.message = QStringLiteral("Spindle vibrates above 3000 rpm");
-    form->setFields(f);
-    form->submit();
-    ASSERT_TRUE(waitUntil([&] { return !form->isSending() && !store.knownTickets().empty(); }));
-    const QString number = store.knownTickets()[0].ticketNumber;
+    const std::optional<QString> sent = sendProblem(form, QStringLiteral("Spindle vibrates above 3000 rpm"));
+    ASSERT_TRUE(sent);
+    const QString number = *sent;
     SupportConversationsScreen& conversations = *form->conversations();
     conversations.reload();
     ASSERT_TRUE(waitUntil([&] { return conversations.card(number) != nullptr; }));
@@ -590,13 +591,8 @@ TEST_F(SupportScreens, ProseTypedOnARightToLeftPageStartsOnItsRight)
         ASSERT_GT(title->width(), 300);
         const QImage picture = title->grab().toImage();
         const int ground = qGray(picture.pixel(0, 0));
-        int left = picture.width(), right = -1;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                if (std::abs(qGray(picture.pixel(x, y)) - ground) > 80) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
+        const auto [left, right] = testing::inkColumns(
+            picture, [&](int x, int y) { return std::abs(qGray(picture.pixel(x, y)) - ground) > 80; });
         ASSERT_LT(left, right) << "the subject: no ink";
         EXPECT_GT(right, picture.width() - 8) << "the subject ends at the right";
         EXPECT_GT(left, picture.width() / 4) << "the subject not from the left";

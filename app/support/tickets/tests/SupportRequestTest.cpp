@@ -2,6 +2,8 @@
 
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/backend/tests/PointedStandIn.h"
+#include "tests/support/FileBytes.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
 #include <QTemporaryDir>
@@ -11,9 +13,7 @@
 namespace dorvilex::support {
 namespace {
 
-using testing::ScopedEnv;
 using testing::waitUntil;
-using tools::BackendStandIn;
 using tools::StandInReply;
 using tools::StandInRequest;
 
@@ -80,18 +80,14 @@ TEST(SupportRequestValidation, FailuresAreChosenByCodeNotByWordsInTheMessage)
 
 TEST(SupportRequestSend, OneMultipartPostWithTheTokenAndATimeOut)
 {
-    BackendStandIn standIn;
+    testing::PointedStandIn standIn;
     ASSERT_TRUE(standIn.start());
-    ScopedEnv base("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
     core::ManualScheduler clock;
     core::HttpClient http(clock);
     http.setSessionTokenProvider([] { return std::optional<QString>("tok-9"); });
     QTemporaryDir dir;
     const QString picture = dir.filePath("truciolo.jpg");
-    QFile f(picture);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\xFF\xD8\xFF jpeg");
-    f.close();
+    ASSERT_TRUE(testing::writeFileBytes(picture, "\xFF\xD8\xFF jpeg"));
 
     standIn.route("POST", "/api/v1/support/tickets", [](const StandInRequest&) {
         return StandInReply::json(

@@ -2,6 +2,7 @@
 
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/base/Log.h"
 #include "app/support/tickets/tests/SupportAnswers.h"
 #include "tools/backend_standin/BackendStandIn.h"
@@ -17,7 +18,6 @@ namespace {
 
 using testing::ScopedEnv;
 using testing::waitUntil;
-using tools::BackendStandIn;
 using tools::StandInReply;
 using tools::StandInRequest;
 
@@ -25,7 +25,6 @@ struct SupportTicketServiceTest : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(standIn.start());
-        base.emplace("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
         http.setSessionTokenProvider([this] { return token; });
     }
 
@@ -36,8 +35,7 @@ struct SupportTicketServiceTest : ::testing::Test {
     }
 
     core::ManualScheduler clock;
-    BackendStandIn standIn;
-    std::optional<ScopedEnv> base;
+    testing::PointedStandIn standIn;
     core::QtScheduler httpClock;
     core::HttpClient http{httpClock};
     std::optional<QString> token;
@@ -188,8 +186,7 @@ TEST_F(SupportTicketServiceTest, UnreadMyTicketsSeenAndReplySendWhatTheBackendRe
 
 TEST_F(SupportTicketServiceTest, NoConnectionIsTheNetworkCode)
 {
-    base.reset();
-    base.emplace("DORVILEX_BACKEND_URL", QByteArray("http://127.0.0.1:1"));
+    ScopedEnv closed("DORVILEX_BACKEND_URL", QByteArray("http://127.0.0.1:1"));
     auto r = wait<SupportTicket>([&](auto done) { service.fetchTicket("T1", "a@b.it", done); });
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().code, "network");

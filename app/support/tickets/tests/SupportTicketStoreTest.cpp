@@ -1,40 +1,25 @@
 #include "app/support/tickets/SupportTickets.h"
 
-#include "app/core/base/PreferencesStore.h"
-
-#include <QTemporaryDir>
+#include "app/support/tickets/tests/TicketSamples.h"
+#include "tests/support/ClockedPreferences.h"
 
 #include <gtest/gtest.h>
 
 namespace dorvilex::support {
 namespace {
 
-struct Prefs {
-    QTemporaryDir dir;
-    core::ManualScheduler clock;
-    core::PreferencesStore store{dir.filePath("prefs.json"), clock};
-};
-
-SupportTicket ticket(const QString& number, std::vector<std::int64_t> staffIds, bool closed = false)
-{
-    SupportTicket t;
-    t.ticketNumber = number;
-    t.email = "anna@example.org";
-    t.isClosed = closed;
-    for (std::int64_t id : staffIds)
-        t.messages.push_back({id, "risposta", true, std::nullopt, {}});
-    return t;
-}
+using testing::ClockedPreferences;
+using testing::ticketWithReplies;
 
 TEST(SupportTicketStore, StoredListsAreReadTolerantlyAndWrittenBack)
 {
-    Prefs prefs;
-    prefs.store.setString(
+    ClockedPreferences saved;
+    saved.prefs.setString(
         SupportTicketStore::kKnownTicketsKey,
         R"([{"n":"T1","e":"Anna@Example.ORG"},{"n":"T1","e":"altro@x.it"},{"n":5,"e":"x@y.it"},)"
         R"("rotto",{"n":"T2","e":"b@c.it"}])");
-    prefs.store.setString(SupportTicketStore::kLastSeenKey, R"({"T1": 4, "T2": "9", "T3": 2.5})");
-    SupportTicketStore store(SupportTicketStore::Ports{&prefs.store, {}, {}, nullptr});
+    saved.prefs.setString(SupportTicketStore::kLastSeenKey, R"({"T1": 4, "T2": "9", "T3": 2.5})");
+    SupportTicketStore store(SupportTicketStore::Ports{&saved.prefs, {}, {}, nullptr});
     store.load();
     EXPECT_EQ(store.knownTickets(), (std::vector<KnownTicket>{{"T1", "anna@example.org"}, {"T2", "b@c.it"}}));
     EXPECT_EQ(store.lastSeenId("T1"), 4);
@@ -42,14 +27,14 @@ TEST(SupportTicketStore, StoredListsAreReadTolerantlyAndWrittenBack)
 
     store.rememberTicket("T2", "  Nuovo@Example.org ");
     EXPECT_EQ(store.knownTickets().front(), (KnownTicket{"T2", "nuovo@example.org"}));
-    EXPECT_EQ(*prefs.store.getString(SupportTicketStore::kKnownTicketsKey),
+    EXPECT_EQ(*saved.prefs.getString(SupportTicketStore::kKnownTicketsKey),
               R"([{"n":"T2","e":"nuovo@example.org"},{"n":"T1","e":"anna@example.org"}])");
     store.forgetTicket("T1");
-    EXPECT_EQ(*prefs.store.getString(SupportTicketStore::kLastSeenKey), "{}");
+    EXPECT_EQ(*saved.prefs.getString(SupportTicketStore::kLastSeenKey), "{}");
 
-    Prefs damaged;
-    damaged.store.setString(SupportTicketStore::kKnownTicketsKey, "[{");
-    SupportTicketStore tolerant(SupportTicketStore::Ports{&damaged.store, {}, {}, nullptr});
+    ClockedPreferences damaged;
+    damaged.prefs.setString(SupportTicketStore::kKnownTicketsKey, "[{");
+    SupportTicketStore tolerant(SupportTicketStore::Ports{&damaged.prefs, {}, {}, nullptr});
     tolerant.load();
     EXPECT_TRUE(tolerant.knownTickets().empty());
 }
@@ -140,7 +125,8 @@ TEST(SupportConversationsLoad, AccountTicketsJoinTheStoreAndRevokedOnesLeaveIt)
     f.store.rememberTicket("GONE", "x@y.it");
     f.store.rememberTicket("DOWN", "x@y.it");
     f.account = QStringLiteral("anna@example.org");
-    f.mine.emplace(std::vector<SupportTicket>{ticket("MINE", {3, 4}), ticket("OLD", {1})});
+    f.mine.emplace(
+        std::vector<SupportTicket>{ticketWithReplies("MINE", {3, 4}), ticketWithReplies("OLD", {1})});
     f.answers.emplace("GONE", SupportResult<SupportTicket>::failure({"email_mismatch", "", 403}));
     f.answers.emplace("DOWN", SupportResult<SupportTicket>::failure({"timeout", "", std::nullopt}));
     f.store.announceReply(QStringLiteral("MINE"));

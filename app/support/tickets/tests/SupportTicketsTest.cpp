@@ -1,21 +1,14 @@
 #include "app/support/tickets/SupportTickets.h"
 
+#include "app/support/tickets/tests/TicketSamples.h"
+
 #include <gtest/gtest.h>
 
 using namespace dorvilex::support;
 
 namespace {
 
-SupportTicket ticket(const char* number, std::vector<std::int64_t> ids, bool closed = false)
-{
-    SupportTicket t;
-    t.ticketNumber = number;
-    t.email = "anna@example.org";
-    t.isClosed = closed;
-    for (std::int64_t id : ids)
-        t.messages.push_back({id, "testo", true, std::nullopt, {}});
-    return t;
-}
+using dorvilex::testing::ticketWithReplies;
 
 struct Fixture {
     std::vector<std::pair<QString, std::int64_t>> told;
@@ -32,12 +25,13 @@ TEST(SupportReply, ReplyExpandsTheTicketMarksItSeenAndRecountsTheOthers)
 {
     Fixture f;
     // T1 collapsed and replied to; T2 open with unread messages; T3 closed with unread ones.
-    f.screen.setTickets({ticket("T1", {1, 2}), ticket("T2", {5}), ticket("T3", {7}, true)});
+    f.screen.setTickets(
+        {ticketWithReplies("T1", {1, 2}), ticketWithReplies("T2", {5}), ticketWithReplies("T3", {7}, true)});
     std::optional<ReplyResult> answer;
     f.screen.sendTicketReply(f.screen.tickets().at("T1"), "grazie", {"foto.png"},
                              [&](const ReplyResult& r) { answer = r; });
     ASSERT_TRUE(f.pending);
-    f.pending({ticket("T1", {1, 2, 3, 4}), {}, {}});
+    f.pending({ticketWithReplies("T1", {1, 2, 3, 4}), {}, {}});
     ASSERT_TRUE(answer && answer->ticket);
     EXPECT_EQ(f.screen.tickets().at("T1").messages.size(), 4u) << "the updated conversation";
     EXPECT_TRUE(f.screen.expanded().count("T1"));
@@ -49,7 +43,7 @@ TEST(SupportReply, ReplyExpandsTheTicketMarksItSeenAndRecountsTheOthers)
 TEST(SupportReply, FailureAndAClosedScreenChangeNothing)
 {
     Fixture f;
-    f.screen.setTickets({ticket("T1", {1}), ticket("T2", {2})});
+    f.screen.setTickets({ticketWithReplies("T1", {1}), ticketWithReplies("T2", {2})});
     std::optional<ReplyResult> answer;
     f.screen.sendTicketReply(f.screen.tickets().at("T1"), "ciao", {},
                              [&](const ReplyResult& r) { answer = r; });
@@ -63,7 +57,7 @@ TEST(SupportReply, FailureAndAClosedScreenChangeNothing)
     f.screen.sendTicketReply(f.screen.tickets().at("T1"), "ciao", {},
                              [&](const ReplyResult& r) { answer = r; });
     f.screen.close();
-    f.pending({ticket("T1", {1, 9}), {}, {}});
+    f.pending({ticketWithReplies("T1", {1, 9}), {}, {}});
     EXPECT_FALSE(answer) << "dropped after the call";
     EXPECT_EQ(f.store.lastSeen("T1"), 0);
     EXPECT_EQ(f.screen.tickets().at("T1").messages.size(), 1u);
@@ -72,9 +66,9 @@ TEST(SupportReply, FailureAndAClosedScreenChangeNothing)
 TEST(SupportReply, CardsCarryTheStateAndCallBackIntoTheScreen)
 {
     Fixture f;
-    SupportTicket withFile = ticket("T1", {1, 2});
+    SupportTicket withFile = ticketWithReplies("T1", {1, 2});
     withFile.messages[1].attachments.push_back({31, "pezzo.pdf", "application/pdf"});
-    f.screen.setTickets({withFile, ticket("T2", {5})});
+    f.screen.setTickets({withFile, ticketWithReplies("T2", {5})});
     f.store.setUnread(2);
     const auto url = [](const SupportAttachment& a) {
         return QStringLiteral("https://support.example.org/a/") + QString::number(a.id);
@@ -103,7 +97,7 @@ TEST(SupportReply, CardsCarryTheStateAndCallBackIntoTheScreen)
     std::optional<ReplyResult> answer;
     cards[1].onReply("allego", {"foto.png"}, [&](const ReplyResult& r) { answer = r; });
     ASSERT_TRUE(f.pending);
-    f.pending({ticket("T2", {5, 6}), {}, {}});
+    f.pending({ticketWithReplies("T2", {5, 6}), {}, {}});
     ASSERT_TRUE(answer && answer->ticket);
     EXPECT_TRUE(f.screen.expanded().count("T2"));
     EXPECT_EQ(f.store.lastSeen("T2"), 6);

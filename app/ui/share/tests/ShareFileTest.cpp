@@ -3,6 +3,7 @@
 #include "app/core/base/Folders.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,13 +15,9 @@
 using namespace dorvilex;
 using namespace dorvilex::ui;
 
-namespace {
+using dorvilex::testing::fileBytes;
 
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+namespace {
 
 }  // namespace
 
@@ -33,12 +30,12 @@ TEST(ShareFile, TheFileGoesToThePrivateFolderNeverTheSharedOne)
     ASSERT_FALSE(path.isEmpty()) << error.toStdString();
     EXPECT_TRUE(path.startsWith(folders.temporary)) << path.toStdString();
     EXPECT_FALSE(path.startsWith(QDir::tempPath() + "/programma")) << "not the shared temporary folder";
-    EXPECT_EQ(contents(path), "G0 X0\n");
+    EXPECT_EQ(fileBytes(path), "G0 X0\n");
     EXPECT_EQ(QFileInfo(QFileInfo(path).path()).permissions() & (QFile::ReadOther | QFile::WriteOther), 0);
 
     // Again: replaced, not appended.
     EXPECT_EQ(writeShareFile(folders, "programma.nc", "M30\n"), path);
-    EXPECT_EQ(contents(path), "M30\n");
+    EXPECT_EQ(fileBytes(path), "M30\n");
 
     for (const char* bad : {"", "../x.nc", "a/b.nc", ".."})
         EXPECT_TRUE(writeShareFile(folders, bad, "x").isEmpty()) << bad;
@@ -67,7 +64,7 @@ TEST(ShareFile, SharingSavesACopyWhereTheUserChoosesOrSaysWhyNot)
 
     chosen = out.filePath("pezzo.nc");
     EXPECT_TRUE(shareTextFile(view, folders, request));
-    EXPECT_EQ(contents(chosen), "G1 X10\n");
+    EXPECT_EQ(fileBytes(chosen), "G1 X10\n");
 
     chosen = out.path();  // a folder: the copy cannot take its place
     EXPECT_FALSE(shareTextFile(view, folders, request));

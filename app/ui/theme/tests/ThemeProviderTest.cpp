@@ -2,7 +2,7 @@
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
-#include "tests/support/TempPreferences.h"
+#include "tests/support/ClockedAppPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,7 @@ using namespace dorvilex::ui;
 
 namespace {
 
-struct Fixture {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    core::PreferencesStore& prefs = tempPrefs.store();
-};
+struct Fixture : dorvilex::testing::ClockedAppPreferences {};
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
+#include "tests/support/ClockedAppPreferences.h"
 #include "tests/support/SourcePaths.h"
-#include "tests/support/TempPreferences.h"
 
 #include <QCoreApplication>
 
@@ -19,10 +19,7 @@ using std::chrono::milliseconds;
 
 namespace {
 
-struct Fixture {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    core::PreferencesStore& prefs = tempPrefs.store();
+struct Fixture : dorvilex::testing::ClockedAppPreferences {
     QWidget window;
     Navigator* nav;
     Fixture()

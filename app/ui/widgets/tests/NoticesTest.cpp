@@ -4,10 +4,12 @@
 
 #include "app/core/backend/BackendConfig.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "app/core/backend/tests/PointedStandIn.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/widgets/tests/ThemeLooks.h"
+#include "tests/support/ScopedPreferencesFile.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
@@ -22,16 +24,14 @@
 
 using namespace dorvilex;
 using namespace dorvilex::ui;
+using dorvilex::testing::PointedStandIn;
 using dorvilex::testing::ScopedEnv;
 using dorvilex::testing::waitUntil;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct NoticeFixture : ::testing::Test {
-    QTemporaryDir dir;
-    core::PreferencesStore store{dir.filePath("prefs.json"), core::defaultScheduler()};
-    core::ScopedPreferences prefsScope{store};
+struct NoticeFixture : ::testing::Test, dorvilex::testing::ScopedPreferencesFile {
     core::ScopedPlatformLocales locales{{{"en", "GB"}}};
     std::unique_ptr<core::LocalizationProvider> i18n;
     core::ManualScheduler clock;
@@ -62,9 +62,8 @@ core::UpdateInfo update(const QString& url = "https://downloads.example.com/dorv
 
 TEST_F(NoticeFixture, ThePillAppearsFromAStandInAnswer)
 {
-    tools::BackendStandIn standIn;
+    PointedStandIn standIn;
     ASSERT_TRUE(standIn.start());
-    ScopedEnv base(core::BackendConfig::kBaseUrlEnv, standIn.baseUrl().toUtf8());
     standIn.route("POST", "/api/v1/app/check-update", [](const tools::StandInRequest&) {
         return tools::StandInReply::json(200, {{"update_available", true},
                                                {"download_url", "https://downloads.example.com/d.exe"},

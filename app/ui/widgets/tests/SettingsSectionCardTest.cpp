@@ -7,9 +7,9 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
+#include "tests/support/ClockedAppPreferences.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
-#include "tests/support/TempPreferences.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -23,10 +23,7 @@ using namespace dorvilex::ui;
 
 namespace {
 
-struct Fixture {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    core::PreferencesStore& prefs = tempPrefs.store();
+struct Fixture : dorvilex::testing::ClockedAppPreferences {
     ThemeProvider theme{prefs};
     QWidget root;
     ThemeSection* section;

@@ -8,6 +8,7 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/AppLogo.h"
 #include "app/ui/widgets/tests/ThemeLooks.h"
+#include "tests/support/InkColumns.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
@@ -85,13 +86,9 @@ TEST(AboutFooter, StartsOnTheRightOfARightToLeftPage)
     ASSERT_NE(label, nullptr);
     const QImage picture = looks::rendered(label);
     const QColor ground = picture.pixelColor(0, 0);
-    int left = picture.width(), right = -1;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            if (std::abs(picture.pixelColor(x, y).lightness() - ground.lightness()) > 60) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
+    const auto [left, right] = dorvilex::testing::inkColumns(picture, [&](int x, int y) {
+        return std::abs(picture.pixelColor(x, y).lightness() - ground.lightness()) > 60;
+    });
     QApplication::setLayoutDirection(Qt::LeftToRight);
     ASSERT_LT(left, right) << "no ink";
     EXPECT_GT(right, picture.width() - 8) << "ends at the right edge";

@@ -11,7 +11,22 @@ using dorvilex::viewer::testing::machineOf;
 
 namespace {
 const QString kLathe = QStringLiteral("window.setViewerPaused && window.setViewerPaused(");
-}
+
+// Viewers on one focus stack and a manual clock: `page` keeps the arguments
+// of every pause call, `saves` counts the saves asked for.
+struct PauseFixture {
+    core::ManualScheduler clock;
+    ViewerFocusStack stack;
+    QStringList page;
+    int saves = 0;
+    ViewerPauseSync viewer(cnc::MachineKind kind)
+    {
+        return ViewerPauseSync(
+            machineOf(kind), stack, clock, [this](const QString& s) { page << s.mid(kLathe.size()); },
+            [this] { ++saves; });
+    }
+};
+}  // namespace
 
 TEST(ViewerPauseSync, AScreenOpenedOnTopPausesTheLatheUntilItCloses)
 {
@@ -37,42 +52,32 @@ TEST(ViewerPauseSync, AScreenOpenedOnTopPausesTheLatheUntilItCloses)
 
 TEST(ViewerPauseSync, MinimisingPausesWithHiddenAndFocusLossOnlySaves)
 {
-    core::ManualScheduler clock;
-    ViewerFocusStack stack;
-    QStringList page;
-    int saves = 0;
-    ViewerPauseSync lathe(
-        machineOf(cnc::MachineKind::lathe), stack, clock,
-        [&](const QString& s) { page << s.mid(kLathe.size()); }, [&] { ++saves; });
+    PauseFixture f;
+    ViewerPauseSync lathe = f.viewer(cnc::MachineKind::lathe);
     lathe.open();
-    clock.runDue();
-    page.clear();
+    f.clock.runDue();
+    f.page.clear();
     lathe.onAppLifecycle(AppLifecycleState::inactive);
-    EXPECT_TRUE(page.isEmpty());
-    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(f.page.isEmpty());
+    EXPECT_EQ(f.saves, 1);
     lathe.onAppLifecycle(AppLifecycleState::hidden);
     lathe.onAppLifecycle(AppLifecycleState::hidden);
-    EXPECT_EQ(page, QStringList{QStringLiteral("true, true)")});
+    EXPECT_EQ(f.page, QStringList{QStringLiteral("true, true)")});
     lathe.onAppLifecycle(AppLifecycleState::resumed);
-    EXPECT_EQ(page.last(), QStringLiteral("false, false)"));
+    EXPECT_EQ(f.page.last(), QStringLiteral("false, false)"));
     lathe.setShowing3d(false);
-    EXPECT_EQ(page.last(), QStringLiteral("true, false)"));
+    EXPECT_EQ(f.page.last(), QStringLiteral("true, false)"));
 }
 
 TEST(ViewerPauseSync, PrinterSendsOnEveryLifecycleChangeAndNeverSaves)
 {
-    core::ManualScheduler clock;
-    ViewerFocusStack stack;
-    QStringList page;
-    int saves = 0;
-    ViewerPauseSync printer(
-        machineOf(cnc::MachineKind::printer), stack, clock,
-        [&](const QString& s) { page << s.mid(kLathe.size()); }, [&] { ++saves; });
+    PauseFixture f;
+    ViewerPauseSync printer = f.viewer(cnc::MachineKind::printer);
     printer.open();
     printer.onAppLifecycle(AppLifecycleState::inactive);
     printer.onAppLifecycle(AppLifecycleState::resumed);
-    EXPECT_EQ(page, (QStringList{QStringLiteral("false)"), QStringLiteral("false)")}));
-    EXPECT_EQ(saves, 0);
-    ViewerPauseSync noToken(machineOf(cnc::MachineKind::mill), stack, clock, {});
+    EXPECT_EQ(f.page, (QStringList{QStringLiteral("false)"), QStringLiteral("false)")}));
+    EXPECT_EQ(f.saves, 0);
+    ViewerPauseSync noToken(machineOf(cnc::MachineKind::mill), f.stack, f.clock, {});
     EXPECT_FALSE(noToken.paused());
 }

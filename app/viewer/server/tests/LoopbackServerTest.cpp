@@ -16,11 +16,20 @@ using namespace dorvilex::viewer::testing;
 
 namespace {
 
+// A server on `clock` that answers every request with `status` and `body`;
+// none when it cannot bind.
+std::unique_ptr<LoopbackServer> serving(core::Scheduler& clock, int status, const QByteArray& body,
+                                        QString* error = nullptr)
+{
+    auto s = LoopbackServer::bind(clock, 0, error);
+    if (s)
+        s->listen([status, body](const HttpRequest&, HttpResponder& out) { out.send(status, {}, body); });
+    return s;
+}
+
 std::unique_ptr<LoopbackServer> servingStatus(int status, QString* error = nullptr)
 {
-    auto s = LoopbackServer::bind(core::defaultScheduler(), 0, error);
-    s->listen([status](const HttpRequest&, HttpResponder& out) { out.send(status, {}, "x"); });
-    return s;
+    return serving(core::defaultScheduler(), status, "x", error);
 }
 
 bool probe(const QString& base)
@@ -75,9 +84,8 @@ TEST(LoopbackServer, ForeignHostValuesAreRefusedBeforeTheHandler)
 TEST(LoopbackServer, SilentAndSlowClientsAreDroppedOnTheClockWhileOthersAreServed)
 {
     core::ManualScheduler clock;
-    auto s = LoopbackServer::bind(clock);
+    auto s = serving(clock, 200, "ok");
     ASSERT_TRUE(s);
-    s->listen([](const HttpRequest&, HttpResponder& out) { out.send(200, {}, "ok"); });
     const quint16 port = quint16(s->port());
     dorvilex::testing::RawHttpClient silent(port);
     dorvilex::testing::RawHttpClient slow(port);
@@ -98,9 +106,8 @@ TEST(LoopbackServer, SilentAndSlowClientsAreDroppedOnTheClockWhileOthersAreServe
 TEST(LoopbackServer, ConnectionsOverTheCapWaitUntilPlacesAreFree)
 {
     core::ManualScheduler clock;
-    auto s = LoopbackServer::bind(clock);
+    auto s = serving(clock, 200, "ok");
     ASSERT_TRUE(s);
-    s->listen([](const HttpRequest&, HttpResponder& out) { out.send(200, {}, "ok"); });
     const quint16 port = quint16(s->port());
     const int cap = core::ConnectionGuard::Limits().maxOpen;
     std::vector<std::unique_ptr<dorvilex::testing::RawHttpClient>> idle;

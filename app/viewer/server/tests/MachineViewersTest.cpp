@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 using namespace dorvilex;
 using namespace dorvilex::viewer;
 using namespace dorvilex::viewer::testing;
@@ -115,9 +113,9 @@ TEST(MachineViewers, TheThreeMachinesRegisterInTheShowcasesOrderWithTheirOwnName
 // A new machine registers with one call; the server serves its pages as it does the others'.
 TEST(MachineViewers, AFourthMachinesPagesAreServedFromItsRegistration)
 {
-    QTemporaryDir dir;
-    const QString assets = dir.filePath(QStringLiteral("assets"));
-    const QString three = dir.filePath(QStringLiteral("three"));
+    AssetFolders folders;
+    const QString& assets = folders.assets;
+    const QString& three = folders.three;
     write(assets + "/web/drill_3d_workscreen.html", "<p>work MODEL_URL_PLACEHOLDER</p>");
     write(assets + "/web/drill_viewer.html", "<p>card</p>");
     write(assets + "/models/drill.glb", QByteArray(700, 'd'));
@@ -125,11 +123,10 @@ TEST(MachineViewers, AFourthMachinesPagesAreServedFromItsRegistration)
     ASSERT_TRUE(registry.add(drill()));
     const MachineViewer& m = *registry.find(QStringLiteral("drill"));
 
-    core::ManualScheduler clock;
     QString error;
-    auto work = ViewerPageServer::start(m.work, AssetBundle(assets, three), clock, &error);
+    auto work = ViewerPageServer::start(m.work, AssetBundle(assets, three), folders.clock, &error);
     ASSERT_TRUE(work) << error.toStdString();
-    auto card = ViewerPageServer::start(m.showcase, AssetBundle(assets, three), clock, &error);
+    auto card = ViewerPageServer::start(m.showcase, AssetBundle(assets, three), folders.clock, &error);
     ASSERT_TRUE(card) << error.toStdString();
     int recorded = 0;
     work->setRecorder([&](const QString&, std::int64_t, std::int64_t, bool) { ++recorded; });

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 using namespace dorvilex;
 using namespace dorvilex::viewer;
@@ -14,11 +13,7 @@ using namespace dorvilex::viewer::testing;
 
 namespace {
 
-struct PanelFixture : ::testing::Test {
-    QTemporaryDir dir;
-    QString assets = dir.filePath(QStringLiteral("assets"));
-    QString three = dir.filePath(QStringLiteral("three"));
-    core::ManualScheduler clock;
+struct PanelFixture : ::testing::Test, AssetFolders {
     void SetUp() override
     {
         write(assets + "/panel/pannello_operatore.html",

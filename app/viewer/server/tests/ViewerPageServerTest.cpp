@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 
 using namespace dorvilex;
@@ -21,11 +20,7 @@ namespace {
 
 // A small asset tree: pages, a model, a three.js package, and a secret next
 // to it that no route may reach.
-struct Assets : ::testing::Test {
-    QTemporaryDir dir;
-    QString assets = dir.filePath(QStringLiteral("assets"));
-    QString three = dir.filePath(QStringLiteral("three"));
-    core::ManualScheduler clock;
+struct Assets : ::testing::Test, AssetFolders {
     struct Hit {
         QString path;
         std::int64_t bytes;
@@ -60,6 +55,14 @@ struct Assets : ::testing::Test {
                 hits.push_back({p, b, f});
             });
         return s;
+    }
+    // The file at `path` is served whole, as a JavaScript module.
+    static void expectModule(quint16 port, const char* path, const QByteArray& body)
+    {
+        const Answer a = get(port, path);
+        EXPECT_EQ(a.status, 200) << path;
+        EXPECT_EQ(a.header("content-type"), "application/javascript") << path;
+        EXPECT_EQ(a.body, body) << path;
     }
 };
 
@@ -116,10 +119,7 @@ TEST_F(Assets, ThreeFilesComeFromThePackageAndNothingElseDoes)
     auto lathe = start(lathe::latheMachineViewer().work);
     auto milling = start(milling::millingMachineViewer().work);
     const quint16 lp = quint16(lathe->port());
-    const Answer module = get(lp, "/three/three.module.js");
-    EXPECT_EQ(module.status, 200);
-    EXPECT_EQ(module.header("content-type"), "application/javascript");
-    EXPECT_EQ(module.body, "export const REVISION='184';");
+    expectModule(lp, "/three/three.module.js", "export const REVISION='184';");
     EXPECT_EQ(get(lp, "/three/addons/controls/OrbitControls.js").status, 200);
     EXPECT_EQ(get(lp, "/three/style.css").header("content-type"), "text/css");
     EXPECT_EQ(get(quint16(milling->port()), "/three/style.css").header("content-type"),
@@ -204,10 +204,7 @@ TEST_F(Assets, ThePagesOwnModulesAreServedAndNothingElseUnderJs)
     write(assets + "/web/js/notes.txt", "not a module");
     auto s = start(printer::printerMachineViewer().work);
     const quint16 port = quint16(s->port());
-    const Answer ok = get(port, "/js/printer_scene.mjs");
-    EXPECT_EQ(ok.status, 200);
-    EXPECT_EQ(ok.header("content-type"), "application/javascript");
-    EXPECT_EQ(ok.body, "export const scene = 1;");
+    expectModule(port, "/js/printer_scene.mjs", "export const scene = 1;");
     for (const char* target : {"/js/notes.txt", "/js/missing.mjs", "/js/../../secret.txt",
                                "/js/%2e%2e/secret.txt", "/js/..%5csecret.txt", "/js/"})
         EXPECT_EQ(get(port, target).status, 404) << target;

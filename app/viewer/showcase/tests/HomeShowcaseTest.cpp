@@ -8,6 +8,7 @@
 #include "app/core/spacemouse/SpaceMouse.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
+#include "tests/support/LanguageSwitch.h"
 #include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
@@ -278,9 +279,7 @@ TEST(HomeShowcase, ASwitchOfLanguageRetranslatesAndMirrorsTheShowcaseAtOnce)
     EXPECT_EQ(title(), QStringLiteral("TORNIO CNC"));
     EXPECT_LT(x("showcaseBack"), x("showcaseForward"));
 
-    l10n.load(QStringLiteral("ar"), false);
-    ASSERT_TRUE(l10n.waitUntilSettled(10000));
-    QApplication::setLayoutDirection(Qt::RightToLeft);
+    ASSERT_TRUE(dorvilex::testing::switchLanguage(l10n, "ar"));
     QCoreApplication::processEvents();
     EXPECT_EQ(title(), QStringLiteral("\u0645\u062e\u0631\u0637\u0629 CNC"));
     EXPECT_GT(x("showcaseBack"), x("showcaseForward"));
@@ -290,9 +289,7 @@ TEST(HomeShowcase, ASwitchOfLanguageRetranslatesAndMirrorsTheShowcaseAtOnce)
     EXPECT_EQ(1000 - 1 - facts->mapTo(&showcase, QPoint(facts->width() - 1, 0)).x(), 20);
 
     // And back: the showcase reads left to right again, in Italian.
-    l10n.load(QStringLiteral("it"), false);
-    ASSERT_TRUE(l10n.waitUntilSettled(10000));
-    QApplication::setLayoutDirection(Qt::LeftToRight);
+    ASSERT_TRUE(dorvilex::testing::switchLanguage(l10n, "it"));
     QCoreApplication::processEvents();
     EXPECT_EQ(title(), QStringLiteral("TORNIO CNC"));
     EXPECT_LT(x("showcaseBack"), x("showcaseForward"));

@@ -64,6 +64,15 @@ struct HostedFixture : ::testing::Test, viewer::testing::LiveViewerContext {
         return (*answer)->value().toString();
     }
 
+    // The home's card of `kind` in the screen, through `handle` (which it must outlive).
+    std::unique_ptr<ShowcaseViewerView> addShowcase(cnc::MachineKind kind, ShowcaseViewerHandle& handle)
+    {
+        auto view
+            = std::make_unique<ShowcaseViewerView>(viewer::testing::machineOf(kind), context, handle, false);
+        column->addWidget(view.get());
+        return view;
+    }
+
     // A work viewer in the screen, shown, once its page is ready in the host.
     WorkViewerView* showHosted(cnc::MachineKind kind)
     {
@@ -263,9 +272,7 @@ TEST_F(HostedFixture, TheShowcaseInTheHostDrawsTheMachineIntoTheView)
 {
     ShowcaseViewerHandle handle;
     // Goes before the handle it holds.
-    auto view = std::make_unique<ShowcaseViewerView>(viewer::testing::machineOf(cnc::MachineKind::lathe),
-                                                     context, handle, false);
-    column->addWidget(view.get());
+    auto view = addShowcase(cnc::MachineKind::lathe, handle);
     screen.resize(900, 500);
     screen.show();
     ASSERT_TRUE(waitUntil([&] { return handle.runScript != nullptr && hosted(*view); }, 90000));
@@ -324,9 +331,7 @@ TEST_F(HostedFixture, TheWorkPagesGoToTheHostUnlessAskedToStayHere)
         auto work = std::make_unique<WorkViewerView>(lathe::latheViewerProfile(), context);
         column->addWidget(work.get());
         ShowcaseViewerHandle handle;
-        auto card = std::make_unique<ShowcaseViewerView>(viewer::testing::machineOf(cnc::MachineKind::mill),
-                                                         context, handle, false);
-        column->addWidget(card.get());
+        auto card = addShowcase(cnc::MachineKind::mill, handle);
         screen.resize(900, 700);
         screen.show();
         ASSERT_TRUE(waitUntil([&] { return work->viewer().pageReady() && work->pageView(); }, 90000));
