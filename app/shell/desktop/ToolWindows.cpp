@@ -371,8 +371,6 @@ void ToolWindows::closeToolWindow(ui::ToolWindowKind kind)
     std::erase_if(m_closing, [](const QPointer<QWidget>& gone) { return gone.isNull(); });
     m_closing.emplace_back(frame);
     frame->deleteLater();
-    std::erase_if(m_closing, [](const QPointer<QWidget>& f) { return f.isNull(); });
-    m_closing.emplace_back(frame);
 }
 
 void ToolWindows::menuAction(ui::ToolWindowKind kind, QWidget* context)

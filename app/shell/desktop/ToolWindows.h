@@ -108,9 +108,6 @@ private:
     // their model too, so they go with it if it goes first.
     std::vector<QPointer<QWidget>> m_closing;
     std::array<ContentBuilder, ui::kToolWindowKinds> m_contents;
-    // Closed frames waiting for their deferred delete: they still point at
-    // their model, so they go with it if the event loop has not run since.
-    std::vector<QPointer<QWidget>> m_closing;
     LoginGate m_gate;
     std::optional<ui::MachineInfoWindow> m_info;
 };
