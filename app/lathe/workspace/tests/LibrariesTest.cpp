@@ -5,6 +5,7 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/workspace/BlankLibrary.h"
 #include "app/lathe/workspace/JawPresetStore.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempPreferences.h"
 #include "tests/support/TestServices.h"
 
@@ -22,19 +23,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using dorvilex::testing::readFile;
+using dorvilex::testing::writeFile;
 
 Json blankJson(const std::string& id, const std::string& name, Json entities = Json::array())
 {

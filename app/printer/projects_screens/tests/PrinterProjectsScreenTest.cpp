@@ -22,6 +22,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/jobs/Jobs.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/LanguageSwitch.h"
 #include "tests/support/ScrollBarShade.h"
@@ -32,19 +33,8 @@
 namespace dorvilex::printer {
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using dorvilex::testing::readFile;
+using dorvilex::testing::writeFile;
 
 struct PrinterProjectsFixture : ::testing::Test {
     testing::TestServices t;
