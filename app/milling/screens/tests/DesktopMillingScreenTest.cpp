@@ -38,9 +38,11 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
+#include "app/ui/widgets/tests/DemoOfferChecks.h"
 #include "app/ui/widgets/tests/ThemeLooks.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
+#include "app/viewer/lifecycle/tests/ScreenFixture.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/SourcePaths.h"
@@ -93,10 +95,7 @@ T* visible(const char* name)
     return nullptr;
 }
 
-struct MillScreen : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+struct MillScreen : viewer::testing::ScreenFixture {
     // Before the route and its page, which report into it as they go.
     std::vector<bool> changes;
     std::unique_ptr<ui::SimulatorRoute> route;
@@ -471,18 +470,7 @@ TEST_F(MillScreen, TheDemoOfferTakesTheApplicationsThemeAndFollowsASwitch)
         openThemed(first.mode, QSize(1174, 660), [&](ThemeHost& theme) {
             auto* offer = visible<QDialog>("demoOfferDialog");
             ASSERT_NE(offer, nullptr);
-            for (const ThemeLook& look : {first, then}) {
-                SCOPED_TRACE(look.name);
-                theme.switchTo(look.mode);
-                expectReads(offer->findChild<QLabel*>(QStringLiteral("demoBody")), look.page, look.ink);
-                for (const char* name : {"demoNever", "demoLater"}) {
-                    auto* b = offer->findChild<QPushButton*>(QString::fromLatin1(name));
-                    ASSERT_NE(b, nullptr) << name;
-                    expectReads(b, look.surface, look.ink, QPoint(4, b->height() / 2));
-                    expectTextFits(b);
-                }
-                expectTextFits(offer->findChild<QPushButton*>(QStringLiteral("demoYes")));
-            }
+            expectDemoOfferFollowsTheme(offer, theme, first, then);
             click("demoLater");
         });
     }
