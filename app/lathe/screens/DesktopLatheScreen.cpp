@@ -46,6 +46,7 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/DarknessChange.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/web/ViewerViews.h"
@@ -1063,10 +1064,9 @@ void DesktopLatheScreen::refresh()
 
 void DesktopLatheScreen::applyColours()
 {
-    const bool dark = ui::isDarkView(this);
-    if (m_colouredDark && *m_colouredDark == dark)
+    if (!ui::darknessChanged(this, m_colouredDark))
         return;
-    m_colouredDark = dark;
+    const bool dark = *m_colouredDark;
     const ui::ThemeColors& c = ui::themeColors(dark);
     const QString text = c.onSurface.name();
     m_menuBar->setStyleSheet(

@@ -3,6 +3,7 @@
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/DarknessChange.h"
 #include "app/ui/widgets/FlashLabel.h"
 #include "app/ui/widgets/MeasureCopiedNote.h"
 
@@ -301,10 +302,9 @@ void LatheMeasurePanel::paintIcons()
 
 void LatheMeasurePanel::applyColours()
 {
-    const bool dark = ui::isDarkView(this);
-    if (m_colouredDark && *m_colouredDark == dark)
+    if (!ui::darknessChanged(this, m_colouredDark))
         return;
-    m_colouredDark = dark;
+    const bool dark = *m_colouredDark;
     const ui::ThemeColors& c = ui::themeColors(dark);
     const QColor ink = c.onSurface;
     const QString panel

@@ -27,6 +27,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/share/ShareFile.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/DarknessChange.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/QueuedOnce.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
@@ -314,10 +315,9 @@ QWidget* DesktopMillingScreen::buildMenuBar()
 
 void DesktopMillingScreen::applyMenuBarTheme()
 {
-    const bool dark = ui::isDarkView(this);
-    if (m_menuBarDark && *m_menuBarDark == dark)
+    if (!ui::darknessChanged(this, m_menuBarDark))
         return;
-    m_menuBarDark = dark;
+    const bool dark = *m_menuBarDark;
     // Dark: the machine's navy bar. Light: the theme's surface with its ink,
     // the selected entry on the primary's pale container.
     const ui::ThemeColors& c = ui::themeColors(false);
