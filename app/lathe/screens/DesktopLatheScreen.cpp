@@ -47,6 +47,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/DarknessChange.h"
+#include "app/ui/widgets/FirstShow.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/web/ViewerViews.h"
@@ -1183,11 +1184,7 @@ TornioLauncherPage::~TornioLauncherPage() { delete m_screen; }
 void TornioLauncherPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_firstFrameDone)
-        return;
-    m_firstFrameDone = true;
-    QPointer<DesktopLatheScreen> screen = m_screen;
-    QTimer::singleShot(0, this, [screen] {
+    ui::startAfterFirstShow(this, m_firstFrameDone, [screen = QPointer<DesktopLatheScreen>(m_screen)] {
         if (screen)
             screen->startUp(true);
     });
