@@ -1,7 +1,6 @@
 #include "app/ui/widgets/FirstShow.h"
 
-#include <QPointer>
-#include <QTimer>
+#include "app/ui/widgets/QueuedOnce.h"
 
 namespace dorvilex::ui {
 
@@ -10,11 +9,7 @@ void startAfterFirstShow(QObject* page, bool& shown, std::function<void()> start
     if (shown)
         return;
     shown = true;
-    QPointer<QObject> self = page;
-    QTimer::singleShot(0, page, [self, start = std::move(start)] {
-        if (self)
-            start();
-    });
+    runSoon(page, std::move(start));
 }
 
 }  // namespace dorvilex::ui
