@@ -7,7 +7,9 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "fuzz/FuzzSupport.h"
 
+#include <memory>
 #include <string_view>
+#include <utility>
 
 namespace dorvilex::fuzz {
 
@@ -43,5 +45,27 @@ inline void runSingleBlocks(lathe::ProgramRunner& runner, core::ManualScheduler&
         FUZZ_CHECK(runner.callStack(2).size() <= lathe::ProgramRunner::kMaxCallDepth + 1);
     }
 }
+
+// A lathe of the target's own: both turrets equipped, a runner on `engine`
+// (ISO when none) attached to it.
+struct FuzzLathe {
+    explicit FuzzLathe(std::unique_ptr<lathe::LatheInterpreter> engine = {})
+        : state(clock), runner(clock, std::move(engine))
+    {
+        equipTurrets(state);
+        runner.attach(state);
+    }
+
+    // `program` run as runSingleBlocks does, then the runner reset.
+    void run(std::string_view program, int maxSteps)
+    {
+        runSingleBlocks(runner, clock, program, maxSteps);
+        runner.reset();
+    }
+
+    core::ManualScheduler clock;
+    lathe::LatheState state;
+    lathe::ProgramRunner runner;
+};
 
 }  // namespace dorvilex::fuzz

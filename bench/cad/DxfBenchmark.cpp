@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,96 +59,97 @@ void BM_ReadLargeDrawing(benchmark::State& state)
 }
 BENCHMARK(BM_ReadLargeDrawing)->Arg(140'000)->Unit(benchmark::kMillisecond);
 
-void BM_WriteMixedDrawing(benchmark::State& state)
+using Json = nlohmann::ordered_json;
+
+Json pt(double x, double z) { return Json{{"x", x}, {"z", z}}; }
+
+// One record of the `i`th kind at `x`.
+using Record = Json (*)(int i, double x);
+
+// The writer on `state.range(0)` records, one of each kind of `kinds` in
+// turn, each half a millimetre right of the one before.
+void timeWrite(benchmark::State& state, const std::vector<Record>& kinds)
 {
-    using Json = nlohmann::ordered_json;
-    const auto pt = [](double x, double z) { return Json{{"x", x}, {"z", z}}; };
     Json drawing = Json::array();
-    for (int i = 0; i < state.range(0); ++i) {
-        const double x = i * 0.5;
-        switch (i % 5) {
-        case 0:
-            drawing.push_back({{"type", "line"}, {"pts", {pt(x, 10), pt(x + 3, 12)}}});
-            break;
-        case 1:
-            drawing.push_back({{"type", "arc"}, {"pts", {pt(x, 10), pt(x + 1, 11), pt(x + 2, 10)}}});
-            break;
-        case 2:
-            drawing.push_back({{"type", "circle"}, {"pts", {pt(x, 0), pt(x + 2, 0)}}});
-            break;
-        case 3:
-            drawing.push_back({{"type", "dim_linear"}, {"pts", {pt(x, 10), pt(x + 30, 10), pt(x + 15, 20)}}});
-            break;
-        default:
-            drawing.push_back({{"type", "dim_diam"}, {"pts", {pt(x, 12.5), pt(x, 20)}}});
-            break;
-        }
-    }
+    for (int i = 0; i < state.range(0); ++i)
+        drawing.push_back(kinds[static_cast<std::size_t>(i) % kinds.size()](i, i * 0.5));
     for (auto _ : state) {
         const cad::DxfWriteResult r = cad::writeDxfR12(drawing);
         benchmark::DoNotOptimize(r.bytes->data());
     }
+}
+
+void BM_WriteMixedDrawing(benchmark::State& state)
+{
+    timeWrite(
+        state,
+        {
+            [](int, double x) {
+                return Json{{"type", "line"}, {"pts", {pt(x, 10), pt(x + 3, 12)}}};
+            },
+            [](int, double x) {
+                return Json{{"type", "arc"}, {"pts", {pt(x, 10), pt(x + 1, 11), pt(x + 2, 10)}}};
+            },
+            [](int, double x) {
+                return Json{{"type", "circle"}, {"pts", {pt(x, 0), pt(x + 2, 0)}}};
+            },
+            [](int, double x) {
+                return Json{{"type", "dim_linear"}, {"pts", {pt(x, 10), pt(x + 30, 10), pt(x + 15, 20)}}};
+            },
+            [](int, double x) {
+                return Json{{"type", "dim_diam"}, {"pts", {pt(x, 12.5), pt(x, 20)}}};
+            },
+        });
 }
 BENCHMARK(BM_WriteMixedDrawing)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // The features and symbols, each drawn as several lines, arcs and texts.
 void BM_WriteFeaturesAndSymbols(benchmark::State& state)
 {
-    using Json = nlohmann::ordered_json;
-    const auto pt = [](double x, double z) { return Json{{"x", x}, {"z", z}}; };
-    Json drawing = Json::array();
-    for (int i = 0; i < state.range(0); ++i) {
-        const double x = i * 0.5;
-        switch (i % 10) {
-        case 0:
-            drawing.push_back({{"type", "hole"}, {"pts", {pt(x, 0)}}, {"hole", {{"d", 10}, {"depth", 20}}}});
-            break;
-        case 1:
-            drawing.push_back({{"type", "rhole"},
-                               {"pts", {pt(x, 20), pt(x, 28)}},
-                               {"rhole", {{"d", 6}, {"depth", 4}, {"count", 4}, {"angles", {0, 180}}}}});
-            break;
-        case 2:
-            drawing.push_back({{"type", "rslot"},
-                               {"pts", {pt(x, 20), pt(x + 5, 20), pt(x, 28)}},
-                               {"rslot", {{"w", 6}, {"depth", 3}}}});
-            break;
-        case 3:
-            drawing.push_back({{"type", "thread"},
-                               {"pts", {pt(x, 20), pt(x + 15, 20)}},
-                               {"thread", {{"pitch", 2.5}, {"cls", "6g"}}}});
-            break;
-        case 4:
-            drawing.push_back({{"type", "text"}, {"pts", {pt(x, 35)}}, {"text", "NOTE\nSECOND"}});
-            break;
-        case 5:
-            drawing.push_back(
-                {{"type", "balloon"}, {"pts", {pt(x, 20), pt(x, 30)}}, {"n", i}, {"kind", "critical"}});
-            break;
-        case 6:
-            drawing.push_back({{"type", "gdt"},
-                               {"pts", {pt(x, 20), pt(x, 30)}},
-                               {"sym", "position"},
-                               {"dia", true},
-                               {"val", 0.05},
-                               {"datum", "A B"}});
-            break;
-        case 7:
-            drawing.push_back(
-                {{"type", "rough"}, {"pts", {pt(x, 20), pt(x, 24)}}, {"kind", "removal"}, {"ra", 1.6}});
-            break;
-        case 8:
-            drawing.push_back({{"type", "datum"}, {"pts", {pt(x, 10), pt(x + 6, 10)}}, {"letter", "B"}});
-            break;
-        default:
-            drawing.push_back({{"type", "section"}, {"pts", {pt(x, -25), pt(x, 25), pt(x + 5, 0)}}});
-            break;
-        }
-    }
-    for (auto _ : state) {
-        const cad::DxfWriteResult r = cad::writeDxfR12(drawing);
-        benchmark::DoNotOptimize(r.bytes->data());
-    }
+    timeWrite(
+        state,
+        {
+            [](int, double x) {
+                return Json{{"type", "hole"}, {"pts", {pt(x, 0)}}, {"hole", {{"d", 10}, {"depth", 20}}}};
+            },
+            [](int, double x) {
+                return Json{{"type", "rhole"},
+                            {"pts", {pt(x, 20), pt(x, 28)}},
+                            {"rhole", {{"d", 6}, {"depth", 4}, {"count", 4}, {"angles", {0, 180}}}}};
+            },
+            [](int, double x) {
+                return Json{{"type", "rslot"},
+                            {"pts", {pt(x, 20), pt(x + 5, 20), pt(x, 28)}},
+                            {"rslot", {{"w", 6}, {"depth", 3}}}};
+            },
+            [](int, double x) {
+                return Json{{"type", "thread"},
+                            {"pts", {pt(x, 20), pt(x + 15, 20)}},
+                            {"thread", {{"pitch", 2.5}, {"cls", "6g"}}}};
+            },
+            [](int, double x) {
+                return Json{{"type", "text"}, {"pts", {pt(x, 35)}}, {"text", "NOTE\nSECOND"}};
+            },
+            [](int i, double x) {
+                return Json{
+                    {"type", "balloon"}, {"pts", {pt(x, 20), pt(x, 30)}}, {"n", i}, {"kind", "critical"}};
+            },
+            [](int, double x) {
+                return Json{{"type", "gdt"},     {"pts", {pt(x, 20), pt(x, 30)}},
+                            {"sym", "position"}, {"dia", true},
+                            {"val", 0.05},       {"datum", "A B"}};
+            },
+            [](int, double x) {
+                return Json{
+                    {"type", "rough"}, {"pts", {pt(x, 20), pt(x, 24)}}, {"kind", "removal"}, {"ra", 1.6}};
+            },
+            [](int, double x) {
+                return Json{{"type", "datum"}, {"pts", {pt(x, 10), pt(x + 6, 10)}}, {"letter", "B"}};
+            },
+            [](int, double x) {
+                return Json{{"type", "section"}, {"pts", {pt(x, -25), pt(x, 25), pt(x + 5, 0)}}};
+            },
+        });
 }
 BENCHMARK(BM_WriteFeaturesAndSymbols)->Arg(10'000)->Unit(benchmark::kMillisecond);
 

@@ -58,9 +58,9 @@ Scene measuredLines(int segments, int texts)
     return s;
 }
 
-void BM_RebuildExplodedDimensions(benchmark::State& state)
+// The scene's dimensions rebuilt once an iteration; counts the rebuilt ones.
+void timeRebuild(benchmark::State& state, const Scene& s)
 {
-    const Scene s = explodedDrawing(static_cast<int>(state.range(0)), 35'000, 10'000);
     std::size_t rebuilt = 0;
     for (auto _ : state) {
         const auto out = parseDxfDimensionText(s.segments, s.texts, PlanePoint{0, 0}, {});
@@ -68,20 +68,19 @@ void BM_RebuildExplodedDimensions(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["rebuilt"] = static_cast<double>(rebuilt);
+}
+
+void BM_RebuildExplodedDimensions(benchmark::State& state)
+{
+    const Scene s = explodedDrawing(static_cast<int>(state.range(0)), 35'000, 10'000);
+    timeRebuild(state, s);
     state.counters["segments"] = static_cast<double>(s.segments.size());
 }
 BENCHMARK(BM_RebuildExplodedDimensions)->Arg(5'000)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildMeasuredLines(benchmark::State& state)
 {
-    const Scene s = measuredLines(static_cast<int>(state.range(0)), 500);
-    std::size_t rebuilt = 0;
-    for (auto _ : state) {
-        const auto out = parseDxfDimensionText(s.segments, s.texts, PlanePoint{0, 0}, {});
-        rebuilt = out.size();
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["rebuilt"] = static_cast<double>(rebuilt);
+    timeRebuild(state, measuredLines(static_cast<int>(state.range(0)), 500));
 }
 BENCHMARK(BM_RebuildMeasuredLines)->Arg(5'000)->Unit(benchmark::kMillisecond);
 

@@ -1,15 +1,9 @@
 // Selecting a control on a fully seeded on-disk database, and the health check
 // of a warm start.
-#include "app/codes/database/BrandSeeders.h"
-#include "app/codes/database/CodesDatabase.h"
-#include "app/codes/database/DefaultDataInitializer.h"
-#include "app/codes/seed_data/SeedRows.h"
 #include "app/controllers/selection/CNCProviderV2.h"
-#include "app/core/base/Log.h"
-#include "bench/codes/SizedTables.h"
+#include "bench/codes/SeededHome.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -18,30 +12,7 @@
 namespace dorvilex {
 namespace {
 
-using codes::bench::SizedTables;
-
-// One seeded database for the whole run, as a first start leaves it.
-struct SeededHome {
-    SeededHome()
-    {
-        codes::BrandSeeders::resetMitsubishiFlag();
-        db = std::make_unique<codes::CodesDatabase>(dir.filePath("dorvilex.db"));
-        codes::DefaultDataInitializer initializer(*db);
-        initializer.initializeSmart(codes::InitializationMode::fast, {});
-    }
-    static SeededHome& instance()
-    {
-        static core::ScopedLogSink quiet([](std::string_view) {});
-        // The real tables where they exist; tables of the real sizes stand in for the rest.
-        static codes::ScopedSeedTableSource tables(std::make_shared<SizedTables>());
-        static const bool real = (codes::seed::registerBuiltInSeedTables(), true);
-        (void)real;
-        static SeededHome home;
-        return home;
-    }
-    QTemporaryDir dir;
-    std::unique_ptr<codes::CodesDatabase> db;
-};
+using codes::bench::SeededHome;
 
 std::unique_ptr<controllers::CNCProviderV2> settledProvider(codes::CodesDatabase& db)
 {

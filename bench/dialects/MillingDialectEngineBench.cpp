@@ -6,7 +6,7 @@
 // looks ahead through the dialect's own following lines.
 #include "app/core/base/Log.h"
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
-#include "app/milling/interpreter/testsupport/FakeMillingMachine.h"
+#include "bench/milling/BenchMill.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
@@ -113,15 +113,11 @@ private:
     std::size_t m_current = 0;
 };
 
-struct Machine : milling::testing::FakeMillingMachine {
+// The tool's radius in its offset, for the compensated contours.
+struct Machine : milling::bench::BenchMill {
     Machine()
     {
-        configuration.travelX = 500.0;
-        offsets[0] = {200.0, 150.0, 60.0};
-        withTool(1, 10.0);
         tools[0].offsetRadius = 5.0;
-        stock = {200.0, 150.0, 20.0, 300.0, 230.0, 60.0};
-        position = {200.0, 150.0, 300.0, 0.0, 0.0};
         actions.reserve(64);
     }
 };

@@ -145,37 +145,39 @@ std::string longProgram()
     return text + "M30\n";
 }
 
+// The long program and a runner attached to a lathe of its own, the
+// engines' log lines dropped.
+struct LongRun {
+    LongRun() { runner.attach(lathe); }
+
+    const std::string text = longProgram();
+    core::ScopedLogSink quiet{[](std::string_view) {}};
+    core::ManualScheduler scheduler;
+    LatheState lathe{scheduler};
+    ProgramRunner runner{scheduler};
+};
+
 // The runner's load: the dialect check, every line parsed once into the
 // program with its label index; cycles read their profiles from it.
 void loadWithLabelIndex(benchmark::State& bench)
 {
-    const std::string text = longProgram();
-    core::ScopedLogSink quiet([](std::string_view) {});
-    core::ManualScheduler scheduler;
-    LatheState lathe(scheduler);
-    ProgramRunner runner(scheduler);
-    runner.attach(lathe);
+    LongRun run;
     for (auto _ : bench) {
-        runner.load(text, std::string());
-        benchmark::DoNotOptimize(runner.hasSequenceLabel(99990, 1));
+        run.runner.load(run.text, std::string());
+        benchmark::DoNotOptimize(run.runner.hasSequenceLabel(99990, 1));
     }
-    bench.counters["lines"] = static_cast<double>(runner.program(1).size());
+    bench.counters["lines"] = static_cast<double>(run.runner.program(1).size());
 }
 BENCHMARK(loadWithLabelIndex)->Unit(benchmark::kMillisecond);
 
 // A cycle start's read of its 500-line profile from the loaded program.
 void profileOf500Lines(benchmark::State& bench)
 {
-    const std::string text = longProgram();
-    core::ScopedLogSink quiet([](std::string_view) {});
-    core::ManualScheduler scheduler;
-    LatheState lathe(scheduler);
-    ProgramRunner runner(scheduler);
-    runner.attach(lathe);
-    runner.load(text, std::string());
+    LongRun run;
+    run.runner.load(run.text, std::string());
     std::size_t blocks = 0;
     for (auto _ : bench) {
-        blocks = runner.profileBlocks(100, 600, 1).size();
+        blocks = run.runner.profileBlocks(100, 600, 1).size();
         benchmark::DoNotOptimize(blocks);
     }
     bench.counters["profile_blocks"] = static_cast<double>(blocks);

@@ -94,9 +94,11 @@ BENCHMARK(BM_RestoreCut500x300)->Unit(benchmark::kMillisecond);
 // What each spiral benchmark times: the path cut into the default block afresh
 // every iteration, one cutSegment a segment, with the tool of the argument (12:
 // a D12 end mill, 50: a D50 face mill); the counters give the volume removed
-// and the number of segments, as `segments`.
+// and the number of segments, as `segments`. With `wholeSweeps` the grid
+// forgets each cut before the next, so that every segment sweeps all the
+// cells under its cutter instead of the crescent it newly reaches.
 void cutSpiralPath(benchmark::State& bench, const std::vector<std::array<double, 2>>& path,
-                   const char* segments)
+                   const char* segments, bool wholeSweeps = false)
 {
     const double radius = static_cast<double>(bench.range(0)) / 2.0;
     const MillingToolType type = bench.range(0) == 50 ? MillingToolType::faceMill : MillingToolType::endMill;
@@ -106,6 +108,8 @@ void cutSpiralPath(benchmark::State& bench, const std::vector<std::array<double,
         m.reset();
         removed = 0.0;
         for (std::size_t k = 0; k + 1 < path.size(); ++k) {
+            if (wholeSweeps)
+                m.forgetLastCut();
             m.cutSegment(nullptr, type, 0, radius, 0, path[k][0], path[k + 1][0], path[k][1], path[k + 1][1],
                          -1, -1);
             removed += m.lastRemovedVolume();
@@ -148,7 +152,7 @@ BENCHMARK(BM_CutSpiral)->Arg(12)->Arg(50)->Unit(benchmark::kMillisecond);
 // under valgrind's callgrind (whole process, path included): D12 712 M
 // instructions before, 639 M after; D50 2,107 M before, 2,048 M after. The
 // times at a load of 40 to 60 moved less than their noise.
-void BM_CutSpiralByMoves(benchmark::State& bench)
+std::vector<std::array<double, 2>> spiralMoves()
 {
     constexpr int kLines = 100000;
     std::vector<std::array<double, 2>> path{{1.0, 0.0}};
@@ -156,8 +160,21 @@ void BM_CutSpiralByMoves(benchmark::State& bench)
         const double r = 1.0 + 34.0 * k / kLines;
         path.push_back({r * std::cos(0.05 * k), r * std::sin(0.05 * k)});
     }
-    cutSpiralPath(bench, path, "sweeps");
+    return path;
 }
+
+void BM_CutSpiralByMoves(benchmark::State& bench) { cutSpiralPath(bench, spiralMoves(), "sweeps"); }
 BENCHMARK(BM_CutSpiralByMoves)->Arg(12)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// The same moves, each sweeping every cell under its cutter: what the
+// crescent of a move going on along a chain saves. Under valgrind's callgrind,
+// one iteration of the D12 case with its path: 1,639 M instructions by whole
+// sweeps, 432 M by crescents (639 M before the walk over cut ground had a
+// loop of its own).
+void BM_CutSpiralByMovesWholeSweeps(benchmark::State& bench)
+{
+    cutSpiralPath(bench, spiralMoves(), "sweeps", true);
+}
+BENCHMARK(BM_CutSpiralByMovesWholeSweeps)->Arg(12)->Arg(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace

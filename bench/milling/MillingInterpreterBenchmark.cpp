@@ -5,7 +5,7 @@
 #include "app/core/base/Log.h"
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/milling/interpreter/MillingVexmorInterpreter.h"
-#include "app/milling/interpreter/testsupport/FakeMillingMachine.h"
+#include "bench/milling/BenchMill.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
@@ -69,16 +69,7 @@ private:
     std::size_t m_current = 0;
 };
 
-struct Machine : milling::testing::FakeMillingMachine {
-    Machine()
-    {
-        configuration.travelX = 500.0;
-        offsets[0] = {200.0, 150.0, 60.0};
-        withTool(1, 10.0);
-        stock = {200.0, 150.0, 20.0, 300.0, 230.0, 60.0};
-        position = {200.0, 150.0, 300.0, 0.0, 0.0};
-    }
-};
+using Machine = milling::bench::BenchMill;
 
 void millingSpiralParseAndStep(benchmark::State& bench)
 {

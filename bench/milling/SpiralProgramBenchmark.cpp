@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,7 +118,7 @@ void BM_FlushPiecesOutOfTheMaterial(benchmark::State& bench)
         x = nx, y = ny;
     }
     std::size_t reported = 0;
-    runner.onSegment = [&reported](const MillingMotionSegment&) { ++reported; };
+    runner.onSegments = [&reported](std::span<const MillingMotionSegment> done) { reported += done.size(); };
     for (auto _ : bench) {
         for (std::size_t start = 0; start < pieces.size(); start += MillingProgramRunner::kFlushLimit) {
             const std::size_t end = std::min(pieces.size(), start + MillingProgramRunner::kFlushLimit);

@@ -1,14 +1,7 @@
 // The global code search on a fully seeded on-disk database: the index build of
 // the first search, and one keystroke's search over the whole index.
-#include "app/codes/database/BrandSeeders.h"
-#include "app/codes/database/CodesDatabase.h"
-#include "app/codes/database/DefaultDataInitializer.h"
-#include "app/codes/seed_data/SeedRows.h"
-#include "app/core/base/Log.h"
 #include "app/reference/codes/CodeSearch.h"
-#include "bench/codes/SizedTables.h"
-
-#include <QTemporaryDir>
+#include "bench/codes/SeededHome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,30 +10,8 @@
 namespace dorvilex {
 namespace {
 
+using codes::bench::SeededHome;
 using reference::GlobalCodeSearch;
-
-struct SeededHome {
-    SeededHome()
-    {
-        codes::BrandSeeders::resetMitsubishiFlag();
-        db = std::make_unique<codes::CodesDatabase>(dir.filePath("dorvilex.db"));
-        codes::DefaultDataInitializer initializer(*db);
-        initializer.initializeSmart(codes::InitializationMode::fast, {});
-        brands = db->getAllBrands().value();
-    }
-    static SeededHome& instance()
-    {
-        static core::ScopedLogSink quiet([](std::string_view) {});
-        static codes::ScopedSeedTableSource tables(std::make_shared<codes::bench::SizedTables>());
-        static const bool real = (codes::seed::registerBuiltInSeedTables(), true);
-        (void)real;
-        static SeededHome home;
-        return home;
-    }
-    QTemporaryDir dir;
-    std::unique_ptr<codes::CodesDatabase> db;
-    std::vector<codes::Brand> brands;
-};
 
 void BM_FirstSearchBuildsTheIndex(benchmark::State& state)
 {

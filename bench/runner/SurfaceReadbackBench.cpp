@@ -66,25 +66,33 @@ struct Surface {
     }
 };
 
-QSize sizeOf(const benchmark::State& state) { return {int(state.range(0)), int(state.range(1))}; }
-
-void BM_ReadWhereItLies(benchmark::State& state)
+// The case's surface, made at its size once the application is there; none,
+// the case skipped saying why, without an X display or OpenGL.
+std::unique_ptr<Surface> surfaceFor(benchmark::State& state)
 {
     if (!guiApp()) {
         state.SkipWithError("no X display here");
-        return;
+        return nullptr;
     }
-    Surface s;
-    if (!s.make(sizeOf(state))) {
+    auto s = std::make_unique<Surface>();
+    if (!s->make({int(state.range(0)), int(state.range(1))})) {
         state.SkipWithError("no OpenGL here");
-        return;
+        return nullptr;
     }
-    std::vector<uchar> slot(size_t(s.size.width()) * 4 * s.size.height());
+    return s;
+}
+
+void BM_ReadWhereItLies(benchmark::State& state)
+{
+    const std::unique_ptr<Surface> s = surfaceFor(state);
+    if (!s)
+        return;
+    std::vector<uchar> slot(size_t(s->size.width()) * 4 * s->size.height());
     runner::SurfaceReader reader;
     int n = 0;
     for (auto _ : state) {
-        s.draw(++n);
-        reader.mark(s.size);
+        s->draw(++n);
+        reader.mark(s->size);
         if (!reader.read(slot.data(), qsizetype(slot.size()))) {
             state.SkipWithError("read refused");
             return;
@@ -98,22 +106,16 @@ BENCHMARK(BM_ReadWhereItLies)->Args({878, 478})->Args({1198, 658})->Unit(benchma
 // turned the right way up, then converted into the slot.
 void BM_ReadTurnAndConvert(benchmark::State& state)
 {
-    if (!guiApp()) {
-        state.SkipWithError("no X display here");
+    const std::unique_ptr<Surface> s = surfaceFor(state);
+    if (!s)
         return;
-    }
-    Surface s;
-    if (!s.make(sizeOf(state))) {
-        state.SkipWithError("no OpenGL here");
-        return;
-    }
-    const QSize size = s.size;
+    const QSize size = s->size;
     std::vector<uchar> slot(size_t(size.width()) * 4 * size.height());
     QByteArray read(qsizetype(slot.size()), Qt::Uninitialized);
     int n = 0;
     for (auto _ : state) {
-        s.draw(++n);
-        s.f->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        s->draw(++n);
+        s->f->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, read.data());
         const QImage picture = QImage(reinterpret_cast<const uchar*>(read.constData()), size.width(),
                                       size.height(), QImage::Format_RGBA8888_Premultiplied)
                                    .mirrored();

@@ -1,18 +1,10 @@
 // The DinPlus tokenizer and the lathe command built on it, line by line.
 #include "app/dialects/tokenizers/DinPlusTokenizer.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/TokenizerTarget.h"
 
 using namespace dorvilex;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const dialects::DinPlusTokenizer tokenizer;
-    fuzz::forEachLine(data, size, [&](std::string_view line) {
-        (void)tokenizer.tokenize(line);
-        const auto command = dialects::parseDinPlusCommand(line);
-        if (fuzz::isAscii(line))
-            FUZZ_CHECK(command.raw.size() <= line.size());
-        (void)command.toString();
-    });
-    return 0;
+    return fuzz::tokenizeLines<dialects::DinPlusTokenizer>(data, size, dialects::parseDinPlusCommand);
 }

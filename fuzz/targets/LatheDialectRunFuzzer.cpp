@@ -2,10 +2,7 @@
 // engines (the first byte chooses: ISO, Sinumerik, OSP, DIN PLUS, PAL), block
 // by block in single-block mode as fuzz_lathe_run does for ISO alone.
 #include "app/core/base/Log.h"
-#include "app/core/base/Scheduler.h"
 #include "app/lathe/dialect_engines/CreateLatheInterpreter.h"
-#include "app/lathe/machine/LatheState.h"
-#include "app/lathe/runner/ProgramRunner.h"
 #include "fuzz/DialectSelector.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LatheRunSupport.h"
@@ -26,15 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     static core::ScopedLogSink quiet{[](std::string_view) {}};
 
-    const cnc::EngineDialect dialect = input->dialect;
-    core::ManualScheduler clock;
-    lathe::LatheState state(clock);
-    fuzz::equipTurrets(state);
-    lathe::ProgramRunner runner(clock, lathe::createLatheInterpreter(dialect));
-    runner.attach(state);
-    FUZZ_CHECK(runner.engine().dialect() == dialect);
-
-    fuzz::runSingleBlocks(runner, clock, input->text, kMaxSteps);
-    runner.reset();
+    fuzz::FuzzLathe machine(lathe::createLatheInterpreter(input->dialect));
+    FUZZ_CHECK(machine.runner.engine().dialect() == input->dialect);
+    machine.run(input->text, kMaxSteps);
     return 0;
 }

@@ -4,9 +4,6 @@
 // still going after kMaxSteps blocks is stopped (a loop without end is a
 // program's own business, a block that never returns is a finding).
 #include "app/core/base/Log.h"
-#include "app/core/base/Scheduler.h"
-#include "app/lathe/machine/LatheState.h"
-#include "app/lathe/runner/ProgramRunner.h"
 #include "fuzz/LatheRunSupport.h"
 
 #include <string_view>
@@ -25,14 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The engines log every block; a campaign does not want them.
     static core::ScopedLogSink quiet{[](std::string_view) {}};
 
-    core::ManualScheduler clock;
-    lathe::LatheState state(clock);
-    fuzz::equipTurrets(state);
-    lathe::ProgramRunner runner(clock);
-    runner.attach(state);
-
-    fuzz::runSingleBlocks(runner, clock, std::string_view(reinterpret_cast<const char*>(data), size),
-                          kMaxSteps);
-    runner.reset();
+    fuzz::FuzzLathe machine;
+    machine.run(std::string_view(reinterpret_cast<const char*>(data), size), kMaxSteps);
     return 0;
 }

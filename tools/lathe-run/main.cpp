@@ -53,65 +53,70 @@ int main(int argc, char** argv)
     bool example = false;
     bool verbose = false;
     lathe::LatheRunOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--setup" && hasValue) {
-            std::string setupText;
-            if (!readFile(argv[++i], setupText))
-                return usage("cannot read " + std::string(argv[i]));
-            const auto json = nlohmann::ordered_json::parse(setupText, nullptr, false);
-            std::string error;
-            const auto setup = lathe::latheRunSetupFromJson(json, error);
-            if (json.is_discarded())
-                return usage(std::string(argv[i]) + " is not JSON");
-            if (!setup)
-                return usage(std::string(argv[i]) + ": " + error);
-            options.setup = *setup;
-        } else if (arg == "--channel2" && hasValue) {
-            channel2Path = argv[++i];
-        } else if (arg == "--dialect" && hasValue) {
-            options.dialect = lathe::engineDialectFromName(argv[++i]);
-            if (!options.dialect)
-                return usage("unknown dialect " + std::string(argv[i]));
-        } else if (arg == "--g54" && hasValue) {
-            // The work offset G10 L2 P1 would set: X (a diameter) and Z.
-            const std::string_view text = argv[++i];
-            const auto comma = text.find(',');
-            lathe::LatheRunPosition offset;
-            const char* end = text.data() + text.size();
-            const auto x = std::from_chars(text.data(), text.data() + std::min(comma, text.size()), offset.x);
-            const auto z = comma == std::string_view::npos
-                               ? std::from_chars_result{text.data(), std::errc::invalid_argument}
-                               : std::from_chars(text.data() + comma + 1, end, offset.z);
-            if (x.ec != std::errc() || z.ec != std::errc() || z.ptr != end)
-                return usage("--g54 needs two numbers X,Z");
-            options.workOffsetG54 = offset;
-        } else if (arg == "--max-steps" && hasValue) {
-            if (!tools::readPositiveCount(argv[++i], options.maxSteps))
-                return usage("--max-steps needs a positive whole number");
-        } else if (arg == "--demo" && hasValue) {
-            const std::string_view name = argv[++i];
-            if (name == "two-channel")
-                options.demo = lathe::LatheRunDemo::twoChannel;
-            else if (name == "two-axis")
-                options.demo = lathe::LatheRunDemo::twoAxis;
-            else
-                return usage("unknown demo " + std::string(name));
-        } else if (arg == "--example") {
-            example = true;
-        } else if (arg == "--animate") {
-            options.animate = true;
-        } else if (arg == "--actions") {
-            actions = true;
-        } else if (arg == "--verbose") {
-            verbose = true;
-        } else if (!arg.empty() && arg.front() != '-' && program.empty()) {
-            program = std::string(arg);
-        } else {
-            return usage("unexpected argument " + std::string(arg));
-        }
-    }
+    const auto setupFile = [&](const char* file) {
+        std::string setupText;
+        if (!readFile(file, setupText))
+            return "cannot read " + std::string(file);
+        const auto json = nlohmann::ordered_json::parse(setupText, nullptr, false);
+        std::string error;
+        const auto setup = lathe::latheRunSetupFromJson(json, error);
+        if (json.is_discarded())
+            return std::string(file) + " is not JSON";
+        if (!setup)
+            return std::string(file) + ": " + error;
+        options.setup = *setup;
+        return std::string();
+    };
+    const auto secondChannel = [&](const char* file) {
+        channel2Path = file;
+        return std::string();
+    };
+    const auto dialect = [&](const char* name) {
+        options.dialect = lathe::engineDialectFromName(name);
+        return options.dialect ? std::string() : "unknown dialect " + std::string(name);
+    };
+    // The work offset G10 L2 P1 would set: X (a diameter) and Z.
+    const auto g54 = [&](const char* value) {
+        const std::string_view text = value;
+        const auto comma = text.find(',');
+        lathe::LatheRunPosition offset;
+        const char* end = text.data() + text.size();
+        const auto x = std::from_chars(text.data(), text.data() + std::min(comma, text.size()), offset.x);
+        const auto z = comma == std::string_view::npos
+                           ? std::from_chars_result{text.data(), std::errc::invalid_argument}
+                           : std::from_chars(text.data() + comma + 1, end, offset.z);
+        if (x.ec != std::errc() || z.ec != std::errc() || z.ptr != end)
+            return std::string("--g54 needs two numbers X,Z");
+        options.workOffsetG54 = offset;
+        return std::string();
+    };
+    const auto demo = [&](const char* value) {
+        const std::string_view name = value;
+        if (name == "two-channel")
+            options.demo = lathe::LatheRunDemo::twoChannel;
+        else if (name == "two-axis")
+            options.demo = lathe::LatheRunDemo::twoAxis;
+        else
+            return "unknown demo " + std::string(name);
+        return std::string();
+    };
+    if (const std::string problem
+        = tools::readCommandLine(argc, argv,
+                                 {
+                                     {"--setup", true, setupFile},
+                                     {"--channel2", true, secondChannel},
+                                     {"--dialect", true, dialect},
+                                     {"--g54", true, g54},
+                                     tools::maxStepsOption(options.maxSteps),
+                                     {"--demo", true, demo},
+                                     tools::flagOption("--example", example),
+                                     tools::flagOption("--animate", options.animate),
+                                     tools::flagOption("--actions", actions),
+                                     tools::flagOption("--verbose", verbose),
+                                 },
+                                 program);
+        !problem.empty())
+        return usage(problem);
     if (program.empty() && !options.demo)
         return usage("no program file");
     if (example) {

@@ -137,6 +137,20 @@ QVariant column(sqlite3_stmt* stmt, int index)
     }
 }
 
+// `sql` prepared on `db` with `params` bound in order; none, the error
+// logged, when it does not prepare.
+sqlite3_stmt* prepared(sqlite3* db, const char* sql, const std::vector<QVariant>& params)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        core::debugLog(std::string("backend SQL: ") + sqlite3_errmsg(db));
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < params.size(); ++i)
+        bind(stmt, static_cast<int>(i + 1), params[i]);
+    return stmt;
+}
+
 }  // namespace
 
 BackendDatabase::~BackendDatabase()
@@ -173,15 +187,9 @@ bool BackendDatabase::open(const QString& path, QString* error, const char* sche
 std::vector<DbRow> BackendDatabase::query(const char* sql, const std::vector<QVariant>& params)
 {
     std::vector<DbRow> rows;
-    if (!m_db)
+    sqlite3_stmt* stmt = m_db ? prepared(m_db, sql, params) : nullptr;
+    if (!stmt)
         return rows;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        core::debugLog(std::string("backend SQL: ") + sqlite3_errmsg(m_db));
-        return rows;
-    }
-    for (std::size_t i = 0; i < params.size(); ++i)
-        bind(stmt, static_cast<int>(i + 1), params[i]);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         DbRow row;
@@ -198,15 +206,9 @@ std::vector<DbRow> BackendDatabase::query(const char* sql, const std::vector<QVa
 
 bool BackendDatabase::exec(const char* sql, const std::vector<QVariant>& params)
 {
-    if (!m_db)
+    sqlite3_stmt* stmt = m_db ? prepared(m_db, sql, params) : nullptr;
+    if (!stmt)
         return false;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        core::debugLog(std::string("backend SQL: ") + sqlite3_errmsg(m_db));
-        return false;
-    }
-    for (std::size_t i = 0; i < params.size(); ++i)
-        bind(stmt, static_cast<int>(i + 1), params[i]);
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {

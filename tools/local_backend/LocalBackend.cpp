@@ -477,37 +477,44 @@ LocalBackend::Reply LocalBackend::dispatch(Call& call)
         }
     }
     const QByteArray& m = r.method;
+    // A route of a method and a path (the rest after its prefix, for the
+    // account's) to the handler that answers it.
+    struct Route {
+        const char* method;
+        const char* path;
+        Reply (LocalBackend::*handle)(Call&);
+    };
+    static const Route kAccountRoutes[] = {
+        {"POST", "login", &LocalBackend::login},
+        {"POST", "register", &LocalBackend::registerAccount},
+        {"POST", "forgot-password", &LocalBackend::forgotPassword},
+        {"POST", "resend-verification", &LocalBackend::resendVerification},
+        {"POST", "logout", &LocalBackend::logout},
+        {"GET", "user", &LocalBackend::profile},
+        {"GET", "profile", &LocalBackend::profile},
+        {"POST", "email", &LocalBackend::changeEmail},
+        {"POST", "set-password", &LocalBackend::setPassword},
+        {"DELETE", "account", &LocalBackend::deleteAccount},
+        {"POST", "google", &LocalBackend::providerToken},
+        {"POST", "apple", &LocalBackend::providerToken},
+        {"POST", "desktop/exchange", &LocalBackend::desktopExchange},
+        {"POST", "desktop/start", &LocalBackend::desktopStart},
+        {"POST", "student-document", &LocalBackend::roleDocument},
+        {"GET", "student-document", &LocalBackend::roleDocumentStatus},
+    };
+    static const Route kServiceRoutes[] = {
+        {"POST", "/api/v1/analytics/events", &LocalBackend::analyticsEvents},
+        {"POST", "/api/v1/app/check-update", &LocalBackend::checkUpdate},
+        {"POST", "/api/v1/crash-report", &LocalBackend::crashReport},
+        {"POST", "/api/custom-control/notify-me", &LocalBackend::dialectWaitlist},
+        {"POST", "/api/v1/step/analyze", &LocalBackend::stepAnalyze},
+    };
     static const QString auth = QStringLiteral("/api/v1/auth/");
     if (path.startsWith(auth)) {
         const QString op = path.mid(auth.size());
-        if (m == "POST" && op == QLatin1String("login"))
-            return login(call);
-        if (m == "POST" && op == QLatin1String("register"))
-            return registerAccount(call);
-        if (m == "POST" && op == QLatin1String("forgot-password"))
-            return forgotPassword(call);
-        if (m == "POST" && op == QLatin1String("resend-verification"))
-            return resendVerification(call);
-        if (m == "POST" && op == QLatin1String("logout"))
-            return logout(call);
-        if (m == "GET" && (op == QLatin1String("user") || op == QLatin1String("profile")))
-            return profile(call);
-        if (m == "POST" && op == QLatin1String("email"))
-            return changeEmail(call);
-        if (m == "POST" && op == QLatin1String("set-password"))
-            return setPassword(call);
-        if (m == "DELETE" && op == QLatin1String("account"))
-            return deleteAccount(call);
-        if (m == "POST" && (op == QLatin1String("google") || op == QLatin1String("apple")))
-            return providerToken(call);
-        if (m == "POST" && op == QLatin1String("desktop/exchange"))
-            return desktopExchange(call);
-        if (m == "POST" && op == QLatin1String("desktop/start"))
-            return desktopStart(call);
-        if (m == "POST" && op == QLatin1String("student-document"))
-            return roleDocument(call);
-        if (m == "GET" && op == QLatin1String("student-document"))
-            return roleDocumentStatus(call);
+        for (const Route& route : kAccountRoutes)
+            if (m == route.method && op == QLatin1String(route.path))
+                return (this->*route.handle)(call);
     }
     static const QString support = QStringLiteral("/api/v1/support/");
     if (path.startsWith(support)) {
@@ -524,16 +531,9 @@ LocalBackend::Reply LocalBackend::dispatch(Call& call)
     static const QString tutorialsPath = QStringLiteral("/api/v1/tutorials");
     if (path == tutorialsPath || path.startsWith(tutorialsPath + QLatin1Char('/')))
         return tutorials(call, path.mid(tutorialsPath.size() + 1));
-    if (m == "POST" && path == QLatin1String("/api/v1/analytics/events"))
-        return analyticsEvents(call);
-    if (m == "POST" && path == QLatin1String("/api/v1/app/check-update"))
-        return checkUpdate(call);
-    if (m == "POST" && path == QLatin1String("/api/v1/crash-report"))
-        return crashReport(call);
-    if (m == "POST" && path == QLatin1String("/api/custom-control/notify-me"))
-        return dialectWaitlist(call);
-    if (m == "POST" && path == QLatin1String("/api/v1/step/analyze"))
-        return stepAnalyze(call);
+    for (const Route& route : kServiceRoutes)
+        if (m == route.method && path == QLatin1String(route.path))
+            return (this->*route.handle)(call);
     static const QString desktop = QStringLiteral("/auth/desktop/");
     if ((m == "GET" || m == "POST") && path.startsWith(desktop)) {
         const QString provider = path.mid(desktop.size());

@@ -41,25 +41,24 @@ int main(int argc, char** argv)
     std::string drawingPath;
     std::string dialect = "fanuc";
     milling_cam::MillingGcodeSettings settings;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--dialect" && hasValue) {
-            dialect = argv[++i];
-        } else if (arg == "--settings" && hasValue) {
-            nlohmann::ordered_json json;
-            if (const std::string problem = tools::readJsonFile(argv[++i], json); !problem.empty())
-                return usage(problem);
-            auto read = milling_cam::settingsFromJson(json);
-            if (!read)
-                return usage(std::string(argv[i]) + ": " + read.error());
-            settings = std::move(read).value();
-        } else if (!arg.empty() && arg.front() != '-' && drawingPath.empty()) {
-            drawingPath = std::string(arg);
-        } else {
-            return usage("unexpected argument " + std::string(arg));
-        }
-    }
+    const auto named = [&](const char* name) {
+        dialect = name;
+        return std::string();
+    };
+    const auto settingsFile = [&](const char* file) {
+        nlohmann::ordered_json json;
+        if (std::string problem = tools::readJsonFile(file, json); !problem.empty())
+            return problem;
+        auto read = milling_cam::settingsFromJson(json);
+        if (!read)
+            return std::string(file) + ": " + read.error();
+        settings = std::move(read).value();
+        return std::string();
+    };
+    if (const std::string problem = tools::readCommandLine(
+            argc, argv, {{"--dialect", true, named}, {"--settings", true, settingsFile}}, drawingPath);
+        !problem.empty())
+        return usage(problem);
     if (drawingPath.empty())
         return usage("no drawing file");
     nlohmann::ordered_json drawing;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <sstream>
 #include <string_view>
 
@@ -255,19 +256,21 @@ MillRunReport runMillProgram(const MillRunOptions& options)
         report.max->y = std::max(report.max->y, p.y);
         report.max->z = std::max(report.max->z, p.z);
     };
-    runner.onSegment = [&](const MillingMotionSegment& s) {
+    runner.onSegments = [&](std::span<const MillingMotionSegment> pieces) {
         const Point3 o = state.workOffsets().active().vector;
-        const MillRunPoint p{s.x - o.x, s.y - o.y, s.z - o.z, 0.0, 0.0};
         const int line = runner.modal().lineIndex;
         if (!firstMoveLine)
             firstMoveLine = line;
-        if (!report.min && line == *firstMoveLine) {
-            firstMoveEnd = p;
-            return;
+        for (const MillingMotionSegment& s : pieces) {
+            const MillRunPoint p{s.x - o.x, s.y - o.y, s.z - o.z, 0.0, 0.0};
+            if (!report.min && line == *firstMoveLine) {
+                firstMoveEnd = p;
+                continue;
+            }
+            if (!report.min && firstMoveEnd)
+                include(*firstMoveEnd);
+            include(p);
         }
-        if (!report.min && firstMoveEnd)
-            include(*firstMoveEnd);
-        include(p);
     };
 
     // A program written for another control is refused on load, as MEM refuses it.

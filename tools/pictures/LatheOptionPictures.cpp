@@ -3,6 +3,8 @@
 // ("opt_contropunta.png") and with a sub-spindle ("opt_contromandrino.png").
 // The shipped files under assets/tornio_images come from this drawing.
 //   lathe_option_pictures <out-dir>
+#include "tools/pictures/OutputFolder.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -142,15 +144,12 @@ QImage picture(int kind)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: lathe_option_pictures <out-dir>\n");
+    const std::optional<QDir> out = dorvilex::tools::outputFolder(argc, argv, "lathe_option_pictures");
+    if (!out)
         return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
     const char* names[] = {"opt_nessuno.png", "opt_contropunta.png", "opt_contromandrino.png"};
     for (int kind = 0; kind < 3; ++kind)
-        if (!picture(kind).save(out.filePath(QString::fromLatin1(names[kind]))))
+        if (!picture(kind).save(out->filePath(QString::fromLatin1(names[kind]))))
             return 1;
     return 0;
 }

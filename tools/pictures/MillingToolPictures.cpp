@@ -4,6 +4,8 @@
 //   milling_tool_pictures <out-dir>
 #include "app/milling/machine/MillingTypes.h"
 
+#include "tools/pictures/OutputFolder.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -200,12 +202,9 @@ void draw(QPainter& p, MillingToolType type)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: milling_tool_pictures <out-dir>\n");
+    const std::optional<QDir> folder = dorvilex::tools::outputFolder(argc, argv, "milling_tool_pictures");
+    if (!folder)
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
     for (int k = 0; k < kMillingToolTypeCount; ++k) {
         const auto type = static_cast<MillingToolType>(k);
         QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
@@ -214,8 +213,8 @@ int main(int argc, char** argv)
         p.setRenderHint(QPainter::Antialiasing);
         draw(p, type);
         p.end();
-        const QString path = out + QStringLiteral("/utensile_") + QString::fromUtf8(valueName(type).data())
-                             + QStringLiteral(".png");
+        const QString path = folder->filePath(
+            QStringLiteral("utensile_") + QString::fromUtf8(valueName(type).data()) + QStringLiteral(".png"));
         if (!image.save(path))
             return 1;
     }

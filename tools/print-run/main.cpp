@@ -27,27 +27,21 @@ int main(int argc, char** argv)
     using namespace dorvilex;
     std::string program;
     printer::PrintRunOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--settings" && hasValue) {
-            nlohmann::ordered_json json;
-            if (const std::string problem = dorvilex::tools::readJsonFile(argv[++i], json); !problem.empty())
-                return usage(problem);
-            std::string error;
-            if (!printer::printRunSettingsFromJson(json, options, error))
-                return usage(std::string(argv[i]) + ": " + error);
-        } else if (arg == "--max-steps" && hasValue) {
-            if (!dorvilex::tools::readPositiveCount(argv[++i], options.maxSteps))
-                return usage("--max-steps needs a positive whole number");
-        } else if (arg == "--animate") {
-            options.animate = true;
-        } else if (!arg.empty() && arg.front() != '-' && program.empty()) {
-            program = std::string(arg);
-        } else {
-            return usage("unexpected argument " + std::string(arg));
-        }
-    }
+    const auto settings = [&](const char* file) {
+        nlohmann::ordered_json json;
+        if (std::string problem = tools::readJsonFile(file, json); !problem.empty())
+            return problem;
+        std::string error;
+        return printer::printRunSettingsFromJson(json, options, error) ? std::string()
+                                                                       : std::string(file) + ": " + error;
+    };
+    const std::string problem = tools::readCommandLine(argc, argv,
+                                                       {{"--settings", true, settings},
+                                                        tools::maxStepsOption(options.maxSteps),
+                                                        tools::flagOption("--animate", options.animate)},
+                                                       program);
+    if (!problem.empty())
+        return usage(problem);
     if (program.empty())
         return usage("no program file");
     if (!readFile(program, options.programText))

@@ -1,16 +1,19 @@
 // What the headless run tools share: reading an input file whole, a JSON
-// file, and answering a bad command line.
+// file, their command lines, and answering a bad one.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dorvilex::tools {
 
@@ -51,6 +54,59 @@ inline bool readPositiveCount(std::string_view text, std::int64_t& count)
         return false;
     count = value;
     return true;
+}
+
+// One option of a run tool's command line: its word, whether its value is
+// the next word, and what it does with the value (null for a flag); what is
+// wrong with the value, or nothing.
+struct CommandOption {
+    std::string_view word;
+    bool takesValue;
+    std::function<std::string(const char* value)> apply;
+};
+
+// A flag that sets `on`.
+inline CommandOption flagOption(std::string_view word, bool& on)
+{
+    return {word, false, [&on](const char*) {
+                on = true;
+                return std::string();
+            }};
+}
+
+// --max-steps N: the step limit into `count`.
+inline CommandOption maxStepsOption(std::int64_t& count)
+{
+    return {"--max-steps", true, [&count](const char* value) {
+                return readPositiveCount(value, count)
+                           ? std::string()
+                           : std::string("--max-steps needs a positive whole number");
+            }};
+}
+
+// The words after the tool's name, in order: each option of `options` where
+// it stands (one that wants a value and stands last is no option), and one
+// word that is not an option as `input`; what is wrong, or nothing.
+inline std::string readCommandLine(int argc, char** argv, const std::vector<CommandOption>& options,
+                                   std::string& input)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const auto option = std::find_if(options.begin(), options.end(), [&](const CommandOption& o) {
+            return o.word == arg && (hasValue || !o.takesValue);
+        });
+        if (option != options.end()) {
+            if (std::string problem = option->apply(option->takesValue ? argv[++i] : nullptr);
+                !problem.empty())
+                return problem;
+        } else if (!arg.empty() && arg.front() != '-' && input.empty()) {
+            input = std::string(arg);
+        } else {
+            return "unexpected argument " + std::string(arg);
+        }
+    }
+    return {};
 }
 
 // "TOOL: PROBLEM" and the usage on stderr; 2, the exit code of a bad command line.

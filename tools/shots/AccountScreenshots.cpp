@@ -14,11 +14,10 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/language_picker/LanguagePicker.h"
 #include "app/ui/framework/Navigator.h"
-#include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "tools/local_backend/LocalBackend.h"
+#include "tools/shots/ShotBackend.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -33,19 +32,15 @@ using namespace dorvilex;
 namespace {
 
 bool waitFor(const std::function<bool()>& done, int ms = 30000) { return tools::waitFor(done, ms); }
-void settle(int ms = 300) { tools::settle(ms); }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const bool dark = app.args->dark();
-    tools::ShotHome home(*app.args, {.storeChoices = true});
+    const QString& lang = app.args.lang;
+    const bool dark = app.args.dark();
+    tools::ShotHome home(app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     prefs.setString("app_theme_mode", dark ? "dark" : "light");
     core::LocalizationProvider& l10n = home.l10n();
@@ -53,13 +48,9 @@ int main(int argc, char** argv)
 
     std::unique_ptr<tools::LocalBackend> backend;
     if (qEnvironmentVariableIsEmpty("DORVILEX_BACKEND_URL")) {
-        tools::LocalBackendOptions options;
-        options.dataDir = home.path() + "/backend";
-        options.assetRoot = tools::sourceAssets();
-        backend = std::make_unique<tools::LocalBackend>(options);
-        if (!backend->start())
+        backend = tools::startShotBackend(home.path() + "/backend", false);
+        if (!backend)
             return 3;
-        qputenv("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
     }
     std::printf("backend: %s\n", qgetenv("DORVILEX_BACKEND_URL").constData());
     account::MemoryTokenStore tokens;
@@ -70,26 +61,15 @@ int main(int argc, char** argv)
     account::AuthService auth(core::defaultScheduler(), core::CrashReporting::instance(), deps);
     account::ScopedAuthService authScope(auth);
 
-    ui::ThemeProvider theme(prefs);
-    theme.load();
-    QWidget root;
-    ui::ProviderScope::provide<ui::ThemeProvider>(&root, &theme);
-    ui::ProviderScope::provide<core::LocalizationProvider>(&root, &l10n);
-    ui::applyTheme(&root, dark);
-    auto* layout = new QVBoxLayout(&root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new ui::Navigator("app-root-navigator", &root);
-    layout->addWidget(nav);
+    tools::ShotRoot shotRoot(prefs, l10n, dark);
+    QWidget& root = shotRoot.widget();
+    ui::Navigator* nav = &shotRoot.nav();
     auto* homePage = new QWidget;
     nav->push(homePage, "/");
-    new ui::RootOverlay(&root, core::defaultScheduler());
     root.resize(1280, 860);
     root.show();
-    const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";
-    auto shot = [&](const QString& name) {
-        settle();
-        root.grab().save(prefix + name + ".png");
-    };
+    const QString prefix = app.args.prefix();
+    const tools::Shooter shot(root, prefix);
 
     std::optional<bool> signedIn;
     account::showLoginDialog(homePage, [&](bool ok) { signedIn = ok; });

@@ -57,13 +57,11 @@ void press(cad::CadCamSketchScreen& sketch, const char* tool)
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    const QSize size = app.args->size({1280, 760});
-    tools::ShotHome home(*app.args, {.storeChoices = true, .quietLog = true});
+    const QSize size = app.args.size({1280, 760});
+    tools::ShotHome home(app.args, {.storeChoices = true, .quietLog = true});
     home.prefs().setString("demo_offer_lathe_v1", "done");
     core::QtScheduler clock;
-    const QString prefix = app.args->out + "/sketch_" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("sketch_"));
     {
         lathe::screens::LatheAppRig rig(home, clock, size);
         shell::HomeScreen* homeScreen = rig.reachHome();
@@ -122,7 +120,7 @@ int main(int argc, char** argv)
             = [&](const QString& key, const core::TrArgs& a) { return home.l10n().translate(key, a); };
         // The window's navigator owns the screen and deletes it with the
         // window, which therefore goes before the rig and services it uses.
-        tools::ShotWindow window(home.prefs(), app.args->dark(), home.l10n().layoutDirection());
+        tools::ShotWindow window(home.prefs(), app.args.dark(), home.l10n().layoutDirection());
         auto* screen = new milling::DesktopMillingScreen(services, rig.context(), std::nullopt);
         ui::Navigator& nav = window.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
         nav.replace(screen);
@@ -169,7 +167,7 @@ int main(int argc, char** argv)
             = [&](const QString& key, const core::TrArgs& a) { return home.l10n().translate(key, a); };
         std::unique_ptr<ui::SimulatorRoute> route = printer::installPrinterSimulator(services);
         // The window goes first: its navigator owns the printer's page.
-        tools::ShotWindow window(home.prefs(), app.args->dark(), home.l10n().layoutDirection());
+        tools::ShotWindow window(home.prefs(), app.args.dark(), home.l10n().layoutDirection());
         ui::Navigator& nav = window.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
         QWidget* simulator = route->createPage(std::nullopt);
         nav.replace(route->wrapInModelScope(simulator));

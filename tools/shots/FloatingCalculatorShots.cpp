@@ -19,9 +19,7 @@ using namespace dorvilex;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    tools::ShotHome home(*app.args, {.storeChoices = true});
+    tools::ShotHome home(app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     prefs.setString("demo_offer_lathe_v1", "done");
     core::Scheduler& clock = core::defaultScheduler();
@@ -38,12 +36,9 @@ int main(int argc, char** argv)
     if (!screen)
         return 3;
     tools::settle(4000);
-    const QString prefix = app.args->out + "/floating_" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("floating_"));
     shell::RootApp& root = rig.root();
-    const auto shoot = [&](const char* name) {
-        tools::settle(800);
-        root.grab().save(prefix + name + ".png");
-    };
+    const tools::Shooter shoot(root, prefix, 800);
 
     windows.menuAction(ui::ToolWindowKind::calculator, screen);
     auto* frame = qobject_cast<shell::FloatingToolWindow*>(

@@ -18,6 +18,7 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/widgets/SmallViews.h"
+#include "tools/shots/ShotCatalogue.h"
 #include "tools/shots/ShotTool.h"
 #include "tools/shots/SmallCodeTables.h"
 
@@ -41,28 +42,20 @@ using tools::StillWindow;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const bool dark = app.args->dark();
-    const QSize size = app.args->size({1280, 720});
+    const bool dark = app.args.dark();
+    const QSize size = app.args.size({1280, 720});
     const int width = size.width();
     const int height = size.height();
-    tools::ShotHome home(*app.args, {.quietLog = true});
-    core::PreferencesStore& prefs = home.prefs();
-    core::LocalizationProvider& l10n = home.l10n();
-    app.setLayoutDirection(l10n.layoutDirection());
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
     codes::ScopedSeedTableSource tables(std::make_shared<tools::SmallCodeTables>());
-    codes::CodesDatabase db(home.databasePath());
-    (void)codes::DefaultDataInitializer(db).initializeDefaults();
-    (void)codes::BrandSeeders(db).seedFanucCodes();
-    controllers::CNCProviderV2 provider(db);
-    while (!provider.initialized() || provider.loading())
-        pump(20);
+    tools::ShotCatalogue catalogue(home, [](codes::CodesDatabase& db) {
+        (void)codes::DefaultDataInitializer(db).initializeDefaults();
+        (void)codes::BrandSeeders(db).seedFanucCodes();
+    });
+    controllers::CNCProviderV2& provider = catalogue.provider();
     (void)provider.addCustomBrand("Acme Tools", std::nullopt);
 
-    tools::ShotWindow frame(prefs, dark, l10n.layoutDirection());
+    tools::ShotWindow frame(home, dark);
     QWidget& root = frame.widget();
     ui::ThemeProvider& theme = frame.theme();
     ui::ProviderScope::provide(&root, &provider);
@@ -81,19 +74,15 @@ int main(int argc, char** argv)
     new ui::RootOverlay(&root, core::defaultScheduler());
     root.resize(width, height);
     root.show();
-    const QString prefix
-        = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_" + QString::number(width) + "_";
-    auto shoot = [&](const char* name) {
-        pump();
-        root.grab().save(prefix + name + ".png");
-    };
+    const QString prefix = app.args.prefix() + QString::number(width) + "_";
+    const tools::Shooter shoot(root, prefix);
 
     auto showcase = [](ui::CncAppBar*) -> QWidget* {
         auto* box = new QLabel(QStringLiteral("showcase"));
         box->setAlignment(Qt::AlignCenter);
         return box;
     };
-    auto* screen = new shell::HomeScreen(core::defaultScheduler(), prefs, showcase, &provider);
+    auto* screen = new shell::HomeScreen(core::defaultScheduler(), home.prefs(), showcase, &provider);
     shell::HomeScreen::Hooks hooks;
     hooks.footer = [] {
         return new ui::AboutFooter(QStringLiteral("V26.12.0.120"), core::updateNotifier(),

@@ -94,19 +94,14 @@ std::string lineAt(lathe::ProgramRunner& runner, int channel)
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const QString& theme = app.args->theme;
-    const QSize size = app.args->size({1280, 720});
+    const QSize size = app.args.size({1280, 720});
     const int width = size.width();
     const int height = size.height();
-    const int speed = app.args->number(2, 1);
-    tools::ShotHome home(*app.args, {.storeChoices = true});
+    const int speed = app.args.number(2, 1);
+    tools::ShotHome home(app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     // With `offer` 1 only the guided demo's offer over the opened lathe is shot.
-    const bool offerOnly = app.args->number(3, 0) == 1;
+    const bool offerOnly = app.args.number(3, 0) == 1;
     // The walk loads the demo itself: no offer over its pictures.
     if (!offerOnly)
         prefs.setString("demo_offer_lathe_v1", "done");
@@ -123,7 +118,8 @@ int main(int argc, char** argv)
     const bool ready = waitFor([&] { return screen->viewer3d()->viewer().glbReady(); }, 60000);
     qInfo("demo shots: 3D model ready %s", ready ? "yes" : "no");
 
-    const QString prefix = out + "/lathe_demo_" + lang + "_" + theme + "_" + QString::number(width) + "_";
+    const QString prefix
+        = app.args.prefix(QLatin1Char('_'), QStringLiteral("lathe_demo_")) + QString::number(width) + "_";
     if (offerOnly) {
         waitFor([] { return tools::visibleDialog("demoOfferDialog") != nullptr; }, 30000);
         QDialog* offer = tools::visibleDialog("demoOfferDialog");

@@ -64,25 +64,21 @@ using tools::StillWindow;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const QString& theme = app.args->theme;
-    const QSize size = app.args->size({1280, 720});
+    const QSize size = app.args.size({1280, 720});
     const int width = size.width();
     const int height = size.height();
-    tools::ShotHome home(*app.args, {.storeChoices = true});
+    tools::ShotHome home(app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     // "resume": a demo left at MEM a minute ago, to see the resume question and stop there.
-    const bool resumeOnly = app.args->more.value(2) == QLatin1String("resume");
+    const bool resumeOnly = app.args.more.value(2) == QLatin1String("resume");
     if (resumeOnly)
         prefs.setString("demo_ripresa_lathe_v1",
                         QStringLiteral("memory|%1|0")
                             .arg(QDateTime::currentDateTime().addSecs(-60).toString(Qt::ISODateWithMs)));
     lathe::screens::LatheAppRig rig(home, core::defaultScheduler(), {width, height});
     shell::RootApp& root = rig.root();
-    const QString prefix = out + "/lathe_" + lang + "_" + theme + "_" + QString::number(width) + "_";
+    const QString prefix
+        = app.args.prefix(QLatin1Char('_'), QStringLiteral("lathe_")) + QString::number(width) + "_";
     int step = 0;
     auto shoot = [&](const char* name) {
         settle();
@@ -121,7 +117,7 @@ int main(int argc, char** argv)
             later->click();
         settle(300);
     }
-    if (app.args->more.value(2) == QLatin1String("cad")) {
+    if (app.args.more.value(2) == QLatin1String("cad")) {
         // A press on the switch's second half, CAD-CAM, as a user's.
         auto* toggle = screen->findChild<lathe::screens::LatheViewToggle*>();
         auto* editor = dynamic_cast<lathe_cad::LatheCadEditor*>(
@@ -140,7 +136,7 @@ int main(int argc, char** argv)
         shoot("cad_sample");
         return 0;
     }
-    if (app.args->more.value(2) == QLatin1String("measure")) {
+    if (app.args.more.value(2) == QLatin1String("measure")) {
         lathe::LatheMeasureTool& measure = screen->measuring()->measureTool();
         // The page's own test hook: a click on the part's surface at part Z.
         auto pick = [&](double z) {

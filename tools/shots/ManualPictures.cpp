@@ -135,10 +135,8 @@ int main(int argc, char** argv)
         return pack(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), theme);
     }
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    const QSize size = app.args->size({1280, 720});
-    tools::ShotHome home(*app.args, {.storeChoices = true, .quietLog = true});
+    const QSize size = app.args.size({1280, 720});
+    tools::ShotHome home(app.args, {.storeChoices = true, .quietLog = true});
     lathe::screens::LatheAppRig rig(
         home, core::defaultScheduler(), size, [](ui::CncAppBar* bar, core::Services& services) -> QWidget* {
             return new viewer::HomeShowcase(
@@ -146,7 +144,7 @@ int main(int argc, char** argv)
                 [bar](const viewer::MachineViewer&) { bar->activate(QStringLiteral("tornio")); });
         });
     shell::RootApp& root = rig.root();
-    const QString prefix = app.args->out + "/manual_" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("manual_"));
     auto save = [&](const QImage& image, const char* name) {
         image.save(prefix + name + ".png");
         qInfo("manual pictures: %s%s.png", qPrintable(prefix), name);

@@ -65,19 +65,15 @@ using tools::waitFor;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const QString& theme = app.args->theme;
-    const QSize size = app.args->size({1280, 720});
+    const QSize size = app.args.size({1280, 720});
     const int width = size.width();
-    tools::ShotHome home(*app.args, {.storeChoices = true});
+    tools::ShotHome home(app.args, {.storeChoices = true});
     // The walk loads the demo itself: no offer over its pictures.
     home.prefs().setString("demo_offer_lathe_v1", "done");
     lathe::screens::LatheAppRig rig(home, core::defaultScheduler(), size);
     shell::RootApp& root = rig.root();
-    const QString prefix = out + "/panel_" + lang + "_" + theme + "_" + QString::number(width) + "_";
+    const QString prefix
+        = app.args.prefix(QLatin1Char('_'), QStringLiteral("panel_")) + QString::number(width) + "_";
     int step = 0;
     auto shoot = [&](const char* name) {
         settle();

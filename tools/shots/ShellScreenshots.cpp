@@ -29,13 +29,8 @@ void settle(int ms = 350) { tools::settle(ms); }
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const QString& theme = app.args->theme;
-    const bool errorView = app.args->more.value(0) == QLatin1String("error");
-    tools::ShotHome home(*app.args, {.storeChoices = true});
+    const bool errorView = app.args.more.value(0) == QLatin1String("error");
+    tools::ShotHome home(app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     core::LocalizationProvider& l10n = home.l10n();
     if (errorView)
@@ -51,7 +46,7 @@ int main(int argc, char** argv)
     shell::RootApp root(services, db, std::move(options));
     root.resize(1280, 800);
     root.show();
-    const QString prefix = out + "/" + lang + "_" + theme + "_";
+    const QString prefix = app.args.prefix();
     auto* splash = root.findChild<shell::SplashScreen*>("splashScreen");
     if (errorView) {
         waitFor([&] { return splash->hasError(); });

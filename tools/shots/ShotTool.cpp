@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace dorvilex::tools {
 
@@ -77,10 +78,18 @@ int& preparedFor(int& argc, bool webViews)
     return argc;
 }
 
+ShotArgs wordsOrEnd(int argc, char** argv, int words)
+{
+    std::optional<ShotArgs> args = readShotArgs(argc, argv, words);
+    if (!args)
+        std::_Exit(2);  // nothing to clean up yet: no window, no file, no output
+    return *std::move(args);
+}
+
 }  // namespace
 
 ShotApp::ShotApp(int& argc, char** argv, ShotAppOptions options)
-    : QApplication(preparedFor(argc, options.webViews), argv), args(readShotArgs(argc, argv, options.words))
+    : QApplication(preparedFor(argc, options.webViews), argv), args(wordsOrEnd(argc, argv, options.words))
 {
 }
 
@@ -102,6 +111,8 @@ ShotHome::ShotHome(const ShotArgs& args, ShotHomeOptions options)
     m_l10n->waitUntilReady(10000);
     m_l10n->load(args.lang, false);
     m_l10n->waitUntilSettled(10000);
+    if (options.applyDirection)
+        QApplication::setLayoutDirection(m_l10n->layoutDirection());
 }
 
 ShotServices::ShotServices(ShotHome& home, core::Scheduler& clock) : ShotServices(home, home.folders(), clock)
@@ -124,15 +135,25 @@ ShotServices::ShotServices(ShotHome& home, const core::Folders& folders, core::S
 
 QString ShotHome::databasePath() const { return m_dir.path() + "/Documents/dorvilex/dorvilex.db"; }
 
+void dressAsRoot(QWidget& widget, ui::ThemeProvider& theme, bool dark, Qt::LayoutDirection direction)
+{
+    widget.setLayoutDirection(direction);
+    ui::ProviderScope::provide(&widget, &theme);
+    ui::applyTheme(&widget, dark);
+}
+
 ShotWindow::ShotWindow(core::PreferencesStore& prefs, bool dark, Qt::LayoutDirection direction)
     : m_theme(prefs), m_column(nullptr)
 {
     m_theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
-    m_root.setLayoutDirection(direction);
-    ui::ProviderScope::provide(&m_root, &m_theme);
-    ui::applyTheme(&m_root, dark);
+    dressAsRoot(m_root, m_theme, dark, direction);
     m_column = new QVBoxLayout(&m_root);
     m_column->setContentsMargins(0, 0, 0, 0);
+}
+
+ShotWindow::ShotWindow(ShotHome& home, bool dark)
+    : ShotWindow(home.prefs(), dark, home.l10n().layoutDirection())
+{
 }
 
 ui::Navigator& ShotWindow::addNavigator(const QString& name, core::Scheduler& scheduler)
@@ -141,6 +162,38 @@ ui::Navigator& ShotWindow::addNavigator(const QString& name, core::Scheduler& sc
     m_column->addWidget(nav);
     new ui::RootOverlay(&m_root, scheduler);
     return *nav;
+}
+
+ShotRoot::ShotRoot(core::PreferencesStore& prefs, core::LocalizationProvider& l10n, bool dark)
+    : m_theme(prefs), m_nav(nullptr)
+{
+    m_theme.load();
+    ui::ProviderScope::provide<ui::ThemeProvider>(&m_root, &m_theme);
+    ui::ProviderScope::provide<core::LocalizationProvider>(&m_root, &l10n);
+    ui::applyTheme(&m_root, dark);
+    auto* layout = new QVBoxLayout(&m_root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_nav = new ui::Navigator(QStringLiteral("app-root-navigator"), &m_root);
+    layout->addWidget(m_nav);
+    new ui::RootOverlay(&m_root, core::defaultScheduler());
+}
+
+ShotSheet::ShotSheet(ui::ThemeProvider& theme, bool dark, Qt::LayoutDirection direction, QSize size,
+                     bool margins)
+    : column(nullptr)
+{
+    dressAsRoot(window, theme, dark, direction);
+    column = new QVBoxLayout(&window);
+    if (!margins)
+        column->setContentsMargins(0, 0, 0, 0);
+    window.resize(size);
+    window.show();
+}
+
+void ShotSheet::shot(const QString& file, int settleMs)
+{
+    settle(settleMs);
+    window.grab().save(file);
 }
 
 ShotStage::ShotStage(const ShotArgs& args, QSize size, const std::optional<core::Folders>& folders)
@@ -177,6 +230,16 @@ PanelStandIn::PanelStandIn(bool dark, const Look& look, bool toasts)
         new ui::RootOverlay(&m_root, core::defaultScheduler());
 }
 
+std::string machineText(core::LocalizationProvider& l10n, std::string_view key,
+                        const std::map<std::string, std::string>& args)
+{
+    core::TrArgs tr;
+    for (const auto& [k, v] : args)
+        tr.emplace_back(QString::fromStdString(k), QString::fromStdString(v));
+    return l10n.translate(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), tr)
+        .toStdString();
+}
+
 bool waitFor(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer t;
@@ -195,6 +258,12 @@ void settle(int ms)
     QElapsedTimer t;
     t.start();
     waitFor([&] { return t.elapsed() >= ms; }, ms + 100);
+}
+
+void Shooter::operator()(const QString& name, std::optional<int> settleMs) const
+{
+    settle(settleMs.value_or(m_settleMs));
+    m_window.grab().save(m_prefix + name + ".png");
 }
 
 QAbstractButton* visibleButton(const char* name)
@@ -253,6 +322,14 @@ bool shootDialog(QWidget& window, const QString& file, const char* name, int set
     dialog->reject();
     settle(100);
     return saved;
+}
+
+void clickButton(QWidget& page, const char* name)
+{
+    if (auto* b = page.findChild<QAbstractButton*>(QLatin1String(name)))
+        b->click();
+    else
+        std::fprintf(stderr, "no button %s\n", name);
 }
 
 void typeInto(QWidget& page, const char* name, const QString& text)

@@ -26,7 +26,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 class QFrame;
 
@@ -62,6 +66,8 @@ struct ShotArgs {
     // Where the pictures go and how their names start: "<out>/<lead><lang>_<theme>_"
     // with `separator` for "_".
     QString prefix(QChar separator = QLatin1Char('_'), const QString& lead = {}) const;
+    // How the pictures' names end: "<lang>_<theme>".
+    QString suffix() const { return lang + QLatin1Char('_') + theme; }
 };
 
 // The words, with the output folder made; none when fewer than `words` are
@@ -76,13 +82,13 @@ struct ShotAppOptions {
 };
 
 // The application object every tool's main starts with, and the words read
-// after Qt took its own out of the command line: none when too few were given,
-// and the tool ends with 2.
+// after Qt took its own out of the command line; a tool given too few ends
+// here with 2.
 class ShotApp : public QApplication {
 public:
     ShotApp(int& argc, char** argv, ShotAppOptions options = {});
 
-    const std::optional<ShotArgs> args;
+    const ShotArgs args;
 };
 
 struct ShotHomeOptions {
@@ -93,6 +99,10 @@ struct ShotHomeOptions {
     bool quietLog = false;
     // The preferences' clock; the application's when none.
     core::Scheduler* scheduler = nullptr;
+    // The application laid out in the language's direction once the texts
+    // load, for the tools whose screens stand without the application's root
+    // (which would do it).
+    bool applyDirection = false;
 };
 
 // A home of the tool's own in a temporary folder: every standard folder
@@ -140,11 +150,17 @@ private:
     core::Services m_services;
 };
 
+// `widget` dressed as the application's root: `theme` provided to the screens
+// in it and applied, and the language's direction.
+void dressAsRoot(QWidget& widget, ui::ThemeProvider& theme, bool dark, Qt::LayoutDirection direction);
+
 // A window dressed as the application's root: the theme provided and
 // applied, the layout direction of the language, one column without margins.
 class ShotWindow {
 public:
     ShotWindow(core::PreferencesStore& prefs, bool dark, Qt::LayoutDirection direction);
+    // On a tool's home: its preferences and its language's direction.
+    ShotWindow(ShotHome& home, bool dark);
 
     QWidget& widget() { return m_root; }
     QVBoxLayout& column() { return *m_column; }
@@ -157,6 +173,37 @@ private:
     ui::ThemeProvider m_theme;
     QWidget m_root;
     QVBoxLayout* m_column;
+};
+
+// A window of `size` for a page or two at a time, shown, on a theme that the
+// tool's windows share: dressed as the root, with one column (with the
+// style's margins when `margins`, else none).
+struct ShotSheet {
+    ShotSheet(ui::ThemeProvider& theme, bool dark, Qt::LayoutDirection direction, QSize size,
+              bool margins = false);
+    // After `settleMs` of the event loop, the window as `file`.
+    void shot(const QString& file, int settleMs = 300);
+
+    QWidget window;
+    QVBoxLayout* column;
+};
+
+// A root as the application's for the screens that sign in and ask for
+// support: the theme the preferences choose and the texts provided to its
+// screens, the root navigator filling it and the overlay its dialogs and
+// toasts open in.
+class ShotRoot {
+public:
+    ShotRoot(core::PreferencesStore& prefs, core::LocalizationProvider& l10n, bool dark);
+
+    QWidget& widget() { return m_root; }
+    ui::Navigator& nav() const { return *m_nav; }
+
+private:
+    // Declared first: the screens in the window look it up while they go.
+    ui::ThemeProvider m_theme;
+    QWidget m_root;
+    ui::Navigator* m_nav;
 };
 
 // A tool's whole start for one screen: its home, the services on it (over
@@ -177,11 +224,32 @@ private:
     ShotWindow m_window;
 };
 
+// The text of `key` in `l10n`'s language with `args` filled in: the
+// machines ask for their texts in plain strings.
+std::string machineText(core::LocalizationProvider& l10n, std::string_view key,
+                        const std::map<std::string, std::string>& args);
+
 // Runs the event loop, deferred deletes included, until `done` holds; false
 // when `ms` passed first.
 bool waitFor(const std::function<bool()>& done, int ms = 60000);
 // Runs the event loop for `ms`, for what animates or lays out late.
 void settle(int ms = 400);
+
+// Pictures of one window, named "<prefix><name>.png", each taken after
+// `settleMs` of the event loop (or the milliseconds given with it).
+class Shooter {
+public:
+    Shooter(QWidget& window, QString prefix, int settleMs = 300)
+        : m_window(window), m_prefix(std::move(prefix)), m_settleMs(settleMs)
+    {
+    }
+    void operator()(const QString& name, std::optional<int> settleMs = std::nullopt) const;
+
+private:
+    QWidget& m_window;
+    const QString m_prefix;
+    const int m_settleMs;
+};
 
 // A stand-in for a machine's page, for the pictures of its panel's dialogs:
 // a window themed as the application's root with the navigator they open in
@@ -236,6 +304,9 @@ bool shoot(QWidget& window, const QString& file, QWidget* over = nullptr, Over w
 // After `settleMs`, the window with the shown dialog of that object name over
 // it as `file`, then the dialog dismissed; says so when there is none.
 bool shootDialog(QWidget& window, const QString& file, const char* name, int settleMs = 300);
+// Clicks the button of that object name below `page`; says so on stderr when
+// there is none.
+void clickButton(QWidget& page, const char* name);
 // Types into the field of that object name below `page` as a user would (the
 // edit signal included); says so on stderr when there is none.
 void typeInto(QWidget& page, const char* name, const QString& text);

@@ -29,6 +29,7 @@
 #include "app/ui/widgets/SmallViews.h"
 #include "tests/support/TestServices.h"
 #include "tools/local_backend/LocalBackend.h"
+#include "tools/shots/ShotBackend.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -48,16 +49,11 @@ using tools::StillWindow;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const QString& theme = app.args->theme;
-    const QSize size = app.args->size({1280, 720});
+    const QSize size = app.args.size({1280, 720});
     const int width = size.width();
     const int height = size.height();
     codes::brand::registerBrandSeedTables();  // the real code tables, as on a first start
-    tools::ShotHome home(*app.args, {.storeChoices = true});
+    tools::ShotHome home(app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     core::LocalizationProvider& l10n = home.l10n();
     codes::CodesDatabase db(home.databasePath());
@@ -69,13 +65,9 @@ int main(int argc, char** argv)
     // so the walk never reaches a real one.
     std::unique_ptr<tools::LocalBackend> backend;
     if (qEnvironmentVariableIsEmpty("DORVILEX_BACKEND_URL")) {
-        tools::LocalBackendOptions backendOptions;
-        backendOptions.dataDir = home.path() + "/backend";
-        backendOptions.assetRoot = tools::sourceAssets();
-        backend = std::make_unique<tools::LocalBackend>(backendOptions);
-        if (!backend->start())
+        backend = tools::startShotBackend(home.path() + "/backend", false);
+        if (!backend)
             return 3;
-        qputenv("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
     }
     account::MemoryTokenStore tokens;
     account::AuthService::Dependencies authDeps;
@@ -121,7 +113,8 @@ int main(int argc, char** argv)
                                              [](const nlohmann::ordered_json&) {});
     root.resize(width, height);
     root.show();
-    const QString prefix = out + "/walk_" + lang + "_" + theme + "_" + QString::number(width) + "_";
+    const QString prefix
+        = app.args.prefix(QLatin1Char('_'), QStringLiteral("walk_")) + QString::number(width) + "_";
     int step = 0;
     auto shoot = [&](const char* name) {
         settle();

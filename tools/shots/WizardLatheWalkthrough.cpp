@@ -9,6 +9,7 @@
 #include "app/lathe/wizard_screens/SetupWizardPage.h"
 #include "tools/shots/LatheAppRig.h"
 #include "tools/shots/ShotTool.h"
+#include "tools/shots/lathe/ShaftDrawing.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,29 +19,13 @@
 
 using namespace dorvilex;
 
-namespace {
-
-// A Ø50 bar turned to Ø30 with a chamfer and an R5 shoulder up to Ø40.
-const char* kShaftDxf = "0\nSECTION\n2\nENTITIES\n"
-                        "0\nLINE\n8\nPROFILE\n10\n0\n20\n0\n11\n0\n21\n13\n"
-                        "0\nLINE\n8\nPROFILE\n10\n0\n20\n13\n11\n-2\n21\n15\n"
-                        "0\nLINE\n8\nPROFILE\n10\n-2\n20\n15\n11\n-20\n21\n15\n"
-                        "0\nARC\n8\nPROFILE\n10\n-25\n20\n15\n40\n5\n50\n0\n51\n90\n"
-                        "0\nLINE\n8\nPROFILE\n10\n-25\n20\n20\n11\n-40\n21\n20\n"
-                        "0\nLINE\n8\nPROFILE\n10\n-40\n20\n20\n11\n-40\n21\n25\n"
-                        "0\nENDSEC\n0\nEOF\n";
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    tools::ShotHome home(*app.args, {.storeChoices = true});
+    tools::ShotHome home(app.args, {.storeChoices = true});
     lathe::screens::LatheAppRig rig(home, core::defaultScheduler(), {1280, 800});
     shell::RootApp& root = rig.root();
-    const QString prefix = app.args->out + "/wizard_lathe_" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("wizard_lathe_"));
     int step = 0;
     const auto shoot = [&](const char* name) {
         tools::settle();
@@ -56,13 +41,7 @@ int main(int argc, char** argv)
     if (!homeScreen)
         return 1;
 
-    const QString dxf = QDir(home.folders().documents).filePath(QStringLiteral("shaft.dxf"));
-    QDir().mkpath(home.folders().documents);
-    {
-        QFile f(dxf);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(kShaftDxf);
-    }
+    const QString dxf = tools::writeShaftDxf(home.folders().documents, true);
     lathe_wizard::SetupWizardEnv env;
     env.pickDxf = [dxf](QWidget*, const QString&) { return std::optional<QString>(dxf); };
     const QString brand = QStringLiteral("FANUC"), control = QStringLiteral("FANUC Series 0i-F");

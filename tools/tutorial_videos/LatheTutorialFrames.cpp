@@ -42,22 +42,19 @@ using tools::waitFor;
 
 int main(int argc, char** argv)
 {
-    tools::prepareWebViews();
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
-        return 2;
-    const QString road = args->more.value(2);
+    tools::ShotApp app(argc, argv, {.webViews = true});
+    const tools::ShotArgs& args = app.args;
+    const QString road = args.more.value(2);
     if (road != QLatin1String("first") && road != QLatin1String("alarm") && road != QLatin1String("cadcam")) {
         qWarning("tutorial frames: the road is first, alarm or cadcam");
         return 2;
     }
-    tools::ShotHome home(*args, {.storeChoices = true});
+    tools::ShotHome home(args, {.storeChoices = true});
     // The road loads its own program: no guided demo offered over the frames.
     home.prefs().setString("demo_offer_lathe_v1", "done");
-    lathe::screens::LatheAppRig rig(home, core::defaultScheduler(), args->size({1280, 720}));
+    lathe::screens::LatheAppRig rig(home, core::defaultScheduler(), args.size({1280, 720}));
     shell::RootApp& root = rig.root();
-    const QString prefix = args->out + QLatin1Char('/') + road + QLatin1Char('_');
+    const QString prefix = args.out + QLatin1Char('/') + road + QLatin1Char('_');
     int step = 0;
     auto shoot = [&](const char* name) {
         settle();

@@ -11,33 +11,24 @@ using namespace dorvilex;
 
 int main(int argc, char** argv)
 {
-    tools::prepareWebViews();
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
-        return 2;
-    const QSize size = args->size({1280, 720});
-    tools::MillingPageStage stage(*args);
+    tools::ShotApp app(argc, argv, {.webViews = true});
+    const tools::ShotArgs& args = app.args;
+    const QSize size = args.size({1280, 720});
+    tools::MillingPageStage stage(args);
     if (!stage.showPage(size))
         return 3;
     tools::ShotWindow& window = stage.window();
     milling::MillingPageRig& rig = stage.rig();
     milling::MillingPageSession& s = rig.session();
     milling::MillingState& state = s.state();
-    const QString prefix = args->out + "/mill_";
-    auto shoot = [&](const char* name) {
-        rig.drawn(6);
-        tools::settle(500);
-        window.widget().grab().save(prefix + name + ".png");
-    };
+    const QString prefix = args.out + "/mill_";
+    auto shoot = [&](const char* name) { stage.shoot(prefix + name + ".png"); };
     // A 50 × 30 pocket 5 deep: the outline, then a ring inside it.
     const std::string pocket
         = "O0042 (TASCA 50X30)\nG21 G90 G54\nT2 M6\nS6000 M3\nM8\nG0 Z50.\nG0 X-25. Y-15.\nG0 Z5.\n"
           "G1 Z-5. F600\nG1 X25.\nG1 Y15.\nG1 X-25.\nG1 Y-15.\nG1 X-19. Y-9.\nG1 X19.\nG1 Y9.\nG1 X-19.\n"
           "G1 Y-9.\nG0 Z20.\nM9\nM5\nM30\n";
-    state.placement().resetSetup("");
-    state.placement().resetAxesToHome();
-    s.sync().setTraceVisibility(true, true);
+    stage.atRest();
     shoot("01_rest");
     s.loadProgram(pocket);
     tools::settle(600);
@@ -45,14 +36,7 @@ int main(int argc, char** argv)
     s.cycleStart();
     // Framed once the tool is in the stock: the head has come down by then
     // and the camera stays clear of it.
-    milling::waitUntil(
-        [&] {
-            return state.toolManager().activeToolNumber() == 2
-                   && state.workpiece().heightMap().removedVolume() > 100;
-        },
-        120000);
-    rig.viewer().runJs(QStringLiteral("window.frameWorkpiece && window.frameWorkpiece(450)"));
-    tools::settle(800);
+    stage.frameTheCut(100);
     for (int i = 1; i <= 40 && s.runner().programEnds() == 0; ++i) {
         QElapsedTimer lap;
         lap.start();

@@ -27,19 +27,16 @@ using namespace dorvilex;
 
 int main(int argc, char** argv)
 {
-    tools::prepareWebViews();
-    QApplication app(argc, argv);
-    const auto args = tools::readShotArgs(argc, argv);
-    if (!args)
-        return 2;
-    const QSize size = args->size({1280, 720});
-    tools::ShotHome home(*args);
+    tools::ShotApp app(argc, argv, {.webViews = true});
+    const tools::ShotArgs& args = app.args;
+    const QSize size = args.size({1280, 720});
+    tools::ShotHome home(args);
     viewer::setViewerAssetRoots(tools::sourceAssets(), tools::threeRoot());
     core::Scheduler& clock = core::defaultScheduler();
     core::CrashReporting reporter(clock);
     core::Services services = testing::servicesOver(clock, home.prefs(), reporter);
     services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
-    tools::ShotWindow window(home.prefs(), args->dark(), home.l10n().layoutDirection());
+    tools::ShotWindow window(home, args.dark());
     auto* nav = new ui::Navigator(QStringLiteral("printer"));
     window.column().addWidget(nav);
     window.widget().resize(size);
@@ -54,7 +51,7 @@ int main(int argc, char** argv)
     if (!tools::waitFor([&] { return ws->started(); }, 30000))
         return 3;
     tools::settle(5000);
-    const QString prefix = args->out + "/printer_";
+    const QString prefix = args.out + "/printer_";
     auto shoot = [&](const char* name) {
         tools::settle(500);
         window.widget().grab().save(prefix + name + ".png");

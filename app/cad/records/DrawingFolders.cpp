@@ -1,5 +1,7 @@
 #include "app/cad/records/DrawingFolders.h"
 
+#include "app/projects/files/SafeJsonFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -39,10 +41,37 @@ bool isNumberedDrawingId(std::string_view id, std::string_view prefix)
     return std::all_of(id.begin() + prefix.size(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::string freshDrawingId(const QString& folder, std::string_view prefix, const QDateTime& now)
+{
+    long long ms = now.toMSecsSinceEpoch();
+    const auto id = [&] { return std::string(prefix) + std::to_string(ms); };
+    while (
+        QFileInfo::exists(folder + QLatin1Char('/') + QString::fromStdString(id()) + QStringLiteral(".json")))
+        ++ms;
+    return id();
+}
+
 bool isInsideFolder(const QString& folder, const QString& path)
 {
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
+}
+
+std::optional<nlohmann::ordered_json> readDrawingJson(const QString& path, const core::Services& services,
+                                                      std::string* error)
+{
+    QString readError;
+    const auto text = projects::readTextFile(path, &readError);
+    if (!text) {
+        *error = readError.toStdString();
+        return std::nullopt;
+    }
+    projects::JsonFileDecoded decoded = projects::decodeJsonFile(*text, path, services);
+    if (!decoded.ok()) {
+        *error = decoded.error.message;
+        return std::nullopt;
+    }
+    return std::move(*decoded.value);
 }
 
 }  // namespace dorvilex::cad

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cad/records/DrawingFields.h"
 #include "app/core/base/RecordJson.h"
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The parts of a saved drawing that the lathe and the milling editors store
 // alike: the head and the tail of the drawing map, the dimension maps and the
@@ -19,6 +21,62 @@ using Json = core::record_json::Json;
 std::string isoDateTime(const QDateTime& time);
 // ISO-8601 with or without a zone (none: local time); none when it does not parse.
 std::optional<QDateTime> parseIsoDateTime(const std::string& text);
+
+// The JSON map of each record, in order.
+template <typename Record>
+Json recordsJson(const std::vector<Record>& records)
+{
+    Json out = Json::array();
+    for (const Record& record : records)
+        out.push_back(record.toJson());
+    return out;
+}
+
+// The records of `list` (none without a list), each read by `read` into a
+// result; the first that does not read fails the whole list.
+template <typename Record, typename Read>
+std::vector<Record> readRecords(const Json* list, Read&& read)
+{
+    std::vector<Record> out;
+    if (!list)
+        return out;
+    out.reserve(list->size());
+    for (const Json& entry : *list) {
+        auto record = read(entry);
+        if (!record)
+            throw core::record_json::ReadError(record.error());
+        out.push_back(std::move(record).value());
+    }
+    return out;
+}
+
+template <typename Record>
+std::vector<Record> readRecords(const Json* list)
+{
+    return readRecords<Record>(list, [](const Json& entry) { return Record::fromJson(entry); });
+}
+
+// The drawn elements kept as they are: a list, empty without any.
+Json rawElementsList(const std::optional<std::vector<Json>>& elements);
+// The elements of a list, none when there is no list or it is empty.
+std::optional<std::vector<Json>> rawElementsOf(const Json* list);
+
+// The value of `key` when it is a map; anything else is passed over.
+std::optional<Json> optionalMap(const Json& object, const char* key);
+
+// The time a recovery copy was written ("savedAt"); none when the copy is
+// not a map or has no time that parses.
+std::optional<QDateTime> recoverySavedAt(const Json& copy);
+
+// The eight texts of a title block, then "logoPath" (null without a logo).
+void writeTitleBlockTexts(Json& out, const TitleBlockTexts& texts);
+// A text missing or null keeps its default; a value that is not a text fails.
+void readTitleBlockTexts(const Json& object, TitleBlockTexts& texts);
+
+// The content's profile, title block and canvas size as a saved drawing keeps
+// them, and back; the elements and the preview go their own ways.
+void keepContent(DrawingTail& tail, const DrawingContent& content);
+void takeContent(DrawingContent& content, const DrawingTail& tail);
 
 // "id", "name", "description", "createdAt", "modifiedAt" and "imagePath", in
 // this order: the first keys of a drawing map.
@@ -72,11 +130,9 @@ void readDrawingTail(const Json& object, Drawing& d)
 {
     namespace rj = core::record_json;
     for (const auto& [key, field] :
-         {std::pair{"cadProfileJson", &d.cadProfileJson}, std::pair{"cartiglioJson", &d.cartiglioJson}}) {
-        const auto it = object.find(key);
-        if (it != object.end() && it->is_object())
-            *field = *it;
-    }
+         {std::pair{"cadProfileJson", &d.cadProfileJson}, std::pair{"cartiglioJson", &d.cartiglioJson}})
+        if (auto map = optionalMap(object, key))
+            *field = std::move(map);
     d.canvasWidth = rj::optionalNumber(object, "canvasWidth").value_or(400.0);
     d.canvasHeight = rj::optionalNumber(object, "canvasHeight").value_or(300.0);
 }

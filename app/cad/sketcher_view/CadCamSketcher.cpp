@@ -16,6 +16,21 @@ using Json = nlohmann::ordered_json;
 
 Json args(std::initializer_list<Json> list) { return Json(list); }
 
+// A panel action that hands the page the name of a layer or the id of an
+// operation: the page's `function` called with it.
+std::function<void(const QString&)> textCall(CadCamViewer* v, const char* function)
+{
+    return [v, function](const QString& text) { v->callPage(function, args({Json(text.toStdString())})); };
+}
+
+// The same with a switch turned on or off.
+std::function<void(const QString&, bool)> textAndSwitchCall(CadCamViewer* v, const char* function)
+{
+    return [v, function](const QString& text, bool on) {
+        v->callPage(function, args({Json(text.toStdString()), on}));
+    };
+}
+
 }  // namespace
 
 CadCamSketcher::CadCamSketcher(SketchHost host, CadCamServices services, CadCamViewerOwner owner,
@@ -58,22 +73,16 @@ CadCamSketcher::CadCamSketcher(SketchHost host, CadCamServices services, CadCamV
     a.onGenerate = std::move(onGenerate);
     a.onPrint = std::move(onPrint);
     if (milling) {
-        auto name = [](const QString& s) { return Json(s.toStdString()); };
-        a.onSetActiveLayer = [v, name](const QString& l) { v->callPage("setActiveLayer", args({name(l)})); };
-        a.onSetLayerHidden = [v, name](const QString& l, bool on) {
-            v->callPage("setLayerHidden", args({name(l), on}));
+        a.onSetActiveLayer = textCall(v, "setActiveLayer");
+        a.onSetLayerHidden = textAndSwitchCall(v, "setLayerHidden");
+        a.onSetLayerLocked = textAndSwitchCall(v, "setLayerLocked");
+        a.onDuplicateLayer = textCall(v, "duplicateLayer");
+        a.onDeleteLayer = textCall(v, "deleteLayer");
+        a.onRenameLayer = [v](const QString& f, const QString& t) {
+            v->callPage("renameLayer", args({Json(f.toStdString()), Json(t.toStdString())}));
         };
-        a.onSetLayerLocked = [v, name](const QString& l, bool on) {
-            v->callPage("setLayerLocked", args({name(l), on}));
-        };
-        a.onDuplicateLayer = [v, name](const QString& l) { v->callPage("duplicateLayer", args({name(l)})); };
-        a.onDeleteLayer = [v, name](const QString& l) { v->callPage("deleteLayer", args({name(l)})); };
-        a.onRenameLayer = [v, name](const QString& f, const QString& t) {
-            v->callPage("renameLayer", args({name(f), name(t)}));
-        };
-        a.onMoveSelectionToLayer
-            = [v, name](const QString& l) { v->callPage("moveSelectionToLayer", args({name(l)})); };
-        a.onNewLayer = [v, name](const QString& l) { v->callPage("newLayer", args({name(l)})); };
+        a.onMoveSelectionToLayer = textCall(v, "moveSelectionToLayer");
+        a.onNewLayer = textCall(v, "newLayer");
         a.onAskPlateThickness = [v] { v->callPage("askPlateThickness"); };
         a.promptLayerName = [this](const QString& title, const QString& initial) {
             QInputDialog ask(this);
@@ -84,15 +93,12 @@ CadCamSketcher::CadCamSketcher(SketchHost host, CadCamServices services, CadCamV
         };
     }
     if (host == SketchHost::milling) {
-        auto id = [](const QString& s) { return Json(s.toStdString()); };
-        a.onEditOperation = [v, id](const QString& o) { v->callPage("editOperation", args({id(o)})); };
-        a.onSetOperationDepth = [v, id](const QString& o, double mm) {
-            v->callPage("setOperationDepth", args({id(o), mm}));
+        a.onEditOperation = textCall(v, "editOperation");
+        a.onSetOperationDepth = [v](const QString& o, double mm) {
+            v->callPage("setOperationDepth", args({Json(o.toStdString()), mm}));
         };
-        a.onSetOperationSuppressed = [v, id](const QString& o, bool on) {
-            v->callPage("setOperationSuppressed", args({id(o), on}));
-        };
-        a.onDeleteOperation = [v, id](const QString& o) { v->callPage("deleteOperation", args({id(o)})); };
+        a.onSetOperationSuppressed = textAndSwitchCall(v, "setOperationSuppressed");
+        a.onDeleteOperation = textCall(v, "deleteOperation");
         a.onToggleToolpath = [this, v](bool on) {
             m_showToolpath = on;
             v->callPage("setShowToolpath", args({on}));

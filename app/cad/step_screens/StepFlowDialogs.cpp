@@ -1,5 +1,6 @@
 #include "app/cad/step_screens/StepFlowDialogs.h"
 
+#include "app/cad/step_screens/StepDialogParts.h"
 #include "app/core/i18n/LocalizationProvider.h"
 
 #include <QCheckBox>
@@ -15,35 +16,12 @@ namespace {
 constexpr char kOrange[] = "#F57C00";
 constexpr char kRed[] = "#D32F2F";
 
+using step_parts::titleRow;
+
+// Server words are never rich text.
 QLabel* plain(const QString& text, int points, int weight = QFont::Normal)
 {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);  // server words are never rich text
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSize(points);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    label->setFont(font);
-    return label;
-}
-
-// The title row: a coloured symbol, then the title.
-QHBoxLayout* titleRow(const QString& symbol, const char* colour, const QString& title)
-{
-    auto* icon = plain(symbol, 20);
-    icon->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
-    auto* row = new QHBoxLayout;
-    row->addWidget(icon);
-    row->addWidget(plain(title, 16, QFont::DemiBold), 1);
-    return row;
-}
-
-void prepare(QDialog& dialog, int width)
-{
-    dialog.setModal(true);
-    if (const auto* texts = core::LocalizationProvider::instance())
-        dialog.setLayoutDirection(texts->layoutDirection());
-    dialog.setMinimumWidth(width);
+    return step_parts::plainLabel(text, points, weight);
 }
 
 QPushButton* filled(const QString& text)
@@ -57,7 +35,7 @@ QPushButton* filled(const QString& text)
 
 StepPrivacyDialog::StepPrivacyDialog(QWidget* parent) : QDialog(parent)
 {
-    prepare(*this, 420);
+    step_parts::prepareDialog(*this, 420);
     setWindowTitle(core::tr(QStringLiteral("lathe.step_privacyTitle")));
     m_dontShow = new QCheckBox(core::tr(QStringLiteral("lathe.step_privacyDontShow")));
     m_cancel = new QPushButton(core::tr(QStringLiteral("lathe.step_cancel")));
@@ -81,7 +59,7 @@ StepPrivacyDialog::StepPrivacyDialog(QWidget* parent) : QDialog(parent)
 
 StepErrorDialog::StepErrorDialog(const StepImportException& error, QWidget* parent) : QDialog(parent)
 {
-    prepare(*this, 420);
+    step_parts::prepareDialog(*this, 420);
     const QString title = core::tr(QStringLiteral("lathe.step_errTitle"));
     setWindowTitle(title);
     const bool busy = error.isBusy();
@@ -118,7 +96,7 @@ QString StepErrorDialog::message() const { return m_message->text(); }
 
 StepDisabledDialog::StepDisabledDialog(QWidget* parent) : QDialog(parent)
 {
-    prepare(*this, 420);
+    step_parts::prepareDialog(*this, 420);
     const QString title = core::tr(QStringLiteral("lathe.step_disabledTitle"));
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);

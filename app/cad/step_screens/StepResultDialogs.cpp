@@ -1,6 +1,7 @@
 #include "app/cad/step_screens/StepResultDialogs.h"
 
 #include "app/cad/step/StepResultTexts.h"
+#include "app/cad/step_screens/StepDialogParts.h"
 #include "app/core/i18n/LocalizationProvider.h"
 
 #include <QFontDatabase>
@@ -22,35 +23,14 @@ constexpr char kRed[] = "#D32F2F";
 QString shown(const StepText& t) { return core::tr(t.key, t.args); }
 QString shown(const char* key) { return core::tr(QString::fromLatin1(key)); }
 
-QLabel* plain(const QString& text, double points, int weight = QFont::Normal, const char* colour = nullptr)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);  // names and texts from the file stay plain text
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(points);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    label->setFont(font);
-    if (colour)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
-    return label;
-}
+// Names and texts from the file stay plain text.
+using step_parts::plainLabel;
+using step_parts::titleRow;
 
 void prepare(QDialog& dialog, int width, const QString& title)
 {
-    dialog.setModal(true);
     dialog.setWindowTitle(title);
-    if (const auto* texts = core::LocalizationProvider::instance())
-        dialog.setLayoutDirection(texts->layoutDirection());
-    dialog.setMinimumWidth(width);
-}
-
-QHBoxLayout* titleRow(const QString& symbol, const char* colour, const QString& title)
-{
-    auto* row = new QHBoxLayout;
-    row->addWidget(plain(symbol, 20, QFont::Normal, colour));
-    row->addWidget(plain(title, 16, QFont::DemiBold), 1);
-    return row;
+    step_parts::prepareDialog(dialog, width);
 }
 
 // A scrolling column of the content.
@@ -84,8 +64,8 @@ StepBodyChooserDialog::StepBodyChooserDialog(const StepAnalysis& analysis, QWidg
                        {{QStringLiteral("n"), qint64(analysis.totalBodies)}});
     prepare(*this, 460, m_title);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(plain(m_title, 16, QFont::DemiBold));
-    layout->addWidget(plain(shown("lathe.step_assemblyIntro"), 13));
+    layout->addWidget(plainLabel(m_title, 16, QFont::DemiBold));
+    layout->addWidget(plainLabel(shown("lathe.step_assemblyIntro"), 13));
     m_rows = new QListWidget;
     m_rows->setMaximumHeight(360);
     for (const StepBody& body : m_bodies) {
@@ -115,7 +95,7 @@ StepImportSummaryDialog::StepImportSummaryDialog(const StepAnalysis& a, QWidget*
     QVBoxLayout* content = scrollingContent(layout);
     const auto add = [&](const QString& text, double points, int weight = QFont::Normal,
                          const char* colour = nullptr, bool mono = false) {
-        QLabel* label = plain(text, points, weight, colour);
+        QLabel* label = plainLabel(text, points, weight, colour);
         if (mono) {
             QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             f.setPointSizeF(points);
@@ -170,7 +150,7 @@ StepRejectDialog::StepRejectDialog(const StepAnalysis& a, QWidget* parent) : QDi
     QVBoxLayout* content = scrollingContent(layout);
     const auto add
         = [&](const QString& text, double points, int weight = QFont::Normal, const char* colour = nullptr) {
-              content->addWidget(plain(text, points, weight, colour));
+              content->addWidget(plainLabel(text, points, weight, colour));
               m_lines << text;
           };
     if (!a.fileName.isEmpty())

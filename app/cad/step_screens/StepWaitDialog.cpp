@@ -1,5 +1,6 @@
 #include "app/cad/step_screens/StepWaitDialog.h"
 
+#include "app/cad/step_screens/StepDialogParts.h"
 #include "app/core/i18n/LocalizationProvider.h"
 
 #include <QFontDatabase>
@@ -14,17 +15,7 @@ namespace dorvilex::cad {
 
 namespace {
 
-QLabel* textLabel(int points, int weight)
-{
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSize(points);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    label->setFont(font);
-    return label;
-}
+QLabel* textLabel(int points, int weight) { return step_parts::plainLabel(QString(), points, weight); }
 
 QString translated(const StepText& text) { return core::tr(text.key, text.args); }
 

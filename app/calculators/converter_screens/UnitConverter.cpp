@@ -112,14 +112,8 @@ QWidget* UnitConverter::buildCategory(const ConversionCategory& category)
 {
     const ui::AppPalette palette = ui::paletteOf(this);
     const ui::ThemeColors& colors = ui::themeColors(palette.dark());
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* page = new QWidget;
+    const auto [scroll, page, column] = scrollingColumn(nullptr, QMargins(16, 14, 16, 16), 12);
     page->setObjectName(QStringLiteral("converter_%1").arg(QLatin1String(category.id)));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 14, 16, 16);
-    column->setSpacing(12);
     const auto translated = [this](QLabel* label, const QString& key) {
         m_texts.emplace_back(label, key);
         return label;
@@ -197,20 +191,12 @@ QWidget* UnitConverter::buildCategory(const ConversionCategory& category)
         m_pairs.push_back({type, {left, right}});
         card->addLayout(row);
 
-        QColor blue(0x21, 0x96, 0xF3);
-        QColor blueFill = blue;
-        blueFill.setAlphaF(0.10f);
-        QVBoxLayout* hintColumn = nullptr;
-        QWidget* hintBox = calcCard(page, blueFill, blueFill, &hintColumn);
-        auto* hintRow = new QHBoxLayout;
-        hintRow->addWidget(
-            new ui::AssetIcon(QStringLiteral("assets/icons/calculators/info.svg"), blue, 16, hintBox), 0,
-            Qt::AlignTop);
+        QHBoxLayout* hintRow = nullptr;
+        QWidget* hintBox = noticeCard(page, QColor(0x21, 0x96, 0xF3), 0.10f, QColor(), 16, &hintRow);
         QLabel* hint = translated(calcLabel({}, QStringLiteral("font-size: 12px;"), hintBox),
                                   QString::fromLatin1(conversionHint(type)));
         hint->setWordWrap(true);
         hintRow->addWidget(hint, 1);
-        hintColumn->addLayout(hintRow);
         card->addWidget(hintBox);
     }
     column->addStretch(1);

@@ -159,14 +159,8 @@ QWidget* CuttingParametersCalculator::buildTab(int tabIndex)
     const TabDef& tab = kTabs[tabIndex];
     const ui::AppPalette palette = ui::paletteOf(this);
     const ui::ThemeColors& colors = ui::themeColors(palette.dark());
-    auto* scroll = new QScrollArea;
+    const auto [scroll, page, column] = scrollingColumn(nullptr, QMargins(16, 14, 16, 16), 12);
     scroll->setObjectName(QStringLiteral("cuttingTab%1").arg(tabIndex));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 14, 16, 16);
-    column->setSpacing(12);
     column->addWidget(calcLabel(t(tab.heading), QStringLiteral("font-size: 20px; font-weight: 700;"), page));
 
     QVBoxLayout* inputs = nullptr;
@@ -419,19 +413,12 @@ QWidget* CuttingParametersCalculator::buildResults(QWidget* parent, int tabIndex
     }
     if (!r.note.isEmpty()) {
         const QColor amber(0xFF, 0xB3, 0x00);
-        QColor amberFill = amber;
-        amberFill.setAlphaF(0.14f);
-        QVBoxLayout* noteColumn = nullptr;
-        QWidget* box = calcCard(card, amberFill, amber, &noteColumn);
-        auto* line = new QHBoxLayout;
-        line->addWidget(
-            new ui::AssetIcon(QStringLiteral("assets/icons/calculators/info.svg"), amber, 18, box), 0,
-            Qt::AlignTop);
+        QHBoxLayout* line = nullptr;
+        QWidget* box = noticeCard(card, amber, 0.14f, amber, 18, &line);
         QLabel* note = calcLabel(r.note, QStringLiteral("font-size: 13px;"), box);
         note->setObjectName(QStringLiteral("note"));
         note->setWordWrap(true);
         line->addWidget(note, 1);
-        noteColumn->addLayout(line);
         rows->addWidget(box);
     }
     return card;

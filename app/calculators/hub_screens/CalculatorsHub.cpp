@@ -85,13 +85,7 @@ void CalculatorsHub::rebuild()
 {
     QVBoxLayout* column = clearColumnPage(this);
     const ui::ThemeColors& colors = ui::themeColors(ui::isDarkView(this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* body = new QWidget;
-    auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(20, 18, 20, 18);
-    rows->setSpacing(8);
+    const auto [scroll, body, rows] = scrollingColumn(this, QMargins(20, 18, 20, 18), 8);
     auto* head = new QHBoxLayout;
     head->addWidget(
         calcLabel(t("calculator.metricTitleIso"), QStringLiteral("font-size: 28pt; font-weight: 700;"), body),
@@ -133,12 +127,7 @@ void CalculatorsHub::rebuild()
                       "calculator.metricAltre");
         rows->addWidget(buildSection(false, others, body));
     }
-    rows->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
-    if (m_footer)
-        if (QWidget* footer = m_footer(this))
-            column->addWidget(footer);
+    placeScrollingColumn(column, {scroll, body, rows}, m_footer, this);
 }
 
 QWidget* CalculatorsHub::buildSection(bool favorites, const std::vector<MetricCard>& cards, QWidget* parent)

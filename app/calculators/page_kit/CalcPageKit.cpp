@@ -5,12 +5,14 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/AssetIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -164,6 +166,44 @@ QWidget* calcCard(QWidget* parent, const QColor& fill, const QColor& border, QVB
     if (content)
         *content = column;
     return card;
+}
+
+QWidget* noticeCard(QWidget* parent, const QColor& color, float fillAlpha, const QColor& border, int iconSize,
+                    QHBoxLayout** row)
+{
+    QColor fill = color;
+    fill.setAlphaF(fillAlpha);
+    QVBoxLayout* column = nullptr;
+    QWidget* box = calcCard(parent, fill, border.isValid() ? border : fill, &column);
+    *row = new QHBoxLayout;
+    (*row)->addWidget(
+        new ui::AssetIcon(QStringLiteral("assets/icons/calculators/info.svg"), color, iconSize, box), 0,
+        Qt::AlignTop);
+    column->addLayout(*row);
+    return box;
+}
+
+ScrollingColumn scrollingColumn(QWidget* parent, const QMargins& margins, int spacing)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(margins);
+    column->setSpacing(spacing);
+    return {scroll, page, column};
+}
+
+void placeScrollingColumn(QVBoxLayout* column, const ScrollingColumn& area, const FooterBuilder& footer,
+                          QWidget* page)
+{
+    area.column->addStretch(1);
+    area.scroll->setWidget(area.page);
+    column->addWidget(area.scroll, 1);
+    if (footer)
+        if (QWidget* built = footer(page))
+            column->addWidget(built);
 }
 
 void showCalcDialog(QWidget* context, const QString& title, const QString& message,

@@ -12,8 +12,11 @@
 #include <functional>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMargins;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace dorvilex::calculators {
@@ -29,6 +32,24 @@ QString cssColor(ui::Argb argb);
 QLabel* calcLabel(const QString& text, const QString& style, QWidget* parent);
 // A rounded card; its layout holds the content.
 QWidget* calcCard(QWidget* parent, const QColor& fill, const QColor& border, QVBoxLayout** content);
+// A card of a notice: the info icon in `color` at the top of its row, on
+// `color` at `fillAlpha`, inside `border` (an invalid one: the fill); the
+// caller adds the words to `row`.
+QWidget* noticeCard(QWidget* parent, const QColor& color, float fillAlpha, const QColor& border, int iconSize,
+                    QHBoxLayout** row);
+
+// A frameless scroll area whose page is one column with these margins and
+// spacing; the caller sets the page into the area once it is filled.
+struct ScrollingColumn {
+    QScrollArea* scroll;
+    QWidget* page;
+    QVBoxLayout* column;
+};
+ScrollingColumn scrollingColumn(QWidget* parent, const QMargins& margins, int spacing);
+// Ends the filled column with its stretch and sets the area into the page's
+// `column`, the footer that `footer` builds for `page` (if any) below it.
+void placeScrollingColumn(QVBoxLayout* column, const ScrollingColumn& area, const FooterBuilder& footer,
+                          QWidget* page);
 
 // The page's background, text and field colours of the theme it shows in,
 // on the page (by its object name) and everything in it.

@@ -192,13 +192,7 @@ void RoughnessReference::build()
     const ui::AppPalette palette = ui::paletteOf(this);
     const ui::ThemeColors& colors = ui::themeColors(palette.dark());
     column->addWidget(new ui::BackHeader(t("calculator.roughnessTitle"), this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* body = new QWidget;
-    auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(20, 16, 20, 20);
-    rows->setSpacing(24);
+    const auto [scroll, body, rows] = scrollingColumn(this, QMargins(20, 16, 20, 20), 24);
     rows->addWidget(calcLabel(t("calculator.roughnessTitle"),
                               QStringLiteral("font-size: 24pt; font-weight: 700;"), body));
     const auto card = [&](const char* icon, const QColor& iconColor, const char* heading) {
@@ -280,12 +274,7 @@ void RoughnessReference::build()
     note->setWordWrap(true);
     warn->addWidget(note, 1);
     warning->addLayout(warn);
-    rows->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
-    if (m_footer)
-        if (QWidget* footer = m_footer(this))
-            column->addWidget(footer);
+    placeScrollingColumn(column, {scroll, body, rows}, m_footer, this);
 }
 
 }  // namespace dorvilex::calculators

@@ -135,6 +135,26 @@ Status CodesDatabase::withDatabase(const std::function<Status(sqlite3*)>& work)
     return work(db.value());
 }
 
+core::Result<std::vector<RowMap>> CodesDatabase::queryRows(const std::string& sql,
+                                                           const std::vector<RowMap>& params)
+{
+    std::lock_guard lock(m_mutex);
+    auto db = openLocked();
+    if (!db)
+        return core::Result<std::vector<RowMap>>::failure(db.error());
+    return query(db.value(), sql, params);
+}
+
+core::Result<std::int64_t> CodesDatabase::executeStatement(const std::string& sql,
+                                                           const std::vector<RowMap>& params)
+{
+    std::lock_guard lock(m_mutex);
+    auto db = openLocked();
+    if (!db)
+        return core::Result<std::int64_t>::failure(db.error());
+    return execute(db.value(), sql, params);
+}
+
 CodesDatabase::ExclusiveHold CodesDatabase::lockExclusive()
 {
     static std::mutex registryMutex;

@@ -82,6 +82,10 @@ public:
     // Runs work on the open handle while no other operation runs (for the
     // callers' own statements, e.g. updating or deleting a user brand).
     Status withDatabase(const std::function<Status(sqlite3*)>& work);
+    // The callers' own query (every row) or statement (the rows it changed),
+    // run as withDatabase runs its work.
+    core::Result<std::vector<RowMap>> queryRows(const std::string& sql, const std::vector<RowMap>& params);
+    core::Result<std::int64_t> executeStatement(const std::string& sql, const std::vector<RowMap>& params);
     // Keeps other threads' operations out for as long as the lock lives, so that
     // a seeding's reads and writes never interleave with another's. The same
     // lock guards every operation and inOneCommit, so holders of both take one

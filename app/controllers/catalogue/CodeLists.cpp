@@ -6,7 +6,6 @@
 #include "app/codes/database/CodesDatabase.h"
 #include "app/codes/database/SeedTableSource.h"
 #include "app/codes/database/SinumerikCodes.h"
-#include "app/codes/database/SqliteStatement.h"
 #include "app/controllers/catalogue/CatalogueControls.h"
 #include "app/core/base/Log.h"
 
@@ -249,23 +248,15 @@ bool readStoredCodes(codes::CodesDatabase& database, const codes::Control& contr
                      std::vector<StoredCode>& out)
 {
     for (std::int64_t id : userCodeControlIds(control)) {
-        std::vector<codes::RowMap> rows;
-        const auto read = database.withDatabase([&](sqlite3* db) -> codes::Status {
-            auto result
-                = codes::query(db,
-                               "SELECT * FROM codes WHERE control_id = ? ORDER BY type ASC, "
-                               "CAST(SUBSTR(code, 2) AS INTEGER) ASC, LOWER(code) ASC, code ASC, id ASC",
-                               {codes::RowMap(id)});
-            if (!result)
-                return codes::Status::failure(result.error());
-            rows = std::move(result).value();
-            return codes::Done{};
-        });
-        if (!read) {
-            debugLog("Error loading custom codes: " + read.error());
+        const auto rows
+            = database.queryRows("SELECT * FROM codes WHERE control_id = ? ORDER BY type ASC, "
+                                 "CAST(SUBSTR(code, 2) AS INTEGER) ASC, LOWER(code) ASC, code ASC, id ASC",
+                                 {codes::RowMap(id)});
+        if (!rows) {
+            debugLog("Error loading custom codes: " + rows.error());
             return false;
         }
-        for (const codes::RowMap& row : rows) {
+        for (const codes::RowMap& row : *rows) {
             auto code = Code::fromMap(row);
             if (!code) {
                 debugLog("Error parsing custom code: " + code.error());

@@ -4,7 +4,6 @@
 #include "app/codes/database/BrandSeeders.h"
 #include "app/codes/database/DefaultDataInitializer.h"
 #include "app/codes/database/SinumerikCodes.h"
-#include "app/codes/database/SqliteStatement.h"
 #include "app/controllers/catalogue/CNCBrandFactory.h"
 #include "app/controllers/catalogue/CatalogueControls.h"
 #include "app/core/base/Log.h"
@@ -228,21 +227,14 @@ public:
         std::vector<Control> out;
         std::set<std::int64_t> seen;
         for (std::int64_t id : ids) {
-            std::vector<codes::RowMap> rows;
-            auto read = m_db.withDatabase([&](sqlite3* db) -> codes::Status {
-                auto result = codes::query(
-                    db, "SELECT * FROM controls WHERE brand_id = ? AND is_custom = ? ORDER BY name ASC",
-                    {codes::RowMap(id), codes::RowMap(1)});
-                if (!result)
-                    return codes::Status::failure(result.error());
-                rows = std::move(result).value();
-                return codes::Done{};
-            });
-            if (!read) {
-                debugLog("Error loading custom controls from database: " + read.error());
+            const auto rows = m_db.queryRows(
+                "SELECT * FROM controls WHERE brand_id = ? AND is_custom = ? ORDER BY name ASC",
+                {codes::RowMap(id), codes::RowMap(1)});
+            if (!rows) {
+                debugLog("Error loading custom controls from database: " + rows.error());
                 return {};
             }
-            for (const codes::RowMap& row : rows) {
+            for (const codes::RowMap& row : *rows) {
                 auto control = Control::fromMap(row);
                 if (!control) {
                     debugLog("Error loading custom controls from database: " + control.error());
@@ -661,17 +653,12 @@ codes::Status CNCProviderV2::updateCustomControl(std::int64_t controlId, const s
     copy.name = newName;
     // Written under the row's own brand: the list may show it under another id.
     Control stored = copy;
-    auto rows = m_db.withDatabase([&](sqlite3* db) -> codes::Status {
-        auto found = codes::query(db, "SELECT brand_id FROM controls WHERE id = ? AND is_custom = ?",
-                                  {codes::RowMap(controlId), codes::RowMap(1)});
-        if (!found)
-            return codes::Status::failure(found.error());
-        if (!found.value().empty() && found.value().front()["brand_id"].is_number_integer())
-            stored.brandId = found.value().front()["brand_id"].get<std::int64_t>();
-        return codes::Done{};
-    });
-    if (!rows)
-        return failed(rows.error());
+    auto found = m_db.queryRows("SELECT brand_id FROM controls WHERE id = ? AND is_custom = ?",
+                                {codes::RowMap(controlId), codes::RowMap(1)});
+    if (!found)
+        return failed(found.error());
+    if (!found.value().empty() && found.value().front()["brand_id"].is_number_integer())
+        stored.brandId = found.value().front()["brand_id"].get<std::int64_t>();
     auto changed = m_db.updateControl(stored);
     if (!changed)
         return failed(changed.error());
@@ -695,18 +682,11 @@ codes::Status CNCProviderV2::deleteCustomControl(std::int64_t controlId)
         return failed("Controllo non trovato");
     if (!it->isCustom)
         return failed("I controlli di sistema non possono essere eliminati");
-    bool present = false;
-    auto check = m_db.withDatabase([&](sqlite3* db) -> codes::Status {
-        auto found = codes::query(db, "SELECT id FROM controls WHERE id = ? AND is_custom = ?",
-                                  {codes::RowMap(controlId), codes::RowMap(1)});
-        if (!found)
-            return codes::Status::failure(found.error());
-        present = !found.value().empty();
-        return codes::Done{};
-    });
-    if (!check)
-        return failed(check.error());
-    if (!present)
+    const auto found = m_db.queryRows("SELECT id FROM controls WHERE id = ? AND is_custom = ?",
+                                      {codes::RowMap(controlId), codes::RowMap(1)});
+    if (!found)
+        return failed(found.error());
+    if (found->empty())
         return failed("Controllo personalizzato non trovato nel database");
     auto deleted = m_db.deleteControl(controlId);
     if (!deleted)
@@ -764,19 +744,12 @@ codes::Status CNCProviderV2::updateCustomBrand(std::int64_t brandId, const std::
     updated.name = codes::toUpper(codes::trimmed(name));
     if (logoPath)
         updated.logoPath = *logoPath;
-    std::int64_t changed = 0;
-    auto done = m_db.withDatabase([&](sqlite3* db) -> codes::Status {
-        auto result = codes::execute(
-            db, "UPDATE brands SET name = ?, logo_path = ? WHERE id = ?",
-            {codes::RowMap(updated.name), updated.toMap()["logo_path"], codes::RowMap(brandId)});
-        if (!result)
-            return codes::Status::failure(result.error());
-        changed = result.value();
-        return codes::Done{};
-    });
-    if (!done)
-        return failed(done.error());
-    if (changed == 0)
+    const auto changed = m_db.executeStatement(
+        "UPDATE brands SET name = ?, logo_path = ? WHERE id = ?",
+        {codes::RowMap(updated.name), updated.toMap()["logo_path"], codes::RowMap(brandId)});
+    if (!changed)
+        return failed(changed.error());
+    if (changed.value() == 0)
         return failed("Nessuna riga aggiornata nel database");
     *it = updated;
     if (m_state.selectedBrand && m_state.selectedBrand->id == brandId && !m_state.selectedBrand->isDefault)
@@ -801,17 +774,10 @@ codes::Status CNCProviderV2::deleteBrand(std::int64_t brandId)
     if (!controls.value().empty())
         return failed("Impossibile eliminare il brand: ci sono " + std::to_string(controls.value().size())
                       + " controlli associati");
-    std::int64_t deleted = 0;
-    auto done = m_db.withDatabase([&](sqlite3* db) -> codes::Status {
-        auto result = codes::execute(db, "DELETE FROM brands WHERE id = ?", {codes::RowMap(brandId)});
-        if (!result)
-            return codes::Status::failure(result.error());
-        deleted = result.value();
-        return codes::Done{};
-    });
-    if (!done)
-        return failed(done.error());
-    if (deleted == 0)
+    const auto deleted = m_db.executeStatement("DELETE FROM brands WHERE id = ?", {codes::RowMap(brandId)});
+    if (!deleted)
+        return failed(deleted.error());
+    if (deleted.value() == 0)
         return failed("Nessuna riga eliminata dal database");
     auto isThis = [&](const Brand& b) { return b.id && *b.id == brandId && !b.isDefault; };
     m_state.brands.erase(std::remove_if(m_state.brands.begin(), m_state.brands.end(), isThis),

@@ -155,8 +155,6 @@ Value evaluate(std::string_view text, const DinPlusVariables& variables, int dep
     return v;
 }
 
-bool inRange(int n, int low, int high) { return n >= low && n <= high; }
-
 // A word's value when the block has it.
 core::Result<std::optional<double>, FormatError>
 wordValue(const DinPlusBlock& block, std::string_view address, const DinPlusVariables& variables)
@@ -275,21 +273,13 @@ std::optional<FormatError> plainBlock(const DinPlusBlock& block, DinPlusModalSta
     // an earlier block.
     IsoLineWriter out(lines);
     std::string& line = out.next();
-    const auto append = [&line](std::string_view part) {
-        if (!line.empty())
-            line += ' ';
-        line += part;
-    };
+    const auto append = [&line](std::string_view part) { appendIsoWord(line, part); };
     bool dwell = false;
     for (int g : block.gCodes) {
+        if (appendMotionOrDwell(line, g, dwell))
+            continue;
         const auto name = [g] { return "G" + std::to_string(g); };
-        if (inRange(g, 0, 3)) {
-            const char motion[] = {'G', '0', static_cast<char>('0' + g)};
-            append(std::string_view(motion, sizeof motion));
-        } else if (g == 4) {
-            dwell = true;
-            append("G04");
-        } else if (g == 14) {
+        if (g == 14) {
             line.assign("G00 X100.0 Z50.0");
             out.finish();
             return std::nullopt;

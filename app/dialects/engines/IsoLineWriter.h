@@ -6,6 +6,33 @@
 
 namespace dorvilex::dialects {
 
+// A code number within [low, high].
+inline bool inRange(int n, int low, int high) { return n >= low && n <= high; }
+
+// Appends a word to an ISO line, a blank between words.
+inline void appendIsoWord(std::string& line, std::string_view word)
+{
+    if (!line.empty())
+        line += ' ';
+    line += word;
+}
+
+// A motion G0 to G3 as its ISO word ("G00" to "G03") and a dwell G4 as
+// "G04" (`dwell` set); false, with nothing written, for any other code.
+inline bool appendMotionOrDwell(std::string& line, int g, bool& dwell)
+{
+    static constexpr std::string_view motions[] = {"G00", "G01", "G02", "G03"};
+    if (g >= 0 && g <= 3) {
+        appendIsoWord(line, motions[g]);
+        return true;
+    }
+    if (g != 4)
+        return false;
+    dwell = true;
+    appendIsoWord(line, "G04");
+    return true;
+}
+
 // Writes the ISO lines of one dialect line over those of an earlier one, so
 // that the list and its strings keep their storage from line to line.
 class IsoLineWriter {

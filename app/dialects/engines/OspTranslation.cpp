@@ -112,8 +112,6 @@ Lines peckDrilling(const OspBlock& block, const OspExpression& expression)
     return Lines(IsoLines{line});
 }
 
-bool inRange(int n, int low, int high) { return n >= low && n <= high; }
-
 }  // namespace
 
 std::string formatOspToolWord(std::string_view text)
@@ -146,11 +144,7 @@ std::optional<FormatError> translateOspBlock(const OspBlock& block, OspModalStat
     if (const std::string* tool = word(block, 'T'))
         out.push(formatOspToolWord(*tool));
     std::string& line = out.next();
-    const auto append = [&line](std::string_view word) {
-        if (!line.empty())
-            line += ' ';
-        line += word;
-    };
+    const auto append = [&line](std::string_view word) { appendIsoWord(line, word); };
     bool dwell = false;
     bool thread = false;
     for (int g : block.gCodes) {

@@ -31,8 +31,6 @@ std::string padded(const std::string& digits)
     return digits.size() < 2 ? std::string(2 - digits.size(), '0') + digits : digits;
 }
 
-bool inRange(int n, int low, int high) { return n >= low && n <= high; }
-
 // G31: the ISO G76 thread with the depth from the pitch when D is absent.
 Lines threadCycle(const PalBlock& block)
 {
@@ -109,11 +107,7 @@ std::optional<FormatError> translatePalBlock(const PalBlock& block, PalModalStat
         out.push("T" + digits + digits);
     }
     std::string& line = out.next();
-    const auto append = [&line](std::string_view part) {
-        if (!line.empty())
-            line += ' ';
-        line += part;
-    };
+    const auto append = [&line](std::string_view part) { appendIsoWord(line, part); };
     const auto appendValue = [&](std::string_view letters, double value) {
         append(letters);
         appendIsoNumber(line, value);
@@ -124,14 +118,10 @@ std::optional<FormatError> translatePalBlock(const PalBlock& block, PalModalStat
         if (!code)
             continue;
         const int g = *code;
+        if (appendMotionOrDwell(line, g, dwell))
+            continue;
         const auto name = [g] { return "G" + std::to_string(g); };
-        if (inRange(g, 0, 3)) {
-            const char motion[] = {'G', '0', static_cast<char>('0' + g)};
-            append(std::string_view(motion, sizeof motion));
-        } else if (g == 4) {
-            dwell = true;
-            append("G04");
-        } else if (g == 14) {
+        if (g == 14) {
             return cycleLines(Lines(IsoLines{"G00 X100.0 Z50.0"}), lines);
         } else if (g == 15 || inRange(g, 17, 19)) {
             return problem(name() + " (scelta del piano) non ancora tradotto");

@@ -27,18 +27,13 @@ std::string whole(double value)
 // Appends a word to a line, a blank between words.
 void appendText(std::string& line, std::string_view word)
 {
-    if (word.empty())
-        return;
-    if (!line.empty())
-        line += ' ';
-    line += word;
+    if (!word.empty())
+        appendIsoWord(line, word);
 }
 
 void appendWord(std::string& line, std::string_view letters, double value)
 {
-    if (!line.empty())
-        line += ' ';
-    line += letters;
+    appendIsoWord(line, letters);
     appendIsoNumber(line, value);
 }
 
@@ -124,8 +119,6 @@ bool ignoredG(int g)
         = {9, 60, 64, 80, 290, 291, 340, 341, 347, 348, 450, 451, 460, 461, 462, 601, 602, 603, 641, 642};
     return std::find(std::begin(kIgnored), std::end(kIgnored), g) != std::end(kIgnored);
 }
-
-bool inRange(int n, int low, int high) { return n >= low && n <= high; }
 
 // The chamfer length as the length of its 45° leg.
 constexpr double kSqrt2 = 1.4142135623730951;

@@ -79,4 +79,11 @@ struct MillingGCodeCommand {
     static const MillingGCodeCommand& empty();
 };
 
+// A dialect's command: the engine's kind of command (GCodeCommand or
+// MillingGCodeCommand) with the dialect block it was read from.
+template <typename Command, typename Block>
+struct DialectCommand : Command {
+    Block dialectBlock;
+};
+
 }  // namespace dorvilex::dialects

@@ -61,9 +61,7 @@ public:
     DinPlusBlock tokenizeByPatterns(std::string_view line) const;
 };
 
-struct DinPlusCommand : GCodeCommand {
-    DinPlusBlock dialectBlock;
-};
+using DinPlusCommand = DialectCommand<GCodeCommand, DinPlusBlock>;
 
 DinPlusCommand parseDinPlusCommand(std::string_view line);
 

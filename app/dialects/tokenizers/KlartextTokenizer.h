@@ -73,9 +73,7 @@ public:
 };
 
 // Raw text is the source line, M list the block's, n its block number.
-struct KlartextMillingCommand : MillingGCodeCommand {
-    KlartextBlock dialectBlock;
-};
+using KlartextMillingCommand = DialectCommand<MillingGCodeCommand, KlartextBlock>;
 
 KlartextMillingCommand parseKlartextMillingCommand(std::string_view line);
 

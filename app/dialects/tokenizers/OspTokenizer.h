@@ -118,13 +118,8 @@ public:
 
 // The lathe command carrying an OSP block: a comment when the block is
 // empty, else of type gCode, so that the engine sees it.
-struct OspCommand : GCodeCommand {
-    OspBlock dialectBlock;
-};
-
-struct OspMillingCommand : MillingGCodeCommand {
-    OspBlock dialectBlock;
-};
+using OspCommand = DialectCommand<GCodeCommand, OspBlock>;
+using OspMillingCommand = DialectCommand<MillingGCodeCommand, OspBlock>;
 
 OspCommand parseOspCommand(std::string_view line);
 OspMillingCommand parseOspMillingCommand(std::string_view line);

@@ -51,6 +51,26 @@ struct NumberRead {
     bool digits = false;
 };
 
+// The number a reader gathered up to `end`: its digits and points as
+// `number`, the sign apart; `parse` reads the text. A second decimal point
+// ("5.," or "1.2.3") is no number, even when it is the last character taken.
+template <typename Parse>
+NumberRead numberRead(std::string number, bool minus, bool digits, qsizetype end, Parse parse)
+{
+    NumberRead out;
+    out.end = end;
+    out.digits = digits;
+    if (!digits || std::count(number.begin(), number.end(), '.') > 1)
+        return out;
+    if (number.front() == '.')
+        number.insert(number.begin(), '0');
+    if (number.back() == '.')
+        number.pop_back();
+    if (auto value = parse(number))
+        out.value = minus ? -*value : *value;
+    return out;
+}
+
 NumberRead readNumber(const QString& text, qsizetype pos)
 {
     bool minus = false;
@@ -74,20 +94,8 @@ NumberRead readNumber(const QString& text, qsizetype pos)
         }
         ++pos;
     }
-    NumberRead out;
-    out.end = pos;
-    out.digits = digits;
-    // A second decimal point ("5.," or "1.2.3") is no number, even when it
-    // is the last character taken.
-    if (!digits || std::count(number.begin(), number.end(), '.') > 1)
-        return out;
-    if (number.front() == '.')
-        number.insert(number.begin(), '0');
-    if (number.back() == '.')
-        number.pop_back();
-    if (auto value = core::parseDouble(number))
-        out.value = minus ? -*value : *value;
-    return out;
+    return numberRead(std::move(number), minus, digits, pos,
+                      [](const std::string& text) { return core::parseDouble(text); });
 }
 
 std::string upperAddress(std::string_view address)
@@ -216,18 +224,8 @@ NumberRead readNumberBytes(std::string_view text, std::size_t pos)
         }
         ++pos;
     }
-    NumberRead out;
-    out.end = static_cast<qsizetype>(pos);
-    out.digits = digits;
-    if (!digits || std::count(number.begin(), number.end(), '.') > 1)
-        return out;
-    if (number.front() == '.')
-        number.insert(number.begin(), '0');
-    if (number.back() == '.')
-        number.pop_back();
-    if (auto value = readDecimalText(number))
-        out.value = minus ? -*value : *value;
-    return out;
+    return numberRead(std::move(number), minus, digits, static_cast<qsizetype>(pos),
+                      [](const std::string& text) { return readDecimalText(text); });
 }
 
 // A line of plain address words read on its bytes into `block`; false for

@@ -71,13 +71,8 @@ public:
 };
 
 // Unreadable lines are of type gCode, so the engine reports them.
-struct PalCommand : GCodeCommand {
-    PalBlock dialectBlock;
-};
-
-struct PalMillingCommand : MillingGCodeCommand {
-    PalBlock dialectBlock;
-};
+using PalCommand = DialectCommand<GCodeCommand, PalBlock>;
+using PalMillingCommand = DialectCommand<MillingGCodeCommand, PalBlock>;
 
 PalCommand parsePalCommand(std::string_view line);
 PalMillingCommand parsePalMillingCommand(std::string_view line);

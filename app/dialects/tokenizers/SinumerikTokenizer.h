@@ -139,13 +139,8 @@ public:
     SinumerikBlock tokenizeByPatterns(std::string_view line) const;
 };
 
-struct SinumerikCommand : GCodeCommand {
-    SinumerikBlock dialectBlock;
-};
-
-struct SinumerikMillingCommand : MillingGCodeCommand {
-    SinumerikBlock dialectBlock;
-};
+using SinumerikCommand = DialectCommand<GCodeCommand, SinumerikBlock>;
+using SinumerikMillingCommand = DialectCommand<MillingGCodeCommand, SinumerikBlock>;
 
 SinumerikCommand parseSinumerikCommand(std::string_view line);
 SinumerikMillingCommand parseSinumerikMillingCommand(std::string_view line);

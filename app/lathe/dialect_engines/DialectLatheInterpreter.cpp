@@ -82,6 +82,15 @@ std::optional<FormatError> DialectLatheInterpreter::translateLineInto(const Dial
     return std::nullopt;
 }
 
+core::Result<DialectWork, FormatError>
+DialectLatheInterpreter::translateIntoFreshWork(const DialectContext& context)
+{
+    DialectWork work;
+    if (auto fault = translateLineInto(context, work))
+        return core::Result<DialectWork, FormatError>::failure(std::move(*fault));
+    return work;
+}
+
 void DialectLatheInterpreter::reportTranslationError(LatheMachine& machine, const std::string& message,
                                                      int lineNumber)
 {

@@ -123,6 +123,9 @@ protected:
     // `translateLine`.
     virtual std::optional<dialects::FormatError> translateLineInto(const DialectContext& context,
                                                                    DialectWork& work);
+    // `translateLine` of an engine that writes into the work itself: its
+    // `translateLineInto` on a fresh work.
+    core::Result<DialectWork, dialects::FormatError> translateIntoFreshWork(const DialectContext& context);
     // The answer after a reported format error (PAL stops the run).
     virtual InterpreterResult answerAfterError() const { return InterpreterResult::handled; }
     // The message of a format error as reported (PAL appends the line).

@@ -334,14 +334,6 @@ Work OspLatheInterpreter::lap(const DialectContext& context)
     return DialectWork::lines(std::move(lines.value()));
 }
 
-Work OspLatheInterpreter::translateLine(const DialectContext& context)
-{
-    DialectWork work;
-    if (auto fault = translateLineInto(context, work))
-        return Work::failure(std::move(*fault));
-    return work;
-}
-
 std::optional<FormatError> OspLatheInterpreter::translateLineInto(const DialectContext& context,
                                                                   DialectWork& work)
 {

@@ -8,6 +8,7 @@
 #include "app/lathe/interpreter/LatheMachine.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace dorvilex::lathe {
 
@@ -43,6 +44,17 @@ FormatError error(std::string message) { return FormatError{std::move(message)};
 std::string fmt(double v) { return formatIsoNumber(v); }
 long long roundHalfAway(double v) { return static_cast<long long>(std::llround(v)); }
 std::string whole(double v) { return std::isfinite(v) ? std::to_string(roundHalfAway(v)) : fmt(v); }
+
+// The first of a cycle's required words the call left out, as its error.
+std::optional<FormatError>
+missingWord(const char* cycle,
+            std::initializer_list<std::pair<const char*, const std::optional<double>*>> words)
+{
+    for (const auto& [label, v] : words)
+        if (!*v)
+            return error(std::string(cycle) + ": manca " + label);
+    return std::nullopt;
+}
 
 bool isSequenceTarget(const std::string& target)
 {
@@ -314,11 +326,9 @@ CallResult grooving(const SinumerikCall& call, VariableMap& variables, const Sin
     SIEMENS_VALUE(spl, args, 2);
     SIEMENS_VALUE(widg, args, 3);
     SIEMENS_VALUE(diag, args, 4);
-    const std::pair<const char*, const std::optional<double>*> required[]
-        = {{"SPD", &spd}, {"SPL", &spl}, {"WIDG", &widg}, {"DIAG", &diag}};
-    for (const auto& [label, v] : required)
-        if (!*v)
-            return CallResult::failure(error(std::string("CYCLE93: manca ") + label));
+    if (auto missing
+        = missingWord("CYCLE93", {{"SPD", &spd}, {"SPL", &spl}, {"WIDG", &widg}, {"DIAG", &diag}}))
+        return CallResult::failure(std::move(*missing));
     for (std::size_t position = 5; position <= 11; ++position) {
         SIEMENS_VALUE(v, args, position);
         if (v && std::abs(*v) > 1e-9)
@@ -364,11 +374,8 @@ CallResult threading(const SinumerikCall& call, VariableMap& variables)
     SIEMENS_VALUE(fpl, args, 4);
     SIEMENS_VALUE(dm1, args, 5);
     SIEMENS_VALUE(tdep, args, 9);
-    const std::pair<const char*, const std::optional<double>*> required[]
-        = {{"SPL", &spl}, {"FPL", &fpl}, {"DM1", &dm1}, {"TDEP", &tdep}};
-    for (const auto& [label, v] : required)
-        if (!*v)
-            return CallResult::failure(error(std::string("CYCLE97: manca ") + label));
+    if (auto missing = missingWord("CYCLE97", {{"SPL", &spl}, {"FPL", &fpl}, {"DM1", &dm1}, {"TDEP", &tdep}}))
+        return CallResult::failure(std::move(*missing));
     SIEMENS_VALUE(dm2, args, 6);
     SIEMENS_VALUE(runIn, args, 7);
     SIEMENS_VALUE(allowance, args, 10);
@@ -519,14 +526,6 @@ Work SinumerikLatheInterpreter::jump(const SinumerikJump& jump, const DialectCon
         return Work::failure(error("etichetta " + jump.target + " non trovata"));
     context.state.jumpToLine = *found;
     return DialectWork::handled();
-}
-
-Work SinumerikLatheInterpreter::translateLine(const DialectContext& context)
-{
-    DialectWork work;
-    if (auto fault = translateLineInto(context, work))
-        return Work::failure(std::move(*fault));
-    return work;
 }
 
 std::optional<FormatError> SinumerikLatheInterpreter::translateLineInto(const DialectContext& context,

@@ -68,7 +68,10 @@ public:
 protected:
     std::string prefix() const override { return "SINUMERIK: "; }
     std::string logName() const override { return "SIEMENS"; }
-    core::Result<DialectWork, dialects::FormatError> translateLine(const DialectContext& context) override;
+    core::Result<DialectWork, dialects::FormatError> translateLine(const DialectContext& context) override
+    {
+        return translateIntoFreshWork(context);
+    }
     std::optional<dialects::FormatError> translateLineInto(const DialectContext& context,
                                                            DialectWork& work) override;
     void resetDialect() override;

@@ -204,20 +204,21 @@ void IsoLatheInterpreter::reportUnknownCodes(const GCodeCommand& block, LatheMac
         machine.addAlarm(
             EngineAlarm{alarmCode, EngineAlarmSeverity::warning, key, {{"code", std::move(code)}}, line});
     };
-    for (double g : block.gCodes) {
-        if (std::binary_search(std::begin(kKnownGCodes), std::end(kKnownGCodes), g))
-            continue;
-        std::string code = "G";
-        appendGNumber(code, g);
-        report(std::move(code), "G", AlarmCode::unknownGCode, "lathe.al_unknownG");
-    }
-    for (int m : block.mCodes) {
-        if (std::binary_search(std::begin(kKnownMCodes), std::end(kKnownMCodes), m))
-            continue;
-        std::string code = "M";
-        appendMNumber(code, m);
-        report(std::move(code), "M", AlarmCode::unknownMCode, "lathe.al_unknownM");
-    }
+    // Each code of the block missing from the sorted `known` list.
+    const auto reportUnknown = [&](const auto& codes, const auto& known, const char* letter,
+                                   auto appendNumber, AlarmCode alarmCode, const char* key) {
+        for (const auto number : codes) {
+            if (std::binary_search(std::begin(known), std::end(known), number))
+                continue;
+            std::string code = letter;
+            appendNumber(code, number);
+            report(std::move(code), letter, alarmCode, key);
+        }
+    };
+    reportUnknown(block.gCodes, kKnownGCodes, "G", appendGNumber, AlarmCode::unknownGCode,
+                  "lathe.al_unknownG");
+    reportUnknown(block.mCodes, kKnownMCodes, "M", appendMNumber, AlarmCode::unknownMCode,
+                  "lathe.al_unknownM");
 }
 
 void IsoLatheInterpreter::setCycleFeed(LatheMachine& machine, int channel, double feed)

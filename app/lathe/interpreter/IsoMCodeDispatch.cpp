@@ -64,6 +64,11 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
             EngineLog(m_log) << text;
         }
     };
+    // M02 and M30 end on the channel's own machine: its spindle and its live tool.
+    const auto stopChannelSpindles = [&] {
+        machine.perform(ch2 ? A::subSpindleStop : A::stopMainSpindle);
+        machine.perform(ch2 ? A::liveTool2Stop : A::mainLiveToolOff);
+    };
     const auto logAndPerform = [&](int m, const char* text, MachineAction action) {
         if (has(m)) {
             EngineLog(m_log) << text;
@@ -75,14 +80,7 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         EngineLog(m_log) << "⏸️ M00: Arresto programma - Attesa operatore";
     if (has(2)) {
         EngineLog(m_log) << "🏁 M02: Fine programma canale " << channel;
-        // Channel 2 ends on its own machine: its spindle and its live tool.
-        if (ch2) {
-            machine.perform(A::subSpindleStop);
-            machine.perform(A::liveTool2Stop);
-        } else {
-            machine.perform(A::stopMainSpindle);
-            machine.perform(A::mainLiveToolOff);
-        }
+        stopChannelSpindles();
         state.programEnd = true;
     }
     if (has(10) || has(11)) {
@@ -142,46 +140,34 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
     if (has(6))
         EngineLog(m_log) << "🔄 M06: Cambio utensile (gestito dal T-code)";
     if (has(30)) {
-        if (ch2) {
-            machine.perform(A::subSpindleStop);
-            machine.perform(A::liveTool2Stop);
-        } else {
-            machine.perform(A::stopMainSpindle);
-            machine.perform(A::mainLiveToolOff);
-        }
+        stopChannelSpindles();
         machine.perform(A::countPiece, ch2 ? 2.0 : 1.0);
         state.programEnd = true;
         EngineLog(m_log) << "✅ M30: Fine programma canale " << channel << " - Pezzo completato";
     }
-    const auto startMainLiveTool = [&](bool clockwise) {
-        if (block.s)
-            machine.perform(clockwise ? A::liveToolStartCw : A::liveToolStartCcw,
-                            std::clamp(*block.s, 0.0, 12000.0));
-        else
-            machine.perform(clockwise ? A::liveToolRunCw : A::liveToolRunCcw);
+    // A driven tool started: with an S it takes that speed, without one it
+    // runs at the speed it had.
+    struct LiveToolActions {
+        A startCw, startCcw, runCw, runCcw, stop;
     };
-    if (ch2) {
-        const auto startSecond = [&](bool clockwise) {
-            if (block.s)
-                machine.perform(clockwise ? A::liveTool2StartCw : A::liveTool2StartCcw,
-                                std::clamp(*block.s, 0.0, 12000.0));
-            else
-                machine.perform(clockwise ? A::liveTool2RunCw : A::liveTool2RunCcw);
-        };
-        if (has(13) || has(23))
-            startSecond(true);
-        if (has(14) || has(24))
-            startSecond(false);
-        if (has(15) || has(25))
-            machine.perform(A::liveTool2Stop);
-    } else {
-        if (has(13) || has(23))
-            startMainLiveTool(true);
-        if (has(14) || has(24))
-            startMainLiveTool(false);
-        if (has(15) || has(25))
-            machine.perform(A::mainLiveToolOff);
-    }
+    static constexpr LiveToolActions kMainLiveTool{A::liveToolStartCw, A::liveToolStartCcw, A::liveToolRunCw,
+                                                   A::liveToolRunCcw, A::mainLiveToolOff};
+    static constexpr LiveToolActions kSecondLiveTool{A::liveTool2StartCw, A::liveTool2StartCcw,
+                                                     A::liveTool2RunCw, A::liveTool2RunCcw, A::liveTool2Stop};
+    const auto startLiveTool = [&](const LiveToolActions& tool, bool clockwise) {
+        if (block.s)
+            machine.perform(clockwise ? tool.startCw : tool.startCcw, std::clamp(*block.s, 0.0, 12000.0));
+        else
+            machine.perform(clockwise ? tool.runCw : tool.runCcw);
+    };
+    // M13/M23, M14/M24 and M15/M25 drive the channel's own tool.
+    const LiveToolActions& channelTool = ch2 ? kSecondLiveTool : kMainLiveTool;
+    if (has(13) || has(23))
+        startLiveTool(channelTool, true);
+    if (has(14) || has(24))
+        startLiveTool(channelTool, false);
+    if (has(15) || has(25))
+        machine.perform(channelTool.stop);
     const auto coolantLog = [this] { EngineLog(m_log) << "💧 Refrigerante contromandrino ON (M108)"; };
     // Codes that are one machine action and one log line, in dispatch order.
     struct SimpleCode {
@@ -210,11 +196,11 @@ std::optional<InterpreterResult> IsoLatheInterpreter::dispatchMCodes(const GCode
         EngineLog(m_log) << "🔄💧 M114: Mandrino secondario CCW + refrigerante";
     }
     if (has(203)) {
-        startMainLiveTool(true);
+        startLiveTool(kMainLiveTool, true);
         EngineLog(m_log) << "🔄 M203: Utensile motorizzato CW";
     }
     if (has(204)) {
-        startMainLiveTool(false);
+        startLiveTool(kMainLiveTool, false);
         EngineLog(m_log) << "🔄 M204: Utensile motorizzato CCW";
     }
     performAndLog(205, A::mainLiveToolOff, "⏹️ M205: Utensile motorizzato fermo");

@@ -100,6 +100,14 @@ Point3 ChannelRig::toCutFrame(const Point3& p) const
     return c;
 }
 
+void ChannelRig::mountRawStock()
+{
+    const double radius = stock.radius > 0.0 ? stock.radius : workpiece().firstOuterRadius(50.0);
+    const double length = stock.length > 0.0 ? stock.length : workpiece().length;
+    setWorkpiece(std::make_shared<WorkpieceGeometry>(
+        WorkpieceGeometry::cylinder(radius, stock.tubular ? stock.innerDiameter : 0.0, length)));
+}
+
 double ChannelRig::stockZ(double machineZ) const
 {
     return workZeroFrame ? machineZ + zLongOffset - workpieceZOffset - barTravel : -machineZ;

@@ -108,6 +108,9 @@ public:
     const WorkpieceGeometry& workpiece() const { return *m_workpiece; }
     const std::shared_ptr<WorkpieceGeometry>& workpiecePtr() const { return m_workpiece; }
     void setWorkpiece(std::shared_ptr<WorkpieceGeometry> w) { m_workpiece = std::move(w); }
+    // A fresh cylinder of the stored stock; a rig never set up has none
+    // stored and keeps the size of the part it shows.
+    void mountRawStock();
 
     // The set-up of the channel: its stock, work offsets, turret size, and
     // the runner's capture slot for its moves.

@@ -34,12 +34,20 @@ LatheTool withModel(LatheTool t, std::string id, double overhang)
     return t;
 }
 
-LatheTool grooving(const LatheText& text, int number, std::string_view nameKey)
+// An insert of the given shape and nose on an external radial holder.
+LatheTool radialInsert(const LatheText& text, int number, std::string_view nameKey, ToolType type,
+                       InsertShape shape, double noseRadius)
 {
     LatheTool t = turning(text, number, nameKey, HolderType::esternoRadiale);
-    t.type = ToolType::grooving;
-    t.insertShape = InsertShape::S;
-    t.noseRadius = 0.2;
+    t.type = type;
+    t.insertShape = shape;
+    t.noseRadius = noseRadius;
+    return t;
+}
+
+LatheTool grooving(const LatheText& text, int number, std::string_view nameKey)
+{
+    LatheTool t = radialInsert(text, number, nameKey, ToolType::grooving, InsertShape::S, 0.2);
     t.cuttingLength = 3.0;
     // A grooving insert's width is its inscribed size: the 3 mm blade of the holder's name.
     t.inscribedDiameter = 3.0;
@@ -48,10 +56,7 @@ LatheTool grooving(const LatheText& text, int number, std::string_view nameKey)
 
 LatheTool threading(const LatheText& text, int number, std::string_view nameKey)
 {
-    LatheTool t = turning(text, number, nameKey, HolderType::esternoRadiale);
-    t.type = ToolType::threadingExternal;
-    t.insertShape = InsertShape::T;
-    t.noseRadius = 0.1;
+    LatheTool t = radialInsert(text, number, nameKey, ToolType::threadingExternal, InsertShape::T, 0.1);
     t.threadPitch = 1.5;
     t.threadAngle = 60.0;
     return t;

@@ -7,12 +7,7 @@ namespace dorvilex::lathe {
 void LatheState::resetToRawStock()
 {
     ChannelRig& r1 = rig(1);
-    const StockSetup& s = r1.stock;
-    // A machine never set up has no stored stock: it keeps the stock it shows.
-    const double radius = s.radius > 0.0 ? s.radius : r1.workpiece().firstOuterRadius(50.0);
-    const double length = s.length > 0.0 ? s.length : r1.workpiece().length;
-    r1.setWorkpiece(std::make_shared<WorkpieceGeometry>(
-        WorkpieceGeometry::cylinder(radius, s.tubular ? s.innerDiameter : 0.0, length)));
+    r1.mountRawStock();
     ++r1.profileVersion;
 
     spindle.stop();

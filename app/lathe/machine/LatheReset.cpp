@@ -73,12 +73,7 @@ void LatheState::reset()
     m_subSide.setWPosition(m_subSide.minimumW());
     m_workholding.setChuckClamped(true);
 
-    // A machine never set up has no stored stock: it keeps the stock it shows.
-    const StockSetup& s = r1.stock;
-    const double radius = s.radius > 0.0 ? s.radius : r1.workpiece().firstOuterRadius(50.0);
-    const double length = s.length > 0.0 ? s.length : r1.workpiece().length;
-    r1.setWorkpiece(std::make_shared<WorkpieceGeometry>(
-        WorkpieceGeometry::cylinder(radius, s.tubular ? s.innerDiameter : 0.0, length)));
+    r1.mountRawStock();
     r1.workpieceRemoved = false;
     r1.facedR = -1.0;
     r1.deepestCutZ = 0.0;

@@ -253,14 +253,12 @@ bool LatheState::subSpindleHoldsPart() const
 
 void LatheState::setTailstockType(TailstockType type)
 {
-    m_workholding.setTailstockType(type);
-    notifyOrDefer();
+    setAndNotify(m_workholding, &Workholding::setTailstockType, type);
 }
 
 void LatheState::setTailstockPosition(double position)
 {
-    m_workholding.setTailstockPosition(position);
-    notifyOrDefer();
+    setAndNotify(m_workholding, &Workholding::setTailstockPosition, position);
 }
 
 void LatheState::setTailstockAdvanced(bool advanced)
@@ -301,8 +299,7 @@ void LatheState::setTurretSizes(int size1, int size2)
 
 void LatheState::clampChuck(bool clamped)
 {
-    m_workholding.setChuckClamped(clamped);
-    notifyOrDefer();
+    setAndNotify(m_workholding, &Workholding::setChuckClamped, clamped);
 }
 
 void LatheState::setJawConfiguration(const JawConfiguration& configuration)
@@ -330,8 +327,7 @@ void LatheState::setChuckGripDiameter(Spindle spindle, double diameter)
 
 void LatheState::setSubJawKitIndex(int index)
 {
-    m_workholding.setSubJawKitIndex(index);
-    notifyOrDefer();
+    setAndNotify(m_workholding, &Workholding::setSubJawKitIndex, index);
 }
 
 void LatheState::setLastSubSpindleMount(double diameter, double length)

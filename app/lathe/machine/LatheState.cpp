@@ -310,34 +310,20 @@ void LatheState::onStatusChanged()
 
 // --- guards ----------------------------------------------------------------
 
-void LatheState::setDoorsOpen(bool open)
-{
-    m_guards.setDoorsOpen(open);
-    notifyOrDefer();
-}
+void LatheState::setDoorsOpen(bool open) { setAndNotify(m_guards, &Guards::setDoorsOpen, open); }
 
-void LatheState::setMainPower(bool on)
-{
-    m_guards.setMainPower(on);
-    notifyOrDefer();
-}
+void LatheState::setMainPower(bool on) { setAndNotify(m_guards, &Guards::setMainPower, on); }
 
 void LatheState::setSpindleCoverOpen(bool open)
 {
-    m_guards.setSpindleCoverOpen(open);
-    notifyOrDefer();
+    setAndNotify(m_guards, &Guards::setSpindleCoverOpen, open);
 }
 
-void LatheState::setGuardSelector(bool on)
-{
-    m_guards.setGuardSelector(on);
-    notifyOrDefer();
-}
+void LatheState::setGuardSelector(bool on) { setAndNotify(m_guards, &Guards::setGuardSelector, on); }
 
 void LatheState::setEmergencyStop(bool pressed)
 {
-    m_guards.setEmergencyStop(pressed);
-    notifyOrDefer();
+    setAndNotify(m_guards, &Guards::setEmergencyStop, pressed);
 }
 
 // --- capture slots ---------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -370,6 +371,13 @@ private:
     void trackCut(ChannelRig& rig, const Point3& carriage, const Point3& tip, ToolPathType kind);
     void checkDeadContact(ChannelRig& rig, const Point3& carriage, const LatheTool& tool);
     void trackThreadPass(ChannelRig& rig, const Point3& carriage, const LatheTool& tool);
+    // Sets one value of a plain sub-model, then notifies.
+    template <class Model, class Value>
+    void setAndNotify(Model& model, void (Model::*set)(Value), std::type_identity_t<Value> value)
+    {
+        (model.*set)(value);
+        notifyOrDefer();
+    }
 
     core::Scheduler* m_scheduler;
     std::array<std::unique_ptr<ChannelRig>, 2> m_rigs;

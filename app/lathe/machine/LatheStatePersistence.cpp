@@ -59,12 +59,20 @@ public:
 
     std::optional<double> number(const char* key) const
     {
+        return typed<double>(key, &Json::is_number, "a number");
+    }
+
+    // The value of `key` as a T, none when absent; a value of another kind
+    // fails as not `what`.
+    template <class T, class Is>
+    std::optional<T> typed(const char* key, Is is, const char* what) const
+    {
         const Json* v = member(key);
         if (!v)
             return std::nullopt;
-        if (!v->is_number())
-            fail(key, "a number");
-        return v->get<double>();
+        if (!(v->*is)())
+            fail(key, what);
+        return v->get<T>();
     }
 
     std::optional<std::int64_t> integer(const char* key) const
@@ -106,22 +114,12 @@ public:
 
     std::optional<bool> boolean(const char* key) const
     {
-        const Json* v = member(key);
-        if (!v)
-            return std::nullopt;
-        if (!v->is_boolean())
-            fail(key, "a boolean");
-        return v->get<bool>();
+        return typed<bool>(key, &Json::is_boolean, "a boolean");
     }
 
     std::optional<std::string> text(const char* key) const
     {
-        const Json* v = member(key);
-        if (!v)
-            return std::nullopt;
-        if (!v->is_string())
-            fail(key, "a text");
-        return v->get<std::string>();
+        return typed<std::string>(key, &Json::is_string, "a text");
     }
 
     [[noreturn]] static void fail(const std::string& key, const char* expected)

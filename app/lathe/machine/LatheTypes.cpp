@@ -4,30 +4,30 @@
 
 namespace dorvilex::lathe {
 
+namespace {
+
+// The stored names of an enum, in the order of its values; a value outside
+// it (a damaged record) reads as the first.
+template <typename Enum, std::size_t N>
+std::string_view nameOf(Enum v, const std::string_view (&names)[N])
+{
+    const auto i = static_cast<std::size_t>(v);
+    return i < N ? names[i] : names[0];
+}
+
+}  // namespace
+
 std::string_view valueName(MachineType v)
 {
-    switch (v) {
-    case MachineType::fantinaMobile:
-        return "fantinaMobile";
-    case MachineType::mandrinoTornio:
-        return "mandrinoTornio";
-    case MachineType::fantinaMobileSemplice:
-        return "fantinaMobileSemplice";
-    }
-    return "mandrinoTornio";
+    static constexpr std::string_view kNames[kMachineTypeCount]
+        = {"mandrinoTornio", "fantinaMobile", "fantinaMobileSemplice"};
+    return nameOf(v, kNames);
 }
 
 std::string_view valueName(TailstockType v)
 {
-    switch (v) {
-    case TailstockType::none:
-        return "none";
-    case TailstockType::tailstock:
-        return "tailstock";
-    case TailstockType::subSpindle:
-        return "subSpindle";
-    }
-    return "none";
+    static constexpr std::string_view kNames[kTailstockTypeCount] = {"none", "tailstock", "subSpindle"};
+    return nameOf(v, kNames);
 }
 
 std::string pointText(const Point3& p)

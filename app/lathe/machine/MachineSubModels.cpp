@@ -38,7 +38,7 @@ void SpindleState::setCAxisAngle(double angle)
     notifyListeners();
 }
 
-void SpindleState::setEffectiveRpm(double rpm)
+void SpindleRpm::setEffectiveRpm(double rpm)
 {
     if (effectiveRpm && *effectiveRpm == rpm)
         return;
@@ -46,7 +46,7 @@ void SpindleState::setEffectiveRpm(double rpm)
     notifyListeners();
 }
 
-void SpindleState::clearEffectiveRpm()
+void SpindleRpm::clearEffectiveRpm()
 {
     effectiveRpm.reset();
     notifyListeners();
@@ -114,20 +114,6 @@ void SubSpindleState::setSpeed(double rpm)
 void SubSpindleState::setFeedRate(double feed)
 {
     feedRate = std::clamp(feed, 0.0, 10000.0);
-    notifyListeners();
-}
-
-void SubSpindleState::setEffectiveRpm(double rpm)
-{
-    if (effectiveRpm && *effectiveRpm == rpm)
-        return;
-    effectiveRpm = rpm;
-    notifyListeners();
-}
-
-void SubSpindleState::clearEffectiveRpm()
-{
-    effectiveRpm.reset();
     notifyListeners();
 }
 

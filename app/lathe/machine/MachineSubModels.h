@@ -11,8 +11,18 @@ namespace dorvilex::lathe {
 // engine can read them cheaply; writers call the setters or changed(), whose
 // notification reaches the state's listeners.
 
+// What both spindles keep alike: the rpm that constant surface speed gives them.
+class SpindleRpm : public core::ChangeNotifier {
+public:
+    std::optional<double> effectiveRpm;  // constant surface speed result
+
+    void setEffectiveRpm(double rpm);  // notifies only on change
+    void clearEffectiveRpm();
+    void changed() { notifyListeners(); }
+};
+
 // Main spindle.
-class SpindleState : public core::ChangeNotifier {
+class SpindleState : public SpindleRpm {
 public:
     double rotationSpeed = 30.0;  // visual speed of the 3D view, 0..120
     bool isRotating = false;
@@ -23,25 +33,21 @@ public:
     bool cAxisMode = false;  // M50 orientation
     double feedOverride = 100.0;  // percent 0..150
     double rapidOverride = 100.0;  // percent 0..100
-    std::optional<double> effectiveRpm;  // constant surface speed result
 
     void setSpindleSpeed(double rpm);
     void setFeedRate(double feed);
     // Ignored while the spindle turns.
     void setCAxisAngle(double angle);
-    void setEffectiveRpm(double rpm);  // notifies only on change
-    void clearEffectiveRpm();
     void setRotationSpeed(double speed);
     // Start and stop alike: callers test isRotating first.
     void toggleRotation();
     // -1 for a negative value, +1 otherwise; notifies only on a change.
     void setDirection(int value);
     void stop();
-    void changed() { notifyListeners(); }
 };
 
 // Sub-spindle and the channel-2 slide that carries turret 2.
-class SubSpindleState : public core::ChangeNotifier {
+class SubSpindleState : public SpindleRpm {
 public:
     double subSpindlePosition = 138.0;
     double subSpindleXPosition = 380.0;  // channel-2 tool X = this - 150
@@ -55,7 +61,6 @@ public:
     bool isForward = true;
     bool cAxisMode = false;
     double feedRate = 0.1;  // feed of channel 2
-    std::optional<double> effectiveRpm;
 
     int direction() const { return isForward ? 1 : -1; }
     void setX(double x);
@@ -64,10 +69,7 @@ public:
     void setCAxisAngle(double angle);
     void setSpeed(double rpm);
     void setFeedRate(double feed);
-    void setEffectiveRpm(double rpm);
-    void clearEffectiveRpm();
     void stop();
-    void changed() { notifyListeners(); }
 };
 
 // The driven tool of one turret.

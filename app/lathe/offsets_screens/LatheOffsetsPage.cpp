@@ -139,6 +139,18 @@ QWidget* buttonRoom(QWidget* parent)
     return w;
 }
 
+// A table's column heads, with room for the rows' buttons, and the line
+// under them.
+void addHeaderRow(QVBoxLayout* table, QHBoxLayout* header, QWidget* parent)
+{
+    header->addWidget(buttonRoom(parent));
+    header->addStretch(1);
+    table->addLayout(header);
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    table->addWidget(line);
+}
+
 }  // namespace
 
 // --- one entry -------------------------------------------------------------------
@@ -251,6 +263,24 @@ OffsetEntry* LatheOffsetsPage::entry(const std::string& key) const
 void LatheOffsetsPage::showTab(int index) { m_tabs->setCurrentIndex(index); }
 int LatheOffsetsPage::currentTab() const { return m_tabs->currentIndex(); }
 
+QWidget* LatheOffsetsPage::channelChips(QWidget* parent, std::array<QPushButton*, 2>& chips, int px,
+                                        void (offsets::OffsetsPageModel::*choose)(int))
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        chips[i] = chip(i == 0 ? QStringLiteral("CAN1") : QStringLiteral("CAN2"), row, px);
+        const int channel = i + 1;
+        connect(chips[i], &QPushButton::clicked, this, [this, channel, choose] {
+            (m_model.*choose)(channel);
+            rebuild();
+        });
+        layout->addWidget(chips[i], 1);
+    }
+    return row;
+}
+
 QWidget* LatheOffsetsPage::buildWorkTab()
 {
     auto* tab = new QWidget;
@@ -271,18 +301,7 @@ QWidget* LatheOffsetsPage::buildWorkTab()
     il->addWidget(infoText, 1);
     col->addWidget(info);
 
-    m_workChips = new QWidget(tab);
-    auto* cl = new QHBoxLayout(m_workChips);
-    cl->setContentsMargins(0, 0, 0, 0);
-    for (int c = 0; c < 2; ++c) {
-        m_workChannelChips[c] = chip(c == 0 ? QStringLiteral("CAN1") : QStringLiteral("CAN2"), m_workChips);
-        const int channel = c + 1;
-        connect(m_workChannelChips[c], &QPushButton::clicked, this, [this, channel] {
-            m_model.setWorkOffsetChannel(channel);
-            rebuild();
-        });
-        cl->addWidget(m_workChannelChips[c], 1);
-    }
+    m_workChips = channelChips(tab, m_workChannelChips, 13, &offsets::OffsetsPageModel::setWorkOffsetChannel);
     col->addWidget(m_workChips);
 
     QVBoxLayout* al = nullptr;
@@ -313,12 +332,7 @@ QWidget* LatheOffsetsPage::buildWorkTab()
         m_workHeads[static_cast<std::size_t>(a)]->setAlignment(Qt::AlignCenter);
         header->addWidget(m_workHeads[static_cast<std::size_t>(a)]);
     }
-    header->addWidget(buttonRoom(table));
-    header->addStretch(1);
-    tl->addLayout(header);
-    auto* line = new QFrame(table);
-    line->setFrameShape(QFrame::HLine);
-    tl->addWidget(line);
+    addHeaderRow(tl, header, table);
     for (int channel : {1, 2}) {
         auto* rows = new QWidget(table);
         auto* rl = new QVBoxLayout(rows);
@@ -373,19 +387,7 @@ QWidget* LatheOffsetsPage::buildToolTab()
     col->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout* cl = nullptr;
     auto* c = card(tab, &cl);
-    m_toolChips = new QWidget(c);
-    auto* chips = new QHBoxLayout(m_toolChips);
-    chips->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < 2; ++i) {
-        m_toolChannelChips[i]
-            = chip(i == 0 ? QStringLiteral("CAN1") : QStringLiteral("CAN2"), m_toolChips, 12);
-        const int channel = i + 1;
-        connect(m_toolChannelChips[i], &QPushButton::clicked, this, [this, channel] {
-            m_model.setToolOffsetChannel(channel);
-            rebuild();
-        });
-        chips->addWidget(m_toolChannelChips[i], 1);
-    }
+    m_toolChips = channelChips(c, m_toolChannelChips, 12, &offsets::OffsetsPageModel::setToolOffsetChannel);
     cl->addWidget(m_toolChips);
     auto* legend = label(text("lathe.wo_legend"), 11, false, c);
     legend->setWordWrap(true);
@@ -403,12 +405,7 @@ QWidget* LatheOffsetsPage::buildToolTab()
         m_toolHeads[column++] = l;
         header->addWidget(l);
     }
-    header->addWidget(buttonRoom(c));
-    header->addStretch(1);
-    cl->addLayout(header);
-    auto* line = new QFrame(c);
-    line->setFrameShape(QFrame::HLine);
-    cl->addWidget(line);
+    addHeaderRow(cl, header, c);
     auto* scroll = ui::plainScrollArea(c);
     m_toolRowsHost = new QWidget;
     m_toolRowsLayout = new QVBoxLayout(m_toolRowsHost);

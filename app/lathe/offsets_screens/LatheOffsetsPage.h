@@ -77,6 +77,10 @@ private:
     QWidget* buildToolTab();
     void buildToolRows();
     void openGuide();
+    // The CAN1 and CAN2 chips in a row of their own, in `px` type; a tap
+    // passes the channel to `choose` and builds the page again.
+    QWidget* channelChips(QWidget* parent, std::array<QPushButton*, 2>& chips, int px,
+                          void (offsets::OffsetsPageModel::*choose)(int));
     void refreshWork();
     void refreshTools();
     void applyColours();

@@ -36,20 +36,14 @@ public:
     }
     double real(const char* key, double fallback) const
     {
-        const Json* v = find(key);
-        if (!v)
-            return fallback;
-        if (!v->is_number())
-            fail(key, "un numero");
-        return v->get<double>();
+        const Json* v = typed(key, &Json::is_number, "un numero");
+        return v ? v->get<double>() : fallback;
     }
     int integer(const char* key, int fallback) const
     {
-        const Json* v = find(key);
+        const Json* v = typed(key, &Json::is_number_integer, "un intero");
         if (!v)
             return fallback;
-        if (!v->is_number_integer())
-            fail(key, "un intero");
         const auto n = v->get<std::int64_t>();
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
             fail(key, "un intero");
@@ -57,21 +51,13 @@ public:
     }
     bool boolean(const char* key, bool fallback) const
     {
-        const Json* v = find(key);
-        if (!v)
-            return fallback;
-        if (!v->is_boolean())
-            fail(key, "un booleano");
-        return v->get<bool>();
+        const Json* v = typed(key, &Json::is_boolean, "un booleano");
+        return v ? v->get<bool>() : fallback;
     }
     std::string text(const char* key, const std::string& fallback) const
     {
-        const Json* v = find(key);
-        if (!v)
-            return fallback;
-        if (!v->is_string())
-            fail(key, "un testo");
-        return v->get<std::string>();
+        const Json* v = typed(key, &Json::is_string, "un testo");
+        return v ? v->get<std::string>() : fallback;
     }
     template <typename E>
     E index(const char* key, E fallback, int count) const
@@ -108,12 +94,21 @@ const Json& emptyObject()
     return empty;
 }
 
-std::vector<StoredOffset> readOffsets(const Json* list, const char* key)
+// Each entry of a stored list read by `read`; none without the list.
+template <class T, class Read>
+std::vector<T> readList(const Json* list, Read read)
 {
-    std::vector<StoredOffset> out;
+    std::vector<T> out;
     if (!list)
         return out;
-    for (const Json& entry : *list) {
+    for (const Json& entry : *list)
+        out.push_back(read(entry));
+    return out;
+}
+
+std::vector<StoredOffset> readOffsets(const Json* list, const char* key)
+{
+    return readList<StoredOffset>(list, [key](const Json& entry) {
         if (!entry.is_array())
             throw FormatError(std::string("\"") + key + "\": una voce non è una lista");
         StoredOffset offset;
@@ -122,22 +117,17 @@ std::vector<StoredOffset> readOffsets(const Json* list, const char* key)
                 throw FormatError(std::string("\"") + key + "\": un valore non è un numero");
             offset.push_back(v.get<double>());
         }
-        out.push_back(std::move(offset));
-    }
-    return out;
+        return offset;
+    });
 }
 
 std::vector<LatheTool> readTools(const Json* list, const char* key)
 {
-    std::vector<LatheTool> out;
-    if (!list)
-        return out;
-    for (const Json& entry : *list) {
+    return readList<LatheTool>(list, [key](const Json& entry) {
         if (!entry.is_object())
             throw FormatError(std::string("\"") + key + "\": un utensile non è un oggetto");
-        out.push_back(LatheTool::fromJson(entry));
-    }
-    return out;
+        return LatheTool::fromJson(entry);
+    });
 }
 
 Json offsetsJson(const std::vector<StoredOffset>& offsets)

@@ -91,14 +91,16 @@ void showCamPostDialog(QWidget* parent, const core::Services& s, const workspace
     }
     fields->at("programNumber")->setPlaceholderText(QStringLiteral("O____"));
     fields->at("subPickupZ")->setPlaceholderText(s.tr(QStringLiteral("lathe.cad_eg5")));
-    const auto row = [&cells, column](std::initializer_list<const char*> ids) {
+    // The cells of `ids` side by side, each as wide as the others.
+    const auto cellRow = [&cells](std::initializer_list<const char*> ids) {
         auto* h = new QHBoxLayout;
         h->setSpacing(8);
         for (const char* id : ids)
             h->addWidget(cells.at(id), 1);
-        column->addLayout(h);
         return h;
     };
+    const auto row
+        = [&cellRow, column](std::initializer_list<const char*> ids) { column->addLayout(cellRow(ids)); };
     const auto section = [column](QWidget* holder, bool shown) {
         holder->setVisible(shown);
         column->addWidget(holder);
@@ -118,21 +120,16 @@ void showCamPostDialog(QWidget* parent, const core::Services& s, const workspace
         h->addWidget(cells.at("sThread"), 1);
     }
     section(threads, in.hasThreads);
-    const auto block
-        = [&cells, &s](const char* titleKey, std::initializer_list<std::initializer_list<const char*>> rows) {
-              auto* holder = new QWidget;
-              auto* v = new QVBoxLayout(holder);
-              v->setContentsMargins(0, 0, 0, 0);
-              v->addWidget(sectionTitle(s.tr(QString::fromUtf8(titleKey))));
-              for (const auto& ids : rows) {
-                  auto* h = new QHBoxLayout;
-                  h->setSpacing(8);
-                  for (const char* id : ids)
-                      h->addWidget(cells.at(id), 1);
-                  v->addLayout(h);
-              }
-              return holder;
-          };
+    const auto block = [&cellRow, &s](const char* titleKey,
+                                      std::initializer_list<std::initializer_list<const char*>> rows) {
+        auto* holder = new QWidget;
+        auto* v = new QVBoxLayout(holder);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->addWidget(sectionTitle(s.tr(QString::fromUtf8(titleKey))));
+        for (const auto& ids : rows)
+            v->addLayout(cellRow(ids));
+        return holder;
+    };
     QWidget* internal = block("lathe.cad_internalProfileTurning",
                               {{"tBoreRough", "fBoreRough", "sBoreRough", "internalPassDepth"},
                                {"tBoreFinish", "fBoreFinish", "sBoreFinish"}});

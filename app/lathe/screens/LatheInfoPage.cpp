@@ -117,13 +117,21 @@ QLabel* label(const QString& text, const QString& style, QWidget* parent)
     return l;
 }
 
-QFrame* card(QVBoxLayout* column, const Colours& c, QWidget* parent)
+// A frame of that name on `background`, with a thin `border` and round corners.
+QFrame* roundedFrame(const QString& name, const QColor& background, const QColor& border, int radius,
+                     QWidget* parent)
 {
     auto* frame = new QFrame(parent);
-    frame->setObjectName(QStringLiteral("infoCard"));
+    frame->setObjectName(name);
     frame->setStyleSheet(
-        QStringLiteral("QFrame#infoCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(css(c.card), css(c.border)));
+        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
+            .arg(name, css(background), css(border), QString::number(radius)));
+    return frame;
+}
+
+QFrame* card(QVBoxLayout* column, const Colours& c, QWidget* parent)
+{
+    QFrame* frame = roundedFrame(QStringLiteral("infoCard"), c.card, c.border, 12, parent);
     auto* inner = new QVBoxLayout(frame);
     inner->setContentsMargins(14, 12, 14, 14);
     inner->setSpacing(8);
@@ -197,11 +205,7 @@ QString codeDescriptionKey(const QString& code)
 
 QWidget* codeChip(const QString& code, const Colours& c, QWidget* parent)
 {
-    auto* chip = new QFrame(parent);
-    chip->setObjectName(QStringLiteral("codeChip"));
-    chip->setStyleSheet(
-        QStringLiteral("QFrame#codeChip { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(css(tint(c.green, 22)), css(tint(c.green, 90))));
+    QFrame* chip = roundedFrame(QStringLiteral("codeChip"), tint(c.green, 22), tint(c.green, 90), 8, parent);
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(7, 4, 7, 4);
     row->setSpacing(5);
@@ -220,11 +224,7 @@ QWidget* codeChip(const QString& code, const Colours& c, QWidget* parent)
 QWidget* noteBox(const char* iconName, const QString& title, const QString& body, bool monoBody,
                  const Colours& c, QWidget* parent)
 {
-    auto* box = new QFrame(parent);
-    box->setObjectName(QStringLiteral("noteBox"));
-    box->setStyleSheet(
-        QStringLiteral("QFrame#noteBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(css(tint(c.accent, 20)), css(tint(c.accent, 80))));
+    QFrame* box = roundedFrame(QStringLiteral("noteBox"), tint(c.accent, 20), tint(c.accent, 80), 8, parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(8);

@@ -15,6 +15,16 @@
 namespace dorvilex::lathe::screens {
 namespace {
 
+// Each step of `animation` stored in `value` and painted.
+void paintEachStep(QVariantAnimation* animation, QWidget* widget, double& value)
+{
+    QObject::connect(animation, &QVariantAnimation::valueChanged, widget,
+                     [widget, &value](const QVariant& v) {
+                         value = v.toDouble();
+                         widget->update();
+                     });
+}
+
 QColor withAlpha(QColor c, double a)
 {
     c.setAlphaF(static_cast<float>(a));
@@ -141,10 +151,7 @@ LatheViewToggle::LatheViewToggle(QWidget* parent) : QWidget(parent), m_anim(new 
     setObjectName(QStringLiteral("latheViewToggle"));
     setCursor(Qt::PointingHandCursor);
     m_anim->setDuration(200);
-    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_pos = v.toDouble();
-        update();
-    });
+    paintEachStep(m_anim, this, m_pos);
 }
 
 QString LatheViewToggle::label(int segment) const
@@ -297,10 +304,7 @@ AlarmPanelView::AlarmPanelView(QWidget* parent) : QWidget(parent), m_fade(new QV
     setObjectName(QStringLiteral("latheAlarmPanel"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_fade->setDuration(120);
-    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_opacity = v.toDouble();
-        update();
-    });
+    paintEachStep(m_fade, this, m_opacity);
 }
 
 void AlarmPanelView::setPanel(std::optional<workspace::LatheWorkspace::AlarmPanel> panel, bool blinkOn)

@@ -253,17 +253,22 @@ void WorkholdingLibrariesPanel::selectBlank(int index)
         m_hooks.blankSelected(b);
 }
 
+bool WorkholdingLibrariesPanel::confirmDelete(const char* titleKey, const char* messageKey,
+                                              const std::string& name)
+{
+    const ConfirmQuestion q{text(titleKey),
+                            text(messageKey, {{QStringLiteral("name"), QString::fromStdString(name)}}),
+                            text("common.delete")};
+    QPointer<WorkholdingLibrariesPanel> self = this;
+    return m_hooks.confirm(this, q) && self;
+}
+
 void WorkholdingLibrariesPanel::deleteBlank(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_blanks.size()))
         return;
     const workspace::BlankDrawing blank = m_blanks[static_cast<std::size_t>(index)];
-    const ConfirmQuestion q{
-        text("lathe.ck_deleteBlankTitle"),
-        text("lathe.ck_deleteBlankMessage", {{QStringLiteral("name"), QString::fromStdString(blank.name)}}),
-        text("common.delete")};
-    QPointer<WorkholdingLibrariesPanel> self = this;
-    if (!m_hooks.confirm(this, q) || !self)
+    if (!confirmDelete("lathe.ck_deleteBlankTitle", "lathe.ck_deleteBlankMessage", blank.name))
         return;
     const std::string& id = blank.id;
     m_blankLibrary.remove(id);
@@ -318,12 +323,7 @@ void WorkholdingLibrariesPanel::rebuildPresetList()
 
 void WorkholdingLibrariesPanel::deleteJawPreset(const workspace::JawPreset& preset)
 {
-    const ConfirmQuestion q{
-        text("lathe.ck_deletePresetTitle"),
-        text("lathe.ck_deletePresetMessage", {{QStringLiteral("name"), QString::fromStdString(preset.name)}}),
-        text("common.delete")};
-    QPointer<WorkholdingLibrariesPanel> self = this;
-    if (!m_hooks.confirm(this, q) || !self)
+    if (!confirmDelete("lathe.ck_deletePresetTitle", "lathe.ck_deletePresetMessage", preset.name))
         return;
     m_presetStore.remove(preset.id);
     loadJawPresets();

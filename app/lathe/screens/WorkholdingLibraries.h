@@ -68,6 +68,8 @@ public:
     void selectBlank(int index);
     void loadJawPresets();
     void deleteJawPreset(const workspace::JawPreset& preset);
+    // Asks the delete question of `name`; false when refused or the panel went meanwhile.
+    bool confirmDelete(const char* titleKey, const char* messageKey, const std::string& name);
     // The action of the save-grip button.
     void saveGripAsPreset();
     void saveJawPreset(GripMode mode, const JawConfiguration& configuration, double diameter);

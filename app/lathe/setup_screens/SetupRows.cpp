@@ -106,17 +106,48 @@ QIcon materialSwatch(WorkpieceMaterialType m)
 
 const char* materialKey(WorkpieceMaterialType m) { return panel::materialAppearance(m).labelKey; }
 
+// --- stepped rows ------------------------------------------------------------
+
+SteppedRow::SteppedRow(double value, std::function<void(double)> onChange, QWidget* parent)
+    : QWidget(parent), m_value(value), m_onChange(std::move(onChange))
+{
+}
+
+void SteppedRow::setValue(double value)
+{
+    m_value = value;
+    refresh();
+}
+
+void SteppedRow::addStepButtons(core::Scheduler& scheduler, QHBoxLayout* row, const char* minusName,
+                                const char* plusName)
+{
+    m_minus = stepButton(scheduler, QStringLiteral("−"), minusName, this);
+    m_plus = stepButton(scheduler, QStringLiteral("+"), plusName, this);
+    row->addWidget(m_minus);
+    row->addWidget(m_plus);
+}
+
+void SteppedRow::armStepButtons(bool canDecrease, bool canIncrease, double delta)
+{
+    m_minus->setOnPressed(canDecrease ? std::function<void()>([this, delta] { step(-delta); }) : nullptr);
+    m_plus->setOnPressed(canIncrease ? std::function<void()>([this, delta] { step(delta); }) : nullptr);
+}
+
+void SteppedRow::step(double delta)
+{
+    m_value = clampedStep(m_value + delta);
+    refresh();
+    if (m_onChange)
+        m_onChange(m_value);
+}
+
 // --- stepper row -------------------------------------------------------------
 
 ValueStepperRow::ValueStepperRow(core::Scheduler& scheduler, const QString& label, double value,
                                  double minimum, double maximum, std::function<void(double)> onChange,
                                  QWidget* parent)
-    : QWidget(parent),
-      m_label(label),
-      m_value(value),
-      m_min(minimum),
-      m_max(maximum),
-      m_onChange(std::move(onChange))
+    : SteppedRow(value, std::move(onChange), parent), m_label(label), m_min(minimum), m_max(maximum)
 {
     auto* row = rowLayout(label, this);
     m_shown = new QLabel(this);
@@ -128,16 +159,7 @@ ValueStepperRow::ValueStepperRow(core::Scheduler& scheduler, const QString& labe
     m_shown->setStyleSheet(
         QStringLiteral("border: 1px solid palette(mid); border-radius: 6px; padding: 0 6px;"));
     row->addWidget(m_shown, 1);
-    m_minus = stepButton(scheduler, QStringLiteral("−"), "stepMinus", this);
-    m_plus = stepButton(scheduler, QStringLiteral("+"), "stepPlus", this);
-    row->addWidget(m_minus);
-    row->addWidget(m_plus);
-    refresh();
-}
-
-void ValueStepperRow::setValue(double value)
-{
-    m_value = value;
+    addStepButtons(scheduler, row, "stepMinus", "stepPlus");
     refresh();
 }
 
@@ -148,43 +170,26 @@ QString ValueStepperRow::valueText() const
            + QStringLiteral(" mm");
 }
 
-void ValueStepperRow::step(double delta)
-{
-    m_value = std::clamp(m_value + delta, m_min, m_max);
-    refresh();
-    if (m_onChange)
-        m_onChange(m_value);
-}
+double ValueStepperRow::clampedStep(double value) const { return std::clamp(value, m_min, m_max); }
 
 void ValueStepperRow::refresh()
 {
     m_shown->setText(valueText());
-    // At a limit the button is muted and does nothing, also mid-hold.
-    m_minus->setOnPressed(canDecrease() ? std::function<void()>([this] { step(-1.0); }) : nullptr);
-    m_plus->setOnPressed(canIncrease() ? std::function<void()>([this] { step(1.0); }) : nullptr);
+    armStepButtons(canDecrease(), canIncrease(), 1.0);
 }
 
 // --- grip row ----------------------------------------------------------------
 
 GripDiameterRow::GripDiameterRow(core::Scheduler& scheduler, double value,
                                  std::function<void(double)> onChange, QWidget* parent)
-    : QWidget(parent), m_value(value), m_onChange(std::move(onChange))
+    : SteppedRow(value, std::move(onChange), parent)
 {
     auto* row = rowLayout(core::tr(QStringLiteral("lathe.ck_gripDiam")), this);
     m_bar = new GripBar(*this, this);
     m_bar->setObjectName(QStringLiteral("gripBar"));
     m_bar->setLayoutDirection(Qt::LeftToRight);
     row->addWidget(m_bar, 1);
-    m_minus = stepButton(scheduler, QStringLiteral("−"), "gripMinus", this);
-    m_plus = stepButton(scheduler, QStringLiteral("+"), "gripPlus", this);
-    row->addWidget(m_minus);
-    row->addWidget(m_plus);
-    refresh();
-}
-
-void GripDiameterRow::setValue(double value)
-{
-    m_value = value;
+    addStepButtons(scheduler, row, "gripMinus", "gripPlus");
     refresh();
 }
 
@@ -206,21 +211,12 @@ double GripDiameterRow::fill() const
 
 void GripDiameterRow::paintEvent(QPaintEvent* event) { QWidget::paintEvent(event); }
 
-void GripDiameterRow::step(double delta)
-{
-    m_value = Draft::clampGripDiameter(m_value + delta);
-    refresh();
-    if (m_onChange)
-        m_onChange(m_value);
-}
+double GripDiameterRow::clampedStep(double value) const { return Draft::clampGripDiameter(value); }
 
 void GripDiameterRow::refresh()
 {
     m_bar->update();
-    m_minus->setOnPressed(canDecrease() ? std::function<void()>([this] { step(-Draft::kGripDiameterStep); })
-                                        : nullptr);
-    m_plus->setOnPressed(canIncrease() ? std::function<void()>([this] { step(Draft::kGripDiameterStep); })
-                                       : nullptr);
+    armStepButtons(canDecrease(), canIncrease(), Draft::kGripDiameterStep);
 }
 
 }  // namespace dorvilex::lathe::setup_screens

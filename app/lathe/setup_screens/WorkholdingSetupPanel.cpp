@@ -422,21 +422,27 @@ void WorkholdingSetupPanel::rebuildPages()
     m_building = false;
 }
 
+bool WorkholdingSetupPanel::addChannelChips(QVBoxLayout* column, QWidget* page, bool& onChannel2,
+                                            const QString& name)
+{
+    if (m_draft.tailstockKindIndex != 2)
+        return false;
+    column->addWidget(chips(
+        page, {text("lathe.toolTable_channel1"), text("lathe.toolTable_channel2")}, onChannel2 ? 1 : 0,
+        [this, &onChannel2](int i) {
+            onChannel2 = i == 1;
+            rebuildPages();
+        },
+        name));
+    return onChannel2;
+}
+
 QWidget* WorkholdingSetupPanel::buildPiece()
 {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
-    const bool withSub = m_draft.tailstockKindIndex == 2;
-    if (withSub)
-        column->addWidget(chips(
-            page, {text("lathe.toolTable_channel1"), text("lathe.toolTable_channel2")},
-            m_draft.workpieceTabChannel2 ? 1 : 0,
-            [this](int i) {
-                m_draft.workpieceTabChannel2 = i == 1;
-                rebuildPages();
-            },
-            QStringLiteral("pieceChannel")));
-    const bool second = withSub && m_draft.workpieceTabChannel2;
+    const bool second
+        = addChannelChips(column, page, m_draft.workpieceTabChannel2, QStringLiteral("pieceChannel"));
     auto* form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     column->addLayout(form);
@@ -652,17 +658,8 @@ QWidget* WorkholdingSetupPanel::buildJaws()
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(12, 8, 12, 8);
-    const bool withSub = m_draft.tailstockKindIndex == 2;
-    if (withSub)
-        column->addWidget(chips(
-            page, {text("lathe.toolTable_channel1"), text("lathe.toolTable_channel2")},
-            m_draft.jawsTabChannel2 ? 1 : 0,
-            [this](int i) {
-                m_draft.jawsTabChannel2 = i == 1;
-                rebuildPages();
-            },
-            QStringLiteral("jawsChannel")));
-    column->addWidget(withSub && m_draft.jawsTabChannel2 ? buildSubJaws(page) : buildMainJaws(page));
+    const bool second = addChannelChips(column, page, m_draft.jawsTabChannel2, QStringLiteral("jawsChannel"));
+    column->addWidget(second ? buildSubJaws(page) : buildMainJaws(page));
     column->addStretch(1);
     return page;
 }
@@ -1125,15 +1122,7 @@ QWidget* WorkholdingSetupPanel::buildWcs()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(12, 12, 12, 12);
     const bool sub = m_draft.tailstockKindIndex == 2;
-    if (sub)
-        column->addWidget(chips(
-            page, {text("lathe.toolTable_channel1"), text("lathe.toolTable_channel2")},
-            m_draft.wcsTabChannel2 ? 1 : 0,
-            [this](int i) {
-                m_draft.wcsTabChannel2 = i == 1;
-                rebuildPages();
-            },
-            QStringLiteral("wcsChannel")));
+    addChannelChips(column, page, m_draft.wcsTabChannel2, QStringLiteral("wcsChannel"));
     auto* title = new QLabel(text("lathe.x_menu_workOffset"), page);
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 13pt;"));
     title->setAlignment(Qt::AlignHCenter);

@@ -97,6 +97,9 @@ private:
     QWidget* buildAdvisor();
     QWidget* buildGraphic();
     void refreshGraphic();
+    // With a sub-spindle, the chips that show a tab for either channel, a
+    // tap building the pages again; true when the tab shows channel 2.
+    bool addChannelChips(QVBoxLayout* column, QWidget* page, bool& onChannel2, const QString& name);
     QWidget* buildPiece();
     QWidget* buildJaws();
     QWidget* buildMainJaws(QWidget* page);

@@ -76,9 +76,11 @@ void extendFaceRecord(std::vector<FaceSlot>& list, int& listVersion, WorkpieceGe
     ++g.version;
 }
 
-// What the first cut of a radial or face hole leaves.
+// A radial or face hole where there was none: what its first cut leaves,
+// added to its list.
 template <class Hole>
-void firstCut(Hole& h, double diameter, double depth, double tipAngle, double pitch, bool centreDrill)
+void addFirstCut(std::vector<Hole>& list, Hole h, double diameter, double depth, double tipAngle,
+                 double pitch, bool centreDrill)
 {
     h.diameter = diameter;
     h.depth = depth;
@@ -89,6 +91,7 @@ void firstCut(Hole& h, double diameter, double depth, double tipAngle, double pi
         h.centreDiameter = diameter;
         h.centreDepth = depth;
     }
+    list.push_back(h);
 }
 
 // A reamer or boring bar over a smaller hole: its pass grows until it is as
@@ -183,12 +186,8 @@ void addRadialHole(WorkpieceGeometry& g, double angle, double depth, double diam
                            + "/θ=" + fixed(a, 1) + ": nessun preforo, nessuna mutazione");
             return;
         }
-        RadialHole h;
-        h.z = z;
-        h.angle = a;
-        h.surfaceRadius = surfaceRadius;
-        firstCut(h, diameter, depth, tipAngle, pitch, centreDrill);
-        g.radialHoles.push_back(h);
+        addFirstCut(g.radialHoles, RadialHole{.z = z, .angle = a, .surfaceRadius = surfaceRadius}, diameter,
+                    depth, tipAngle, pitch, centreDrill);
         raiseRadialHoles(g);
         return;
     }
@@ -261,13 +260,10 @@ void addFaceHole(WorkpieceGeometry& g, double angle, double depth, double diamet
         }
     }
     if (!match) {
-        FaceHole h;
-        h.radius = radius;
-        h.angle = a;
-        h.insertAngle = insertAngle;
-        h.noseRadius = noseRadius;
-        firstCut(h, diameter, depth, tipAngle, pitch, centreDrill);
-        g.faceHoles.push_back(h);
+        addFirstCut(
+            g.faceHoles,
+            FaceHole{.radius = radius, .angle = a, .insertAngle = insertAngle, .noseRadius = noseRadius},
+            diameter, depth, tipAngle, pitch, centreDrill);
         raiseFaceHoles(g);
         return;
     }

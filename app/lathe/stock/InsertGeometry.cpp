@@ -28,6 +28,43 @@ std::string mirroredHand(const std::string& hand)
     return hand;
 }
 
+// What the tools' geometry takes from an insert's shape letter: the included
+// angle of its nose (degrees, 0 for a round insert), its cutting edge over
+// the inscribed diameter, and the lead angle of a holder whose designation
+// does not tell.
+struct InsertShapeRow {
+    InsertShape shape;
+    double includedAngle;
+    double edgeLengthFactor;
+    double fallbackLeadAngle;
+};
+
+constexpr std::array<InsertShapeRow, 13> kInsertShapes{{
+    {InsertShape::R, 0.0, 1.0, 90.0},
+    {InsertShape::S, 90.0, 1.0, 90.0},
+    {InsertShape::T, 60.0, 1.73, 90.0},
+    {InsertShape::V, 35.0, 1.73, 105.0},
+    {InsertShape::D, 55.0, 1.22, 95.0},
+    {InsertShape::C, 80.0, 1.0, 95.0},
+    {InsertShape::W, 80.0, 0.68, 95.0},
+    {InsertShape::H, 120.0, 1.0, 90.0},
+    {InsertShape::O, 135.0, 1.0, 90.0},
+    {InsertShape::P, 108.0, 1.0, 90.0},
+    {InsertShape::L, 90.0, 1.0, 90.0},
+    {InsertShape::K, 55.0, 1.22, 90.0},
+    {InsertShape::A, 85.0, 1.0, 90.0},
+}};
+
+// The row of `shape`; a value outside the enum (a corrupt record) reads as
+// a round insert with a plain edge and holder.
+InsertShapeRow insertShapeRow(InsertShape shape)
+{
+    for (const InsertShapeRow& row : kInsertShapes)
+        if (row.shape == shape)
+            return row;
+    return {shape, 0.0, 1.0, 90.0};
+}
+
 std::vector<double> cornerAngles(InsertShape shape)
 {
     switch (shape) {
@@ -98,19 +135,7 @@ HolderGeometry holderDesignationGeometry(const LatheTool& tool, int channel)
         out.hand = std::string(1, v[4]);
     }
     if (!(out.leadAngle > 0.0)) {
-        switch (tool.insertShape) {
-        case InsertShape::V:
-            out.leadAngle = 105.0;
-            break;
-        case InsertShape::C:
-        case InsertShape::W:
-        case InsertShape::D:
-            out.leadAngle = 95.0;
-            break;
-        default:
-            out.leadAngle = 90.0;
-            break;
-        }
+        out.leadAngle = insertShapeRow(tool.insertShape).fallbackLeadAngle;
         out.hand = tool.tip == TipDirection::tip4 ? "L" : "R";
     }
     if (tool.holderType == HolderType::esternoRadiale)
@@ -120,21 +145,9 @@ HolderGeometry holderDesignationGeometry(const LatheTool& tool, int channel)
     return out;
 }
 
-double edgeLengthFactor(InsertShape shape)
-{
-    switch (shape) {
-    case InsertShape::V:
-    case InsertShape::T:
-        return 1.73;
-    case InsertShape::D:
-    case InsertShape::K:
-        return 1.22;
-    case InsertShape::W:
-        return 0.68;
-    default:
-        return 1.0;
-    }
-}
+double edgeLengthFactor(InsertShape shape) { return insertShapeRow(shape).edgeLengthFactor; }
+
+double insertIncludedAngle(InsertShape shape) { return insertShapeRow(shape).includedAngle; }
 
 double cuttingEdgeLength(const LatheTool& tool)
 {

@@ -12,15 +12,6 @@ namespace {
 
 constexpr double kRad = 180.0 / std::numbers::pi;
 
-int stepCount(const Point3& d)
-{
-    const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    double steps = std::ceil(len / 0.5);
-    if (!std::isfinite(steps))
-        steps = 1.0;
-    return static_cast<int>(std::clamp(steps, 1.0, 200.0));
-}
-
 bool startsWith(const std::string& s, std::string_view prefix)
 {
     if (s.size() < prefix.size())
@@ -46,19 +37,15 @@ public:
         const double D = tool.millingDiameter;
         if (!(D > 0.0))
             return;
-        const Point3 d = to - from;
-        const int n = stepCount(d);
-        for (int j = 0; j <= n; ++j) {
-            const double f = static_cast<double>(j) / n;
-            const Point3 p{from.x + d.x * f + tool.tipDx(), from.y + d.y * f + tool.offsetY,
-                           from.z + d.z * f + tool.tipDz()};
+        forEachSample(to, from, [&](const Point3& sample, int) {
+            const Point3 p{sample.x + tool.tipDx(), sample.y + tool.offsetY, sample.z + tool.tipDz()};
             if (ctx.stock.workZeroFrame) {
                 cutPoint(p, ctx);
             } else {
                 const double cutLength = tool.cuttingLength > 0.0 ? tool.cuttingLength : D;
                 millLegacy(ctx.stock, p.x, p.z - ctx.workOffset.offset.z, ctx.bAxisAngle, cutLength, D);
             }
-        }
+        });
     }
 
     void cutAt(const Point3& tip, const CutContext& ctx) const override

@@ -113,6 +113,45 @@ std::size_t nearestWithin(const std::vector<ProfilePoint>& p, double z, double w
     return best;
 }
 
+// The ends of a stamp's window on the old surface.
+struct WindowEnds {
+    double zLeft;
+    double rLeft;
+    double zRight;
+    double rRight;
+};
+
+// The points a stamp at (zT, rT) adds once its window is lowered: the floor
+// under the tip where the cut went below the old surface (radius rTip,
+// taken before the lowering; down to the bore at most), and the window's
+// ends at their old radii. `reached` tells
+// whether the cut went in at all; true when a point was added.
+bool addFloorAndEnds(WorkpieceGeometry& g, double zT, double rT, double rTip, bool lowered,
+                     const WindowEnds& ends, bool& reached)
+{
+    const double bore = g.innerRadiusAt(zT);
+    const double bottom = bore > 0.0 && bore > rT ? bore : rT;
+    const bool deep = bottom < rTip - 0.005;
+    bool added = false;
+    if (deep)
+        added = appendIfFree(g, zT, bottom, 0.12);
+    reached = deep || lowered;
+    if (reached) {
+        added = appendIfFree(g, ends.zLeft - 0.02, ends.rLeft, 0.05) || added;
+        added = appendIfFree(g, ends.zRight + 0.02, ends.rRight, 0.05) || added;
+    }
+    return added;
+}
+
+// A stamp that changed the profile raises its version.
+bool finishStamp(WorkpieceGeometry& g, bool lowered, bool added)
+{
+    if (!lowered && !added)
+        return false;
+    ++g.version;
+    return true;
+}
+
 }  // namespace
 
 bool stampFlankSilhouette(WorkpieceGeometry& g, double L, double R, const Point3& tip, double defaultEdge,
@@ -158,20 +197,9 @@ bool stampFlankSilhouette(WorkpieceGeometry& g, double L, double R, const Point3
         return rT + rho - std::sqrt(std::max(rho * rho - a * a, 0.0));
     };
     const bool lowered = lowerWindow(g, zT, -BL - 0.001, BR + 0.001, true, height);
-    const double bore = g.innerRadiusAt(zT);
-    const double bottom = bore > 0.0 && bore > rT ? bore : rT;
-    const bool deep = bottom < rTip - 0.005;
-    bool added = false;
-    if (deep)
-        added = appendIfFree(g, zT, bottom, 0.12);
-    if (deep || lowered) {
-        added = appendIfFree(g, zLeft - 0.02, rLeft, 0.05) || added;
-        added = appendIfFree(g, zRight + 0.02, rRight, 0.05) || added;
-    }
-    if (!lowered && !added)
-        return false;
-    ++g.version;
-    return true;
+    bool reached = false;
+    const bool added = addFloorAndEnds(g, zT, rT, rTip, lowered, {zLeft, rLeft, zRight, rRight}, reached);
+    return finishStamp(g, lowered, added);
 }
 
 bool stampPolygonSilhouette(WorkpieceGeometry& g, std::span<const SilPoint> s, const Point3& tip)
@@ -209,15 +237,9 @@ bool stampPolygonSilhouette(WorkpieceGeometry& g, std::span<const SilPoint> s, c
         return rT + s[lo].dr + t * (s[hi].dr - s[lo].dr);
     };
     const bool lowered = lowerWindow(g, zT, dzFirst, dzLast, false, height);
-    const double bore = g.innerRadiusAt(zT);
-    const double bottom = bore > 0.0 && bore > rT ? bore : rT;
-    const bool deep = bottom < rTip - 0.005;
-    bool added = false;
-    if (deep)
-        added = appendIfFree(g, zT, bottom, 0.12);
-    if (deep || lowered) {
-        added = appendIfFree(g, zLeft - 0.02, rLeft, 0.05) || added;
-        added = appendIfFree(g, zRight + 0.02, rRight, 0.05) || added;
+    bool reached = false;
+    bool added = addFloorAndEnds(g, zT, rT, rTip, lowered, {zLeft, rLeft, zRight, rRight}, reached);
+    if (reached) {
         // The groove's walls where the insert's edges meet the old surface.
         auto walls = [&](double rOld, bool left) {
             if (!std::isfinite(rOld) || !(rOld > rT))
@@ -236,10 +258,7 @@ bool stampPolygonSilhouette(WorkpieceGeometry& g, std::span<const SilPoint> s, c
         walls(rLeft, true);
         walls(rRight, false);
     }
-    if (!lowered && !added)
-        return false;
-    ++g.version;
-    return true;
+    return finishStamp(g, lowered, added);
 }
 
 void insertShoulderPoints(WorkpieceGeometry& g, std::size_t i, double r)

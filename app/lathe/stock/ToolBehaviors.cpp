@@ -20,19 +20,51 @@ namespace {
 
 constexpr std::size_t kMaxTurningOutline = 19;
 
-// The steps a move of d is sampled in: one per 0.5 mm begun, 1 to 200.
-int sampleSteps(const Point3& d)
-{
-    const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    double steps = std::ceil(len / 0.5);
-    if (!std::isfinite(steps))
-        steps = 1.0;
-    return static_cast<int>(std::clamp(steps, 1.0, 200.0));
-}
-
 Point3 tipOf(const Point3& p, const LatheTool& t)
 {
     return {p.x + t.baseGeometryX + t.offsetX, p.y + t.offsetY, p.z + t.baseGeometryZ + t.offsetZ};
+}
+
+// A tool on a radial live holder with its tip at radius tipRadius, profile
+// z zT: the radial hole it bores below the surface, none at or past the face.
+// `hole` brings the tool's diameter and kind; the tip gives the rest.
+void reportRadialHole(const WorkpieceGeometry& g, double tipRadius, double zT, HoleCut hole,
+                      const StockHooks& hooks)
+{
+    const double rs = g.outerRadiusAt(std::clamp(zT, 0.0, g.length));
+    if (!(rs - tipRadius > 0.01 && zT > -0.01) || zT >= g.faceZ + 0.01 || !hooks.onRadialHole)
+        return;
+    hole.z = zT;
+    hole.depth = rs - tipRadius;
+    hole.surfaceRadius = rs;
+    hooks.onRadialHole(hole);
+}
+
+// A tool off the axis on the face: the face hole it bores while the whole
+// tool stands within the part.
+void reportFaceHole(const WorkpieceGeometry& g, double tipRadius, double zT, HoleCut hole,
+                    const StockHooks& hooks)
+{
+    const double depth = g.faceZ - zT;
+    if (depth > 0.01
+        && tipRadius + hole.diameter / 2.0 < g.outerRadiusAt(std::clamp(zT + 0.5, 0.0, g.length)) + 0.01
+        && hooks.onFaceHole) {
+        hole.radius = tipRadius;
+        hole.depth = depth;
+        hooks.onFaceHole(hole);
+    }
+}
+
+// A groove blade buried deeper than its capacity on both sides is trapped:
+// the shank collision is logged after `what` and reported.
+void reportTrappedBlade(double left, double right, double capacity, const char* what, const StockHooks& hooks)
+{
+    if (!(left > capacity + 0.5 && right > capacity + 0.5))
+        return;
+    const double depth = std::min(left, right);
+    core::debugLog(what + fixed(depth, 1) + "mm > capacità " + fixed(capacity, 1) + "mm su entrambi i lati");
+    if (hooks.onShankCollision)
+        hooks.onShankCollision(depth, capacity);
 }
 
 std::string upper(std::string s)
@@ -126,13 +158,10 @@ public:
             return;
         }
         const Silhouette& s = outlineFor(ctx.tool);
-        const Point3 d = to - from;
-        const int n = sampleSteps(d);
         std::array<SilPoint, 2 * kMaxTurningOutline + 1> hull;
         Point3 previous;
-        for (int j = 0; j <= n; ++j) {
-            const double f = static_cast<double>(j) / n;
-            const Point3 tip = tipOf({from.x + d.x * f, from.y + d.y * f, from.z + d.z * f}, ctx.tool);
+        forEachSample(to, from, [&](const Point3& p, int j) {
+            const Point3 tip = tipOf(p, ctx.tool);
             // The holder stands over the insert: nothing is left above the
             // band it sweeps, so a move cut in ticks leaves what it leaves
             // cut at once.
@@ -146,7 +175,7 @@ public:
                                    true, true);
             }
             previous = tip;
-        }
+        });
     }
 
     void cutAt(const Point3& tip, const CutContext& ctx) const override
@@ -164,17 +193,14 @@ private:
     // swept since the one before, so no cusps stand between the samples.
     void cutWithModelOutline(const Point3& to, const Point3& from, const CutContext& ctx) const
     {
-        const Point3 d = to - from;
-        const int n = sampleSteps(d);
         Point3 previous;
-        for (int j = 0; j <= n; ++j) {
-            const double f = static_cast<double>(j) / n;
-            const Point3 tip = tipOf({from.x + d.x * f, from.y + d.y * f, from.z + d.z * f}, ctx.tool);
+        forEachSample(to, from, [&](const Point3& p, int j) {
+            const Point3 tip = tipOf(p, ctx.tool);
             cutAt(tip, ctx);
             if (j > 0)
                 sweepTurningOutline(modelOutlineFor(ctx), previous, tip, ctx);
             previous = tip;
-        }
+        });
     }
 
     // Chosen once per tool, channel and model revision, so the per-sample
@@ -253,15 +279,12 @@ public:
     // the samples.
     void cut(const Point3& to, const Point3& from, const CutContext& ctx) const override
     {
-        const Point3 d = to - from;
-        const int n = sampleSteps(d);
         Point3 previous;
-        for (int j = 0; j <= n; ++j) {
-            const double f = static_cast<double>(j) / n;
-            const Point3 tip = tipOf({from.x + d.x * f, from.y + d.y * f, from.z + d.z * f}, ctx.tool);
+        forEachSample(to, from, [&](const Point3& p, int j) {
+            const Point3 tip = tipOf(p, ctx.tool);
             cutSample(tip, j == 0 ? nullptr : &previous, ctx);
             previous = tip;
-        }
+        });
     }
 
     void cutAt(const Point3& tip, const CutContext& ctx) const override { cutSample(tip, nullptr, ctx); }
@@ -284,29 +307,16 @@ private:
         if (tool.holderType == HolderType::mandrinetto) {
             if (rh <= 0.0)
                 return;
-            const double rs = g.outerRadiusAt(std::clamp(zT, 0.0, L));
-            if (rs - tipRadius > 0.01 && zT > -0.01) {
-                if (zT >= g.faceZ + 0.01)
-                    return;
-                if (ctx.hooks.onRadialHole)
-                    ctx.hooks.onRadialHole({.z = zT,
-                                            .diameter = 2.0 * rh,
-                                            .depth = rs - tipRadius,
-                                            .tipAngle = 145.0,
-                                            .surfaceRadius = rs,
-                                            .needsPilot = true});
-            }
+            reportRadialHole(g, tipRadius, zT, {.diameter = 2.0 * rh, .tipAngle = 145.0, .needsPilot = true},
+                             ctx.hooks);
             return;
         }
         if (rh > 0.0 && tipRadius > 1.0 + rh) {
-            const double depth = g.faceZ - zT;
-            if (depth > 0.01 && tipRadius + rh < g.outerRadiusAt(std::clamp(zT + 0.5, 0.0, L)) + 0.01
-                && ctx.hooks.onFaceHole)
-                ctx.hooks.onFaceHole({.radius = tipRadius,
-                                      .diameter = 2.0 * rh,
-                                      .depth = depth,
-                                      .tipAngle = tool.type == ToolType::internalBoring ? 180.0 : 145.0,
-                                      .needsPilot = true});
+            reportFaceHole(g, tipRadius, zT,
+                           {.diameter = 2.0 * rh,
+                            .tipAngle = tool.type == ToolType::internalBoring ? 180.0 : 145.0,
+                            .needsPilot = true},
+                           ctx.hooks);
             return;
         }
         if (zT >= 0.0 && zT <= L && tipRadius < g.outerRadiusAt(zT) - 0.01 && g.innerRadiusAt(zT) <= 0.01) {
@@ -432,15 +442,8 @@ public:
         const double capacity = tool.cuttingLength > 0.0 ? tool.cuttingLength : 10.0;
         const double rL = g.innerRadiusAt(std::clamp(zT + z0 - 0.1, 0.0, L));
         const double rR = g.innerRadiusAt(std::clamp(zT + z1 + 0.1, 0.0, L));
-        const double dL = r - rL;
-        const double dR = r - rR;
-        if (dL > capacity + 0.5 && dR > capacity + 0.5) {
-            const double depth = std::min(dL, dR);
-            core::debugLog("[CUT-G] ⚠ COLLISIONE GAMBO gola interna: affondo " + fixed(depth, 1)
-                           + "mm > capacità " + fixed(capacity, 1) + "mm su entrambi i lati");
-            if (hooks.onShankCollision)
-                hooks.onShankCollision(depth, capacity);
-        }
+        reportTrappedBlade(r - rL, r - rR, capacity, "[CUT-G] ⚠ COLLISIONE GAMBO gola interna: affondo ",
+                           hooks);
     }
 };
 
@@ -458,7 +461,6 @@ public:
             return;
         const double tipRadius = std::abs(tip.x);
         const double zT = -tip.z;
-        const double L = g.length;
         if (!g.workZeroFrame) {
             if (tipRadius < 1.0 + rh)
                 drillLegacy(g, rh, tool.tipAngle, tip.z - ctx.workOffset.offset.z);
@@ -467,30 +469,14 @@ public:
         const double angle = tool.tipAngle > 0.0 ? tool.tipAngle : 118.0;
         const bool centre = isCentreDrill(tool);
         if (tool.holderType == HolderType::mandrinetto) {
-            const double rs = g.outerRadiusAt(std::clamp(zT, 0.0, L));
-            if (rs - tipRadius > 0.01 && zT > -0.01) {
-                if (zT >= g.faceZ + 0.01)
-                    return;
-                if (ctx.hooks.onRadialHole)
-                    ctx.hooks.onRadialHole({.z = zT,
-                                            .diameter = D,
-                                            .depth = rs - tipRadius,
-                                            .tipAngle = angle,
-                                            .surfaceRadius = rs,
-                                            .centreDrill = centre});
-            }
+            reportRadialHole(g, tipRadius, zT, {.diameter = D, .tipAngle = angle, .centreDrill = centre},
+                             ctx.hooks);
             return;
         }
         const double reach = centre ? 2.5 * rh + 1.0 : rh + 1.0;
         if (tipRadius >= reach) {
-            const double depth = g.faceZ - zT;
-            if (depth > 0.01 && tipRadius + rh < g.outerRadiusAt(std::clamp(zT + 0.5, 0.0, L)) + 0.01
-                && ctx.hooks.onFaceHole)
-                ctx.hooks.onFaceHole({.radius = tipRadius,
-                                      .diameter = D,
-                                      .depth = depth,
-                                      .tipAngle = angle,
-                                      .centreDrill = centre});
+            reportFaceHole(g, tipRadius, zT, {.diameter = D, .tipAngle = angle, .centreDrill = centre},
+                           ctx.hooks);
             return;
         }
         if (!centre) {
@@ -505,45 +491,18 @@ public:
 
 }  // namespace
 
-void ToolBehavior::cut(const Point3& to, const Point3& from, const CutContext& ctx) const
+int sampleSteps(const Point3& d)
 {
-    const Point3 d = to - from;
-    const int n = sampleSteps(d);
-    for (int j = 0; j <= n; ++j) {
-        const double f = static_cast<double>(j) / n;
-        const Point3 p{from.x + d.x * f, from.y + d.y * f, from.z + d.z * f};
-        cutAt(tipOf(p, ctx.tool), ctx);
-    }
+    const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    double steps = std::ceil(len / 0.5);
+    if (!std::isfinite(steps))
+        steps = 1.0;
+    return static_cast<int>(std::clamp(steps, 1.0, 200.0));
 }
 
-double insertIncludedAngle(InsertShape shape)
+void ToolBehavior::cut(const Point3& to, const Point3& from, const CutContext& ctx) const
 {
-    switch (shape) {
-    case InsertShape::V:
-        return 35.0;
-    case InsertShape::D:
-    case InsertShape::K:
-        return 55.0;
-    case InsertShape::T:
-        return 60.0;
-    case InsertShape::C:
-    case InsertShape::W:
-        return 80.0;
-    case InsertShape::S:
-    case InsertShape::L:
-        return 90.0;
-    case InsertShape::A:
-        return 85.0;
-    case InsertShape::P:
-        return 108.0;
-    case InsertShape::H:
-        return 120.0;
-    case InsertShape::O:
-        return 135.0;
-    case InsertShape::R:
-        return 0.0;
-    }
-    return 0.0;
+    forEachSample(to, from, [&](const Point3& p, int) { cutAt(tipOf(p, ctx.tool), ctx); });
 }
 
 void checkGrooveShankTrap(bool cut, const WorkpieceGeometry& g, const Point3& tip, double capacity,
@@ -565,13 +524,8 @@ void checkGrooveShankTrap(bool cut, const WorkpieceGeometry& g, const Point3& ti
     double hR = highest(rightWallZ - 0.3, rightWallZ + 1.0);
     hL -= tip.x;
     hR -= tip.x;
-    if (hL > capacity + 0.5 && hR > capacity + 0.5) {
-        const double depth = std::min(hL, hR);
-        core::debugLog("[CUT-K] ⚠ COLLISIONE GAMBO: lama intrappolata — profondità " + fixed(depth, 1)
-                       + "mm > capacità " + fixed(capacity, 1) + "mm su entrambi i lati");
-        if (hooks.onShankCollision)
-            hooks.onShankCollision(depth, capacity);
-    }
+    reportTrappedBlade(hL, hR, capacity, "[CUT-K] ⚠ COLLISIONE GAMBO: lama intrappolata — profondità ",
+                       hooks);
 }
 
 ToolBehaviorSet::ToolBehaviorSet()

@@ -71,6 +71,22 @@ public:
     virtual void cutAt(const Point3& tip, const CutContext& ctx) const = 0;
 };
 
+// The steps a move of d is sampled in: one per 0.5 mm begun, 1 to 200.
+int sampleSteps(const Point3& d);
+
+// Each sample of the move from `from` to `to`, both ends included, with its
+// index (0 at `from`).
+template <class Visit>
+void forEachSample(const Point3& to, const Point3& from, Visit&& visit)
+{
+    const Point3 d = to - from;
+    const int n = sampleSteps(d);
+    for (int j = 0; j <= n; ++j) {
+        const double f = static_cast<double>(j) / n;
+        visit(Point3{from.x + d.x * f, from.y + d.y * f, from.z + d.z * f}, j);
+    }
+}
+
 // Included angle of an insert shape in degrees, 0 for a round insert.
 double insertIncludedAngle(InsertShape shape);
 

@@ -168,6 +168,28 @@ void ToolMeasurer::retry(std::function<void()> step)
     m_timers.insert(*id);
 }
 
+void ToolMeasurer::askPage(const std::string& script, bool& deferred, int attempt,
+                           std::function<void()> again, std::function<void(const std::string&)> use)
+{
+    std::weak_ptr<int> alive = m_alive;
+    m_viewer.query(script, [this, alive, &deferred, attempt, again = std::move(again),
+                            use = std::move(use)](std::optional<std::string> raw) {
+        if (alive.expired() || closed())
+            return;
+        if (programActive()) {
+            deferred = true;
+            return;
+        }
+        const auto answer = usablePageAnswer(raw);
+        if (!answer) {
+            if (attempt < kMaxRetries)
+                retry(again);
+            return;
+        }
+        use(*answer);
+    });
+}
+
 int ToolMeasurer::slotOf(int channel)
 {
     return channel == 2 ? m_state.toolTable.turret(2).currentToolNumber()
@@ -212,59 +234,48 @@ void ToolMeasurer::syncToolNominals(int channel, int attempt)
     if (list.empty())
         return;
     const std::size_t asked = list.size();
-    std::weak_ptr<int> alive = m_alive;
-    m_viewer.query(nominalsScript(channel, list.dump()), [this, alive, channel, attempt,
-                                                          asked](std::optional<std::string> raw) {
-        if (alive.expired() || closed())
-            return;
-        if (programActive()) {
-            m_deferredNominals[channel == 2 ? 1 : 0] = true;
-            return;
-        }
-        const auto answer = usablePageAnswer(raw);
-        if (!answer) {
-            if (attempt < kMaxRetries)
-                retry([this, channel, attempt] { syncToolNominals(channel, attempt + 1); });
-            return;
-        }
-        std::vector<ToolNose> noses;
-        double carX = 0.0, carZ = 0.0;
-        try {
-            Json doc = decode(*answer);
-            if (doc.is_string())
-                doc = decode(doc.get<std::string>());
-            if (!doc.is_object())
-                throw BadAnswer{"non è un oggetto"};
-            const auto car = doc.find("car");
-            if (car == doc.end() || !car->is_object())
-                throw BadAnswer{"manca car"};
-            carX = number(*car, "x", true) + (channel == 2 ? kChannel2CarrierShiftMm : 0.0);
-            carZ = number(*car, "z", true);
-            if (const auto list = doc.find("noses"); list != doc.end() && list->is_array()) {
-                for (const Json& n : *list) {
-                    if (!n.is_object())
-                        continue;
-                    const auto slot = n.find("slot"), r = n.find("rMM"), z = n.find("zMM");
-                    if (slot == n.end() || r == n.end() || z == n.end() || !slot->is_number()
-                        || !r->is_number() || !z->is_number())
-                        continue;
-                    const double s = slot->get<double>();
-                    if (!std::isfinite(s) || s < 1.0 || s > Turret::kMaxTools)
-                        continue;
-                    noses.push_back({r->get<double>(), static_cast<int>(std::lround(s)), z->get<double>()});
+    const auto again = [this, channel, attempt] { syncToolNominals(channel, attempt + 1); };
+    askPage(nominalsScript(channel, list.dump()), m_deferredNominals[channel - 1], attempt, again,
+            [this, channel, attempt, asked, again](const std::string& answer) {
+                std::vector<ToolNose> noses;
+                double carX = 0.0, carZ = 0.0;
+                try {
+                    Json doc = decode(answer);
+                    if (doc.is_string())
+                        doc = decode(doc.get<std::string>());
+                    if (!doc.is_object())
+                        throw BadAnswer{"non è un oggetto"};
+                    const auto car = doc.find("car");
+                    if (car == doc.end() || !car->is_object())
+                        throw BadAnswer{"manca car"};
+                    carX = number(*car, "x", true) + (channel == 2 ? kChannel2CarrierShiftMm : 0.0);
+                    carZ = number(*car, "z", true);
+                    if (const auto list = doc.find("noses"); list != doc.end() && list->is_array()) {
+                        for (const Json& n : *list) {
+                            if (!n.is_object())
+                                continue;
+                            const auto slot = n.find("slot"), r = n.find("rMM"), z = n.find("zMM");
+                            if (slot == n.end() || r == n.end() || z == n.end() || !slot->is_number()
+                                || !r->is_number() || !z->is_number())
+                                continue;
+                            const double s = slot->get<double>();
+                            if (!std::isfinite(s) || s < 1.0 || s > Turret::kMaxTools)
+                                continue;
+                            noses.push_back(
+                                {r->get<double>(), static_cast<int>(std::lround(s)), z->get<double>()});
+                        }
+                    }
+                } catch (const BadAnswer& e) {
+                    log("[ToolNominal] parse fallito: " + e.what + " — raw=" + answer);
+                    return;
                 }
-            }
-        } catch (const BadAnswer& e) {
-            log("[ToolNominal] parse fallito: " + e.what + " — raw=" + *answer);
-            return;
-        }
-        const int n = applyToolNominals(m_state, channel, noses, carX, carZ, m_hooks.saveToolLibrary);
-        if (n > 0)
-            log("[ToolNominal] ch" + std::to_string(channel) + ": " + std::to_string(n)
-                + " utensili con la geometria dal 3D");
-        if (noses.size() < asked && attempt < kMaxRetries)
-            retry([this, channel, attempt] { syncToolNominals(channel, attempt + 1); });
-    });
+                const int n = applyToolNominals(m_state, channel, noses, carX, carZ, m_hooks.saveToolLibrary);
+                if (n > 0)
+                    log("[ToolNominal] ch" + std::to_string(channel) + ": " + std::to_string(n)
+                        + " utensili con la geometria dal 3D");
+                if (noses.size() < asked && attempt < kMaxRetries)
+                    retry(again);
+            });
 }
 
 // --- envelope ----------------------------------------------------------------
@@ -287,23 +298,12 @@ void ToolMeasurer::measureToolEnvelope(int channel, int attempt)
     measureToolSilhouette(tool, key, channel);
     if (m_models.measuredFlankAngles.count(key))
         return;
-    std::weak_ptr<int> alive = m_alive;
-    m_viewer.query(envelopeScript(slot, channel),
-                   [this, alive, key, channel, attempt](std::optional<std::string> raw) {
-                       if (alive.expired() || closed())
-                           return;
-                       if (programActive()) {
-                           m_deferredEnvelope[channel - 1] = true;
-                           return;
-                       }
-                       const auto answer = usablePageAnswer(raw);
-                       if (!answer) {
-                           if (attempt < kMaxRetries)
-                               retry([this, channel, attempt] { measureToolEnvelope(channel, attempt + 1); });
-                           return;
-                       }
-                       onEnvelope(key, *answer, channel, attempt);
-                   });
+    askPage(
+        envelopeScript(slot, channel), m_deferredEnvelope[channel - 1], attempt,
+        [this, channel, attempt] { measureToolEnvelope(channel, attempt + 1); },
+        [this, key, channel, attempt](const std::string& answer) {
+            onEnvelope(key, answer, channel, attempt);
+        });
 }
 
 void ToolMeasurer::onEnvelope(const std::string& key, const std::string& answer, int channel, int attempt)
@@ -367,25 +367,12 @@ void ToolMeasurer::measureToolSilhouette(const LatheTool& tool, const std::strin
         m_deferredEnvelope[channel - 1] = true;
         return;
     }
-    std::weak_ptr<int> alive = m_alive;
-    m_viewer.query(silhouetteScript(slotOf(channel), channel),
-                   [this, alive, tool, key, channel, attempt](std::optional<std::string> raw) {
-                       if (alive.expired() || closed())
-                           return;
-                       if (programActive()) {
-                           m_deferredEnvelope[channel - 1] = true;
-                           return;
-                       }
-                       const auto answer = usablePageAnswer(raw);
-                       if (!answer) {
-                           if (attempt < kMaxRetries)
-                               retry([this, tool, key, channel, attempt] {
-                                   measureToolSilhouette(tool, key, channel, attempt + 1);
-                               });
-                           return;
-                       }
-                       onSilhouette(tool, key, *answer, channel, attempt);
-                   });
+    askPage(
+        silhouetteScript(slotOf(channel), channel), m_deferredEnvelope[channel - 1], attempt,
+        [this, tool, key, channel, attempt] { measureToolSilhouette(tool, key, channel, attempt + 1); },
+        [this, tool, key, channel, attempt](const std::string& answer) {
+            onSilhouette(tool, key, answer, channel, attempt);
+        });
 }
 
 void ToolMeasurer::onSilhouette(const LatheTool& tool, const std::string& key, const std::string& answer,

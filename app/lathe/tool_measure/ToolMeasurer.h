@@ -90,6 +90,11 @@ private:
     bool programActive() const;
     void log(const std::string& line) const;
     void retry(std::function<void()> step);
+    // Asks the page and hands `use` a usable answer. An answer that arrives
+    // during a program marks `deferred` (asked again at its end); an unusable
+    // one runs `again` after a pause, up to kMaxRetries attempts.
+    void askPage(const std::string& script, bool& deferred, int attempt, std::function<void()> again,
+                 std::function<void(const std::string&)> use);
     int slotOf(int channel);
     void onEnvelope(const std::string& key, const std::string& answer, int channel, int attempt);
     void onSilhouette(const LatheTool& tool, const std::string& key, const std::string& answer, int channel,

@@ -9,6 +9,7 @@
 #include "app/lathe/tooling_screens/ToolShapePainters.h"
 #include "app/lathe/tooling_screens/ToolSketch.h"
 #include "app/lathe/tooling_screens/ToolingPictures.h"
+#include "app/lathe/tooling_screens/ToolingTexts.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/PlainScrollArea.h"
 
@@ -39,16 +40,6 @@ namespace {
 
 QString text(const char* key) { return core::tr(QString::fromLatin1(key)); }
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-LatheText latheText()
-{
-    return LatheText([](std::string_view key, const TextArgs& args) {
-        core::TrArgs tr;
-        for (const auto& [k, v] : args)
-            tr.emplace_back(QString::fromStdString(k), QString::fromStdString(v));
-        return core::tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), tr).toStdString();
-    });
-}
 
 QLabel* label(const QString& s, int px, bool bold, QWidget* parent)
 {

@@ -8,6 +8,7 @@
 #include "app/lathe/tooling_screens/ToolListPdf.h"
 #include "app/lathe/tooling_screens/ToolSketch.h"
 #include "app/lathe/tooling_screens/ToolingPictures.h"
+#include "app/lathe/tooling_screens/ToolingTexts.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/PlainScrollArea.h"
@@ -36,16 +37,6 @@ namespace {
 QString text(const char* key) { return core::tr(QString::fromLatin1(key)); }
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 QString fixed3(double v) { return qs(core::formatFixed(v, 3)); }
-
-LatheText latheText()
-{
-    return LatheText([](std::string_view key, const TextArgs& args) {
-        core::TrArgs tr;
-        for (const auto& [k, v] : args)
-            tr.emplace_back(QString::fromStdString(k), QString::fromStdString(v));
-        return core::tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), tr).toStdString();
-    });
-}
 
 QString typeLabel(ToolType type) { return core::tr(QStringLiteral("lathe.") + qs(toolTypeLabelKey(type))); }
 
@@ -535,20 +526,17 @@ void ToolTableScreen::tapRow(int position)
         editTool(position);
         return;
     }
-    if (m_view.selectedPosition == position)
-        m_view.selectedPosition.reset();
-    else
-        m_view.selectedPosition = position;
-    m_view.resetTouchOff();
-    rebuild();
+    toggleRow(m_view.selectedPosition, position);
 }
 
-void ToolTableScreen::toggleTouchOff(int position)
+void ToolTableScreen::toggleTouchOff(int position) { toggleRow(m_view.presetPosition, position); }
+
+void ToolTableScreen::toggleRow(std::optional<int>& chosen, int position)
 {
-    if (m_view.presetPosition == position)
-        m_view.presetPosition.reset();
+    if (chosen == position)
+        chosen.reset();
     else
-        m_view.presetPosition = position;
+        chosen = position;
     m_view.resetTouchOff();
     rebuild();
 }
@@ -651,6 +639,30 @@ const LatheTool* ToolTableScreen::presetTool() const
     return m_state.toolTable.turret(m_view.shownChannel).toolByNumber(*m_view.presetPosition);
 }
 
+std::optional<ToolTableScreen::TouchEntry> ToolTableScreen::presetTouch(const QString& input,
+                                                                        const char* askKey)
+{
+    const LatheTool* tool = presetTool();
+    if (!tool)
+        return std::nullopt;
+    const auto value = tooling::parseTouchOffInput(input.toStdString());
+    if (!value) {
+        toast(text(askKey));
+        return std::nullopt;
+    }
+    return TouchEntry{tool, *value};
+}
+
+void ToolTableScreen::recordTouch(const LatheTool& tool, const LatheToolChanges& changes, bool& measured,
+                                  char axis)
+{
+    // The stored tool may be replaced: its number is taken first.
+    const int number = tool.toolNumber;
+    storeOffsets(tool, changes);
+    measured = true;
+    showResult(axis, number);
+}
+
 void ToolTableScreen::measureX()
 {
     const LatheTool* tool = presetTool();
@@ -667,47 +679,26 @@ void ToolTableScreen::measureX()
         toast(text(reference ? "lathe.tt_enterKnownDiam" : "lathe.tt_enterDroX"));
         return;
     }
-    const int number = tool->toolNumber;
-    storeOffsets(*tool, {.offsetX = *offset});
-    m_view.xMeasured = true;
-    showResult('X', number);
+    recordTouch(*tool, {.offsetX = *offset}, m_view.xMeasured, 'X');
 }
 
 void ToolTableScreen::measureZ()
 {
-    const LatheTool* tool = presetTool();
-    if (!tool)
+    const auto z = presetTouch(m_view.zInput, "lathe.tt_enterDroZ");
+    if (!z)
         return;
-    const auto z = tooling::parseTouchOffInput(m_view.zInput.toStdString());
-    if (!z) {
-        toast(text("lathe.tt_enterDroZ"));
-        return;
-    }
     const bool reference = m_state.rig(1).workZeroFrame;
     const ChannelRig& rig = m_state.rig(m_view.shownChannel);
     const double offset = tooling::touchOffZ(
-        reference ? tooling::TouchOffMode::reference : tooling::TouchOffMode::display, *z,
-        tool->baseGeometryZ, m_state.toolPosition(m_view.shownChannel).z, rig.zLongOffset);
-    const int number = tool->toolNumber;
-    storeOffsets(*tool, {.offsetZ = offset});
-    m_view.zMeasured = true;
-    showResult('Z', number);
+        reference ? tooling::TouchOffMode::reference : tooling::TouchOffMode::display, z->value,
+        z->tool->baseGeometryZ, m_state.toolPosition(m_view.shownChannel).z, rig.zLongOffset);
+    recordTouch(*z->tool, {.offsetZ = offset}, m_view.zMeasured, 'Z');
 }
 
 void ToolTableScreen::measureY()
 {
-    const LatheTool* tool = presetTool();
-    if (!tool)
-        return;
-    const auto y = tooling::parseTouchOffInput(m_view.yInput.toStdString());
-    if (!y) {
-        toast(text("lathe.tt_enterKnownY"));
-        return;
-    }
-    const int number = tool->toolNumber;
-    storeOffsets(*tool, {.offsetY = *y});
-    m_view.yMeasured = true;
-    showResult('Y', number);
+    if (const auto y = presetTouch(m_view.yInput, "lathe.tt_enterKnownY"))
+        recordTouch(*y->tool, {.offsetY = y->value}, m_view.yMeasured, 'Y');
 }
 
 void ToolTableScreen::firstTouchY()

@@ -94,6 +94,17 @@ private:
     const LatheTool* presetTool() const;
     void storeOffsets(const LatheTool& tool, const LatheToolChanges& changes);
     void showResult(char axis, int number);
+    // `position` chosen, or let go when it was; the touch-off starts over.
+    void toggleRow(std::optional<int>& chosen, int position);
+    // The tool being touched off and the number its field holds; none
+    // without such a tool, or after a toast that asks for the number.
+    struct TouchEntry {
+        const LatheTool* tool;
+        double value;
+    };
+    std::optional<TouchEntry> presetTouch(const QString& input, const char* askKey);
+    // A touch-off's offsets stored, its axis marked measured, the result shown.
+    void recordTouch(const LatheTool& tool, const LatheToolChanges& changes, bool& measured, char axis);
     void toast(const QString& message);
     void closeEditor(bool changed);
 

@@ -19,6 +19,9 @@
 namespace dorvilex::lathe {
 class ViewSettings;
 }
+namespace dorvilex::cnc::script {
+enum class Form;
+}
 namespace dorvilex::lathe::stock {
 class ProfileSimplifier;
 }
@@ -195,6 +198,15 @@ private:
     void sendChannel1Tool();
     void syncChannel2Tool();
     void syncActiveFeatures();
+    // Sends `function` with the value at `decimals` when it moved from the
+    // cached one, which then takes it.
+    template <class Cached>
+    void sendFixedIfChanged(Cached& cached, double value, cnc::script::Form form, std::string_view function,
+                            int decimals);
+    // Sends one feature list of a part when its counter moved from the one
+    // last taken; `build` writes the list.
+    template <class Cached, class Build>
+    void sendFeatureList(Cached& cached, int counter, std::string_view function, Build build);
     void syncHoles();
     void syncTrace(int channel);
     void sendProfile();

@@ -42,6 +42,16 @@ bool pageAxis(const AxisConfig& a)
 
 }  // namespace
 
+template <class Cached>
+void LatheViewSync::sendFixedIfChanged(Cached& cached, double value, Form form, std::string_view function,
+                                       int decimals)
+{
+    if (!differs(cached, value))
+        return;
+    cached = value;
+    send(Call(buffer(), form, function).fixed(value, decimals).end());
+}
+
 double LatheViewSync::mainDiameter() const { return 2.0 * m_state.rig(1).stock.radius; }
 
 WorkpieceGeometry& LatheViewSync::activePart() { return m_state.activeWorkpiece(); }
@@ -149,10 +159,7 @@ void LatheViewSync::syncChannel1Machine()
     }
     const double rpm = sp.effectiveRpm.value_or(sp.spindleSpeed);
     const double speed = sp.isRotating ? rpm : 0.0;
-    if (differs(c.spindleSpeed, speed)) {
-        c.spindleSpeed = speed;
-        send(Call(buffer(), Form::bare, "setSpindleSpeed").fixed(speed, 0).end());
-    }
+    sendFixedIfChanged(c.spindleSpeed, speed, Form::bare, "setSpindleSpeed", 0);
     const Guards& g = m_state.guards();
     const int controls
         = (g.mainPower() ? 4 : 0) | (g.spindleCoverOpen() ? 2 : 0) | (g.guardSelector() ? 1 : 0);
@@ -278,10 +285,7 @@ void LatheViewSync::syncChannel2Machine()
     }
     const double rpm = sub.effectiveRpm.value_or(sub.speed);
     const double speed = sub.isRotating ? rpm : 0.0;
-    if (differs(c.subSpeed, speed)) {
-        c.subSpeed = speed;
-        send(Call(buffer(), Form::guarded, "setSpindleSpeed2").fixed(speed, 1).end());
-    }
+    sendFixedIfChanged(c.subSpeed, speed, Form::guarded, "setSpindleSpeed2", 1);
     const bool coolant2 = m_state.coolant.isSecondTurretOn;
     if (c.coolant2 != coolant2) {
         c.coolant2 = coolant2;
@@ -324,17 +328,11 @@ void LatheViewSync::syncCAxes()
     if (!m_mounted)
         return;
     const double c = m_state.spindle.cAxisAngle;
-    if (differs(m_c->cAngle, c)) {
-        m_c->cAngle = c;
-        send(Call(buffer(), Form::guarded, "setCAxisAngle").fixed(c, 3).end());
-    }
+    sendFixedIfChanged(m_c->cAngle, c, Form::guarded, "setCAxisAngle", 3);
     if (m_state.workholding().tailstockType() != TailstockType::subSpindle)
         return;
     const double c2 = m_state.subSpindle.c2AxisAngle;
-    if (differs(m_c->c2Angle, c2)) {
-        m_c->c2Angle = c2;
-        send(Call(buffer(), Form::guarded, "setC2AxisAngle").fixed(c2, 3).end());
-    }
+    sendFixedIfChanged(m_c->c2Angle, c2, Form::guarded, "setC2AxisAngle", 3);
 }
 
 void LatheViewSync::syncLiveTool()
@@ -356,10 +354,7 @@ void LatheViewSync::syncLiveTool()
     }
     const DrivenTool& t2 = m_state.liveTool.turret(2);
     const double rpm2 = t2.isActive ? t2.speed : 0.0;
-    if (differs(m_c->liveTool2, rpm2)) {
-        m_c->liveTool2 = rpm2;
-        send(Call(buffer(), Form::guarded, "setLiveTool2Speed").fixed(rpm2, 0).end());
-    }
+    sendFixedIfChanged(m_c->liveTool2, rpm2, Form::guarded, "setLiveTool2Speed", 0);
 }
 
 void LatheViewSync::syncCoolant()

@@ -28,6 +28,21 @@ double boreOf(const StockSetup& s) { return s.tubular ? s.innerDiameter : 0.0; }
 
 }  // namespace
 
+// The counter is taken even when the page cannot receive the list now: it
+// gets the whole part when it comes back.
+template <class Cached, class Build>
+void LatheViewSync::sendFeatureList(Cached& cached, int counter, std::string_view function, Build build)
+{
+    if (cached == counter)
+        return;
+    cached = counter;
+    if (!canSend())
+        return;
+    m_payload.clear();
+    build(m_payload);
+    send(Call(buffer(), Form::guarded, function).raw(m_payload).end());
+}
+
 void LatheViewSync::clearFeatureCaches()
 {
     Caches& c = *m_c;
@@ -192,26 +207,18 @@ void LatheViewSync::syncSubSpindlePartFeatures()
         return;
     Caches& c = *m_c;
     const WorkpieceGeometry& g = *part;
-    const auto list = [this](std::optional<int>& cached, int counter, std::string_view function, auto build) {
-        if (cached == counter)
-            return;
-        cached = counter;
-        m_payload.clear();
-        build(m_payload);
-        send(Call(buffer(), Form::guarded, function).raw(m_payload).end());
-    };
-    list(c.faceHoles2, g.faceHolesVersion, "setFaceHoles2",
-         [&](std::string& out) { appendFaceHolesJson(out, g.faceHoles); });
-    list(c.radialHoles2, g.radialHolesVersion, "setRadialHoles2",
-         [&](std::string& out) { appendRadialHolesJson(out, g.radialHoles); });
-    list(c.faceSlots2, g.faceSlotsVersion, "setFaceSlots2",
-         [&](std::string& out) { appendFaceSlotsJson(out, g.faceSlots); });
-    list(c.rimNotches2, g.rimNotchesVersion, "setRimNotches2",
-         [&](std::string& out) { appendRimNotchesJson(out, g.rimNotches, g.rimOuterRadius); });
-    list(c.faceSweeps2, g.faceSweepsVersion, "setFaceSweeps2",
-         [&](std::string& out) { appendFaceSweepsJson(out, g.faceSweeps); });
-    list(c.radialSlots2, g.radialSlotsVersion, "setRadialSlots2",
-         [&](std::string& out) { appendRadialSlotsJson(out, g.radialSlots); });
+    sendFeatureList(c.faceHoles2, g.faceHolesVersion, "setFaceHoles2",
+                    [&](std::string& out) { appendFaceHolesJson(out, g.faceHoles); });
+    sendFeatureList(c.radialHoles2, g.radialHolesVersion, "setRadialHoles2",
+                    [&](std::string& out) { appendRadialHolesJson(out, g.radialHoles); });
+    sendFeatureList(c.faceSlots2, g.faceSlotsVersion, "setFaceSlots2",
+                    [&](std::string& out) { appendFaceSlotsJson(out, g.faceSlots); });
+    sendFeatureList(c.rimNotches2, g.rimNotchesVersion, "setRimNotches2",
+                    [&](std::string& out) { appendRimNotchesJson(out, g.rimNotches, g.rimOuterRadius); });
+    sendFeatureList(c.faceSweeps2, g.faceSweepsVersion, "setFaceSweeps2",
+                    [&](std::string& out) { appendFaceSweepsJson(out, g.faceSweeps); });
+    sendFeatureList(c.radialSlots2, g.radialSlotsVersion, "setRadialSlots2",
+                    [&](std::string& out) { appendRadialSlotsJson(out, g.radialSlots); });
     syncThreads(2);
 }
 
@@ -261,14 +268,9 @@ void LatheViewSync::syncActiveFeatures()
                              std::string_view function, auto build) {
         if (cached == counter || !allowed)
             return;
-        cached = counter;
         if (gate)
             gate->stamp(m_scheduler.monotonicMs());
-        if (!canSend())
-            return;
-        m_payload.clear();
-        build(m_payload);
-        send(Call(buffer(), Form::guarded, function).raw(m_payload).end());
+        sendFeatureList(cached, counter, function, build);
     };
     list(c.faceSlots, g.faceSlotsVersion, allowed, &c.featureGate, "setFaceSlots",
          [&](std::string& out) { appendFaceSlotsJson(out, g.faceSlots); });
@@ -284,20 +286,10 @@ void LatheViewSync::syncHoles()
 {
     Caches& c = *m_c;
     const WorkpieceGeometry& g = activePart();
-    auto list = [this](int& cached, int counter, std::string_view function, auto build) {
-        if (cached == counter)
-            return;
-        cached = counter;
-        if (!canSend())
-            return;
-        m_payload.clear();
-        build(m_payload);
-        send(Call(buffer(), Form::guarded, function).raw(m_payload).end());
-    };
-    list(c.faceHoles, g.faceHolesVersion, "setFaceHoles",
-         [&](std::string& out) { appendFaceHolesJson(out, g.faceHoles); });
-    list(c.radialHoles, g.radialHolesVersion, "setRadialHoles",
-         [&](std::string& out) { appendRadialHolesJson(out, g.radialHoles); });
+    sendFeatureList(c.faceHoles, g.faceHolesVersion, "setFaceHoles",
+                    [&](std::string& out) { appendFaceHolesJson(out, g.faceHoles); });
+    sendFeatureList(c.radialHoles, g.radialHolesVersion, "setRadialHoles",
+                    [&](std::string& out) { appendRadialHolesJson(out, g.radialHoles); });
 }
 
 void LatheViewSync::syncChuck(int channel)

@@ -96,12 +96,35 @@ QFrame* card(QWidget* parent)
     return f;
 }
 
+// A frame of that name, outlined in `colour`.
+QFrame* outlinedFrame(const QString& name, const QString& colour, QWidget* parent)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setStyleSheet(
+        QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 8px; }").arg(name, colour));
+    return f;
+}
+
 // A step's page on the theme's page ground.
 QWidget* stepPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("wizardPage"));
     return page;
+}
+
+// A step page's column, with the step's title and, where it has one, the
+// line under it.
+QVBoxLayout* stepColumn(QWidget* page, const QString& heading = {}, const QString& sub = {})
+{
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 12, 16, 12);
+    if (!heading.isEmpty())
+        col->addWidget(title(heading, page));
+    if (!sub.isEmpty())
+        col->addWidget(subtitle(sub, page));
+    return col;
 }
 
 // A selectable card or row: its frame and tint say whether it is chosen.
@@ -486,6 +509,28 @@ void SetupWizardPage::refresh()
     m_pages->setCurrentIndex(m_state.currentStep);
 }
 
+void SetupWizardPage::onTap(QAbstractButton* button, std::function<void()> change)
+{
+    connect(button, &QAbstractButton::clicked, this, [this, change = std::move(change)] {
+        change();
+        refresh();
+    });
+}
+
+void SetupWizardPage::onRelease(QSlider* slider, std::function<void(int value)> store)
+{
+    connect(slider, &QSlider::sliderReleased, this, [this, slider, store = std::move(store)] {
+        store(slider->value());
+        refresh();
+    });
+}
+
+void SetupWizardPage::refreshLater()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
 void SetupWizardPage::rebuildStep(int index)
 {
     QScrollArea* scroll = m_scrolls[static_cast<std::size_t>(index)];
@@ -501,24 +546,17 @@ void SetupWizardPage::rebuildStep(int index)
 
 QWidget* SetupWizardPage::buildStep(int index)
 {
-    switch (index) {
-    case 0:
-        return buildMachineTypeStep();
-    case 1:
-        return buildAxesStep();
-    case 2:
-        return buildLiveToolingStep();
-    case 3:
-        return buildTailstockStep();
-    case 4:
-        return buildRawStockStep();
-    case 5:
-        return buildProfileStep();
-    case 6:
-        return buildMachineConfigStep();
-    default:
-        return buildTurretStep();
-    }
+    using Build = void (SetupWizardPage::*)(QWidget * page);
+    static constexpr Build steps[kWizardStepCount]
+        = {&SetupWizardPage::buildMachineTypeStep,   &SetupWizardPage::buildAxesStep,
+           &SetupWizardPage::buildLiveToolingStep,   &SetupWizardPage::buildTailstockStep,
+           &SetupWizardPage::buildRawStockStep,      &SetupWizardPage::buildProfileStep,
+           &SetupWizardPage::buildMachineConfigStep, &SetupWizardPage::buildTurretStep};
+    // Past the last step (or before the first) is the turret's.
+    const bool known = index >= 0 && index < kWizardStepCount;
+    QWidget* page = stepPage();
+    (this->*steps[known ? index : kWizardStepCount - 1])(page);
+    return page;
 }
 
 void SetupWizardPage::next()
@@ -583,10 +621,7 @@ void SetupWizardPage::finish()
                      text("lathe.wz_noProfileChoose"), text("lathe.wz_noProfileFinish"), run);
     if (auto* d = findChild<QWidget*>(QStringLiteral("wizardConfirm"))) {
         if (auto* choose = d->findChild<QPushButton*>(QStringLiteral("confirmCancel"))) {
-            connect(choose, &QPushButton::clicked, this, [this] {
-                m_state.currentStep = 5;
-                refresh();
-            });
+            onTap(choose, [this] { m_state.currentStep = 5; });
         }
     }
 }
@@ -610,12 +645,9 @@ void SetupWizardPage::askRawValue(const QString& titleText, double value, double
 }
 
 // Step 1.
-QWidget* SetupWizardPage::buildMachineTypeStep()
+void SetupWizardPage::buildMachineTypeStep(QWidget* page)
 {
-    auto* page = stepPage();
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(16, 12, 16, 12);
-    col->addWidget(title(text("lathe.wizard_step1Title"), page));
+    auto* col = stepColumn(page, text("lathe.wizard_step1Title"));
     auto* cards = new QHBoxLayout;
     struct Card {
         const char* name;
@@ -676,16 +708,12 @@ QWidget* SetupWizardPage::buildMachineTypeStep()
                                     : "lathe.wizard_machineInfoTradizionale"),
                            kBlue, page, QStringLiteral("machineInfo")));
     col->addStretch(1);
-    return page;
 }
 
 // Step 2.
-QWidget* SetupWizardPage::buildAxesStep()
+void SetupWizardPage::buildAxesStep(QWidget* page)
 {
-    auto* page = stepPage();
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(16, 12, 16, 12);
-    col->addWidget(title(text("lathe.wizard_step2Title"), page));
+    auto* col = stepColumn(page, text("lathe.wizard_step2Title"));
     lathe::setup_screens::AxisDiagramInput in;
     in.dark = dark();
     in.axisCount = m_state.axisCount;
@@ -731,10 +759,7 @@ QWidget* SetupWizardPage::buildAxesStep()
             name->setAlignment(Qt::AlignCenter);
             connect(name, &QLineEdit::textEdited, this,
                     [this, i](const QString& t) { m_state.renameAxis(i, t.toStdString()); });
-            connect(name, &QLineEdit::editingFinished, this, [this] {
-                QMetaObject::invokeMethod(
-                    this, [this] { refresh(); }, Qt::QueuedConnection);
-            });
+            connect(name, &QLineEdit::editingFinished, this, [this] { refreshLater(); });
             r->addWidget(name);
             QString note;
             if (rotary)
@@ -752,27 +777,19 @@ QWidget* SetupWizardPage::buildAxesStep()
                                      : QStringLiteral("color: %1; font-weight: 700;")
                                            .arg(ui::themeColors(dark()).secondary.name()));
                 b->setProperty("active", active);
-                connect(b, &QPushButton::clicked, this, [this, i, plus] {
-                    m_state.axes[i].isPositive = plus;
-                    refresh();
-                });
+                onTap(b, [this, i, plus] { m_state.axes[i].isPositive = plus; });
                 r->addWidget(b);
             }
             col->addWidget(row);
         }
     }
     col->addStretch(1);
-    return page;
 }
 
 // Step 3.
-QWidget* SetupWizardPage::buildLiveToolingStep()
+void SetupWizardPage::buildLiveToolingStep(QWidget* page)
 {
-    auto* page = stepPage();
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(16, 12, 16, 12);
-    col->addWidget(title(text("lathe.wizard_step3Title"), page));
-    col->addWidget(subtitle(text("lathe.wizard_step3Subtitle"), page));
+    auto* col = stepColumn(page, text("lathe.wizard_step3Title"), text("lathe.wizard_step3Subtitle"));
     auto* cards = new QHBoxLayout;
     QPushButton* yes = choice(dark(), QStringLiteral("liveToolingYes"),
                               QStringLiteral("⚙\n") + text("lathe.wizard_liveToolingYes")
@@ -782,14 +799,8 @@ QWidget* SetupWizardPage::buildLiveToolingStep()
                              QStringLiteral("⛔\n") + text("lathe.wizard_liveToolingNo") + QStringLiteral("\n")
                                  + text("lathe.wizard_liveToolingNoDesc"),
                              !m_state.hasLiveTooling, QColor(0x75, 0x75, 0x75), page, 180);
-    connect(yes, &QPushButton::clicked, this, [this] {
-        m_state.hasLiveTooling = true;
-        refresh();
-    });
-    connect(no, &QPushButton::clicked, this, [this] {
-        m_state.hasLiveTooling = false;
-        refresh();
-    });
+    onTap(yes, [this] { m_state.hasLiveTooling = true; });
+    onTap(no, [this] { m_state.hasLiveTooling = false; });
     cards->addWidget(yes, 1);
     cards->addWidget(no, 1);
     col->addLayout(cards);
@@ -797,17 +808,12 @@ QWidget* SetupWizardPage::buildLiveToolingStep()
         col->addWidget(infoBox(text("lathe.wizard_liveToolingInfoText"), QColor(0x4C, 0xAF, 0x50), page,
                                QStringLiteral("liveToolingInfo")));
     col->addStretch(1);
-    return page;
 }
 
 // Step 4.
-QWidget* SetupWizardPage::buildTailstockStep()
+void SetupWizardPage::buildTailstockStep(QWidget* page)
 {
-    auto* page = stepPage();
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(16, 12, 16, 12);
-    col->addWidget(title(text("lathe.wizard_step4Title"), page));
-    col->addWidget(subtitle(text("lathe.wizard_step4Subtitle"), page));
+    auto* col = stepColumn(page, text("lathe.wizard_step4Title"), text("lathe.wizard_step4Subtitle"));
     struct Row {
         const char* name;
         const char* labelKey;
@@ -828,23 +834,16 @@ QWidget* SetupWizardPage::buildTailstockStep()
                                 text(r.labelKey) + QStringLiteral("\n") + text(r.descKey)
                                     + (selected ? QStringLiteral("   ✔") : QString()),
                                 selected, kBlue, page, 70);
-        connect(b, &QPushButton::clicked, this, [this, r] {
-            m_state.tailstockType = r.value;
-            refresh();
-        });
+        onTap(b, [this, r] { m_state.tailstockType = r.value; });
         col->addWidget(b);
     }
     col->addStretch(1);
-    return page;
 }
 
 // Step 5.
-QWidget* SetupWizardPage::buildRawStockStep()
+void SetupWizardPage::buildRawStockStep(QWidget* page)
 {
-    auto* page = stepPage();
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(16, 12, 16, 12);
-    col->addWidget(title(text("lathe.wizard_step5Title"), page));
+    auto* col = stepColumn(page, text("lathe.wizard_step5Title"));
     auto* cards = new QHBoxLayout;
     const auto lengthCard = [&](const QString& heading, const QString& chipName, double value, QColor accent,
                                 QSlider* slider, std::function<void()> openDialog) {
@@ -867,10 +866,7 @@ QWidget* SetupWizardPage::buildRawStockStep()
     diameter->setObjectName(QStringLiteral("diameterSlider"));
     diameter->setRange(4, 500);
     diameter->setValue(static_cast<int>(std::lround(m_state.rawDiameter)));
-    connect(diameter, &QSlider::sliderReleased, this, [this, diameter] {
-        m_state.setRawDiameter(diameter->value());
-        refresh();
-    });
+    onRelease(diameter, [this](int v) { m_state.setRawDiameter(v); });
     lengthCard(QStringLiteral("Ø"), QStringLiteral("diameterChip"), m_state.rawDiameter, kBlue, diameter,
                [this] {
                    askRawValue(text("lathe.wizard_rawDiameterDialogTitle"), m_state.rawDiameter, 4, 500,
@@ -880,10 +876,7 @@ QWidget* SetupWizardPage::buildRawStockStep()
     length->setObjectName(QStringLiteral("lengthSlider"));
     length->setRange(20, 3000);
     length->setValue(static_cast<int>(std::lround(SetupWizardState::clampRawLength(m_state.rawLength))));
-    connect(length, &QSlider::sliderReleased, this, [this, length] {
-        m_state.setRawLength(length->value());
-        refresh();
-    });
+    onRelease(length, [this](int v) { m_state.setRawLength(v); });
     lengthCard(QStringLiteral("L"), QStringLiteral("lengthChip"), m_state.rawLength, QColor(0x4C, 0xAF, 0x50),
                length, [this] {
                    askRawValue(text("lathe.wizard_rawLengthDialogTitle"), m_state.rawLength, 20, 3000,
@@ -891,10 +884,7 @@ QWidget* SetupWizardPage::buildRawStockStep()
                });
     col->addLayout(cards);
 
-    auto* type = new QFrame(page);
-    type->setObjectName(QStringLiteral("stockType"));
-    type->setStyleSheet(
-        QStringLiteral("QFrame#stockType { border: 1px solid #FF9800; border-radius: 8px; }"));
+    QFrame* type = outlinedFrame(QStringLiteral("stockType"), QStringLiteral("#FF9800"), page);
     auto* t = new QVBoxLayout(type);
     auto* buttons = new QHBoxLayout;
     QPushButton* solid
@@ -903,14 +893,8 @@ QWidget* SetupWizardPage::buildRawStockStep()
     QPushButton* tube = choice(dark(), QStringLiteral("rawTube"),
                                QStringLiteral("○ ") + text("lathe.wizard_rawTypeTubular"), !m_state.isSolid,
                                QColor(0xFF, 0x98, 0x00), type);
-    connect(solid, &QPushButton::clicked, this, [this] {
-        m_state.setSolid(true);
-        refresh();
-    });
-    connect(tube, &QPushButton::clicked, this, [this] {
-        m_state.setSolid(false);
-        refresh();
-    });
+    onTap(solid, [this] { m_state.setSolid(true); });
+    onTap(tube, [this] { m_state.setSolid(false); });
     buttons->addWidget(solid, 1);
     buttons->addWidget(tube, 1);
     t->addLayout(buttons);
@@ -919,10 +903,7 @@ QWidget* SetupWizardPage::buildRawStockStep()
         inner->addWidget(label(text("lathe.wz_innerDiamShort"), type));
         QSlider* s = lengthSlider(QStringLiteral("innerSlider"), 4, m_state.maxRawInnerDiameter(),
                                   m_state.rawInnerDiameter, type);
-        connect(s, &QSlider::sliderReleased, this, [this, s] {
-            m_state.setRawInnerDiameter(s->value() / 10.0);
-            refresh();
-        });
+        onRelease(s, [this](int v) { m_state.setRawInnerDiameter(v / 10.0); });
         inner->addWidget(s, 1);
         auto* chip = new QPushButton(mm1(m_state.rawInnerDiameter) + QStringLiteral("  ✎"), type);
         chip->setObjectName(QStringLiteral("innerChip"));
@@ -936,10 +917,7 @@ QWidget* SetupWizardPage::buildRawStockStep()
     }
     col->addWidget(type);
 
-    auto* program = new QFrame(page);
-    program->setObjectName(QStringLiteral("programCard"));
-    program->setStyleSheet(
-        QStringLiteral("QFrame#programCard { border: 1px solid #9C27B0; border-radius: 8px; }"));
+    QFrame* program = outlinedFrame(QStringLiteral("programCard"), QStringLiteral("#9C27B0"), page);
     auto* p = new QVBoxLayout(program);
     p->addWidget(label(QStringLiteral("# ") + text("lathe.wizard_programLabel"), program,
                        QStringLiteral("font-weight: 600; color: %1;")
@@ -967,7 +945,6 @@ QWidget* SetupWizardPage::buildRawStockStep()
     stock->setPainter(lathe::setup_screens::StockPainter(m_state.rawDiameter, m_state.rawLength, dark(),
                                                          m_state.isSolid, m_state.rawInnerDiameter));
     col->addWidget(stock, 1);
-    return page;
 }
 
 QString SetupWizardPage::profileStatusText() const
@@ -989,13 +966,9 @@ QString SetupWizardPage::profileStatusText() const
 }
 
 // Step 6.
-QWidget* SetupWizardPage::buildProfileStep()
+void SetupWizardPage::buildProfileStep(QWidget* page)
 {
-    auto* page = stepPage();
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(16, 12, 16, 12);
-    col->addWidget(title(text("lathe.wizard_step6Title"), page));
-    col->addWidget(subtitle(text("lathe.wizard_step6Subtitle"), page));
+    auto* col = stepColumn(page, text("lathe.wizard_step6Title"), text("lathe.wizard_step6Subtitle"));
     if (m_state.showsProfileOptions()) {
         auto* grid = new QGridLayout;
         grid->setSpacing(6);
@@ -1073,10 +1046,7 @@ QWidget* SetupWizardPage::buildProfileStep()
                 + text("lathe.wizard_profileBtnBack"),
             page);
         clear->setObjectName(QStringLiteral("profileClear"));
-        connect(clear, &QPushButton::clicked, this, [this] {
-            m_state.clearProfile();
-            refresh();
-        });
+        onTap(clear, [this] { m_state.clearProfile(); });
         auto* edit = new QPushButton(QStringLiteral("✏ ") + text("lathe.wizard_profileBtnEdit"), page);
         edit->setObjectName(QStringLiteral("profileEdit"));
         connect(edit, &QPushButton::clicked, this, [this] { drawProfile(); });
@@ -1137,15 +1107,12 @@ QWidget* SetupWizardPage::buildProfileStep()
     }
     col->addWidget(summary);
     col->addStretch(1);
-    return page;
 }
 
 // Step 7.
-QWidget* SetupWizardPage::buildMachineConfigStep()
+void SetupWizardPage::buildMachineConfigStep(QWidget* page)
 {
-    auto* page = stepPage();
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(16, 12, 16, 12);
+    auto* col = stepColumn(page);
     const bool bush = m_state.machineType == WizardMachineType::fantinaMobile;
     const QColor accent = bush ? kBlue : QColor(0xFF, 0x98, 0x00);
     auto* header = new QFrame(page);
@@ -1177,10 +1144,7 @@ QWidget* SetupWizardPage::buildMachineConfigStep()
         col->addWidget(label(text(key), page));
         auto* row = new QHBoxLayout;
         QSlider* s = lengthSlider(name, minimum, maximum, value, page);
-        connect(s, &QSlider::sliderReleased, this, [this, s, store] {
-            store(s->value() / 10.0);
-            refresh();
-        });
+        onRelease(s, [store](int v) { store(v / 10.0); });
         row->addWidget(s, 1);
         QLabel* v = label(whole(value) + QStringLiteral(" mm"), page);
         v->setObjectName(name + QStringLiteral("Value"));
@@ -1232,25 +1196,17 @@ QWidget* SetupWizardPage::buildMachineConfigStep()
         QPushButton* b
             = choice(dark(), QStringLiteral("workOffset%1").arg(code), QStringLiteral("G%1").arg(code),
                      code == m_state.workOffsetCode, QColor(0xFF, 0x98, 0x00), page);
-        connect(b, &QPushButton::clicked, this, [this, code] {
-            m_state.selectWorkOffset(code);
-            refresh();
-        });
+        onTap(b, [this, code] { m_state.selectWorkOffset(code); });
         chips->addWidget(b, 1);
     }
     col->addLayout(chips);
     col->addStretch(1);
-    return page;
 }
 
 // Step 8.
-QWidget* SetupWizardPage::buildTurretStep()
+void SetupWizardPage::buildTurretStep(QWidget* page)
 {
-    auto* page = stepPage();
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(16, 12, 16, 12);
-    col->addWidget(title(text("lathe.wizard_step8Title"), page));
-    col->addWidget(subtitle(text("lathe.wizard_step8Subtitle"), page));
+    auto* col = stepColumn(page, text("lathe.wizard_step8Title"), text("lathe.wizard_step8Subtitle"));
     QFrame* turret = card(page);
     auto* c = new QHBoxLayout(turret);
     auto* texts = new QVBoxLayout;
@@ -1270,8 +1226,7 @@ QWidget* SetupWizardPage::buildTurretStep()
     count->setCurrentIndex(count->findData(m_state.turretSlotCount));
     connect(count, &QComboBox::activated, this, [this, count](int index) {
         m_state.setTurretSlotCount(count->itemData(index).toInt());
-        QMetaObject::invokeMethod(
-            this, [this] { refresh(); }, Qt::QueuedConnection);
+        refreshLater();
     });
     c->addWidget(count);
     col->addWidget(turret);
@@ -1309,8 +1264,7 @@ QWidget* SetupWizardPage::buildTurretStep()
         connect(type, &QComboBox::activated, this, [this, i, type](int index) {
             const int k = type->itemData(index).toInt();
             m_state.setSlotToolType(i, k < 0 ? std::nullopt : std::optional(static_cast<WizardToolType>(k)));
-            QMetaObject::invokeMethod(
-                this, [this] { refresh(); }, Qt::QueuedConnection);
+            refreshLater();
         });
         row->addWidget(type, 1);
         col->addWidget(tileFrame);
@@ -1324,7 +1278,6 @@ QWidget* SetupWizardPage::buildTurretStep()
     l->addWidget(label(kinds.join(QStringLiteral(" · ")), legend, QStringLiteral("font-size: 11px;")));
     col->addWidget(legend);
     col->addStretch(1);
-    return page;
 }
 
 // The profile sources.
@@ -1399,17 +1352,20 @@ void SetupWizardPage::openManualProfileEditor()
         });
 }
 
+std::optional<QString> SetupWizardPage::askForFile(const SetupWizardEnv::FilePicker& picker,
+                                                   const QString& titleText, const QString& filter)
+{
+    if (picker)
+        return picker(this, titleText);
+    const QString chosen = QFileDialog::getOpenFileName(this, titleText, QString(), filter);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
 void SetupWizardPage::importDxfProfile()
 {
-    const QString titleText = text("lathe.wz_pickDxf");
-    std::optional<QString> path;
-    if (m_env.pickDxf) {
-        path = m_env.pickDxf(this, titleText);
-    } else {
-        const QString chosen = QFileDialog::getOpenFileName(this, titleText);
-        if (!chosen.isEmpty())
-            path = chosen;
-    }
+    const std::optional<QString> path = askForFile(m_env.pickDxf, text("lathe.wz_pickDxf"));
     if (path)
         importDxfFile(*path);
 }
@@ -1517,16 +1473,9 @@ void SetupWizardPage::openProgramEditor()
 
 void SetupWizardPage::pickImage()
 {
-    const QString titleText = text("lathe.wz_pickImage");
-    std::optional<QString> path;
-    if (m_env.pickImage) {
-        path = m_env.pickImage(this, titleText);
-    } else {
-        const QString chosen = QFileDialog::getOpenFileName(
-            this, titleText, QString(), QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.webp)"));
-        if (!chosen.isEmpty())
-            path = chosen;
-    }
+    const std::optional<QString> path
+        = askForFile(m_env.pickImage, text("lathe.wz_pickImage"),
+                     QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.webp)"));
     if (!path)
         return;
     // Only the file's header is read here: the pixels are decoded by the job.

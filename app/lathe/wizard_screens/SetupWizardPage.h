@@ -17,9 +17,11 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QSlider;
 class QStackedWidget;
 class QToolButton;
 class QFrame;
@@ -80,6 +82,10 @@ public:
     void importDxfFile(const QString& path);
     void openProgramEditor();
     void pickImage();
+    // The file `picker` gives, or the one the user picks in the file dialog;
+    // none when the dialog is cancelled.
+    std::optional<QString> askForFile(const SetupWizardEnv::FilePicker& picker, const QString& titleText,
+                                      const QString& filter = {});
     void confirmDeleteProfile();
 
     QString text(const char* key, const core::TrArgs& args = {}) const;
@@ -94,14 +100,20 @@ private:
     bool dark() const;
     void rebuildStep(int index);
     QWidget* buildStep(int index);
-    QWidget* buildMachineTypeStep();
-    QWidget* buildAxesStep();
-    QWidget* buildLiveToolingStep();
-    QWidget* buildTailstockStep();
-    QWidget* buildRawStockStep();
-    QWidget* buildProfileStep();
-    QWidget* buildMachineConfigStep();
-    QWidget* buildTurretStep();
+    void buildMachineTypeStep(QWidget* page);
+    void buildAxesStep(QWidget* page);
+    void buildLiveToolingStep(QWidget* page);
+    void buildTailstockStep(QWidget* page);
+    void buildRawStockStep(QWidget* page);
+    void buildProfileStep(QWidget* page);
+    void buildMachineConfigStep(QWidget* page);
+    void buildTurretStep(QWidget* page);
+    // `change` and the steps shown again, at each tap of `button`.
+    void onTap(QAbstractButton* button, std::function<void()> change);
+    // `store` of the slider's value and the steps shown again, when it is let go.
+    void onRelease(QSlider* slider, std::function<void(int value)> store);
+    // The steps shown again once the handler running now has returned.
+    void refreshLater();
     void showLockedOption(const QString& title, const QString& message);
     void askRawValue(const QString& title, double value, double minimum, double maximum, QColor accent,
                      std::function<void(double)> save);

@@ -22,6 +22,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 #include <memory>
 
 namespace dorvilex::lathe_wizard {
@@ -70,6 +73,38 @@ std::optional<double> readNumber(const QString& text)
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     return core::parseDouble(t.toStdString());
+}
+
+// The dialog's heading with its × button, which rejects the dialog.
+void addTitleRow(QDialog* d, QVBoxLayout* col, const QString& title, const QString& closeName)
+{
+    auto* head = new QHBoxLayout;
+    head->addWidget(heading(title, d), 1);
+    auto* close = new QToolButton(d);
+    close->setText(QStringLiteral("×"));
+    close->setObjectName(closeName);
+    QObject::connect(close, &QToolButton::clicked, d, &QDialog::reject);
+    head->addWidget(close);
+    col->addLayout(head);
+}
+
+// Two exclusive choices, each a text and an object name, side by side in
+// `row`: the first checked when `firstChecked`; `secondToggled` hears the
+// second's toggles, which are all the choice has to say.
+void radioPair(QHBoxLayout* row, QWidget* card, std::pair<QString, QString> first,
+               std::pair<QString, QString> second, bool firstChecked, std::function<void(bool)> secondToggled)
+{
+    auto* a = new QRadioButton(first.first, card);
+    a->setObjectName(first.second);
+    auto* b = new QRadioButton(second.first, card);
+    b->setObjectName(second.second);
+    auto* group = new QButtonGroup(card);
+    group->addButton(a);
+    group->addButton(b);
+    (firstChecked ? a : b)->setChecked(true);
+    QObject::connect(b, &QRadioButton::toggled, card, std::move(secondToggled));
+    row->addWidget(a);
+    row->addWidget(b);
 }
 
 }  // namespace
@@ -150,14 +185,7 @@ void askManualProfile(QWidget* parent, const core::Services& s, double stockDiam
     d->resize(420, 560);
     auto profile = std::make_shared<ManualProfile>(stockDiameter);
     auto* col = new QVBoxLayout(d);
-    auto* head = new QHBoxLayout;
-    head->addWidget(heading(tx(s, "lathe.wizard_manualProfileTitle"), d), 1);
-    auto* close = new QToolButton(d);
-    close->setText(QStringLiteral("×"));
-    close->setObjectName(QStringLiteral("manualClose"));
-    QObject::connect(close, &QToolButton::clicked, d, &QDialog::reject);
-    head->addWidget(close);
-    col->addLayout(head);
+    addTitleRow(d, col, tx(s, "lathe.wizard_manualProfileTitle"), QStringLiteral("manualClose"));
     col->addWidget(new QLabel(
         tx(s, "lathe.wizard_manualProfileGrezzo",
            {{QStringLiteral("diameter"), QString::fromStdString(core::formatFixed(stockDiameter, 1))},
@@ -243,33 +271,17 @@ void askManualProfile(QWidget* parent, const core::Services& s, double stockDiam
             c->addLayout(fields);
             if (i > 0 && st.type == ProfileStepType::arc) {
                 auto* arcRow = new QHBoxLayout;
-                auto* cw = new QRadioButton(QStringLiteral("G02 ↻"), card);
-                cw->setObjectName(QStringLiteral("senseCw"));
-                auto* ccw = new QRadioButton(QStringLiteral("G03 ↺"), card);
-                ccw->setObjectName(QStringLiteral("senseCcw"));
-                auto* senses = new QButtonGroup(card);
-                senses->addButton(cw);
-                senses->addButton(ccw);
-                (st.sense == ArcSense::clockwise ? cw : ccw)->setChecked(true);
-                QObject::connect(ccw, &QRadioButton::toggled, card, [profile, i](bool on) {
-                    profile->step(i).sense = on ? ArcSense::counterClockwise : ArcSense::clockwise;
-                });
-                auto* right = new QRadioButton(tx(s, "lathe.wz_centreRight"), card);
-                right->setObjectName(QStringLiteral("centreRight"));
-                auto* left = new QRadioButton(tx(s, "lathe.wz_centreLeft"), card);
-                left->setObjectName(QStringLiteral("centreLeft"));
-                auto* sides = new QButtonGroup(card);
-                sides->addButton(right);
-                sides->addButton(left);
-                (st.side == CentreSide::right ? right : left)->setChecked(true);
-                QObject::connect(left, &QRadioButton::toggled, card, [profile, i](bool on) {
-                    profile->step(i).side = on ? CentreSide::left : CentreSide::right;
-                });
-                arcRow->addWidget(cw);
-                arcRow->addWidget(ccw);
+                radioPair(arcRow, card, {QStringLiteral("G02 ↻"), QStringLiteral("senseCw")},
+                          {QStringLiteral("G03 ↺"), QStringLiteral("senseCcw")},
+                          st.sense == ArcSense::clockwise, [profile, i](bool on) {
+                              profile->step(i).sense = on ? ArcSense::counterClockwise : ArcSense::clockwise;
+                          });
                 arcRow->addSpacing(12);
-                arcRow->addWidget(right);
-                arcRow->addWidget(left);
+                radioPair(arcRow, card, {tx(s, "lathe.wz_centreRight"), QStringLiteral("centreRight")},
+                          {tx(s, "lathe.wz_centreLeft"), QStringLiteral("centreLeft")},
+                          st.side == CentreSide::right, [profile, i](bool on) {
+                              profile->step(i).side = on ? CentreSide::left : CentreSide::right;
+                          });
                 arcRow->addStretch(1);
                 c->addLayout(arcRow);
             }
@@ -323,14 +335,8 @@ void askProgramText(QWidget* parent, const core::Services& s, const std::optiona
     QDialog* d = newDialog(parent, QStringLiteral("programEditorDialog"));
     d->resize(500, 550);
     auto* col = new QVBoxLayout(d);
-    auto* head = new QHBoxLayout;
-    head->addWidget(heading(QStringLiteral("</> ") + tx(s, "lathe.wizard_gcodeEditorTitle"), d), 1);
-    auto* close = new QToolButton(d);
-    close->setText(QStringLiteral("×"));
-    close->setObjectName(QStringLiteral("programClose"));
-    QObject::connect(close, &QToolButton::clicked, d, &QDialog::reject);
-    head->addWidget(close);
-    col->addLayout(head);
+    addTitleRow(d, col, QStringLiteral("</> ") + tx(s, "lathe.wizard_gcodeEditorTitle"),
+                QStringLiteral("programClose"));
     auto* sub = new QLabel(tx(s, "lathe.wizard_gcodeEditorSubtitle"), d);
     sub->setProperty("muted", true);
     sub->setStyleSheet(QStringLiteral("font-size: 11px;"));

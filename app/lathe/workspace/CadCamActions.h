@@ -13,6 +13,7 @@
 #include "app/core/base/MessageKind.h"
 #include "app/lathe/machine/LatheAlarm.h"
 #include "app/lathe/machine/LatheTypes.h"
+#include "app/lathe_cam/post/InternalTurningWriter.h"
 #include "app/lathe_cam/post/LatheCamOptions.h"
 #include "app/lathe_cam/post/LathePostProcessor.h"
 #include "app/lathe_cam/post/RadialWriters.h"
@@ -39,16 +40,9 @@ struct CamJob {
     nlohmann::ordered_json exportJson;
 };
 
-// The inner profile's cutting data.
-struct InternalTurningSettings {
-    int roughTool = 11;
-    double roughFeed = 0.15;
-    int roughSpeed = 150;
-    double passDepth = 1.5;
-    int finishTool = 12;
-    double finishFeed = 0.08;
-    int finishSpeed = 200;
-};
+// The inner profile's cutting data, as the post takes them; the dialog
+// leaves the bore at 0.
+using InternalTurningSettings = lathe_cam::InternalTurningOptions;
 
 // The post dialog's answer.
 struct CamPostSettings {

@@ -147,44 +147,48 @@ auto guarded(F&& f) -> core::Result<decltype(f())>
     }
 }
 
-// The page's radial holes within the trace's Z range, their Z in the
-// trace's frame.
-std::vector<lathe_cam::RadialHole> holesOf(const CamTrace& trace, const Json& holes)
+// The entries of `list`, each read by T::fromJson: a bad one fails the
+// export, an empty one is left out; `place` puts one in the trace's frame
+// and says whether it lies within the trace's Z range.
+template <typename T, typename Place>
+std::vector<T> placedEntriesOf(const Json& list, Place place)
 {
-    std::vector<lathe_cam::RadialHole> out;
-    const auto [zLow, zHigh] = trace.zRange();
-    for (const Json* h : objectsOf(holes)) {
-        auto hole = lathe_cam::RadialHole::fromJson(nlohmann::json(*h));
-        if (!hole)
-            throw BadExport(hole.error());
-        if (!*hole)
+    std::vector<T> out;
+    for (const Json* e : objectsOf(list)) {
+        auto entry = T::fromJson(nlohmann::json(*e));
+        if (!entry)
+            throw BadExport(entry.error());
+        if (!*entry)
             continue;
-        lathe_cam::RadialHole mapped = **hole;
-        mapped.z = trace.mapZ(mapped.z);
-        if (mapped.z >= zLow - 1e-6 && mapped.z <= zHigh + 1e-6)
+        T mapped = **entry;
+        if (place(mapped))
             out.push_back(mapped);
     }
     return out;
 }
 
+// The page's radial holes within the trace's Z range, their Z in the
+// trace's frame.
+std::vector<lathe_cam::RadialHole> holesOf(const CamTrace& trace, const Json& holes)
+{
+    const auto [zLow, zHigh] = trace.zRange();
+    return placedEntriesOf<lathe_cam::RadialHole>(holes,
+                                                  [&, zLow = zLow, zHigh = zHigh](lathe_cam::RadialHole& h) {
+                                                      h.z = trace.mapZ(h.z);
+                                                      return h.z >= zLow - 1e-6 && h.z <= zHigh + 1e-6;
+                                                  });
+}
+
 std::vector<lathe_cam::RadialSlot> slotsOf(const CamTrace& trace, const Json& list)
 {
-    std::vector<lathe_cam::RadialSlot> out;
     const auto [zLow, zHigh] = trace.zRange();
-    for (const Json* s : objectsOf(list)) {
-        auto slot = lathe_cam::RadialSlot::fromJson(nlohmann::json(*s));
-        if (!slot)
-            throw BadExport(slot.error());
-        if (!*slot)
-            continue;
-        lathe_cam::RadialSlot mapped = **slot;
-        const double a = trace.mapZ(mapped.zLow), b = trace.mapZ(mapped.zHigh);
-        mapped.zLow = std::min(a, b);
-        mapped.zHigh = std::max(a, b);
-        if (mapped.zHigh >= zLow - 1e-6 && mapped.zLow <= zHigh + 1e-6)
-            out.push_back(mapped);
-    }
-    return out;
+    return placedEntriesOf<lathe_cam::RadialSlot>(
+        list, [&, zLow = zLow, zHigh = zHigh](lathe_cam::RadialSlot& s) {
+            const double a = trace.mapZ(s.zLow), b = trace.mapZ(s.zHigh);
+            s.zLow = std::min(a, b);
+            s.zHigh = std::max(a, b);
+            return s.zHigh >= zLow - 1e-6 && s.zLow <= zHigh + 1e-6;
+        });
 }
 
 std::vector<lathe_cam::ThreadFeature> threadsOf(const CamTrace& trace, const Json& threads)
@@ -422,16 +426,7 @@ std::string generateChannel(const PostContext& context, const CamPostSettings& s
     // strategy per bore, before the end group.
     if (const auto& inner = channel == 1 ? job.internal1 : job.internal2) {
         in.inner = inner->segments;
-        const InternalTurningSettings& i = settings.internal;
-        lathe_cam::InternalTurningOptions turning;
-        turning.passDepth = i.passDepth;
-        turning.roughFeed = i.roughFeed;
-        turning.finishFeed = i.finishFeed;
-        turning.roughSpeed = i.roughSpeed;
-        turning.finishSpeed = i.finishSpeed;
-        turning.roughTool = i.roughTool;
-        turning.finishTool = i.finishTool;
-        in.internalTurning = turning;
+        in.internalTurning = settings.internal;
     }
     lathe_cam::LathePostProcessor post(std::move(in));
     auto text = post.generate();

@@ -112,13 +112,18 @@ void DemoCoach::onDemoLoaded()
         m_hooks.pageScript("window.setCameraFrame && window.setCameraFrame('both')");
     m_tracker.start();
     toast("ui.demo_loaded", core::Milliseconds(3000));
-    m_clock.cancel(m_hintTimer);
-    m_hintTimer = m_clock.singleShot(kMemHintDelay, [this] {
-        m_hintTimer = 0;
-        if (open() && m_stage == DemoCoachStage::mem)
-            toast("ui.demo_hintMem", core::Milliseconds(4000));
-    });
+    hintLater(kMemHintDelay, DemoCoachStage::mem, "ui.demo_hintMem");
     changed();
+}
+
+void DemoCoach::hintLater(core::Milliseconds delay, DemoCoachStage stage, const char* key)
+{
+    m_clock.cancel(m_hintTimer);
+    m_hintTimer = m_clock.singleShot(delay, [this, stage, key] {
+        m_hintTimer = 0;
+        if (open() && m_stage == stage)
+            toast(key, core::Milliseconds(4000));
+    });
 }
 
 void DemoCoach::onMemChosen()
@@ -127,12 +132,7 @@ void DemoCoach::onMemChosen()
         return;
     m_tracker.advance(cnc::DemoStep::memoria);
     m_stage = DemoCoachStage::start;
-    m_clock.cancel(m_hintTimer);
-    m_hintTimer = m_clock.singleShot(kStartHintDelay, [this] {
-        m_hintTimer = 0;
-        if (open() && m_stage == DemoCoachStage::start)
-            toast("ui.demo_hintStart", core::Milliseconds(4000));
-    });
+    hintLater(kStartHintDelay, DemoCoachStage::start, "ui.demo_hintStart");
     changed();
 }
 

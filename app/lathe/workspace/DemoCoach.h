@@ -83,6 +83,9 @@ private:
     void onDemoLoaded();
     bool open() const { return !m_closed && (!m_hooks.isOpen || m_hooks.isOpen()); }
     void toast(const char* key, core::Milliseconds duration);
+    // The hint of `key` after `delay`, when the coach is still at `stage`;
+    // it replaces a hint still to come.
+    void hintLater(core::Milliseconds delay, DemoCoachStage stage, const char* key);
     void changed() { notifyListeners(); }
 
     LatheState& m_state;

@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/cad/records/CanvasStroke.h"
 #include "app/lathe_cad/drawing/CadRecords.h"
 #include "app/lathe_cad/drawing/LatheView.h"
 
@@ -12,11 +13,7 @@
 
 namespace dorvilex::lathe_cad {
 
-struct Stroke {
-    std::uint32_t color = 0xFF000000;
-    double width = 1.0;
-    bool roundCap = false;
-};
+using Stroke = cad::CanvasStroke;
 
 // What the drawing painter draws on: a QPainter on screen or into an image,
 // or a recording of the calls for tests. Dashes are cut by the painter, so

@@ -348,10 +348,7 @@ Json CadProfile::toJson() const
     out["toolCompensation"] = toolCompensation;
     out["rawDiameter"] = rawDiameter;
     out["rawLength"] = rawLength;
-    Json list = Json::array();
-    for (const CadLayer& layer : layers)
-        list.push_back(layer.toJson());
-    out["layers"] = std::move(list);
+    out["layers"] = cad::recordsJson(layers);
     out["manualChain"] = manualChain;
     return out;
 }
@@ -365,14 +362,9 @@ core::Result<CadProfile> CadProfile::fromJson(const Json& json, const Translate&
         p.toolCompensation = json::optionalText(json, "toolCompensation").value_or("G40");
         p.rawDiameter = json::optionalNumber(json, "rawDiameter").value_or(40.0);
         p.rawLength = json::optionalNumber(json, "rawLength").value_or(100.0);
-        if (const Json* list = json::optionalList(json, "layers")) {
-            for (const Json& entry : *list) {
-                auto layer = CadLayer::fromJson(entry, tr);
-                if (!layer)
-                    throw json::ReadError(layer.error());
-                p.layers.push_back(std::move(layer).value());
-            }
-        }
+        p.layers = cad::readRecords<CadLayer>(json::optionalList(json, "layers"), [&](const Json& entry) {
+            return CadLayer::fromJson(entry, tr);
+        });
         if (const Json* chain = json::optionalList(json, "manualChain")) {
             for (const Json& id : *chain) {
                 if (!id.is_string())

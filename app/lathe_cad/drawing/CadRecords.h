@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cad/records/DrawingFields.h"
 #include "app/core/base/Result.h"
 
 #include <nlohmann/json.hpp>
@@ -148,16 +149,7 @@ struct CadThread {
 // Stored by index.
 enum class DimensionType { horizontal, vertical, radius, angle, chamfer, lineAngle, label };
 
-struct CadDimension {
-    MachinePoint start;
-    MachinePoint end;
-    double value = 0.0;
-    DimensionType type = DimensionType::horizontal;
-    std::optional<std::string> tolerance;
-    std::optional<std::string> customLabel;
-    std::optional<MachinePoint> refStart;
-    std::optional<MachinePoint> refEnd;
-
+struct CadDimension : cad::DrawingDimension<MachinePoint, DimensionType> {
     // A field not given keeps its value (so the label cannot be cleared).
     CadDimension copyWith(std::optional<MachinePoint> newStart, std::optional<MachinePoint> newEnd,
                           std::optional<std::string> newLabel) const;

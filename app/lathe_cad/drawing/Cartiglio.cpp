@@ -1,5 +1,6 @@
 #include "app/lathe_cad/drawing/Cartiglio.h"
 
+#include "app/cad/records/DrawingRecordJson.h"
 #include "app/lathe_cad/drawing/JsonRead.h"
 
 #include <array>
@@ -11,16 +12,8 @@ namespace {
 
 using TextField = std::string Cartiglio::*;
 
-// The text fields in key order; "logoPath" sits after "note".
-constexpr std::array<std::pair<const char*, TextField>, 17> kTexts{{
-    {"titolo", &Cartiglio::titolo},
-    {"numeroDis", &Cartiglio::numeroDis},
-    {"progetto", &Cartiglio::progetto},
-    {"disegnatoDa", &Cartiglio::disegnatoDa},
-    {"scala", &Cartiglio::scala},
-    {"materiale", &Cartiglio::materiale},
-    {"revisione", &Cartiglio::revisione},
-    {"note", &Cartiglio::note},
+// The lathe's own texts in key order, after the shared ones and "logoPath".
+constexpr std::array<std::pair<const char*, TextField>, 9> kOwnTexts{{
     {"azienda", &Cartiglio::azienda},
     {"cliente", &Cartiglio::cliente},
     {"numeroDisCliente", &Cartiglio::numeroDisCliente},
@@ -31,7 +24,6 @@ constexpr std::array<std::pair<const char*, TextField>, 17> kTexts{{
     {"descrizioneRevisione", &Cartiglio::descrizioneRevisione},
     {"zonaRevisione", &Cartiglio::zonaRevisione},
 }};
-constexpr std::size_t kLogoAfter = 8;  // the first eight texts come before the logo
 
 std::string trimmed(const std::string& text)
 {
@@ -47,10 +39,13 @@ std::string trimmed(const std::string& text)
 Cartiglio Cartiglio::edited() const
 {
     Cartiglio out = *this;
-    for (const auto& [key, field] : kTexts)
+    for (const auto& [key, field] : cad::titleBlockTexts)
+        out.*field = trimmed(out.*field);
+    for (const auto& [key, field] : kOwnTexts)
         out.*field = trimmed(out.*field);
     const Cartiglio defaults;
-    for (TextField field : {&Cartiglio::scala, &Cartiglio::revisione, &Cartiglio::tolleranze})
+    for (const TextField field :
+         std::array<TextField, 3>{&Cartiglio::scala, &Cartiglio::revisione, &Cartiglio::tolleranze})
         if ((out.*field).empty())
             out.*field = defaults.*field;
     return out;
@@ -59,11 +54,9 @@ Cartiglio Cartiglio::edited() const
 nlohmann::ordered_json Cartiglio::toJson() const
 {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (std::size_t i = 0; i < kTexts.size(); ++i) {
-        if (i == kLogoAfter)
-            out["logoPath"] = json::orNull(logoPath);
-        out[kTexts[i].first] = this->*kTexts[i].second;
-    }
+    cad::writeTitleBlockTexts(out, *this);
+    for (const auto& [key, field] : kOwnTexts)
+        out[key] = this->*field;
     return out;
 }
 
@@ -71,9 +64,15 @@ core::Result<Cartiglio> Cartiglio::fromJson(const nlohmann::ordered_json& object
 {
     return json::guarded<Cartiglio>("title block", object, [&] {
         Cartiglio c;
-        for (const auto& [key, field] : kTexts)
+        const auto read = [&](const char* key, std::string& field) {
             if (auto text = json::optionalText(object, key))
-                c.*field = std::move(*text);
+                field = std::move(*text);
+        };
+        // The texts first, then the logo: a bad text is named before a bad logo.
+        for (const auto& [key, field] : cad::titleBlockTexts)
+            read(key, c.*field);
+        for (const auto& [key, field] : kOwnTexts)
+            read(key, c.*field);
         c.logoPath = json::optionalText(object, "logoPath");
         return c;
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cad/records/DrawingFields.h"
 #include "app/core/base/Result.h"
 
 #include <nlohmann/json.hpp>
@@ -9,18 +10,10 @@
 
 namespace dorvilex::lathe_cad {
 
-// A drawing's title block: eighteen texts printed on the sheet. The JSON
-// keys are the field names, in this order.
-struct Cartiglio {
-    std::string titolo;
-    std::string numeroDis;
-    std::string progetto;
-    std::string disegnatoDa;
-    std::string scala = "1:1";
-    std::string materiale;
-    std::string revisione = "A";
-    std::string note;
-    std::optional<std::string> logoPath;  // none: the default logo
+// A drawing's title block: eighteen texts printed on the sheet, the milling
+// drawing's first nine and nine of the lathe's own. The JSON keys are the
+// field names, in this order.
+struct Cartiglio : cad::TitleBlockTexts {
     std::string azienda;
     std::string cliente;
     std::string numeroDisCliente;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cad/records/DrawingFields.h"
 #include "app/cad/records/DrawingRecordJson.h"
 #include "app/lathe_cad/drawing/CadRecords.h"
 
@@ -12,13 +13,7 @@ namespace dorvilex::lathe_cad {
 
 // A saved lathe drawing. The four lists hold JSON values (contour segments,
 // dimensions, threads, drawn elements), as they are stored.
-struct LatheCadDrawing {
-    std::string id;
-    std::string name;
-    std::string description;
-    QDateTime createdAt;
-    QDateTime modifiedAt;
-    std::optional<std::string> imagePath;
+struct LatheCadDrawing : cad::DrawingHead, cad::DrawingTail {
     double rawDiameter = 0.0;
     double rawLength = 0.0;
     std::optional<double> boreDiameter;
@@ -26,19 +21,9 @@ struct LatheCadDrawing {
     Json dimensionsJson = Json::array();
     Json threadsJson = Json::array();
     Json rawElementsJson = Json::array();
-    std::optional<Json> cadProfileJson;
-    std::optional<Json> cartiglioJson;
-    double canvasWidth = 400.0;
-    double canvasHeight = 300.0;
 
     Json toJson() const;
     static core::Result<LatheCadDrawing> fromJson(const Json& json);
-
-    // Most recently modified first.
-    static bool newestFirst(const LatheCadDrawing& a, const LatheCadDrawing& b)
-    {
-        return a.modifiedAt > b.modifiedAt;
-    }
 };
 
 using cad::isoDateTime;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cad/records/ContourSegment.h"
+#include "app/cad/records/DrawingFields.h"
 #include "app/lathe_cad/drawing/CadRecords.h"
 #include "app/lathe_cad/drawing/Cartiglio.h"
 #include "app/lathe_cad/drawing/LatheView.h"
@@ -34,20 +35,14 @@ struct ContourBuild {
 
 // The snapshot of a drawing handed between the editor, the store, the
 // recovery file and the screen that opened the editor.
-struct LatheRecoveryRecord {
-    std::string imagePath;
+struct LatheRecoveryRecord : cad::DrawingContent {
     std::vector<ContourSegment> segments;
     std::vector<CadDimension> dimensions;
     std::vector<CadThread> threads;
-    double canvasWidth = 400.0;
-    double canvasHeight = 300.0;
     double rawDiameter = 0.0;
     double rawLength = 0.0;
     std::optional<std::string> programText;
     std::optional<double> boreDiameter;
-    std::optional<std::vector<Json>> rawElements;
-    std::optional<Json> profile;
-    std::optional<Json> titleBlock;
 };
 
 // The drawing the lathe CAD editor edits, without any screen: its records,

@@ -43,6 +43,18 @@ CanvasPoint onCircle(CanvasPoint c, double r, double angle)
     return {c.x + r * std::cos(angle), c.y + r * std::sin(angle)};
 }
 
+// What is left of the erased circle or arc `e` from `start` to `end`: a
+// piece in its colour and width, with its machine points.
+CadElement erasedPiece(const CadElement& e, const LatheView& v, CanvasPoint c, double r, double start,
+                       double end, bool clockwise)
+{
+    CadElement arc = arcPiece(c, r, start, end, clockwise, *e.arcRadius);
+    arc.mc = {v.screenToModel(arc.points[0]), v.screenToModel(arc.points[1]), v.screenToModel(arc.points[2])};
+    arc.color = e.color;
+    arc.strokeWidth = e.strokeWidth;
+    return arc;
+}
+
 }  // namespace
 
 bool LatheCadController::eraserTouches(const CadElement& e, CanvasPoint at) const
@@ -218,18 +230,7 @@ void LatheCadController::eraseCircle(std::size_t k, const CadElement& e)
     // positive sweep on the canvas, clockwise as the user sees it.
     const double start = amax;
     const double end = amin + 2 * kPi;
-    CadElement arc;
-    arc.type = ElementType::arc;
-    arc.points = {c, onCircle(c, r, start), onCircle(c, r, end)};
-    arc.mc = {v.screenToModel(arc.points[0]), v.screenToModel(arc.points[1]), v.screenToModel(arc.points[2])};
-    arc.color = e.color;
-    arc.strokeWidth = e.strokeWidth;
-    arc.arcRadius = e.arcRadius;
-    arc.arcCenter = c;
-    arc.arcClockwise = true;
-    arc.arcStartAngle = std::remainder(start, 2 * kPi);
-    arc.arcEndAngle = std::remainder(end, 2 * kPi);
-    insertElement(k, std::move(arc));
+    insertElement(k, erasedPiece(e, v, c, r, start, end, true));
 }
 
 void LatheCadController::eraseArc(std::size_t k, const CadElement& e)
@@ -277,21 +278,7 @@ void LatheCadController::eraseArc(std::size_t k, const CadElement& e)
     const auto piece = [&](double from, double to) {
         if (std::abs(to - from) * std::abs(s) < 0.03)
             return;
-        const double a = a0 + from * s;
-        const double b = a0 + to * s;
-        CadElement arc;
-        arc.type = ElementType::arc;
-        arc.points = {c, onCircle(c, r, a), onCircle(c, r, b)};
-        arc.mc = {v.screenToModel(arc.points[0]), v.screenToModel(arc.points[1]),
-                  v.screenToModel(arc.points[2])};
-        arc.color = e.color;
-        arc.strokeWidth = e.strokeWidth;
-        arc.arcRadius = e.arcRadius;
-        arc.arcCenter = c;
-        arc.arcClockwise = cw;
-        arc.arcStartAngle = std::remainder(a, 2 * kPi);
-        arc.arcEndAngle = std::remainder(b, 2 * kPi);
-        insertElement(at++, std::move(arc));
+        insertElement(at++, erasedPiece(e, v, c, r, a0 + from * s, a0 + to * s, cw));
     };
     if (umin > 0.02)
         piece(0.0, umin);

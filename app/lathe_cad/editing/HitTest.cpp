@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace dorvilex::lathe_cad {
 
@@ -10,6 +11,22 @@ namespace {
 double distance(CanvasPoint a, CanvasPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
+
+CadElement arcPiece(CanvasPoint c, double r, double start, double end, bool clockwise, double radiusMm)
+{
+    constexpr double kPi = std::numbers::pi;
+    CadElement e;
+    e.type = ElementType::arc;
+    e.points = {c,
+                {c.x + r * std::cos(start), c.y + r * std::sin(start)},
+                {c.x + r * std::cos(end), c.y + r * std::sin(end)}};
+    e.arcCenter = c;
+    e.arcRadius = radiusMm;
+    e.arcClockwise = clockwise;
+    e.arcStartAngle = std::remainder(start, 2 * kPi);
+    e.arcEndAngle = std::remainder(end, 2 * kPi);
+    return e;
+}
 
 double distanceToSegment(CanvasPoint p, CanvasPoint a, CanvasPoint b)
 {

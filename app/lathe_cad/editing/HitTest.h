@@ -15,6 +15,11 @@ inline constexpr double kHandleHitPx = 22.0;
 
 double distanceToSegment(CanvasPoint p, CanvasPoint a, CanvasPoint b);
 
+// A piece of the circle round `c` of `r` pixels (`radiusMm` in the drawing)
+// from canvas angle `start` to `end`, turning as `clockwise` says; its
+// colour, width and machine points are the caller's.
+CadElement arcPiece(CanvasPoint c, double r, double start, double end, bool clockwise, double radiusMm);
+
 // Whether p lies on the element (an arc counts its whole circle, a circle
 // also its centre, a groove its walls and bottom but not its mouth).
 bool hitsElement(const CadElement& element, CanvasPoint p, double scaleX);

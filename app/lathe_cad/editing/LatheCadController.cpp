@@ -148,16 +148,10 @@ void LatheCadController::tap(CanvasPoint at)
         arcToolTap(p);
         break;
     case T::thread:
-        defer([this, p] {
-            if (const auto answer = m_dialogs.askThread(p))
-                addThread(p, *answer);
-        });
+        askThenAdd(p, &LatheCadDialogHost::askThread, &LatheCadController::addThread);
         break;
     case T::groove:
-        defer([this, p] {
-            if (const auto answer = m_dialogs.askGroove(p))
-                addGroove(p, *answer);
-        });
+        askThenAdd(p, &LatheCadDialogHost::askGroove, &LatheCadController::addGroove);
         break;
     case T::scissors:
         scissorsTap(at);
@@ -446,6 +440,16 @@ void LatheCadController::dragUpdate(CanvasPoint focal, double scale, int pointer
     using T = AdvancedDrawingTool;
     auto& s = m_state;
     LatheView& view = m_drawing.view;
+    // A pan or a pinch moves the view with the gesture's focal point.
+    const auto followFocal = [&] {
+        if (s.lastFocalPoint) {
+            view.pan.x += focal.x - s.lastFocalPoint->x;
+            view.pan.y += focal.y - s.lastFocalPoint->y;
+        }
+        s.lastFocalPoint = focal;
+        if (view.canvasSize)
+            m_drawing.updateViewport(*view.canvasSize);
+    };
     if (s.rotating) {
         const auto box = selectionBox();
         if (!box)
@@ -475,25 +479,13 @@ void LatheCadController::dragUpdate(CanvasPoint focal, double scale, int pointer
         return;
     }
     if (s.panning && s.tool == T::pan) {
-        if (s.lastFocalPoint) {
-            view.pan.x += focal.x - s.lastFocalPoint->x;
-            view.pan.y += focal.y - s.lastFocalPoint->y;
-        }
-        s.lastFocalPoint = focal;
-        if (view.canvasSize)
-            m_drawing.updateViewport(*view.canvasSize);
+        followFocal();
         changed();
         return;
     }
     if (pointers >= 2) {
         const double z = std::clamp(s.zoomAtGestureStart * scale, LatheView::minZoom, LatheView::maxZoom);
-        if (s.lastFocalPoint) {
-            view.pan.x += focal.x - s.lastFocalPoint->x;
-            view.pan.y += focal.y - s.lastFocalPoint->y;
-        }
-        s.lastFocalPoint = focal;
-        if (view.canvasSize)
-            m_drawing.updateViewport(*view.canvasSize);
+        followFocal();
         view.zoomAt(focal, z);
         if (view.canvasSize)
             m_drawing.updateViewport(*view.canvasSize);
@@ -843,10 +835,7 @@ void LatheCadController::commitOnRelease()
         });
         break;
     case T::obliqueLine:
-        defer([this, press] {
-            if (const auto answer = m_dialogs.askObliqueLine(press))
-                addObliqueLine(press, *answer);
-        });
+        askThenAdd(press, &LatheCadDialogHost::askObliqueLine, &LatheCadController::addObliqueLine);
         break;
     case T::dimension:
         if (s.dimensionStep == 1) {

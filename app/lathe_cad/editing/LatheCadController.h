@@ -207,6 +207,17 @@ public:
 private:
     void changed();
     void defer(std::function<void()> action);
+    // After the gesture: asks the tool's dialog at `at`, and adds the answer
+    // there unless the user cancelled.
+    template <typename Answer>
+    void askThenAdd(CanvasPoint at, std::optional<Answer> (LatheCadDialogHost::*ask)(CanvasPoint),
+                    void (LatheCadController::*add)(CanvasPoint, const Answer&))
+    {
+        defer([this, at, ask, add] {
+            if (const auto answer = (m_dialogs.*ask)(at))
+                (this->*add)(at, *answer);
+        });
+    }
     void snack(std::string key, int ms, std::vector<std::pair<std::string, std::string>> args = {});
     void clearPointer();
     void commitOnRelease();

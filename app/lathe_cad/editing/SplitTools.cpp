@@ -70,20 +70,6 @@ CadElement linePiece(CanvasPoint a, CanvasPoint b)
 
 // An arc piece with its own direction and angles: without them a piece over
 // 180°, or either half of a circle, would be redrawn the short way round.
-CadElement arcPiece(CanvasPoint c, double r, double start, double end, bool clockwise, double radiusMm)
-{
-    CadElement e;
-    e.type = ElementType::arc;
-    e.points = {c,
-                {c.x + r * std::cos(start), c.y + r * std::sin(start)},
-                {c.x + r * std::cos(end), c.y + r * std::sin(end)}};
-    e.arcCenter = c;
-    e.arcRadius = radiusMm;
-    e.arcClockwise = clockwise;
-    e.arcStartAngle = std::remainder(start, 2 * kPi);
-    e.arcEndAngle = std::remainder(end, 2 * kPi);
-    return e;
-}
 
 }  // namespace
 

@@ -29,24 +29,27 @@ std::optional<std::size_t> DesktopLatheCadDialogHost::indexOf(const CadElement& 
     return std::nullopt;
 }
 
-std::optional<GrooveAnswer> DesktopLatheCadDialogHost::askGroove(CanvasPoint at)
+template <typename Answer>
+std::optional<Answer> DesktopLatheCadDialogHost::placedByDialog(
+    void (*open)(QWidget*, const core::Services&, std::function<void(Answer)>),
+    void (*place)(LatheDrawing&, CanvasPoint, const Answer&), CanvasPoint at)
 {
-    openAddGrooveDialog(m_parent, m_services, [this, at](GrooveAnswer answer) {
-        placeGroove(m_drawing, at, answer);
+    open(m_parent, m_services, [this, place, at](Answer answer) {
+        place(m_drawing, at, answer);
         if (onChanged)
             onChanged();
     });
     return std::nullopt;
 }
 
+std::optional<GrooveAnswer> DesktopLatheCadDialogHost::askGroove(CanvasPoint at)
+{
+    return placedByDialog(&openAddGrooveDialog, &placeGroove, at);
+}
+
 std::optional<ThreadAnswer> DesktopLatheCadDialogHost::askThread(CanvasPoint at)
 {
-    openAddThreadDialog(m_parent, m_services, [this, at](ThreadAnswer answer) {
-        placeThread(m_drawing, at, answer);
-        if (onChanged)
-            onChanged();
-    });
-    return std::nullopt;
+    return placedByDialog(&openAddThreadDialog, &placeThread, at);
 }
 
 std::optional<ChamferAnswer> DesktopLatheCadDialogHost::askChamfer(CanvasPoint at, double lastAngle)

@@ -61,6 +61,12 @@ private:
     // element, so the address tells which one.
     std::optional<std::size_t> indexOf(const CadElement& element) const;
     EditDialogHooks hooks() const;
+    // The tool's own dialog, opened over the editor, places the answer at
+    // `at` itself: the controller gets none.
+    template <typename Answer>
+    std::optional<Answer>
+    placedByDialog(void (*open)(QWidget*, const core::Services&, std::function<void(Answer)>),
+                   void (*place)(LatheDrawing&, CanvasPoint, const Answer&), CanvasPoint at);
 
     QPointer<QWidget> m_parent;
     const core::Services& m_services;

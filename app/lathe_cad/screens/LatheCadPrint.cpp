@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace dorvilex::lathe_cad {
 namespace {
@@ -18,26 +19,33 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 ui::pdf::TitleBlockFields pdfTitleBlock(const Cartiglio& c)
 {
-    ui::pdf::TitleBlockFields t;
-    t.titolo = qs(c.titolo);
-    t.numeroDis = qs(c.numeroDis);
-    t.progetto = qs(c.progetto);
-    t.disegnatoDa = qs(c.disegnatoDa);
-    t.scala = qs(c.scala);
-    t.materiale = qs(c.materiale);
-    t.revisione = qs(c.revisione);
-    t.note = qs(c.note);
+    using Sheet = ui::pdf::TitleBlockFields;
+    using Text = std::string Cartiglio::*;
+    // Each text and the sheet's field it prints in.
+    static constexpr std::pair<Text, QString Sheet::*> kFields[] = {
+        {&Cartiglio::titolo, &Sheet::titolo},
+        {&Cartiglio::numeroDis, &Sheet::numeroDis},
+        {&Cartiglio::progetto, &Sheet::progetto},
+        {&Cartiglio::disegnatoDa, &Sheet::disegnatoDa},
+        {&Cartiglio::scala, &Sheet::scala},
+        {&Cartiglio::materiale, &Sheet::materiale},
+        {&Cartiglio::revisione, &Sheet::revisione},
+        {&Cartiglio::note, &Sheet::note},
+        {&Cartiglio::azienda, &Sheet::azienda},
+        {&Cartiglio::cliente, &Sheet::cliente},
+        {&Cartiglio::numeroDisCliente, &Sheet::numeroDisCliente},
+        {&Cartiglio::controllato, &Sheet::controllato},
+        {&Cartiglio::approvato, &Sheet::approvato},
+        {&Cartiglio::trattamento, &Sheet::trattamento},
+        {&Cartiglio::tolleranze, &Sheet::tolleranze},
+        {&Cartiglio::descrizioneRevisione, &Sheet::descrizioneRevisione},
+        {&Cartiglio::zonaRevisione, &Sheet::zonaRevisione},
+    };
+    Sheet t;
+    for (const auto& [text, field] : kFields)
+        t.*field = qs(c.*text);
     if (c.logoPath)
         t.logoPath = qs(*c.logoPath);
-    t.azienda = qs(c.azienda);
-    t.cliente = qs(c.cliente);
-    t.numeroDisCliente = qs(c.numeroDisCliente);
-    t.controllato = qs(c.controllato);
-    t.approvato = qs(c.approvato);
-    t.trattamento = qs(c.trattamento);
-    t.tolleranze = qs(c.tolleranze);
-    t.descrizioneRevisione = qs(c.descrizioneRevisione);
-    t.zonaRevisione = qs(c.zonaRevisione);
     return t;
 }
 

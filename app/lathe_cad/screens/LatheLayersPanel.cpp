@@ -497,25 +497,19 @@ void LatheLayersPanel::tapLayer(const std::string& id)
     changed();
 }
 
-void LatheLayersPanel::toggleVisibility(const std::string& id)
+void LatheLayersPanel::toggle(const std::string& id, bool CadLayer::*flag)
 {
     if (!layerById(id))
         return;
     m_drawing.pushUndo();
     CadLayer* layer = layerById(id);
-    layer->isVisible = !layer->isVisible;
+    layer->*flag = !(layer->*flag);
     changed();
 }
 
-void LatheLayersPanel::toggleLock(const std::string& id)
-{
-    if (!layerById(id))
-        return;
-    m_drawing.pushUndo();
-    CadLayer* layer = layerById(id);
-    layer->isLocked = !layer->isLocked;
-    changed();
-}
+void LatheLayersPanel::toggleVisibility(const std::string& id) { toggle(id, &CadLayer::isVisible); }
+
+void LatheLayersPanel::toggleLock(const std::string& id) { toggle(id, &CadLayer::isLocked); }
 
 void LatheLayersPanel::deleteLayer(const std::string& layerId)
 {

@@ -70,6 +70,8 @@ protected:
 
 private:
     CadLayer* layerById(const std::string& id);
+    // One undo step that turns the layer's `flag` over.
+    void toggle(const std::string& id, bool CadLayer::*flag);
     void selectLayer(std::optional<std::string> id);
     void changed();
     void retranslate();

@@ -34,24 +34,17 @@ QString drawingDateLabel(const QDateTime& modifiedAt, const QDateTime& now, cons
 }
 
 LatheCadSession::LatheCadSession(const core::Services& services, double rawDiameter, double rawLength)
-    : m_services(services),
-      m_drawing(rawDiameter, rawLength,
-                [&services](std::string_view key) {
-                    return services.tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
-                        .toStdString();
-                }),
-      m_store(services)
+    : DrawingSession(services), m_drawing(rawDiameter, rawLength, [&services](std::string_view key) {
+          return services.tr(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()))).toStdString();
+      })
 {
     m_drawing.onChanged = [this] { markChanged(); };
 }
 
-void LatheCadSession::log(const std::string& line) const { m_services.debugLog(line); }
-
 void LatheCadSession::markChanged()
 {
     m_drawing.hasUnsavedChanges = true;
-    m_autosave = core::ScopedTimer(m_services.scheduler,
-                                   m_services.scheduler.singleShot(autosaveDelay, [this] { autosave(); }));
+    restartAutosave([this] { autosave(); });
 }
 
 void LatheCadSession::autosave()
@@ -115,18 +108,6 @@ void LatheCadSession::newDrawing()
 bool LatheCadSession::mustAskBeforeLeaving() const
 {
     return m_drawing.hasUnsavedChanges && !m_drawing.elements.empty();
-}
-
-void LatheCadSession::leaveWithoutSaving()
-{
-    // Cancelled first, so the copy deleted here is not written again.
-    m_autosave.cancel();
-    m_store.deleteRecovery();
-}
-
-std::optional<RecoveryAge> LatheCadSession::recoveryOffer() const
-{
-    return cad::recoveryOffer(m_store, m_services.scheduler.now());
 }
 
 bool LatheCadSession::answerRecovery(RecoveryAnswer answer)

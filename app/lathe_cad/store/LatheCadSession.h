@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cad/records/DrawingRecovery.h"
+#include "app/cad/records/DrawingSession.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe_cad/drawing/LatheDrawing.h"
 #include "app/lathe_cad/store/LatheDrawingStore.h"
@@ -31,21 +32,15 @@ QString drawingDateLabel(const QDateTime& modifiedAt, const QDateTime& now, cons
 // 3 s auto-save into the recovery copy, the recovery offer, new drawings
 // and leaving. The editor screen (and the editing tools of its controller)
 // edit `drawing()` and call `markChanged` through its undo steps.
-class LatheCadSession {
+class LatheCadSession : public cad::DrawingSession<LatheDrawingStore> {
 public:
     LatheCadSession(const core::Services& services, double rawDiameter, double rawLength);
-    LatheCadSession(const LatheCadSession&) = delete;
-    LatheCadSession& operator=(const LatheCadSession&) = delete;
-
-    static constexpr core::Milliseconds autosaveDelay{3000};
 
     LatheDrawing& drawing() { return m_drawing; }
     const LatheDrawing& drawing() const { return m_drawing; }
-    LatheDrawingStore& store() { return m_store; }
 
     // Sets the changed flag and restarts the one-shot auto-save.
     void markChanged();
-    bool autosavePending() const { return m_autosave.isActive(); }
     // Writes the recovery copy when there is a change and something drawn.
     void autosave();
 
@@ -63,23 +58,14 @@ public:
     // Leaving: without a change or without elements nothing is asked and the
     // recovery copy goes; `discard` is the exit dialog's answer.
     bool mustAskBeforeLeaving() const;
-    void leaveWithoutSaving();
 
-    // The copy to offer at start, when younger than 24 hours.
-    std::optional<RecoveryAge> recoveryOffer() const;
-    using RecoveryAnswer = cad::RecoveryAnswer;
     // Restore: the copy replaces the drawing (false when it does not read,
     // and the copy stays for next time). Decline: the copy goes. The screen
     // closed while asking: the copy stays.
     bool answerRecovery(RecoveryAnswer answer);
 
 private:
-    void log(const std::string& line) const;
-
-    const core::Services& m_services;
     LatheDrawing m_drawing;
-    LatheDrawingStore m_store;
-    core::ScopedTimer m_autosave;
 };
 
 }  // namespace dorvilex::lathe_cad

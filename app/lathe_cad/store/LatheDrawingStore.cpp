@@ -2,11 +2,11 @@
 
 #include "app/cad/records/DrawingFolders.h"
 #include "app/cad/records/DrawingIndexFile.h"
+#include "app/cad/records/DrawingRecordJson.h"
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/services/Services.h"
 #include "app/lathe_cad/drawing/JsonRead.h"
-#include "app/projects/files/SafeJsonFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,27 +27,9 @@ QString joined(const QString& folder, const std::string& name)
 QByteArray compact(const Json& json) { return QByteArray::fromStdString(json.dump()); }
 
 template <typename T>
-Json jsonList(const std::vector<T>& items)
-{
-    Json out = Json::array();
-    for (const T& item : items)
-        out.push_back(item.toJson());
-    return out;
-}
-
-template <typename T>
 std::vector<T> readList(const Json& object, const char* key)
 {
-    std::vector<T> out;
-    if (const Json* list = json::optionalList(object, key)) {
-        for (const Json& entry : *list) {
-            auto item = T::fromJson(entry);
-            if (!item)
-                throw json::ReadError(item.error());
-            out.push_back(std::move(item).value());
-        }
-    }
-    return out;
+    return cad::readRecords<T>(json::optionalList(object, key));
 }
 
 }  // namespace
@@ -134,16 +116,7 @@ core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::s
     if (givenId && !isDrawingId(*givenId))
         return R::failure("\"" + *givenId + "\" is not a drawing id");
     const QDateTime now = m_services.scheduler.now();
-    std::string id;
-    if (givenId) {
-        id = *givenId;
-    } else {
-        long long ms = now.toMSecsSinceEpoch();
-        // Two saves within one millisecond must not share a file.
-        while (QFileInfo::exists(joined(*dir, "drawing_" + std::to_string(ms) + ".json")))
-            ++ms;
-        id = "drawing_" + std::to_string(ms);
-    }
+    const std::string id = givenId ? *givenId : cad::freshDrawingId(*dir, "drawing_", now);
 
     LatheCadDrawing d;
     d.id = id;
@@ -153,17 +126,11 @@ core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::s
     d.rawDiameter = content.rawDiameter;
     d.rawLength = content.rawLength;
     d.boreDiameter = content.boreDiameter;
-    d.elementsJson = jsonList(content.segments);
-    d.dimensionsJson = jsonList(content.dimensions);
-    d.threadsJson = jsonList(content.threads);
-    d.rawElementsJson = Json::array();
-    if (content.rawElements)
-        for (const Json& e : *content.rawElements)
-            d.rawElementsJson.push_back(e);
-    d.cadProfileJson = content.profile;
-    d.cartiglioJson = content.titleBlock;
-    d.canvasWidth = content.canvasWidth;
-    d.canvasHeight = content.canvasHeight;
+    d.elementsJson = cad::recordsJson(content.segments);
+    d.dimensionsJson = cad::recordsJson(content.dimensions);
+    d.threadsJson = cad::recordsJson(content.threads);
+    d.rawElementsJson = cad::rawElementsList(content.rawElements);
+    cad::keepContent(d, content);
 
     std::optional<QByteArray> png = previewPng;
     if (!png && !content.imagePath.empty()) {
@@ -222,15 +189,11 @@ core::Result<LatheRecoveryRecord> recordFromDrawing(const LatheCadDrawing& d)
         r.segments = readList<ContourSegment>(holder, "s");
         r.dimensions = readList<CadDimension>(holder, "d");
         r.threads = readList<CadThread>(holder, "t");
-        r.canvasWidth = d.canvasWidth;
-        r.canvasHeight = d.canvasHeight;
         r.rawDiameter = d.rawDiameter;
         r.rawLength = d.rawLength;
         r.boreDiameter = d.boreDiameter;
-        if (!d.rawElementsJson.empty())
-            r.rawElements = std::vector<Json>(d.rawElementsJson.begin(), d.rawElementsJson.end());
-        r.profile = d.cadProfileJson;
-        r.titleBlock = d.cartiglioJson;
+        r.rawElements = cad::rawElementsOf(&d.rawElementsJson);
+        cad::takeContent(r, d);
         return r;
     } catch (const json::ReadError& e) {
         return R::failure(e.what());
@@ -254,18 +217,13 @@ std::optional<LatheRecoveryRecord> LatheDrawingStore::load(const std::string& id
         log("File disegno non trovato: " + path.toStdString());
         return std::nullopt;
     }
-    QString readError;
-    const auto text = projects::readTextFile(path, &readError);
-    if (!text) {
-        log("Errore caricamento disegno: " + readError.toStdString());
+    std::string readError;
+    const auto value = cad::readDrawingJson(path, m_services, &readError);
+    if (!value) {
+        log("Errore caricamento disegno: " + readError);
         return std::nullopt;
     }
-    const projects::JsonFileDecoded decoded = projects::decodeJsonFile(*text, path, m_services);
-    if (!decoded.ok()) {
-        log("Errore caricamento disegno: " + decoded.error.message);
-        return std::nullopt;
-    }
-    auto drawing = LatheCadDrawing::fromJson(*decoded.value);
+    auto drawing = LatheCadDrawing::fromJson(*value);
     if (!drawing) {
         log("Errore caricamento disegno: " + drawing.error());
         return std::nullopt;
@@ -323,14 +281,10 @@ void LatheDrawingStore::writeRecovery(const LatheRecoveryRecord& r)
     out["boreDiameter"] = json::orNull(r.boreDiameter);
     out["canvasWidth"] = r.canvasWidth;
     out["canvasHeight"] = r.canvasHeight;
-    out["elementsJson"] = jsonList(r.segments);
-    out["dimensionsJson"] = jsonList(r.dimensions);
-    out["threadsJson"] = jsonList(r.threads);
-    Json raw = Json::array();
-    if (r.rawElements)
-        for (const Json& e : *r.rawElements)
-            raw.push_back(e);
-    out["rawElementsJson"] = std::move(raw);
+    out["elementsJson"] = cad::recordsJson(r.segments);
+    out["dimensionsJson"] = cad::recordsJson(r.dimensions);
+    out["threadsJson"] = cad::recordsJson(r.threads);
+    out["rawElementsJson"] = cad::rawElementsList(r.rawElements);
     if (r.profile)
         out["cadProfileJson"] = *r.profile;
     QString error;
@@ -359,14 +313,11 @@ std::optional<LatheRecoveryRecord> LatheDrawingStore::readRecovery() const
         log("Errore caricamento recovery: " + why);
         return std::nullopt;
     };
-    QString readError;
-    const auto text = projects::readTextFile(path, &readError);
-    if (!text)
-        return fail(readError.toStdString());
-    const projects::JsonFileDecoded decoded = projects::decodeJsonFile(*text, path, m_services);
-    if (!decoded.ok())
-        return fail(decoded.error.message);
-    const Json& o = *decoded.value;
+    std::string readError;
+    const auto value = cad::readDrawingJson(path, m_services, &readError);
+    if (!value)
+        return fail(readError);
+    const Json& o = *value;
     if (!o.is_object())
         return fail("not a map");
     try {
@@ -374,10 +325,8 @@ std::optional<LatheRecoveryRecord> LatheDrawingStore::readRecovery() const
         r.segments = readList<ContourSegment>(o, "elementsJson");
         r.dimensions = readList<CadDimension>(o, "dimensionsJson");
         r.threads = readList<CadThread>(o, "threadsJson");
-        if (const Json* raw = json::optionalList(o, "rawElementsJson"); raw && !raw->empty())
-            r.rawElements = std::vector<Json>(raw->begin(), raw->end());
-        if (const auto it = o.find("cadProfileJson"); it != o.end() && it->is_object())
-            r.profile = *it;
+        r.rawElements = cad::rawElementsOf(json::optionalList(o, "rawElementsJson"));
+        r.profile = cad::optionalMap(o, "cadProfileJson");
         r.canvasWidth = json::optionalNumber(o, "canvasWidth").value_or(400.0);
         r.canvasHeight = json::optionalNumber(o, "canvasHeight").value_or(300.0);
         r.rawDiameter = json::requiredNumber(o, "rawDiameter");
@@ -394,17 +343,9 @@ std::optional<QDateTime> LatheDrawingStore::recoveryTime() const
     const auto found = recoveryFile();
     if (!found)
         return std::nullopt;
-    const QString& path = *found;
-    const auto text = projects::readTextFile(path);
-    if (!text)
-        return std::nullopt;
-    const projects::JsonFileDecoded decoded = projects::decodeJsonFile(*text, path, m_services);
-    if (!decoded.ok() || !decoded.value->is_object())
-        return std::nullopt;
-    const auto it = decoded.value->find("savedAt");
-    if (it == decoded.value->end() || !it->is_string())
-        return std::nullopt;
-    return parseIsoDateTime(it->get<std::string>());
+    std::string readError;
+    const auto value = cad::readDrawingJson(*found, m_services, &readError);
+    return value ? cad::recoverySavedAt(*value) : std::nullopt;
 }
 
 void LatheDrawingStore::deleteRecovery()

@@ -1,6 +1,7 @@
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe_cam/cycle_screens/CycleScreenParts.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/AppTheme.h"
 
@@ -12,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -154,15 +154,11 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, std::vector<TurretDrill> drills,
     };
     connect(field(QString::fromUtf8(kDiameter)), &QLineEdit::textChanged, this, fitDrill);
     fitDrill();
-    m_generate = new QPushButton(QStringLiteral("CALCOLA E GENERA G-CODE"));
-    m_generate->setObjectName(QStringLiteral("generateDrill"));
+    m_generate = generateProgramButton(QStringLiteral("generateDrill"));
     connect(m_generate, &QPushButton::clicked, this, [this] { generate(); });
     form->addWidget(m_generate);
     form->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(formHost);
-    halves->addWidget(scroll, 1);
+    halves->addWidget(formScroll(formHost), 1);
 
     // The pecking mode follows the cycle; its own list may switch it off.
     connect(m_cycle, &QComboBox::activated, this, [this](int i) {
@@ -178,25 +174,14 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, std::vector<TurretDrill> drills,
 
     auto* result = new QWidget;
     auto* column = new QVBoxLayout(result);
-    m_hint = new QLabel;
-    follow([hint = m_hint] { hint->setText(k("ui.cl_configureHint")); });
-    m_hint->setObjectName(QStringLiteral("drillHint"));
-    m_hint->setAlignment(Qt::AlignCenter);
-    m_hint->setWordWrap(true);
+    m_hint = configureHint(m_texts, QStringLiteral("drillHint"));
     m_errorBox = new QLabel;
     m_errorBox->setObjectName(QStringLiteral("drillError"));
     m_errorBox->setWordWrap(true);
     m_errorBox->setTextFormat(Qt::PlainText);
     m_heading = headingLabel(QString());
-    m_text = new QPlainTextEdit;
-    m_text->setReadOnly(true);
-    m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // G-code reads left to right in every language; the box is dark in both themes.
-    m_text->setLayoutDirection(Qt::LeftToRight);
-    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #263238; color: #eceff1; }"));
-    m_load = new QPushButton;
-    follow([load = m_load] { load->setText(QStringLiteral("⇪ ") + k("ui.cl_loadInSim")); });
-    m_load->setObjectName(QStringLiteral("loadDrill"));
+    m_text = programBox(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_load = loadInSimulatorButton(m_texts, QStringLiteral("loadDrill"));
     connect(m_load, &QPushButton::clicked, this, [this] { load(); });
     column->addWidget(m_hint, 1);
     // The message keeps its own height at the top of the column.
@@ -206,13 +191,7 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, std::vector<TurretDrill> drills,
     column->addWidget(m_load);
     halves->addWidget(result, 1);
     // The page carries the theme's colours itself, light or dark, and follows its changes.
-    const auto restyle = [this, body] {
-        const bool dark = ui::isDarkView(this);
-        ui::applyTheme(this, dark);
-        body->setStyleSheet(pageStyle(ui::themeColors(dark)));
-    };
-    new ui::ThemeFollower(this, restyle);
-    restyle();
+    followPageTheme(this, body, pageStyle);
     refresh();
 }
 
@@ -232,11 +211,7 @@ QWidget* DrillCycleScreen::numberField(const QString& label, const QString& text
     return row;
 }
 
-QLineEdit* DrillCycleScreen::field(const QString& label) const
-{
-    const auto it = m_fields.find(label);
-    return it == m_fields.end() ? nullptr : it->second;
-}
+QLineEdit* DrillCycleScreen::field(const QString& label) const { return widgetUnder(m_fields, label); }
 
 QString DrillCycleScreen::heading() const { return m_heading->isHidden() ? QString() : m_heading->text(); }
 

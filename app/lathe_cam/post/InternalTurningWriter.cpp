@@ -134,15 +134,7 @@ std::string InternalTurningWriter::finishing() const
     // ahead of it, a mouth chamfer would come out as another slope and an
     // arc would not close on its centre.
     line(out, m_writer.feedMove(first.startX, first.startZ, o.finishFeed));
-    for (const ContourSegment& s : m_profile) {
-        // The arc in the block writer's form, which every control here reads:
-        // R (CR, L) negative for an arc over 180°.
-        if (s.type == ContourSegmentType::arc)
-            line(out, m_writer.arc(*s.clockwise, s.startX, s.startZ, *s.centerX, *s.centerZ, s.endX, s.endZ,
-                                   o.finishFeed));
-        else
-            line(out, m_writer.feedMove(s.endX, s.endZ, o.finishFeed));
-    }
+    profile_walk::appendProfileMoves(out, m_writer, m_profile, o.finishFeed);
     line(out, m_writer.rapid(o.boreDiameter - 4, kApproachZ, "RITIRO FINITURA"));
     line(out, m_writer.coolantOff());
     return out;

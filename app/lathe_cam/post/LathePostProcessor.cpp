@@ -688,13 +688,7 @@ Text LathePostProcessor::internalMachining() const
     const ContourSegment& first = finish.front();
     line(out, m_writer.rapid(first.startX, 2));
     line(out, m_writer.feedMove(first.startX, first.startZ, o.boringFeed));
-    for (const ContourSegment& s : finish) {
-        if (s.type == ContourSegmentType::arc)
-            line(out, m_writer.arc(*s.clockwise, s.startX, s.startZ, *s.centerX, *s.centerZ, s.endX, s.endZ,
-                                   o.boringFeed));
-        else
-            line(out, m_writer.feedMove(s.endX, s.endZ, o.boringFeed));
-    }
+    profile_walk::appendProfileMoves(out, m_writer, finish, o.boringFeed);
     const double lastX = finish.back().endX;
     line(out, m_writer.feedX(std::max(pilot - 1, std::min(lastX, pilot) - 1), o.boringFeed));
     line(out, m_writer.rapidZ(2, t("RITIRO FINALE", "FINAL RETRACT")));

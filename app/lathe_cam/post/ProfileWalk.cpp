@@ -123,4 +123,19 @@ std::vector<ContourSegment> sortedByStartZ(std::vector<ContourSegment> segments)
     return segments;
 }
 
+void appendProfileMoves(std::string& out, const dialects::PostBlockWriter& writer,
+                        const std::vector<ContourSegment>& profile, double feed)
+{
+    for (const ContourSegment& s : profile) {
+        const std::string block
+            = s.type == ContourSegmentType::arc
+                  ? writer.arc(*s.clockwise, s.startX, s.startZ, *s.centerX, *s.centerZ, s.endX, s.endZ, feed)
+                  : writer.feedMove(s.endX, s.endZ, feed);
+        if (!block.empty()) {
+            out += block;
+            out += '\n';
+        }
+    }
+}
+
 }  // namespace dorvilex::lathe_cam::profile_walk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cad/records/ContourSegment.h"
+#include "app/dialects/writers/PostBlockWriter.h"
 
 #include <cstddef>
 #include <optional>
@@ -43,5 +44,11 @@ double firstCrossing(const std::vector<Pt>& pts, double d, bool inner);
 std::vector<Pt> clipZ(const std::vector<Pt>& pts, double zHigh, double zLow);
 
 std::vector<ContourSegment> sortedByStartZ(std::vector<ContourSegment> segments);
+
+// The blocks that follow `profile` at `feed`, one a line: its lines as feed
+// moves, its arcs in the writer's form (R negative over 180°), which every
+// control here reads.
+void appendProfileMoves(std::string& out, const dialects::PostBlockWriter& writer,
+                        const std::vector<ContourSegment>& profile, double feed);
 
 }  // namespace dorvilex::lathe_cam::profile_walk

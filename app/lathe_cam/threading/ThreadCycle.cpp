@@ -244,6 +244,17 @@ core::Result<std::vector<std::string>> generateThreadProgram(const ThreadProgram
     // M04, as the post's threading: the lathe's tools cut turning that way
     // (M03 drags the insert's back on the part).
     std::vector<std::string> l;
+    // Both cycles end alike: back to the clearance point, coolant and spindle off.
+    const auto returnAndEnd = [&](const std::string& retreat, const std::string& end) {
+        l.push_back("");
+        l.push_back("(" + ie("Ritorno e fine", "Return and end") + ")");
+        l.push_back(retreat);
+        if (o.coolant)
+            l.push_back("M09");
+        l.push_back("M05");
+        l.push_back("");
+        l.push_back("(" + end + ")");
+    };
     const std::string name = designation(p, s);
     if (o.cycleType == TipoCicloFilettatura::g32) {
         l = {rule,
@@ -281,14 +292,7 @@ core::Result<std::vector<std::string>> generateThreadProgram(const ThreadProgram
             l.push_back("G32 Z" + f3(p.zEnd) + " F" + f3(P));
             l.push_back("G00 X" + f3(clearX));
         }
-        l.push_back("");
-        l.push_back("(" + ie("Ritorno e fine", "Return and end") + ")");
-        l.push_back("G00 Z" + f3(clearZ));
-        if (o.coolant)
-            l.push_back("M09");
-        l.push_back("M05");
-        l.push_back("");
-        l.push_back("(" + ie("Fine ciclo filettatura G32", "End of threading cycle G32") + ")");
+        returnAndEnd("G00 Z" + f3(clearZ), ie("Fine ciclo filettatura G32", "End of threading cycle G32"));
         return l;
     }
     l = {rule,
@@ -331,14 +335,8 @@ core::Result<std::vector<std::string>> generateThreadProgram(const ThreadProgram
     }
     l.push_back("G76 X" + f3(d) + " Z" + f3(p.zEnd) + " P" + std::to_string(rnd(h * 1000)) + " Q"
                 + std::to_string(rnd(s.firstCut * 1000)) + " F" + f3(P));
-    l.push_back("");
-    l.push_back("(" + ie("Ritorno e fine", "Return and end") + ")");
-    l.push_back("G00 X" + f3(clearX) + " Z" + f3(clearZ));
-    if (o.coolant)
-        l.push_back("M09");
-    l.push_back("M05");
-    l.push_back("");
-    l.push_back("(" + ie("Fine ciclo filettatura", "End of threading cycle") + ")");
+    returnAndEnd("G00 X" + f3(clearX) + " Z" + f3(clearZ),
+                 ie("Fine ciclo filettatura", "End of threading cycle"));
     return l;
 }
 

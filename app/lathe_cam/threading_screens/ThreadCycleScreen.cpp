@@ -3,6 +3,7 @@
 #include "app/core/base/NumberText.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/dialects/writers/PostBlockWriter.h"
+#include "app/lathe_cam/cycle_screens/CycleScreenParts.h"
 #include "app/ui/framework/Navigator.h"
 
 #include <QApplication>
@@ -295,8 +296,8 @@ QVBoxLayout* ThreadCycleScreen::section(QLabel* label, QVBoxLayout* form)
     return column;
 }
 
-QLineEdit* ThreadCycleScreen::decimalField(const char* key, const char* unit, QVBoxLayout* column,
-                                           std::function<void(double)> set)
+QLineEdit* ThreadCycleScreen::fieldRow(const char* key, Qt::InputMethodHints hints, const QString& unit,
+                                       QVBoxLayout* column)
 {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
@@ -304,9 +305,20 @@ QLineEdit* ThreadCycleScreen::decimalField(const char* key, const char* unit, QV
     line->addWidget(keyLabel(key), 1);
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(key));
-    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    edit->setInputMethodHints(hints);
     line->addWidget(edit, 1);
-    line->addWidget(new QLabel(QString::fromUtf8(unit)));
+    if (!unit.isEmpty())
+        line->addWidget(new QLabel(unit));
+    column->addWidget(row);
+    m_fields[QString::fromLatin1(key)] = edit;
+    m_rows[QString::fromLatin1(key)] = row;
+    return edit;
+}
+
+QLineEdit* ThreadCycleScreen::decimalField(const char* key, const char* unit, QVBoxLayout* column,
+                                           std::function<void(double)> set)
+{
+    auto* edit = fieldRow(key, Qt::ImhFormattedNumbersOnly, QString::fromUtf8(unit), column);
     connect(edit, &QLineEdit::textChanged, this, [this, set = std::move(set)](const QString& text) {
         if (m_filling)
             return;
@@ -316,9 +328,6 @@ QLineEdit* ThreadCycleScreen::decimalField(const char* key, const char* unit, QV
         if (ok && !text.contains(','))
             set(v);
     });
-    column->addWidget(row);
-    m_fields[QString::fromLatin1(key)] = edit;
-    m_rows[QString::fromLatin1(key)] = row;
     return edit;
 }
 
@@ -326,16 +335,7 @@ QLineEdit* ThreadCycleScreen::integerField(const char* key, const QString& suffi
                                            std::optional<int> maximum, QVBoxLayout* column,
                                            std::function<void(int)> set)
 {
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(keyLabel(key), 1);
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(key));
-    edit->setInputMethodHints(Qt::ImhDigitsOnly);
-    line->addWidget(edit, 1);
-    if (!suffix.isEmpty())
-        line->addWidget(new QLabel(suffix));
+    auto* edit = fieldRow(key, Qt::ImhDigitsOnly, suffix, column);
     // The TPI field has no limits; the others keep their value within them.
     const bool limited = minimum > 0;
     connect(edit, &QLineEdit::textChanged, this,
@@ -355,9 +355,6 @@ QLineEdit* ThreadCycleScreen::integerField(const char* key, const QString& suffi
                     m_filling = false;
                 }
             });
-    column->addWidget(row);
-    m_fields[QString::fromLatin1(key)] = edit;
-    m_rows[QString::fromLatin1(key)] = row;
     return edit;
 }
 
@@ -454,17 +451,9 @@ void ThreadCycleScreen::update()
     m_run->setEnabled(m_form.programLines.has_value() && !m_form.errorText);
 }
 
-QLineEdit* ThreadCycleScreen::field(const QString& key) const
-{
-    const auto it = m_fields.find(key);
-    return it == m_fields.end() ? nullptr : it->second;
-}
+QLineEdit* ThreadCycleScreen::field(const QString& key) const { return widgetUnder(m_fields, key); }
 
-QComboBox* ThreadCycleScreen::dropdown(const QString& key) const
-{
-    const auto it = m_dropdowns.find(key);
-    return it == m_dropdowns.end() ? nullptr : it->second;
-}
+QComboBox* ThreadCycleScreen::dropdown(const QString& key) const { return widgetUnder(m_dropdowns, key); }
 
 QString ThreadCycleScreen::previewText() const
 {

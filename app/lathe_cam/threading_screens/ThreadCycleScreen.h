@@ -47,6 +47,10 @@ public:
     void copyProgram();
 
 private:
+    // A labelled field under `key` with its unit (none: nothing after it),
+    // added to `column` and kept by the key.
+    QLineEdit* fieldRow(const char* key, Qt::InputMethodHints hints, const QString& unit,
+                        QVBoxLayout* column);
     QLineEdit* decimalField(const char* key, const char* unit, QVBoxLayout* column,
                             std::function<void(double)> set);
     QLineEdit* integerField(const char* key, const QString& suffix, int minimum, std::optional<int> maximum,

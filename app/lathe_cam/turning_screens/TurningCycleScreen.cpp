@@ -2,6 +2,7 @@
 
 #include "app/core/base/NumberText.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe_cam/cycle_screens/CycleScreenParts.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
@@ -139,23 +140,14 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     form->addWidget(keyHeading("ui.cl_cutStrategy"));
     m_strategy = keyDropdown({kStrategyLabels[0], kStrategyLabels[1], kStrategyLabels[2]}, "cutStrategy");
     form->addWidget(m_strategy);
-    // The same words as the drilling generator's button, which the hint names.
-    m_generate = new QPushButton(QStringLiteral("CALCOLA E GENERA G-CODE"));
-    m_generate->setObjectName(QStringLiteral("generateTurning"));
+    m_generate = generateProgramButton(QStringLiteral("generateTurning"));
     connect(m_generate, &QPushButton::clicked, this, [this] { generate(); });
     form->addWidget(m_generate);
     form->addStretch(1);
-    auto* formScroll = new QScrollArea;
-    formScroll->setWidgetResizable(true);
-    formScroll->setWidget(formHost);
-    halves->addWidget(formScroll, 1);
+    halves->addWidget(formScroll(formHost), 1);
 
     m_right = new QStackedWidget;
-    auto* hint = new QLabel;
-    follow([hint] { hint->setText(k("ui.cl_configureHint")); });
-    hint->setObjectName(QStringLiteral("turningHint"));
-    hint->setAlignment(Qt::AlignCenter);
-    hint->setWordWrap(true);
+    auto* hint = configureHint(m_texts, QStringLiteral("turningHint"));
     hint->setForegroundRole(QPalette::PlaceholderText);
     m_right->addWidget(hint);
 
@@ -189,18 +181,11 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     connect(m_copy, &QPushButton::clicked, this, [this] { copyProgram(); });
     programHead->addWidget(m_copy);
     column->addLayout(programHead);
-    m_text = new QPlainTextEdit;
+    m_text = programBox(monospace());
     m_text->setObjectName(QStringLiteral("turningProgram"));
-    m_text->setReadOnly(true);
-    m_text->setFont(monospace());
     m_text->setMinimumHeight(260);
-    // G-code reads left to right in every language; the box is dark in both themes.
-    m_text->setLayoutDirection(Qt::LeftToRight);
-    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #263238; color: #eceff1; }"));
     column->addWidget(m_text, 1);
-    m_load = new QPushButton;
-    follow([load = m_load] { load->setText(QStringLiteral("⇪ ") + k("ui.cl_loadInSim")); });
-    m_load->setObjectName(QStringLiteral("loadTurning"));
+    m_load = loadInSimulatorButton(m_texts, QStringLiteral("loadTurning"));
     connect(m_load, &QPushButton::clicked, this, [this] { load(); });
     column->addWidget(m_load);
     auto* resultScroll = new QScrollArea;
@@ -209,13 +194,7 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     m_right->addWidget(resultScroll);
     halves->addWidget(m_right, 1);
     // The page carries the theme's colours itself, light or dark, and follows its changes.
-    const auto restyle = [this, body] {
-        const bool dark = ui::isDarkView(this);
-        ui::applyTheme(this, dark);
-        body->setStyleSheet(pageStyle(ui::themeColors(dark)));
-    };
-    new ui::ThemeFollower(this, restyle);
-    restyle();
+    followPageTheme(this, body, pageStyle);
     refresh();
 }
 
@@ -263,11 +242,7 @@ QLineEdit* TurningCycleScreen::numberField(const char* key, const char* text, QV
     return edit;
 }
 
-QLineEdit* TurningCycleScreen::field(const QString& key) const
-{
-    const auto it = m_fields.find(key);
-    return it == m_fields.end() ? nullptr : it->second;
-}
+QLineEdit* TurningCycleScreen::field(const QString& key) const { return widgetUnder(m_fields, key); }
 
 QString TurningCycleScreen::resultValue(const QString& key) const
 {

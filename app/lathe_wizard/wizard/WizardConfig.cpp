@@ -31,36 +31,9 @@ public:
         }
         return &m_json.at(key);
     }
-    bool boolean(const char* key, bool& out)
-    {
-        const nlohmann::json* v = at(key);
-        if (!v)
-            return false;
-        if (!v->is_boolean())
-            return fail(key);
-        out = v->get<bool>();
-        return true;
-    }
-    bool integer(const char* key, int& out)
-    {
-        const nlohmann::json* v = at(key);
-        if (!v)
-            return false;
-        if (!v->is_number_integer())
-            return fail(key);
-        out = v->get<int>();
-        return true;
-    }
-    bool number(const char* key, double& out)
-    {
-        const nlohmann::json* v = at(key);
-        if (!v)
-            return false;
-        if (!v->is_number())
-            return fail(key);
-        out = v->get<double>();
-        return true;
-    }
+    bool boolean(const char* key, bool& out) { return read(key, out, &nlohmann::json::is_boolean); }
+    bool integer(const char* key, int& out) { return read(key, out, &nlohmann::json::is_number_integer); }
+    bool number(const char* key, double& out) { return read(key, out, &nlohmann::json::is_number); }
     bool optionalText(const char* key, std::optional<std::string>& out)
     {
         const nlohmann::json* v = at(key);
@@ -84,6 +57,19 @@ public:
     const std::string& error() const { return m_error; }
 
 private:
+    // The value at `key` when `holds` says it has T's kind.
+    template <typename T>
+    bool read(const char* key, T& out, bool (nlohmann::json::*holds)() const)
+    {
+        const nlohmann::json* v = at(key);
+        if (!v)
+            return false;
+        if (!(v->*holds)())
+            return fail(key);
+        out = v->get<T>();
+        return true;
+    }
+
     const nlohmann::json& m_json;
     std::string m_error;
 };

@@ -57,6 +57,22 @@ inline float getFloat(const char* in)
     return std::bit_cast<float>(bits);
 }
 
+// Whether the offset (ex, ey) lies within `radius`, as hypot tells it: the
+// square decides away from the rim, hypot only near it (under a flat bottom
+// the distance is wanted for nothing else).
+inline bool withinRadius(double ex, double ey, double radius)
+{
+    const double margin = 1e-6 * (1.0 + radius);
+    if (radius > margin) {
+        const double d2 = ex * ex + ey * ey;
+        if (d2 <= (radius - margin) * (radius - margin))
+            return true;
+        if (d2 >= (radius + margin) * (radius + margin))
+            return false;
+    }
+    return std::hypot(ex, ey) <= radius;
+}
+
 std::string encodeBase64(const QByteArray& raw)
 {
     const QByteArray b64 = raw.toBase64();
@@ -81,9 +97,7 @@ HeightMap::HeightMap(int nx, int ny, double step, double ox, double oy, double b
       m_tileTops(static_cast<std::size_t>(m_tnx) * static_cast<std::size_t>((m_ny + kTile - 1) / kTile),
                  asFloat(topZ)),
       m_tileStale(m_tileTops.size(), 0),
-      m_runPiece(static_cast<std::size_t>(m_ny), 0),
-      m_runLo(static_cast<std::size_t>(m_ny), 0),
-      m_runHi(static_cast<std::size_t>(m_ny), -1)
+      m_runs(static_cast<std::size_t>(m_ny))
 {
     markAllDirty();
 }
@@ -269,6 +283,9 @@ std::optional<double> HeightMap::sampleAround(const cnc::ToolEnvelope* envelope,
     const bool cone = type == MillingToolType::chamferMill || type == MillingToolType::drillBit;
     const bool profileAboveTip
         = type != MillingToolType::parabolicMill && (!cone || (tipAngle > 0.0 ? tipAngle : 90.0) < 180.0);
+    // A profile that rises from its tip and stands at 0 at the rim is flat.
+    const bool flat = profileAboveTip
+                      && cutterProfileHeight(type, envelope, radius, radius, cornerRadius, tipAngle) == 0.0;
     const int j0 = static_cast<int>(rLo), j1 = static_cast<int>(rHi);
     const int c0 = static_cast<int>(cLo), c1 = static_cast<int>(cHi);
     std::optional<double> best;
@@ -286,12 +303,17 @@ std::optional<double> HeightMap::sampleAround(const cnc::ToolEnvelope* envelope,
                                         ti * kTile + kTile - 1);
                 for (int i = i0; i <= i1; ++i) {
                     const double cx = (i + 0.5) * m_step + m_ox;
-                    const double d = std::hypot(cx - x, cy - y);
-                    if (d > radius)
-                        continue;
-                    const double above
-                        = m_heights[index(i, j)]
-                          - cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
+                    double rise = 0.0;
+                    if (flat) {
+                        if (!withinRadius(cx - x, cy - y, radius))
+                            continue;
+                    } else {
+                        const double d = std::hypot(cx - x, cy - y);
+                        if (d > radius)
+                            continue;
+                        rise = cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
+                    }
+                    const double above = m_heights[index(i, j)] - rise;
                     if (!best || above > *best)
                         best = above;
                 }
@@ -314,6 +336,28 @@ std::optional<double> HeightMap::heightAfter(const LevelSweep& sweep, MillingToo
     // The cell's centre against the sweep's nearest point, as cutSegment
     // measures it.
     const double cx = (i + 0.5) * m_step + m_ox, cy = (j + 0.5) * m_step + m_oy;
+    // Under a flat bottom the depth does not hang on the distance: a centre
+    // clearly inside or outside the rim is told by the square, with no hypot.
+    const bool flat = !(type == MillingToolType::ballEndMill || type == MillingToolType::chamferMill
+                        || type == MillingToolType::drillBit || type == MillingToolType::parabolicMill
+                        || (type == MillingToolType::endMill && cornerRadius > 0.0));
+    const double margin = 1e-6 * (1.0 + radius);
+    auto underFlatBottom = [&]() -> double {
+        if (sweep.z >= m_topZ)
+            return stored;
+        // As the profile adds it: 0 (the same bits, a -0 top included).
+        const double z = std::max(sweep.z + 0.0, m_bottomZ);
+        return z < stored ? static_cast<double>(asFloat(z)) : static_cast<double>(stored);
+    };
+    // Well inside the disk at the sweep's end, the sweep's nearest point is
+    // no farther than that end (nor than its start, a micrometre away, when
+    // the sweep is a point): the square below would say inside too. A run's
+    // next piece ends there, so its check needs no projection.
+    if (flat && radius > 2.0 * margin) {
+        const double fx = cx - sweep.x1, fy = cy - sweep.y1;
+        if (fx * fx + fy * fy <= (radius - 2.0 * margin) * (radius - 2.0 * margin))
+            return underFlatBottom();
+    }
     const double dx = sweep.x1 - sweep.x0, dy = sweep.y1 - sweep.y0;
     const double len2 = dx * dx + dy * dy;
     double q = 0.0;
@@ -322,23 +366,12 @@ std::optional<double> HeightMap::heightAfter(const LevelSweep& sweep, MillingToo
         q = along < 0.0 ? 0.0 : along >= len2 ? 1.0 : along / len2;
     }
     const double ex = cx - (sweep.x0 + q * dx), ey = cy - (sweep.y0 + q * dy);
-    // Under a flat bottom the depth does not hang on the distance: a centre
-    // clearly inside or outside the rim is told by the square, with no hypot.
-    const bool flat = !(type == MillingToolType::ballEndMill || type == MillingToolType::chamferMill
-                        || type == MillingToolType::drillBit || type == MillingToolType::parabolicMill
-                        || (type == MillingToolType::endMill && cornerRadius > 0.0));
-    const double margin = 1e-6 * (1.0 + radius);
     if (flat && radius > margin) {
         const double d2 = ex * ex + ey * ey;
         if (d2 >= (radius + margin) * (radius + margin))
             return stored;
-        if (d2 <= (radius - margin) * (radius - margin)) {
-            if (sweep.z >= m_topZ)
-                return stored;
-            // As the profile adds it: 0 (the same bits, a -0 top included).
-            const double z = std::max(sweep.z + 0.0, m_bottomZ);
-            return z < stored ? static_cast<double>(asFloat(z)) : static_cast<double>(stored);
-        }
+        if (d2 <= (radius - margin) * (radius - margin))
+            return underFlatBottom();
     }
     const double d = std::hypot(ex, ey);
     if (std::abs(d - radius) <= 1e-9 * (1.0 + radius))
@@ -382,6 +415,102 @@ constexpr Span kWholeRow{-std::numeric_limits<double>::infinity(), std::numeric_
 Span meet(Span a, Span b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
 
 }  // namespace
+
+// What a walk along a chain reads of its piece: the row's offsets are
+// worked out once per row, and the rest of `nearest` in the same order, to
+// the same bits (walks are for finite pieces, where 0·dx is a zero). Only the
+// squares of the offsets are read, so the sign of a zero is free.
+struct HeightMap::ChainWalk {
+    ChainWalk(HeightMap& map, std::uint64_t lastPiece, int c0, int c1, double x0, double y0, double dx,
+              double dy, double reach2, double walkT2, double floor)
+        : heights(map.m_heights.data()),
+          runs(map.m_runs.data()),
+          nx(static_cast<std::size_t>(map.m_nx)),
+          lastPiece(lastPiece),
+          c0(c0),
+          c1(c1),
+          step(map.m_step),
+          ox(map.m_ox),
+          oy(map.m_oy),
+          x0(x0),
+          y0(y0),
+          dx(dx),
+          dy(dy),
+          len2(dx * dx + dy * dy),
+          xEnd(x0 + dx),
+          yEnd(y0 + dy),
+          reach2(reach2),
+          walkT2(walkT2),
+          floor(floor)
+    {
+    }
+
+    float* heights;
+    Run* runs;
+    std::size_t nx;
+    std::uint64_t lastPiece;
+    int c0, c1;
+    double step, ox, oy, x0, y0, dx, dy, len2, xEnd, yEnd, reach2, walkT2, floor;
+
+    double rowY(int j) const { return (j + 0.5) * step + oy; }
+    // Whether the row holds a run of the last piece that the walk can go on from.
+    bool walksFrom(const Run& run, double cy) const
+    {
+        const double t = cy - y0;
+        return run.piece == lastPiece && t * t <= walkT2;
+    }
+    // Whether the centre of cell i of the row at cy lies within reach of the piece.
+    bool reaches(int i, double cy) const
+    {
+        const double t = cy - y0, cx = (i + 0.5) * step + ox;
+        const double along = (cx - x0) * dx + t * dy;
+        double e2;
+        if (along < 0.0) {
+            const double ex = cx - x0;
+            e2 = ex * ex + t * t;
+        } else if (along >= len2) {
+            const double ex = cx - xEnd, ey = cy - yEnd;
+            e2 = ex * ex + ey * ey;
+        } else {
+            const double q = along / len2;
+            const double ex = cx - (x0 + q * dx), ey = cy - (y0 + q * dy);
+            e2 = ex * ex + ey * ey;
+        }
+        return e2 <= reach2;
+    }
+    // Where a walk from cell `edge` by `Dir` over cells at or below the
+    // floor gets to within the columns under the cutter: the last such cell,
+    // or `edge` itself.
+    template <int Dir>
+    int overCutGround(const float* cells, int edge) const
+    {
+        const int stop = Dir > 0 ? c1 : c0;
+        while ((stop - edge) * Dir > 0 && cells[edge + Dir] <= floor)
+            edge += Dir;
+        return edge;
+    }
+};
+
+int HeightMap::walkCutGround(const ChainWalk& w, int j, int last)
+{
+    for (; j <= last; ++j) {
+        Run& run = w.runs[static_cast<std::size_t>(j)];
+        const double cy = w.rowY(j);
+        if (!w.walksFrom(run, cy))
+            return j;
+        const float* const cells = w.heights + w.nx * static_cast<std::size_t>(j);
+        // Out from each side of the run: a cell above the floor within
+        // reach is the cut's, out of reach it ends that side.
+        const int b = w.overCutGround<1>(cells, run.hi);
+        if (b < w.c1 && w.reaches(b + 1, cy))
+            return j;
+        const int a = w.overCutGround<-1>(cells, run.lo);
+        if (a > w.c0 && w.reaches(a - 1, cy))
+            return j;
+        run = {w.lastPiece + 1, a, b};
+    }
+    return j;
+}
 
 bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType type, double cornerRadius,
                            double radius, double tipAngle, double x0, double x1, double y0, double y1,
@@ -450,14 +579,14 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     const bool chained = !point && profileAboveTip && previous.valid && previous.x == x0 && previous.y == y0
                          && previous.z == z0 && previous.type == type && previous.radius == radius
                          && previous.cornerRadius == cornerRadius && previous.tipAngle == tipAngle;
-    const bool flatDisk
-        = chained && z1 >= z0
-          && cutterProfileHeight(type, envelope, radius, radius, cornerRadius, tipAngle) == 0.0;
+    // A profile that rises from its tip and stands at 0 at the rim is flat:
+    // under it the distance only tells whether a cell is under the cutter.
+    const bool flat = profileAboveTip
+                      && cutterProfileHeight(type, envelope, radius, radius, cornerRadius, tipAngle) == 0.0;
+    const bool flatDisk = chained && z1 >= z0 && flat;
     // A flat cutter level or rising leaves a run in each row it sweeps;
     // going on along a chain it walks out from the run the last piece left.
-    const bool leavesRuns
-        = !point && profileAboveTip && z1 >= z0
-          && (flatDisk || cutterProfileHeight(type, envelope, radius, radius, cornerRadius, tipAngle) == 0.0);
+    const bool leavesRuns = !point && z1 >= z0 && flat;
     const double doneR = radius * (1.0 - 1e-9);
     // Rows where the start's disk holds a cell centre in the middle of its
     // chord, which the last piece's run therefore holds.
@@ -507,11 +636,17 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     };
     // The exact test and the cut of one cell.
     auto lower = [&](float& cell, int i, int j, const Nearest& n) {
-        const double d = std::hypot(n.ex, n.ey);
-        if (d > radius)
-            return;
-        double z
-            = z0 + n.q * (z1 - z0) + cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
+        double rise = 0.0;
+        if (flat) {
+            if (!withinRadius(n.ex, n.ey, radius))
+                return;
+        } else {
+            const double d = std::hypot(n.ex, n.ey);
+            if (d > radius)
+                return;
+            rise = cutterProfileHeight(type, envelope, d, radius, cornerRadius, tipAngle);
+        }
+        double z = z0 + n.q * (z1 - z0) + rise;
         z = std::max(z, m_bottomZ);
         if (z < cell) {
             removed += cell - z;
@@ -531,81 +666,72 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
     // The grid and the rows' runs through plain pointers: the loops below
     // call out (the profile, hypot), after which members would be read again.
     float* const heights = m_heights.data();
-    std::uint64_t* const runPiece = m_runPiece.data();
-    int* const runLo = m_runLo.data();
-    int* const runHi = m_runHi.data();
-    auto leaveRun = [&](int j, int a, int b) {
-        const auto k = static_cast<std::size_t>(j);
-        runPiece[k] = lastPiece + 1;
-        runLo[k] = a;
-        runHi[k] = b;
-    };
-    // A walk reads few cells of many rows, so what `nearest` works out for
-    // the row alone is worked out once per row; the rest is the same
-    // arithmetic in the same order, and the same bits (walks are for finite
-    // pieces, where 0·dx is a zero). Only the squares of the offsets are
-    // read before a cut, so the sign of a zero is free.
-    const double step = m_step, ox = m_ox;
-    const double xEnd = x0 + dx, yEnd = y0 + dy;
+    Run* const runs = m_runs.data();
+    auto leaveRun = [&](int j, int a, int b) { runs[static_cast<std::size_t>(j)] = {lastPiece + 1, a, b}; };
+    const ChainWalk walk(*this, lastPiece, c0, c1, x0, y0, dx, dy, reach2, walkT2, untouchedAtOrBelow);
     // Whether the blocks of the current block row under the cutter hold a
     // cell above the floor; rows where none does are left alone.
     const bool skipCutGround = std::isfinite(untouchedAtOrBelow);
-    int tileRow = -1;
+    int tileRowLast = r0 - 1;
     bool tileRowCut = false;
     for (int j = r0; j <= r1; ++j) {
-        // Rows of cut ground first, walks or not: nothing in them can change,
-        // and a row left without a run only sends the next piece the long way.
+        // Rows of cut ground first, walks or not: nothing in them can change.
+        // Every cell of the row under the cutter is at or below the floor,
+        // and so the level: that is the run the row leaves.
         if (skipCutGround) {
-            if (j / kTile != tileRow) {
-                tileRow = j / kTile;
+            if (j > tileRowLast) {
+                const int tileRow = j / kTile;
+                tileRowLast = tileRow * kTile + kTile - 1;
                 tileRowCut = true;
                 for (int ti = c0 / kTile; ti <= c1 / kTile && tileRowCut; ++ti)
                     tileRowCut = tileTop(ti, tileRow) <= untouchedAtOrBelow;
             }
-            if (tileRowCut)
+            if (tileRowCut) {
+                if (leavesRuns)
+                    leaveRun(j, c0, c1);
                 continue;
+            }
         }
         if (walks) {
-            const auto k = static_cast<std::size_t>(j);
-            const double cy = (j + 0.5) * m_step + m_oy;
-            const double t = cy - y0;
-            if (runPiece[k] == lastPiece && t * t <= walkT2) {
-                int a = runLo[k], b = runHi[k];
-                const double alongY = t * dy, eyStart2 = t * t, eyEnd = cy - yEnd, eyEnd2 = eyEnd * eyEnd;
+            // The rows that need no cut in one go; then the first that does.
+            const int done = walkCutGround(walk, j, skipCutGround ? std::min(r1, tileRowLast) : r1);
+            if (done > j) {
+                j = done - 1;
+                continue;
+            }
+            Run& run = runs[static_cast<std::size_t>(j)];
+            const double cy = walk.rowY(j);
+            if (walk.walksFrom(run, cy)) {
                 float* const cells = heights + index(0, j);
-                // From each side of the run out, cell after cell, up to the
-                // first one out of reach: the cells in reach in a row are one
-                // span, and the run lies in it. Each cell left at or below the
-                // end's level widens the run.
-                for (int dir = 1; dir >= -1; dir -= 2) {
-                    int& edge = dir > 0 ? b : a;
-                    for (int i = dir > 0 ? std::max(b + 1, c0) : std::min(a - 1, c1); i >= c0 && i <= c1;
-                         i += dir) {
-                        const double cx = (i + 0.5) * step + ox;
-                        const double along = (cx - x0) * dx + alongY;
-                        double e2;
-                        if (along < 0.0) {
-                            const double ex = cx - x0;
-                            e2 = ex * ex + eyStart2;
-                        } else if (along >= len2) {
-                            const double ex = cx - xEnd;
-                            e2 = ex * ex + eyEnd2;
-                        } else {
-                            const double q = along / len2;
-                            const double ex = cx - (x0 + q * dx), ey = cy - (y0 + q * dy);
-                            e2 = ex * ex + ey * ey;
-                        }
-                        if (e2 > reach2)
-                            break;
-                        float& cell = cells[i];
-                        if (cell > untouchedAtOrBelow)
-                            lower(cell, i, j, nearest(i, cy));
-                        if (cell > level)
-                            break;
-                        edge = i;
-                    }
+                // A cell above the floor: the walk goes on past it when it
+                // lies in reach and the cut leaves it at the end's level.
+                auto cutsDown = [&](int i) {
+                    if (!walk.reaches(i, cy))
+                        return false;
+                    float& cell = cells[i];
+                    lower(cell, i, j, nearest(i, cy));
+                    return cell <= level;
+                };
+                // Out from each side of the run, cell after cell, within the
+                // columns under the cutter. A cell at or below the floor needs
+                // no cut and widens the run as it stands, in reach or not;
+                // above it, the first cell out of reach ends the walk (the
+                // cells in reach in a row are one span, and the run meets it),
+                // and so does one the cut leaves above the end's level.
+                int a = run.lo, b = run.hi;
+                for (;;) {
+                    b = walk.overCutGround<1>(cells, b);
+                    if (b >= c1 || !cutsDown(b + 1))
+                        break;
+                    ++b;
                 }
-                leaveRun(j, a, b);
+                for (;;) {
+                    a = walk.overCutGround<-1>(cells, a);
+                    if (a <= c0 || !cutsDown(a - 1))
+                        break;
+                    --a;
+                }
+                run = {lastPiece + 1, a, b};
                 continue;
             }
         }

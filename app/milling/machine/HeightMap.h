@@ -95,6 +95,14 @@ public:
                     double radius, double tipAngle, double x0, double x1, double y0, double y1, double z0,
                     double z1);
 
+    // The next cut sweeps every cell under its cutter, as a first one does,
+    // instead of going on from the ground the last cut is known to have left.
+    void forgetLastCut()
+    {
+        m_lastCut.valid = false;
+        ++m_piece;
+    }
+
     nlohmann::ordered_json toJson() const;
     // None without a map, on a wrong type and on a size past the bounds; an
     // uncut grid when the heights are not exactly 4·nx·ny bytes of Base64.
@@ -108,11 +116,6 @@ private:
         return static_cast<std::size_t>(i) + static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(j);
     }
     void widenDirty(int i0, int i1, int j0, int j1);
-    void forgetLastCut()
-    {
-        m_lastCut.valid = false;
-        ++m_piece;
-    }
     // The highest cell of a block of kTile × kTile cells, worked out again
     // after a cell of it changed. Inline: a cut asks it of every block row
     // under the cutter, and nearly always it is still known.
@@ -160,14 +163,21 @@ private:
     // Worked out when read: a cache of the heights.
     mutable std::vector<float> m_tileTops;
     mutable std::vector<std::uint8_t> m_tileStale;
-    // Per row, a run of cells (m_runLo .. m_runHi) that stand at or below
-    // the level of the last piece, when that piece (m_piece) left it: a flat
-    // cutter going on from there has nothing to cut in it, and the new cells
-    // lie next to it.
+    // Per row, a run of cells (lo .. hi) that stand at or below the level of
+    // the last piece, when that piece (m_piece) left it: a flat cutter going
+    // on from there has nothing to cut in it, and the new cells lie next to
+    // it. One record a row, so that a row's run is one read.
+    struct Run {
+        std::uint64_t piece = 0;
+        int lo = 0, hi = -1;
+    };
     std::uint64_t m_piece = 1;
-    std::vector<std::uint64_t> m_runPiece;
-    std::vector<int> m_runLo;
-    std::vector<int> m_runHi;
+    std::vector<Run> m_runs;
+    // A flat cutter's piece going on along a chain, as its walk reads it.
+    struct ChainWalk;
+    // Walks rows j .. last that need no cut; the first row that does (or
+    // last + 1) is returned, its run untouched.
+    static int walkCutGround(const ChainWalk& w, int j, int last);
 };
 
 }  // namespace dorvilex::milling

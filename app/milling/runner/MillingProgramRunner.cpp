@@ -930,12 +930,12 @@ bool MillingProgramRunner::completeLevelRun(std::size_t count)
     // The clock stands still while a run is completed: once is as every piece.
     m.machineStatus().accumulateWorkingTime();
     m.setLastMoveRapid(false);
-    for (std::size_t k = 0; k < count; ++k) {
-        const MillingMotionSegment seg = m_modal.pendingMotions[m_head++];
+    const std::span<const MillingMotionSegment> done(m_modal.pendingMotions.data() + m_head, count);
+    for (const MillingMotionSegment& seg : done)
         m.placeTool(seg.x, seg.y, seg.z);
-        if (onSegment)
-            onSegment(seg);
-    }
+    m_head += count;
+    if (onSegments)
+        onSegments(done);
     m_removedVolume += removed;
     m_load.addRemovedVolume(removed);
     return true;
@@ -967,13 +967,14 @@ bool MillingProgramRunner::completeAirRun(std::size_t count)
     MillingState& m = *m_machine;
     // The clock stands still while a run is completed: once is as every piece.
     m.machineStatus().accumulateWorkingTime();
-    for (std::size_t k = 0; k < count; ++k) {
-        const MillingMotionSegment seg = m_modal.pendingMotions[m_head++];
+    const std::span<const MillingMotionSegment> done(m_modal.pendingMotions.data() + m_head, count);
+    for (const MillingMotionSegment& seg : done) {
         m.setLastMoveRapid(seg.type == MillingToolPathType::rapid);
         m.placeTool(seg.x, seg.y, seg.z);
-        if (onSegment)
-            onSegment(seg);
     }
+    m_head += count;
+    if (onSegments)
+        onSegments(done);
     return true;
 }
 
@@ -987,8 +988,8 @@ void MillingProgramRunner::completeSegment()
     m.setLastMoveRapid(rapid);
     m.placeTool(seg.x, seg.y, seg.z);
     m.machineStatus().accumulateWorkingTime();
-    if (onSegment)
-        onSegment(seg);
+    if (onSegments)
+        onSegments({&seg, 1});
 
     if (m_modal.dryRun || !m_stock)
         return;

@@ -138,8 +138,11 @@ public:
     // Programs that reached M2 or M30 since the load.
     int programEnds() const { return m_programEnds; }
 
-    // Told of every piece completed, with its workpiece-frame end, before its checks.
-    std::function<void(const MillingMotionSegment&)> onSegment;
+    // Told of the pieces completed, in order, each with its workpiece-frame
+    // end, before their checks: one at a time, or the pieces of a run cut or
+    // passed at once in one call, so that a long run costs one call, not one
+    // per piece. The handler only reads them; it must not drive the runner.
+    std::function<void(std::span<const MillingMotionSegment>)> onSegments;
     // Told of every alarm: code, 1-based text line (none outside a program line), text, error.
     std::function<void(const MillingAlarm&, std::optional<int> line)> onAlarm;
     // Debug-console lines of the runner.

@@ -295,21 +295,18 @@ void MillingCadEditor::undo()
         arcPoints.pop_back();
         return;
     }
-    if (undoStack.empty())
-        return;
-    redoStack.push_back(snapshot());
-    EditorSnapshot s = std::move(undoStack.back());
-    undoStack.pop_back();
-    applySnapshot(std::move(s));
+    stepBack(undoStack, redoStack);
 }
 
-void MillingCadEditor::redo()
+void MillingCadEditor::redo() { stepBack(redoStack, undoStack); }
+
+void MillingCadEditor::stepBack(std::vector<EditorSnapshot>& from, std::vector<EditorSnapshot>& to)
 {
-    if (redoStack.empty())
+    if (from.empty())
         return;
-    undoStack.push_back(snapshot());
-    EditorSnapshot s = std::move(redoStack.back());
-    redoStack.pop_back();
+    to.push_back(snapshot());
+    EditorSnapshot s = std::move(from.back());
+    from.pop_back();
     applySnapshot(std::move(s));
 }
 
@@ -323,16 +320,21 @@ void MillingCadEditor::setTool(MillingDrawingTool t)
     arcStep = 0;
 }
 
-void MillingCadEditor::clearAll()
+void MillingCadEditor::clearDrawing()
 {
-    if (elements.empty())
-        return;
-    pushUndoSnapshot();
     elements.clear();
     dimensions.clear();
     selectedIndex.reset();
     selection.clear();
     selectedDimension.reset();
+}
+
+void MillingCadEditor::clearAll()
+{
+    if (elements.empty())
+        return;
+    pushUndoSnapshot();
+    clearDrawing();
     rebuildCamLayers();
 }
 
@@ -402,11 +404,7 @@ void MillingCadEditor::afterSave(const std::string& id, const std::string& name)
 
 void MillingCadEditor::resetToEmptyDrawing()
 {
-    elements.clear();
-    dimensions.clear();
-    selectedIndex.reset();
-    selection.clear();
-    selectedDimension.reset();
+    clearDrawing();
     drawingId.reset();
     drawingName.reset();
     dirty = false;
@@ -416,11 +414,7 @@ void MillingCadEditor::resetToEmptyDrawing()
 void MillingCadEditor::applyExampleDrawing(const std::string& name)
 {
     pushUndoSnapshot();
-    elements.clear();
-    dimensions.clear();
-    selectedIndex.reset();
-    selection.clear();
-    selectedDimension.reset();
+    clearDrawing();
     drawingId.reset();
     drawingName = name;
     stockWidth = 120.0;

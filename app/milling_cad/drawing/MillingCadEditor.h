@@ -250,6 +250,14 @@ private:
     void addSnapPointMm(Point mm);
     void insertElementAt(int index, MillingCadElement e);
     std::vector<Point> toMm(const std::vector<Point>& canvas) const;
+    // No element, no dimension and nothing selected (no undo step).
+    void clearDrawing();
+    // A two-tap tool's tap: the first is kept as the pending point and gives
+    // none, the second gives the first.
+    std::optional<Point> secondTap(Point q);
+    // Undo and redo: the last snapshot of `from` comes back, the drawing as it
+    // is goes onto `to`.
+    void stepBack(std::vector<EditorSnapshot>& from, std::vector<EditorSnapshot>& to);
 
     EditorHooks m_hooks;
 };

@@ -209,10 +209,7 @@ Json MillingCamProject::toJson() const
     out["workpieceDepth"] = workpieceDepth;
     out["workOffset"] = workOffset;
     out["toolCompensation"] = toolCompensation;
-    Json list = Json::array();
-    for (const MillingCamLayer& l : layers)
-        list.push_back(l.toJson());
-    out["layers"] = std::move(list);
+    out["layers"] = cad::recordsJson(layers);
     return out;
 }
 
@@ -228,14 +225,10 @@ core::Result<MillingCamProject> MillingCamProject::fromJson(const Json& object, 
         p.workpieceDepth = json::optionalNumber(object, "workpieceDepth").value_or(20.0);
         p.workOffset = json::optionalText(object, "workOffset").value_or("G54");
         p.toolCompensation = json::optionalText(object, "toolCompensation").value_or("G41");
-        if (const Json* list = json::optionalList(object, "layers")) {
-            for (const Json& item : *list) {
-                auto layer = MillingCamLayer::fromJson(item, tr, now);
-                if (!layer)
-                    throw json::ReadError(layer.error());
-                p.layers.push_back(std::move(layer).value());
-            }
-        }
+        p.layers
+            = cad::readRecords<MillingCamLayer>(json::optionalList(object, "layers"), [&](const Json& item) {
+                  return MillingCamLayer::fromJson(item, tr, now);
+              });
         return p;
     });
 }
@@ -245,15 +238,7 @@ core::Result<MillingCamProject> MillingCamProject::fromJson(const Json& object, 
 Json MillingCartiglio::toJson() const
 {
     Json out = Json::object();
-    out["titolo"] = titolo;
-    out["numeroDis"] = numeroDis;
-    out["progetto"] = progetto;
-    out["disegnatoDa"] = disegnatoDa;
-    out["scala"] = scala;
-    out["materiale"] = materiale;
-    out["revisione"] = revisione;
-    out["note"] = note;
-    out["logoPath"] = json::orNull(logoPath);
+    cad::writeTitleBlockTexts(out, *this);
     return out;
 }
 
@@ -261,15 +246,7 @@ core::Result<MillingCartiglio> MillingCartiglio::fromJson(const Json& object)
 {
     return json::guarded<MillingCartiglio>("title block", object, [&] {
         MillingCartiglio c;
-        c.titolo = json::optionalText(object, "titolo").value_or("");
-        c.numeroDis = json::optionalText(object, "numeroDis").value_or("");
-        c.progetto = json::optionalText(object, "progetto").value_or("");
-        c.disegnatoDa = json::optionalText(object, "disegnatoDa").value_or("");
-        c.scala = json::optionalText(object, "scala").value_or("1:1");
-        c.materiale = json::optionalText(object, "materiale").value_or("");
-        c.revisione = json::optionalText(object, "revisione").value_or("A");
-        c.note = json::optionalText(object, "note").value_or("");
-        c.logoPath = json::optionalText(object, "logoPath");
+        cad::readTitleBlockTexts(object, c);
         return c;
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cad/records/DrawingFields.h"
 #include "app/cnc/geometry/PlanePoint.h"
 #include "app/core/base/Result.h"
 #include "app/milling_cad/drawing/MillingJson.h"
@@ -59,16 +60,7 @@ struct MillingCadElement {
     static core::Result<MillingCadElement> fromJson(const Json& json);
 };
 
-struct MillingCadDimension {
-    Point start;
-    Point end;
-    double value = 0.0;
-    DimensionType type = DimensionType::horizontal;
-    std::optional<std::string> tolerance;
-    std::optional<std::string> customLabel;
-    std::optional<Point> refStart;
-    std::optional<Point> refEnd;
-
+struct MillingCadDimension : cad::DrawingDimension<Point, DimensionType> {
     Json toJson() const;
     static core::Result<MillingCadDimension> fromJson(const Json& json);
 };
@@ -110,44 +102,20 @@ struct MillingCamProject {
                                                     const QDateTime& now);
 };
 
-struct MillingCartiglio {
-    std::string titolo;
-    std::string numeroDis;
-    std::string progetto;
-    std::string disegnatoDa;
-    std::string scala = "1:1";
-    std::string materiale;
-    std::string revisione = "A";
-    std::string note;
-    std::optional<std::string> logoPath;
-
+struct MillingCartiglio : cad::TitleBlockTexts {
     Json toJson() const;
     static core::Result<MillingCartiglio> fromJson(const Json& json);
 };
 
-struct MillingCadDrawing {
-    std::string id;
-    std::string name;
-    std::string description;
-    QDateTime createdAt;
-    QDateTime modifiedAt;
-    std::optional<std::string> imagePath;
+struct MillingCadDrawing : cad::DrawingHead, cad::DrawingTail {
     double workpieceWidth = 100.0;
     double workpieceHeight = 100.0;
     double workpieceDepth = 20.0;
     Json dimensionsJson = Json::array();
     Json rawElementsJson = Json::array();
-    std::optional<Json> cadProfileJson;
-    std::optional<Json> cartiglioJson;
-    double canvasWidth = 400.0;
-    double canvasHeight = 300.0;
 
     Json toJson() const;
     static core::Result<MillingCadDrawing> fromJson(const Json& json);
-    static bool newestFirst(const MillingCadDrawing& a, const MillingCadDrawing& b)
-    {
-        return a.modifiedAt > b.modifiedAt;
-    }
 };
 
 // The id of the built-in example plate; never stored.

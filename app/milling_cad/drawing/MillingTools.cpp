@@ -163,14 +163,22 @@ std::vector<Point> MillingCadEditor::snapTargets(const MillingCadElement& e) con
     }
 }
 
-void MillingCadEditor::placeLinePoint(Point q)
+std::optional<Point> MillingCadEditor::secondTap(Point q)
 {
     haptic();
     if (!pendingPoint) {
         pendingPoint = q;
-        return;
+        return std::nullopt;
     }
-    const Point a = *pendingPoint;
+    return pendingPoint;
+}
+
+void MillingCadEditor::placeLinePoint(Point q)
+{
+    const auto first = secondTap(q);
+    if (!first)
+        return;
+    const Point a = *first;
     if (dist(a, q) < 5.0) {
         pendingPoint.reset();
         return;
@@ -185,12 +193,10 @@ void MillingCadEditor::placeLinePoint(Point q)
 
 void MillingCadEditor::placeTwoPointShape(Point q, ElementType type, std::optional<double> arcRadius)
 {
-    haptic();
-    if (!pendingPoint) {
-        pendingPoint = q;
+    const auto first = secondTap(q);
+    if (!first)
         return;
-    }
-    const Point a = *pendingPoint;
+    const Point a = *first;
     pendingPoint.reset();
     if (dist(a, q) < 5.0)
         return;
@@ -204,12 +210,10 @@ void MillingCadEditor::placeTwoPointShape(Point q, ElementType type, std::option
 
 void MillingCadEditor::placeCirclePoint(Point q)
 {
-    haptic();
-    if (!pendingPoint) {
-        pendingPoint = q;
+    const auto first = secondTap(q);
+    if (!first)
         return;
-    }
-    const Point a = *pendingPoint;
+    const Point a = *first;
     pendingPoint.reset();
     pushUndoSnapshot();
     MillingCadElement e = newToolElement(ElementType::circle);

@@ -65,6 +65,23 @@ QLabel* titleRow(const QString& text)
     return l;
 }
 
+struct CancelOrGoOn {
+    QPushButton* cancel;
+    QPushButton* goOn;
+};
+
+// The last row of a question: Cancel, and the button named `goOnName` that
+// goes on.
+CancelOrGoOn addCancelOrGoOn(QVBoxLayout* layout, const core::Services& s, const char* goOnKey,
+                             const char* goOnName)
+{
+    auto* box = new QDialogButtonBox;
+    QPushButton* no = addButton(box, tx(s, "fresa.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    QPushButton* yes = addButton(box, tx(s, goOnKey), QDialogButtonBox::AcceptRole, goOnName);
+    layout->addWidget(box);
+    return {no, yes};
+}
+
 // A question with Cancel and one button that goes on, under the dialog's
 // object name `name`; a red button when going on throws work away.
 void askToGoOn(QWidget* parent, const core::Services& s, const char* name, const char* titleKey,
@@ -74,12 +91,9 @@ void askToGoOn(QWidget* parent, const core::Services& s, const char* name, const
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(titleRow(tx(s, titleKey)));
     layout->addWidget(plainLabel(tx(s, contentKey)));
-    auto* box = new QDialogButtonBox;
-    QPushButton* no = addButton(box, tx(s, "fresa.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
-    QPushButton* yes = addButton(box, tx(s, goOnKey), QDialogButtonBox::AcceptRole, "confirm");
+    const auto [no, yes] = addCancelOrGoOn(layout, s, goOnKey, "confirm");
     if (losesWork)
         yes->setStyleSheet(QStringLiteral("color: #F44336;"));
-    layout->addWidget(box);
     QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, done = std::move(done)] {
         dialog->accept();
@@ -123,11 +137,7 @@ void askArc(QWidget* parent, const core::Services& s, const ArcDialogValues& v,
     dirs->addWidget(cw);
     dirs->addWidget(ccw);
     layout->addLayout(dirs);
-    auto* box = new QDialogButtonBox;
-    QPushButton* no = addButton(box, tx(s, "fresa.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
-    QPushButton* yes
-        = addButton(box, tx(s, "fresa.cadcam_btnConfirm"), QDialogButtonBox::AcceptRole, "confirm");
-    layout->addWidget(box);
+    const auto [no, yes] = addCancelOrGoOn(layout, s, "fresa.cadcam_btnConfirm", "confirm");
     QObject::connect(no, &QPushButton::clicked, dialog, [dialog, cancel] {
         dialog->reject();
         if (cancel)
@@ -160,11 +170,7 @@ void askPreciseEntry(QWidget* parent, const core::Services& s, const QString& x,
         row->addLayout(col);
     }
     layout->addLayout(row);
-    auto* box = new QDialogButtonBox;
-    QPushButton* no = addButton(box, tx(s, "fresa.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
-    QPushButton* yes
-        = addButton(box, tx(s, "fresa.cadcam_btnConfirm"), QDialogButtonBox::AcceptRole, "confirm");
-    layout->addWidget(box);
+    const auto [no, yes] = addCancelOrGoOn(layout, s, "fresa.cadcam_btnConfirm", "confirm");
     QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, fx, fy, done] {
         const QString xs = fx->text(), ys = fy->text();
@@ -191,10 +197,7 @@ void askSaveDrawing(QWidget* parent, const core::Services& s, const QString& nam
     auto* descField = new QLineEdit;
     descField->setObjectName(QStringLiteral("saveDescription"));
     layout->addWidget(descField);
-    auto* box = new QDialogButtonBox;
-    QPushButton* no = addButton(box, tx(s, "fresa.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
-    QPushButton* yes = addButton(box, tx(s, "fresa.cadcam_btnSave"), QDialogButtonBox::AcceptRole, "save");
-    layout->addWidget(box);
+    const auto [no, yes] = addCancelOrGoOn(layout, s, "fresa.cadcam_btnSave", "save");
     QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(yes, &QPushButton::clicked, dialog, [dialog, nameField, descField, done] {
         const QString n = nameField->text().trimmed(), d = descField->text().trimmed();

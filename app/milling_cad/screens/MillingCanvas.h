@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include "app/cad/records/CanvasStroke.h"
 #include "app/milling_cad/drawing/MillingRecords.h"
 
 #include <cstdint>
@@ -10,11 +11,7 @@
 
 namespace dorvilex::milling_cad {
 
-struct Stroke {
-    std::uint32_t color = 0xFF000000;
-    double width = 1.0;
-    bool roundCap = false;
-};
+using Stroke = cad::CanvasStroke;
 
 enum class TextAnchor { topLeft, centre, rightMiddle, topCentre };
 

@@ -68,6 +68,16 @@ const QImage& MillingQPainterCanvas::sprite(double radius, std::uint32_t fill, c
     return m_cache.sprites.back().image;
 }
 
+void MillingQPainterCanvas::fillPattern(double x, double y, double w, double h, const QBrush& brush)
+{
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    m_painter.setBrushOrigin(QPointF(x, y));
+    m_painter.fillRect(QRectF(x, y, w, h), brush);
+    m_painter.restore();
+    m_penSet = false;
+}
+
 void MillingQPainterCanvas::hatch(double x, double y, double w, double h, std::uint32_t color)
 {
     if (w <= 0 || h <= 0)
@@ -75,12 +85,7 @@ void MillingQPainterCanvas::hatch(double x, double y, double w, double h, std::u
     // Qt's diagonal pattern is the same family of lines, x + y constant and
     // 8 px apart; the brush origin puts one through the corner.
     QBrush brush(qc(color), Qt::BDiagPattern);
-    m_painter.save();
-    m_painter.setRenderHint(QPainter::Antialiasing, false);
-    m_painter.setBrushOrigin(QPointF(x, y));
-    m_painter.fillRect(QRectF(x, y, w, h), brush);
-    m_painter.restore();
-    m_penSet = false;
+    fillPattern(x, y, w, h, brush);
 }
 
 void MillingQPainterCanvas::hatchedRect(double x, double y, double w, double h, std::uint32_t fill,
@@ -104,12 +109,7 @@ void MillingQPainterCanvas::hatchedRect(double x, double y, double w, double h, 
     QBrush brush(tile);
     // The tile is in device pixels; the brush works in logical ones.
     brush.setTransform(QTransform::fromScale(1 / m_ratio, 1 / m_ratio));
-    m_painter.save();
-    m_painter.setRenderHint(QPainter::Antialiasing, false);
-    m_painter.setBrushOrigin(QPointF(x, y));
-    m_painter.fillRect(QRectF(x, y, w, h), brush);
-    m_painter.restore();
-    m_penSet = false;
+    fillPattern(x, y, w, h, brush);
 }
 
 void MillingQPainterCanvas::crispLine(Point a, Point b, const Stroke& stroke)

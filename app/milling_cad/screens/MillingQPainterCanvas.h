@@ -65,6 +65,8 @@ public:
     void slot(Point p0, Point p1, double r, const Stroke& stroke) override;
 
 private:
+    // The rectangle filled with a pattern brush from its corner, unsmoothed.
+    void fillPattern(double x, double y, double w, double h, const QBrush& brush);
     void usePen(const Stroke& stroke);
     void usePen(const Stroke& stroke, Qt::PenCapStyle cap);
     const QStaticText& layout(const std::string& text, double pixelSize, int weight);

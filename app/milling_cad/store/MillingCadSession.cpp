@@ -69,7 +69,7 @@ void restoreMillingRecovery(MillingCadEditor& ed, const MillingRecoveryRecord& r
 
 MillingCadSession::MillingCadSession(const core::Services& services, double w, double h, double d,
                                      EditorHooks hooks)
-    : m_services(services), m_store(services)
+    : DrawingSession(services)
 {
     if (!hooks.tr)
         hooks.tr = [&services](const std::string& key) {
@@ -83,12 +83,9 @@ MillingCadSession::MillingCadSession(const core::Services& services, double w, d
     m_editor = std::make_unique<MillingCadEditor>(w, h, d, std::move(hooks));
 }
 
-void MillingCadSession::log(const std::string& line) const { m_services.debugLog(line); }
-
 void MillingCadSession::markChanged()
 {
-    m_autosave = core::ScopedTimer(m_services.scheduler,
-                                   m_services.scheduler.singleShot(autosaveDelay, [this] { autosave(); }));
+    restartAutosave([this] { autosave(); });
 }
 
 MillingRecoveryRecord MillingCadSession::record() const
@@ -197,18 +194,6 @@ void MillingCadSession::newDrawing()
     m_autosave.cancel();
     m_editor->resetToEmptyDrawing();
     m_store.deleteRecovery();
-}
-
-void MillingCadSession::leaveWithoutSaving()
-{
-    // Cancelled first, so the copy deleted here is not written again.
-    m_autosave.cancel();
-    m_store.deleteRecovery();
-}
-
-std::optional<RecoveryAge> MillingCadSession::recoveryOffer() const
-{
-    return cad::recoveryOffer(m_store, m_services.scheduler.now());
 }
 
 bool MillingCadSession::answerRecovery(RecoveryAnswer answer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cad/records/DrawingRecovery.h"
+#include "app/cad/records/DrawingSession.h"
 #include "app/core/base/Scheduler.h"
 #include "app/milling_cad/drawing/MillingCadEditor.h"
 #include "app/milling_cad/store/MillingDrawingStore.h"
@@ -35,21 +36,15 @@ void restoreMillingRecovery(MillingCadEditor& editor, const MillingRecoveryRecor
 // The editor with what it does beyond editing: the store, the 3 s
 // auto-save of the recovery copy, the recovery offer, saving, opening, the
 // example, new drawings and leaving. The screen asks the questions.
-class MillingCadSession {
+class MillingCadSession : public cad::DrawingSession<MillingDrawingStore> {
 public:
     MillingCadSession(const core::Services& services, double stockWidth, double stockHeight,
                       double stockDepth, EditorHooks hooks = {});
-    MillingCadSession(const MillingCadSession&) = delete;
-    MillingCadSession& operator=(const MillingCadSession&) = delete;
-
-    static constexpr core::Milliseconds autosaveDelay{3000};
 
     MillingCadEditor& editor() { return *m_editor; }
     const MillingCadEditor& editor() const { return *m_editor; }
-    MillingDrawingStore& store() { return m_store; }
 
     void markChanged();
-    bool autosavePending() const { return m_autosave.isActive(); }
     void autosave();
     // On close: a pending auto-save is written now, so the last seconds'
     // changes are in the recovery copy.
@@ -73,21 +68,12 @@ public:
     bool hasUnsavedWork() const;
     void newDrawing();
     bool mustAskBeforeLeaving() const { return hasUnsavedWork(); }
-    // Leaving without a question, or after "discard": the copy goes.
-    void leaveWithoutSaving();
 
-    std::optional<RecoveryAge> recoveryOffer() const;
-    using RecoveryAnswer = cad::RecoveryAnswer;
     // Restore keeps the drawing marked unsaved: it is work not yet saved.
     bool answerRecovery(RecoveryAnswer answer);
 
 private:
-    void log(const std::string& line) const;
-
-    const core::Services& m_services;
     std::unique_ptr<MillingCadEditor> m_editor;
-    MillingDrawingStore m_store;
-    core::ScopedTimer m_autosave;
 };
 
 }  // namespace dorvilex::milling_cad

@@ -4,7 +4,6 @@
 #include "app/core/base/AtomicFile.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/services/Services.h"
-#include "app/projects/files/SafeJsonFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,37 +16,6 @@ namespace dorvilex::milling_cad {
 namespace {
 
 QByteArray compact(const Json& json) { return QByteArray::fromStdString(json.dump()); }
-
-Json dimensionsJson(const std::vector<MillingCadDimension>& dimensions)
-{
-    Json out = Json::array();
-    for (const MillingCadDimension& d : dimensions)
-        out.push_back(d.toJson());
-    return out;
-}
-
-std::vector<MillingCadDimension> readDimensions(const Json* list)
-{
-    std::vector<MillingCadDimension> out;
-    if (!list)
-        return out;
-    for (const Json& item : *list) {
-        auto d = MillingCadDimension::fromJson(item);
-        if (!d)
-            throw json::ReadError(d.error());
-        out.push_back(std::move(d).value());
-    }
-    return out;
-}
-
-Json rawElementsJson(const MillingRecoveryRecord& r)
-{
-    Json out = Json::array();
-    if (r.rawElements)
-        for (const Json& e : *r.rawElements)
-            out.push_back(e);
-    return out;
-}
 
 }  // namespace
 
@@ -78,22 +46,6 @@ std::optional<QString> MillingDrawingStore::pathInFolder(const std::string& name
 }
 
 void MillingDrawingStore::log(const std::string& line) const { m_services.debugLog(line); }
-
-std::optional<Json> MillingDrawingStore::readJson(const QString& path, std::string* error) const
-{
-    QString readError;
-    const auto text = projects::readTextFile(path, &readError);
-    if (!text) {
-        *error = readError.toStdString();
-        return std::nullopt;
-    }
-    projects::JsonFileDecoded decoded = projects::decodeJsonFile(*text, path, m_services);
-    if (!decoded.ok()) {
-        *error = decoded.error.message;
-        return std::nullopt;
-    }
-    return std::move(*decoded.value);
-}
 
 std::vector<MillingCadDrawing> MillingDrawingStore::readIndex() const
 {
@@ -158,12 +110,9 @@ core::Result<MillingCadDrawing> MillingDrawingStore::save(const std::string& des
     d.workpieceWidth = content.workpieceWidth;
     d.workpieceHeight = content.workpieceHeight;
     d.workpieceDepth = content.workpieceDepth;
-    d.dimensionsJson = dimensionsJson(content.dimensions);
-    d.rawElementsJson = rawElementsJson(content);
-    d.cadProfileJson = content.profile;
-    d.cartiglioJson = content.titleBlock;
-    d.canvasWidth = content.canvasWidth;
-    d.canvasHeight = content.canvasHeight;
+    d.dimensionsJson = cad::recordsJson(content.dimensions);
+    d.rawElementsJson = cad::rawElementsList(content.rawElements);
+    cad::keepContent(d, content);
 
     // The id, the files and the index entry are made under the index's lock:
     // two saves at once (two windows) take two ids and both stay listed.
@@ -179,11 +128,7 @@ core::Result<MillingCadDrawing> MillingDrawingStore::save(const std::string& des
                 break;
             }
         } else {
-            long long ms = now.toMSecsSinceEpoch();
-            // Two saves within one millisecond must not share a file.
-            while (QFileInfo::exists(*dir + QStringLiteral("/milling_%1.json").arg(ms)))
-                ++ms;
-            d.id = "milling_" + std::to_string(ms);
+            d.id = cad::freshDrawingId(*dir, "milling_", now);
         }
         QString error;
         if (png) {
@@ -231,7 +176,7 @@ std::optional<MillingRecoveryRecord> MillingDrawingStore::load(const std::string
         return std::nullopt;
     };
     std::string error;
-    const auto value = readJson(*path, &error);
+    const auto value = cad::readDrawingJson(*path, m_services, &error);
     if (!value)
         return fail(error);
     auto drawing = MillingCadDrawing::fromJson(*value);
@@ -242,17 +187,12 @@ std::optional<MillingRecoveryRecord> MillingDrawingStore::load(const std::string
         // The preview is ours by the id, never a path the file names.
         const auto preview = pathInFolder(id + ".png");
         r.imagePath = preview && QFileInfo(*preview).isFile() ? preview->toStdString() : std::string();
-        r.dimensions = readDimensions(&drawing->dimensionsJson);
-        r.canvasWidth = drawing->canvasWidth;
-        r.canvasHeight = drawing->canvasHeight;
+        r.dimensions = cad::readRecords<MillingCadDimension>(&drawing->dimensionsJson);
         r.workpieceWidth = drawing->workpieceWidth;
         r.workpieceHeight = drawing->workpieceHeight;
         r.workpieceDepth = drawing->workpieceDepth;
-        if (!drawing->rawElementsJson.empty())
-            r.rawElements
-                = std::vector<Json>(drawing->rawElementsJson.begin(), drawing->rawElementsJson.end());
-        r.profile = drawing->cadProfileJson;
-        r.titleBlock = drawing->cartiglioJson;
+        r.rawElements = cad::rawElementsOf(&drawing->rawElementsJson);
+        cad::takeContent(r, *drawing);
         r.drawingId = drawing->id;
         r.drawingName = drawing->name;
         return r;
@@ -278,8 +218,8 @@ void MillingDrawingStore::writeRecovery(const MillingRecoveryRecord& r)
     out["workpieceDepth"] = r.workpieceDepth;
     out["canvasWidth"] = r.canvasWidth;
     out["canvasHeight"] = r.canvasHeight;
-    out["dimensionsJson"] = dimensionsJson(r.dimensions);
-    out["rawElementsJson"] = rawElementsJson(r);
+    out["dimensionsJson"] = cad::recordsJson(r.dimensions);
+    out["rawElementsJson"] = cad::rawElementsList(r.rawElements);
     if (r.profile)
         out["cadProfileJson"] = *r.profile;
     if (r.titleBlock)
@@ -303,7 +243,7 @@ std::optional<MillingRecoveryRecord> MillingDrawingStore::readRecovery() const
         return std::nullopt;
     };
     std::string error;
-    const auto value = readJson(*path, &error);
+    const auto value = cad::readDrawingJson(*path, m_services, &error);
     if (!value)
         return fail(error);
     const Json& o = *value;
@@ -311,13 +251,10 @@ std::optional<MillingRecoveryRecord> MillingDrawingStore::readRecovery() const
         return fail("not a map");
     try {
         MillingRecoveryRecord r;
-        r.dimensions = readDimensions(json::optionalList(o, "dimensionsJson"));
-        if (const Json* raw = json::optionalList(o, "rawElementsJson"); raw && !raw->empty())
-            r.rawElements = std::vector<Json>(raw->begin(), raw->end());
-        if (const auto it = o.find("cadProfileJson"); it != o.end() && it->is_object())
-            r.profile = *it;
-        if (const auto it = o.find("cartiglioJson"); it != o.end() && it->is_object())
-            r.titleBlock = *it;
+        r.dimensions = cad::readRecords<MillingCadDimension>(json::optionalList(o, "dimensionsJson"));
+        r.rawElements = cad::rawElementsOf(json::optionalList(o, "rawElementsJson"));
+        r.profile = cad::optionalMap(o, "cadProfileJson");
+        r.titleBlock = cad::optionalMap(o, "cartiglioJson");
         r.canvasWidth = json::optionalNumber(o, "canvasWidth").value_or(400.0);
         r.canvasHeight = json::optionalNumber(o, "canvasHeight").value_or(300.0);
         r.workpieceWidth = json::optionalNumber(o, "workpieceWidth").value_or(100.0);
@@ -339,13 +276,8 @@ std::optional<QDateTime> MillingDrawingStore::recoveryTime() const
     if (!path || !QFileInfo::exists(*path))
         return std::nullopt;
     std::string error;
-    const auto value = readJson(*path, &error);
-    if (!value || !value->is_object())
-        return std::nullopt;
-    const auto it = value->find("savedAt");
-    if (it == value->end() || !it->is_string())
-        return std::nullopt;
-    return json::parseIsoDateTime(it->get<std::string>());
+    const auto value = cad::readDrawingJson(*path, m_services, &error);
+    return value ? cad::recoverySavedAt(*value) : std::nullopt;
 }
 
 void MillingDrawingStore::deleteRecovery()

@@ -21,17 +21,11 @@ namespace dorvilex::milling_cad {
 // A snapshot of the editor's drawing, as saved, loaded and kept for
 // recovery. The recovery copy also keeps the title block and the drawing's
 // id and name, so that a restored drawing saves over its own file.
-struct MillingRecoveryRecord {
-    std::string imagePath;
+struct MillingRecoveryRecord : cad::DrawingContent {
     std::vector<MillingCadDimension> dimensions;
-    double canvasWidth = 400.0;
-    double canvasHeight = 300.0;
     double workpieceWidth = 100.0;
     double workpieceHeight = 100.0;
     double workpieceDepth = 20.0;
-    std::optional<std::vector<Json>> rawElements;
-    std::optional<Json> profile;
-    std::optional<Json> titleBlock;
     std::optional<std::string> drawingId;
     std::optional<std::string> drawingName;
 };
@@ -74,7 +68,6 @@ public:
 
 private:
     void log(const std::string& line) const;
-    std::optional<Json> readJson(const QString& path, std::string* error) const;
 
     const core::Services& m_services;
     cad::DrawingIndexFile m_index;

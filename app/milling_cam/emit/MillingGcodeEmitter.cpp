@@ -230,6 +230,18 @@ EmitResult<std::vector<double>> MillingGcodeEmitter::passDepths(const MillingCam
     return out;
 }
 
+EmitResult<MillingGcodeEmitter::LayerCut> MillingGcodeEmitter::layerCut(const MillingCamLayer& layer) const
+{
+    using R = EmitResult<LayerCut>;
+    auto depths = passDepths(layer);
+    if (!depths)
+        return R::failure(depths.error());
+    LayerShape shape = layerShape(layer);
+    if (shape.fault != ShapeFault::none)
+        return R::failure({EmitFaultKind::badGeometry, layer.name, 0.0});
+    return LayerCut{std::move(*depths), std::move(shape.path)};
+}
+
 std::string MillingGcodeEmitter::infoBlock() const
 {
     const MillingGcodeSettings& s = m_settings;
@@ -286,16 +298,14 @@ EmitResult<std::string> MillingGcodeEmitter::contourBlock(const MillingCamLayer&
         line(out, std::string("( ") + say("LAYER VUOTO", "EMPTY LAYER") + " )");
         return out;
     }
-    auto depths = passDepths(layer);
-    if (!depths)
-        return R::failure(depths.error());
-    const LayerShape shape = layerShape(layer);
-    if (shape.fault != ShapeFault::none)
-        return R::failure({EmitFaultKind::badGeometry, layer.name, 0.0});
+    const auto cut = layerCut(layer);
+    if (!cut)
+        return R::failure(cut.error());
+    const std::vector<double>& depths = cut->depths;
     const std::string_view comp = compensationWord(layer.toolCompensation);
     const bool left = comp == "G41";
     const double radius = s.toolDiameter / 2.0;
-    LayerPath path = shape.path;
+    LayerPath path = cut->path;
     if (!comp.empty() && path.closed)
         path = startedMidway(path);
     const auto& els = path.elements;
@@ -319,8 +329,8 @@ EmitResult<std::string> MillingGcodeEmitter::contourBlock(const MillingCamLayer&
     }
     const std::string feedXY = " F" + fixed(s.feedXY, 0);
     const std::string dWord = "D" + s.toolName.substr(1);
-    for (std::size_t j = 0; j < depths->size(); ++j) {
-        const std::string z = f3(-(*depths)[j]);
+    for (std::size_t j = 0; j < depths.size(); ++j) {
+        const std::string z = f3(-depths[j]);
         line(out,
              std::string("( ") + say("PASSATA", "PASS") + " " + std::to_string(j + 1) + " - Z" + z + " )");
         line(out, "G00 " + xy(entry));
@@ -351,13 +361,11 @@ EmitResult<std::string> MillingGcodeEmitter::pocketBlock(const MillingCamLayer& 
         out.append(std::string("( ") + say("LAYER VUOTO", "EMPTY LAYER") + " )");
         return out;
     }
-    auto depths = passDepths(layer);
-    if (!depths)
-        return R::failure(depths.error());
-    const LayerShape shape = layerShape(layer);
-    if (shape.fault != ShapeFault::none)
-        return R::failure({EmitFaultKind::badGeometry, layer.name, 0.0});
-    const auto outline = closedOutline(shape.path, kPocketChordTolerance);
+    const auto cut = layerCut(layer);
+    if (!cut)
+        return R::failure(cut.error());
+    const std::vector<double>& depths = cut->depths;
+    const auto outline = closedOutline(cut->path, kPocketChordTolerance);
     if (!outline)
         return R::failure({EmitFaultKind::pocketNotClosed, layer.name, 0.0});
 
@@ -412,8 +420,8 @@ EmitResult<std::string> MillingGcodeEmitter::pocketBlock(const MillingCamLayer& 
             loops.push_back({r, first + static_cast<double>(k) * radius});
 
     const std::string feedXY = " F" + fixed(s.feedXY, 0);
-    for (std::size_t j = 0; j < depths->size(); ++j) {
-        const std::string z = f3(-(*depths)[j]);
+    for (std::size_t j = 0; j < depths.size(); ++j) {
+        const std::string z = f3(-depths[j]);
         line(out, std::string("( ") + say("TASCA PASSATA", "POCKET PASS") + " " + std::to_string(j + 1)
                       + " - Z" + z + " )");
         std::optional<PlanePoint> at;

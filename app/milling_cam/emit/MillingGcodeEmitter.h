@@ -3,6 +3,7 @@
 #include "app/core/base/Result.h"
 #include "app/milling_cad/drawing/MillingRecords.h"
 #include "app/milling_cam/emit/MillingGcodeSettings.h"
+#include "app/milling_cam/emit/MillingLayerGeometry.h"
 
 #include <QDate>
 
@@ -83,6 +84,13 @@ public:
 private:
     std::optional<EmitFault> checkSettings() const;
     EmitResult<std::vector<double>> passDepths(const milling_cad::MillingCamLayer& layer) const;
+    // A layer as it is cut: its pass depths and its drawn path, or the
+    // first fault of the two.
+    struct LayerCut {
+        std::vector<double> depths;
+        LayerPath path;
+    };
+    EmitResult<LayerCut> layerCut(const milling_cad::MillingCamLayer& layer) const;
     const char* say(const char* italian, const char* english) const { return m_italian ? italian : english; }
 
     const milling_cad::MillingCamProject& m_project;

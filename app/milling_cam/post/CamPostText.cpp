@@ -116,6 +116,25 @@ CodeAndComment splitCodeAndComment(std::string_view line)
     return out;
 }
 
+std::vector<ToolpathLine> toolpathLines(const std::vector<std::string_view>& lines)
+{
+    std::vector<ToolpathLine> out;
+    int number = 0;
+    for (std::string_view raw : lines) {
+        ++number;
+        const std::string_view line = trimmedText(raw);
+        if (line.empty() || line == "%")
+            continue;
+        out.push_back({number, splitCodeAndComment(line)});
+    }
+    return out;
+}
+
+bool opensWithProgramNumber(std::string_view code)
+{
+    return code.size() >= 2 && code[0] == 'O' && isAsciiDigit(code[1]);
+}
+
 std::string sanitizeControlLabel(std::string_view label)
 {
     std::string kept;

@@ -27,6 +27,16 @@ struct CodeAndComment {
 };
 CodeAndComment splitCodeAndComment(std::string_view line);
 
+// A line of the toolpath that a writer turns into blocks: neither blank nor
+// "%". `number` counts every line from 1, for the messages.
+struct ToolpathLine {
+    int number;
+    CodeAndComment text;
+};
+std::vector<ToolpathLine> toolpathLines(const std::vector<std::string_view>& lines);
+// The code opens with a program number: "O" and a digit.
+bool opensWithProgramNumber(std::string_view code);
+
 // Upper case; only A-Z, 0-9, blank, ".", "-", "/", "+", "_" kept, the rest a
 // blank; blanks collapsed, trimmed. "Fanuc 0i-MF (Plus)" -> "FANUC 0I-MF PLUS".
 std::string sanitizeControlLabel(std::string_view label);

@@ -207,15 +207,10 @@ core::Result<std::string> KlartextWriter::write(std::string_view toolpath, std::
             return std::string(toolpath);
     std::vector<std::string> words;
     std::string positions;
-    int lineNumber = 0;
-    for (std::string_view raw : lines) {
-        ++lineNumber;
-        const std::string_view line = trimmedText(raw);
-        if (line.empty() || line == "%")
-            continue;
-        const CodeAndComment cc = splitCodeAndComment(line);
+    for (const ToolpathLine& read : toolpathLines(lines)) {
+        const CodeAndComment& cc = read.text;
         const std::string& code = cc.code;
-        if (code.empty() || (code.size() >= 2 && code[0] == 'O' && code[1] >= '0' && code[1] <= '9')) {
+        if (code.empty() || opensWithProgramNumber(code)) {
             commentLine(cc.comment);
             continue;
         }
@@ -275,7 +270,7 @@ core::Result<std::string> KlartextWriter::write(std::string_view toolpath, std::
         if (cycle || (m_cycleActive && anyCoordinate && !anyMotion)) {
             if (cycle)
                 cycleDefinition(words, *cycle);
-            if (!xyPositions(words, positions, lineNumber))
+            if (!xyPositions(words, positions, read.number))
                 break;
             if (!positions.empty())
                 m_blocks.push_back("L " + positions + " R0 FMAX M99");
@@ -297,7 +292,7 @@ core::Result<std::string> KlartextWriter::write(std::string_view toolpath, std::
                 m_compensation = "R0";
         }
         if (anyCoordinate) {
-            if (!move(words, lineNumber))
+            if (!move(words, read.number))
                 break;
         } else {
             noCoordinates(words);

@@ -47,14 +47,11 @@ std::string writeOkumaProgram(std::string_view toolpath, std::string_view label)
     std::string out;
     bool headerWritten = false;
     std::vector<std::string> words;
-    for (std::string_view raw : lines) {
-        const std::string_view line = trimmedText(raw);
-        if (line.empty() || line == "%")
-            continue;
-        const CodeAndComment cc = splitCodeAndComment(line);
+    for (const ToolpathLine& read : toolpathLines(lines)) {
+        const CodeAndComment& cc = read.text;
         const std::string tail = cc.comment ? " (" + *cc.comment + ")" : std::string();
         const std::string& code = cc.code;
-        if (code.size() >= 2 && code[0] == 'O' && code[1] >= '0' && code[1] <= '9') {
+        if (opensWithProgramNumber(code)) {
             out += code + tail + "\n" + header;
             headerWritten = true;
             continue;

@@ -203,15 +203,10 @@ core::Result<std::string> PalWriter::write(std::string_view toolpath)
     bool headerWritten = false;
     std::vector<std::string> words;
     std::string text;
-    int lineNumber = 0;
-    for (std::string_view raw : lines) {
-        ++lineNumber;
-        const std::string_view line = trimmedText(raw);
-        if (line.empty() || line == "%")
-            continue;
-        const CodeAndComment cc = splitCodeAndComment(line);
+    for (const ToolpathLine& read : toolpathLines(lines)) {
+        const CodeAndComment& cc = read.text;
         const std::string& code = cc.code;
-        if (code.size() >= 2 && code[0] == 'O' && code[1] >= '0' && code[1] <= '9') {
+        if (opensWithProgramNumber(code)) {
             std::size_t j = 1;
             while (j < code.size() && code[j] >= '0' && code[j] <= '9')
                 ++j;
@@ -236,7 +231,7 @@ core::Result<std::string> PalWriter::write(std::string_view toolpath)
             if (const auto s = letterNumber(w, 'S'))
                 m_spindle = parseNumberText(*s).value_or(m_spindle);
         const auto fails = [&](const std::string& why) {
-            return core::Result<std::string>::failure("line " + std::to_string(lineNumber) + ": " + why);
+            return core::Result<std::string>::failure("line " + std::to_string(read.number) + ": " + why);
         };
         const auto has = [&](auto&& test) {
             for (const std::string& w : words)

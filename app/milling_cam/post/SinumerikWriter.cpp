@@ -101,16 +101,11 @@ core::Result<std::string> SinumerikWriter::write(std::string_view toolpath, std:
     }
     m_out = "%_N_CAM_MPF\n;$PATH=/_N_MPF_DIR\n; TARGET CONTROL: " + std::string(label) + "\n";
     std::vector<std::string> words, kept;
-    int lineNumber = 0;
-    for (std::string_view raw : lines) {
-        ++lineNumber;
-        const std::string_view line = trimmedText(raw);
-        if (line.empty() || line == "%")
-            continue;
-        const CodeAndComment cc = splitCodeAndComment(line);
+    for (const ToolpathLine& read : toolpathLines(lines)) {
+        const CodeAndComment& cc = read.text;
         const std::string tail = cc.comment ? " ; " + *cc.comment : std::string();
         const std::string& code = cc.code;
-        if (code.size() >= 2 && code[0] == 'O' && code[1] >= '0' && code[1] <= '9') {
+        if (opensWithProgramNumber(code)) {
             push(cc.comment ? "; " + *cc.comment : "; PROGRAM " + code.substr(1));
             continue;
         }
@@ -150,7 +145,7 @@ core::Result<std::string> SinumerikWriter::write(std::string_view toolpath, std:
             if (!cycle && w.size() == 3 && w[0] == 'G' && w[1] == '8' && w[2] >= '1' && w[2] <= '5')
                 cycle = &w;
         if (cycle) {
-            if (!cycleBlock(words, *cycle, lineNumber))
+            if (!cycleBlock(words, *cycle, read.number))
                 break;
             m_homeReturnLast = false;
             m_modalCall = true;

@@ -46,6 +46,22 @@ QFont monoFont(int px)
 constexpr std::array<MillingOperation, 4> operations{MillingOperation::contour, MillingOperation::pocket,
                                                      MillingOperation::drill, MillingOperation::engrave};
 
+// The layer's measures under its name, in grey at `pixelSize`; none when
+// the layer has none.
+QLabel* summaryLabel(const QString& summary, int pixelSize, QWidget* row)
+{
+    if (summary.isEmpty())
+        return nullptr;
+    auto* size = new QLabel(summary, row);
+    size->setObjectName(QStringLiteral("layerSummary"));
+    size->setTextFormat(Qt::PlainText);
+    // Sizes read left to right but sit on the name's side.
+    size->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                       | (row->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    size->setStyleSheet(QStringLiteral("font-size: %1px; color: #9E9E9E;").arg(pixelSize));
+    return size;
+}
+
 }  // namespace
 
 QString layerMeasureSummary(const MillingCamLayer& layer, const core::Services& services)
@@ -241,17 +257,8 @@ LayerOperationRow::LayerOperationRow(const core::Services& services, const Milli
     name->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 500; color: %1;")
                             .arg(dark ? QStringLiteral("white") : QStringLiteral("#1A1A1A")));
     names->addWidget(name);
-    const QString summary = layerMeasureSummary(layer, services);
-    if (!summary.isEmpty()) {
-        auto* size = new QLabel(summary, this);
-        size->setObjectName(QStringLiteral("layerSummary"));
-        size->setTextFormat(Qt::PlainText);
-        // Sizes read left to right but sit on the name's side.
-        size->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
-                           | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-        size->setStyleSheet(QStringLiteral("font-size: 11px; color: #9E9E9E;"));
+    if (QLabel* size = summaryLabel(layerMeasureSummary(layer, services), 11, this))
         names->addWidget(size);
-    }
     line->addLayout(names, 1);
     m_picker = new OperationPicker(services, shown, dark, std::move(changed), this);
     line->addWidget(m_picker, 0, Qt::AlignVCenter);
@@ -413,16 +420,8 @@ LayerListRow::LayerListRow(const core::Services& services, const MillingCamLayer
                               .arg(selected ? 600 : 400)
                               .arg(layer.isVisible ? normal.name() : grey.name()));
     names->addWidget(m_name);
-    const QString summary = layerMeasureSummary(layer, services);
-    if (!summary.isEmpty()) {
-        auto* size = new QLabel(summary, this);
-        size->setObjectName(QStringLiteral("layerSummary"));
-        size->setTextFormat(Qt::PlainText);
-        // Sizes read left to right but sit on the name's side.
-        size->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
-                           | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    if (QLabel* size = summaryLabel(layerMeasureSummary(layer, services), 9, this)) {
         size->setMinimumWidth(20);
-        size->setStyleSheet(QStringLiteral("font-size: 9px; color: #9E9E9E;"));
         names->addWidget(size);
     }
     row->addLayout(names, 1);

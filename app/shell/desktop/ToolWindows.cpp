@@ -250,6 +250,8 @@ ToolWindows::~ToolWindows()
     for (auto& w : m_windows)
         if (w && w->entry)
             delete w->entry.data();
+    for (const QPointer<QWidget>& frame : m_closing)
+        delete frame.data();
 }
 
 void ToolWindows::setContent(ui::ToolWindowKind kind, ContentBuilder builder)
@@ -377,6 +379,8 @@ void ToolWindows::closeToolWindow(ui::ToolWindowKind kind)
     slot->entry.clear();
     frame->hide();
     frame->deleteLater();
+    std::erase_if(m_closing, [](const QPointer<QWidget>& f) { return f.isNull(); });
+    m_closing.emplace_back(frame);
 }
 
 void ToolWindows::menuAction(ui::ToolWindowKind kind, QWidget* context)

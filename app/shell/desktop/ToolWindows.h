@@ -105,6 +105,9 @@ private:
     std::array<ui::SimulatorRoute*, ui::kToolWindowKinds> m_contentSource{};
     std::array<std::optional<ToolWindow>, ui::kToolWindowKinds> m_windows;
     std::array<ContentBuilder, ui::kToolWindowKinds> m_contents;
+    // Closed frames waiting for their deferred delete: they still point at
+    // their model, so they go with it if the event loop has not run since.
+    std::vector<QPointer<QWidget>> m_closing;
     LoginGate m_gate;
     std::optional<ui::MachineInfoWindow> m_info;
 };

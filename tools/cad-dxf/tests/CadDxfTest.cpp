@@ -14,6 +14,18 @@ std::string dxf(const std::string& entities)
     return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
 }
 
+// `report` written as DXF through its records, and the file read back into
+// a report; one whose status says so when it could not be written.
+Json writtenAndReadBack(const Json& report)
+{
+    std::string error;
+    const Json records = tools::recordsFromReport(report, error);
+    EXPECT_TRUE(error.empty()) << error;
+    const cad::DxfWriteResult written = cad::writeDxfR12(records);
+    EXPECT_TRUE(written.bytes) << written.error;
+    return written.bytes ? tools::readDxfReport(*written.bytes) : Json{{"status", "not written"}};
+}
+
 }  // namespace
 
 TEST(CadDxfRead, GivesArcsCounterClockwiseWhicheverWayTheFileRuns)
@@ -51,12 +63,7 @@ TEST(CadDxfWrite, TheToolsJsonComesBackThroughTheWriterAndReader)
         {"type": "dimension", "layer": "QUOTE", "kind": "linear", "points": [[0, 10], [30, 10], [15, 20]],
          "label": "30"}
     ]})");
-    std::string error;
-    const Json records = tools::recordsFromReport(report, error);
-    ASSERT_TRUE(error.empty()) << error;
-    const cad::DxfWriteResult written = cad::writeDxfR12(records);
-    ASSERT_TRUE(written.bytes) << written.error;
-    const Json back = tools::readDxfReport(*written.bytes);
+    const Json back = writtenAndReadBack(report);
     ASSERT_EQ(back["status"], "ok");
     const Json& e = back["entities"];
     ASSERT_EQ(e.size(), 5u) << e.dump();
@@ -69,6 +76,7 @@ TEST(CadDxfWrite, TheToolsJsonComesBackThroughTheWriterAndReader)
     EXPECT_EQ(e[4]["label"], "30");
 
     const Json malformed = Json::parse(R"({"entities": [{"type": "line", "start": [0, 0]}]})");
+    std::string error;
     EXPECT_TRUE(tools::recordsFromReport(malformed, error).empty());
     EXPECT_EQ(error, "entity 0: a line needs \"start\" and \"end\" as [x, y]");
 
@@ -116,12 +124,7 @@ TEST(CadDxfRead, GivesTheRebuiltDimensionsAndTheWriterKeepsThem)
     EXPECT_TRUE(report["texts"].empty());
 
     // Written as DIMENSION entities, they read back as they were.
-    std::string error;
-    const Json records = tools::recordsFromReport(report, error);
-    ASSERT_TRUE(error.empty()) << error;
-    const cad::DxfWriteResult written = cad::writeDxfR12(records);
-    ASSERT_TRUE(written.bytes) << written.error;
-    const Json back = tools::readDxfReport(*written.bytes);
+    const Json back = writtenAndReadBack(report);
     ASSERT_EQ(back["status"], "ok");
     ASSERT_EQ(back["entities"].size(), 4u) << back["entities"].dump();
     for (std::size_t i = 0; i < want.size(); ++i) {

@@ -13,12 +13,21 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace dorvilex::controllers {
 namespace {
+
+// The catalogue's models, in its order.
+std::span<const ControllerModel> catalogue()
+{
+    std::size_t count = 0;
+    const ControllerModel* models = controllerModels(count);
+    return {models, count};
+}
 
 // Left out of the mill run: turning models and those whose tool word is the
 // lathe's T0101 or a bare T01 (they select no milling tool, the MULTUS's
@@ -91,11 +100,8 @@ std::string millProgram(const ControlCodes& codes, cnc::EngineDialect dialect, s
 TEST(GeneratedProgramsRun, EveryMillModelsBlocksRunOnItsDialectsMill)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
-    std::size_t count = 0;
-    const ControllerModel* models = controllerModels(count);
     int ran = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const ControllerModel& m = models[i];
+    for (const ControllerModel& m : catalogue()) {
         if (leftOut(m))
             continue;
         const ControlCodes codes(m.brand, m.model);
@@ -118,6 +124,12 @@ TEST(GeneratedProgramsRun, EveryMillModelsBlocksRunOnItsDialectsMill)
 // The turning models of the catalogue: what the mill run leaves out, less
 // the EDM controls, which drive no spindle.
 bool turningModel(const ControllerModel& m) { return leftOut(m) && m.tap != TapForm::edm; }
+
+// The lathe engine a turning model runs on: OSP for Okuma's, ISO for the rest.
+cnc::EngineDialect latheDialectOf(const ControllerModel& m)
+{
+    return upper(m.brand) == "OKUMA" ? cnc::EngineDialect::okuma : cnc::EngineDialect::fanuc;
+}
 
 std::string latheProgram(const ControlCodes& codes, cnc::EngineDialect dialect, std::string& error)
 {
@@ -160,16 +172,12 @@ TEST(GeneratedProgramsRun, EveryTurningModelsBlocksRunOnItsDialectsLathe)
 {
     std::vector<std::string> logged;
     core::ScopedLogSink quiet([&logged](std::string_view line) { logged.emplace_back(line); });
-    std::size_t count = 0;
-    const ControllerModel* models = controllerModels(count);
     int ran = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const ControllerModel& m = models[i];
+    for (const ControllerModel& m : catalogue()) {
         if (!turningModel(m))
             continue;
         const ControlCodes codes(m.brand, m.model);
-        const cnc::EngineDialect dialect
-            = upper(m.brand) == "OKUMA" ? cnc::EngineDialect::okuma : cnc::EngineDialect::fanuc;
+        const cnc::EngineDialect dialect = latheDialectOf(m);
         std::string error;
         lathe::LatheRunOptions options;
         options.dialect = dialect;
@@ -205,11 +213,8 @@ TEST(GeneratedProgramsRun, EveryTurningModelsBlocksRunOnItsDialectsLathe)
 TEST(GeneratedProgramsRun, EveryIsoSubprogramCallRunsItsSubprogram)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
-    std::size_t count = 0;
-    const ControllerModel* models = controllerModels(count);
     int ran = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const ControllerModel& m = models[i];
+    for (const ControllerModel& m : catalogue()) {
         if (leftOut(m) || dialectOf(m) != cnc::EngineDialect::fanuc)
             continue;
         const ControlCodes codes(m.brand, m.model);
@@ -326,11 +331,8 @@ double heightNear(const std::string& csv, double x, double y)
 TEST(GeneratedProgramsRun, EveryMillModelsSubprogramCallMakesItsCall)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
-    std::size_t count = 0;
-    const ControllerModel* models = controllerModels(count);
     int ran = 0, passed = 0, osp = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const ControllerModel& m = models[i];
+    for (const ControllerModel& m : catalogue()) {
         if (leftOut(m))
             continue;
         const ControlCodes codes(m.brand, m.model);
@@ -385,16 +387,12 @@ TEST(GeneratedProgramsRun, EveryMillModelsSubprogramCallMakesItsCall)
 TEST(GeneratedProgramsRun, EveryTurningModelsSubprogramCallMakesItsCall)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
-    std::size_t count = 0;
-    const ControllerModel* models = controllerModels(count);
     int ran = 0, passed = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const ControllerModel& m = models[i];
+    for (const ControllerModel& m : catalogue()) {
         if (!turningModel(m))
             continue;
         const ControlCodes codes(m.brand, m.model);
-        const cnc::EngineDialect dialect
-            = upper(m.brand) == "OKUMA" ? cnc::EngineDialect::okuma : cnc::EngineDialect::fanuc;
+        const cnc::EngineDialect dialect = latheDialectOf(m);
         for (const nlohmann::json& arguments :
              {nlohmann::json::object(), nlohmann::json{{"PX", 40.0}, {"PZ", 20.0}}}) {
             const std::string call = codes.generateSubprogramCall("O1001", arguments);

@@ -10,6 +10,7 @@
 #include "app/lathe_cam/turning/TurningCycle.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/lathe-run/LatheRun.h"
+#include "tools/run_common/Rs274Lathe.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -275,18 +276,6 @@ std::string commonCodes(const std::string& program)
     return out + "M30\n";
 }
 
-std::vector<double> arguments(const std::string& line)
-{
-    std::vector<double> out;
-    std::istringstream in(line.substr(line.find('(') + 1));
-    in.imbue(std::locale::classic());
-    for (double v; in >> v;) {
-        out.push_back(v);
-        in.ignore(1);
-    }
-    return out;
-}
-
 // What rs274 makes of a program: the end of every move (X a radius, Z),
 // how many were arcs, and whether it read the program to its end.
 struct Rs274Run {
@@ -299,23 +288,10 @@ struct Rs274Run {
 Rs274Run runRs274(const QString& rs274, const std::string& program)
 {
     Rs274Run run;
-    QTemporaryDir dir;
-    if (!dir.isValid())
+    const std::optional<std::string> output = tools::rs274LatheOutput(rs274, program);
+    if (!output)
         return run;
-    const fs::path tmp = dir.path().toStdString();
-    std::ofstream(tmp / "lathe.ini") << "[RS274NGC]\n";
-    std::ofstream(tmp / "part.ngc") << program;
-    QProcess process;
-    process.setWorkingDirectory(dir.path());
-    // rs274 keeps its tool table under $HOME: each run gets its own.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), dir.path());
-    process.setProcessEnvironment(env);
-    process.start(rs274, {QStringLiteral("-i"), QStringLiteral("lathe.ini"), QStringLiteral("-g"),
-                          QString::fromStdString((tmp / "part.ngc").string())});
-    if (!process.waitForFinished(60000))
-        return run;
-    run.output = process.readAllStandardOutput().toStdString();
+    run.output = *output;
     run.ended = run.output.find("PROGRAM_END()") != std::string::npos;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
@@ -324,7 +300,7 @@ Rs274Run runRs274(const QString& rs274, const std::string& program)
         const bool arc = line.find("ARC_FEED(") != std::string::npos;
         if (!straight && !arc)
             continue;
-        const std::vector<double> v = arguments(line);
+        const std::vector<double> v = tools::rs274Arguments(line);
         if (v.size() < 3) {
             run.ended = false;
             break;

@@ -2,6 +2,7 @@
 // that dialect, sweeps the same tool-path extents as the FANUC program and
 // leaves the same stock profile.
 #include "app/core/base/Log.h"
+#include "tests/support/FileText.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/lathe-run/LatheRun.h"
 
@@ -10,24 +11,42 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace dorvilex::lathe {
 namespace {
 
 namespace fs = std::filesystem;
 
+// A file of the source tree, whole; empty when there is none.
+std::string sourceText(const fs::path& path)
+{
+    return dorvilex::testing::readFileText(fs::path(dorvilex::testing::sourceRoot().toStdString()) / path);
+}
+
+// A program in one dialect, and the engine of that dialect.
+struct DialectFile {
+    const char* file;
+    EngineDialect dialect;
+};
+
+// The widest gap between two runs' stock profiles, outside or in the bore;
+// their samples stand at the same places.
+double widestGap(const LatheRunStock& a, const LatheRunStock& b)
+{
+    double worst = 0.0;
+    for (std::size_t i = 0; i < a.samples.size(); ++i) {
+        worst = std::max(worst, std::abs(a.samples[i].outer - b.samples[i].outer));
+        worst = std::max(worst, std::abs(a.samples[i].inner - b.samples[i].inner));
+    }
+    return worst;
+}
+
 LatheRunReport runCase(const char* file, EngineDialect dialect)
 {
-    std::ifstream in(fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe_dialects"
-                         / file,
-                     std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::string text = sourceText(fs::path("tests/cases/lathe_dialects") / file);
     core::ScopedLogSink quiet([](std::string_view) {});
     LatheRunOptions options;
-    options.channel1Text = text.str();
+    options.channel1Text = text;
     options.dialect = dialect;
     // The bar of the drawing, G54 on its free face: every dialect cuts it.
     options.setup.stockDiameter = 104.0;
@@ -53,13 +72,10 @@ TEST(DialectJobs, EachDialectEndsWithTheExtentsOfTheFanucProgram)
     ASSERT_EQ(fanuc.status, "completed");
     ASSERT_EQ(fanuc.channels.size(), 1u);
     ASSERT_TRUE(fanuc.channels[0].min && fanuc.channels[0].max);
-    const struct {
-        const char* file;
-        EngineDialect dialect;
-    } cases[] = {{"siemens.mpf", EngineDialect::siemens},
-                 {"osp.min", EngineDialect::okuma},
-                 {"pal.nc", EngineDialect::pal},
-                 {"dinplus.nc", EngineDialect::heidenhain}};
+    const DialectFile cases[] = {{"siemens.mpf", EngineDialect::siemens},
+                                 {"osp.min", EngineDialect::okuma},
+                                 {"pal.nc", EngineDialect::pal},
+                                 {"dinplus.nc", EngineDialect::heidenhain}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const LatheRunReport run = runCase(c.file, c.dialect);
@@ -79,12 +95,7 @@ TEST(DialectJobs, EachDialectEndsWithTheExtentsOfTheFanucProgram)
         EXPECT_GT(run.blocks, 10);
         // The same part comes out: the stock profiles agree within 0.05 mm.
         ASSERT_EQ(run.stock.samples.size(), fanuc.stock.samples.size());
-        double worst = 0.0;
-        for (std::size_t i = 0; i < run.stock.samples.size(); ++i) {
-            worst = std::max(worst, std::abs(run.stock.samples[i].outer - fanuc.stock.samples[i].outer));
-            worst = std::max(worst, std::abs(run.stock.samples[i].inner - fanuc.stock.samples[i].inner));
-        }
-        EXPECT_LE(worst, 0.05);
+        EXPECT_LE(widestGap(run.stock, fanuc.stock), 0.05);
         EXPECT_GT(fanuc.stock.removedMm3, 0.0);
         EXPECT_FALSE(fanuc.stock.samples.empty());
     }
@@ -110,24 +121,17 @@ TEST(DialectJobs, EachDialectDemoTurnsTheDemoPin)
     EXPECT_NEAR(outerAt(-48.5), 13.0, 0.01);
     for (const double crest : {-43.0, -40.0, -37.0})
         EXPECT_NEAR(outerAt(crest), 15.0, 0.01) << "thread crest at Z" << crest;
-    const struct {
-        const char* file;
-        EngineDialect dialect;
-    } cases[] = {{"demo_fanuc_lathe.nc", EngineDialect::fanuc},
-                 {"demo_siemens_lathe.mpf", EngineDialect::siemens},
-                 {"demo_okuma_lathe.min", EngineDialect::okuma},
-                 {"demo_heidenhain_lathe.nc", EngineDialect::heidenhain}};
+    const DialectFile cases[] = {{"demo_fanuc_lathe.nc", EngineDialect::fanuc},
+                                 {"demo_siemens_lathe.mpf", EngineDialect::siemens},
+                                 {"demo_okuma_lathe.min", EngineDialect::okuma},
+                                 {"demo_heidenhain_lathe.nc", EngineDialect::heidenhain}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        std::ifstream in(fs::path(dorvilex::testing::sourceRoot().toStdString()) / "assets/gcode_examples"
-                             / c.file,
-                         std::ios::binary);
-        ASSERT_TRUE(in) << "missing asset";
-        std::ostringstream text;
-        text << in.rdbuf();
+        const std::string text = sourceText(fs::path("assets/gcode_examples") / c.file);
+        ASSERT_FALSE(text.empty()) << "missing asset";
         LatheRunOptions options;
         options.demo = LatheRunDemo::twoAxis;
-        options.channel1Text = text.str();
+        options.channel1Text = text;
         options.dialect = c.dialect;
         const LatheRunReport run = runLatheProgram(options);
         EXPECT_EQ(run.status, "completed");
@@ -137,12 +141,7 @@ TEST(DialectJobs, EachDialectDemoTurnsTheDemoPin)
             ADD_FAILURE() << warning.text;
         EXPECT_EQ(run.pieces, 1);
         ASSERT_EQ(run.stock.samples.size(), fanuc.stock.samples.size());
-        double worst = 0.0;
-        for (std::size_t i = 0; i < run.stock.samples.size(); ++i) {
-            worst = std::max(worst, std::abs(run.stock.samples[i].outer - fanuc.stock.samples[i].outer));
-            worst = std::max(worst, std::abs(run.stock.samples[i].inner - fanuc.stock.samples[i].inner));
-        }
-        EXPECT_LE(worst, 0.05);
+        EXPECT_LE(widestGap(run.stock, fanuc.stock), 0.05);
     }
 }
 

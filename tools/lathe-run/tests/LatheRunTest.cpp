@@ -9,6 +9,15 @@
 namespace dorvilex::lathe {
 namespace {
 
+// The run paused on one alarm, `code` on program line `line`.
+void expectPausedOn(const LatheRunReport& report, const char* code, int line)
+{
+    EXPECT_EQ(report.status, "paused");
+    ASSERT_EQ(report.alarms.size(), 1u);
+    EXPECT_EQ(report.alarms[0].code, code);
+    EXPECT_EQ(report.alarms[0].line, line);
+}
+
 class LatheRunTest : public ::testing::Test {
 protected:
     LatheRunReport run(std::string channel1, std::string channel2 = {}, std::int64_t maxSteps = 100000)
@@ -86,10 +95,7 @@ TEST_F(LatheRunTest, ErrorsAndWarningsAreListedApart)
     // G00 X0.5 with the spindle turning warns; the unknown G is a warning too;
     // the missing subprogram is an error that pauses the run.
     const auto report = run("G0 X40 Z5\nG0 X0.5 M3 S500\nG7\nM98 P4711\nG0 X90\nM30\n");
-    EXPECT_EQ(report.status, "paused");
-    ASSERT_EQ(report.alarms.size(), 1u);
-    EXPECT_EQ(report.alarms[0].code, "sequenceNotFound");
-    EXPECT_EQ(report.alarms[0].line, 4);
+    ASSERT_NO_FATAL_FAILURE(expectPausedOn(report, "sequenceNotFound", 4));
     ASSERT_EQ(report.warnings.size(), 2u);
     EXPECT_EQ(report.warnings[0].code, "dangerousRapid");
     EXPECT_EQ(report.warnings[0].line, 2);
@@ -207,10 +213,7 @@ TEST_F(LatheRunTest, G72RefusesAProfileThatTurnsBackOnTheCycleLine)
 TEST_F(LatheRunTest, AToolCallOnAnEmptyTurretStopsAtItsLine)
 {
     const auto report = run("G21 G18 G99\nG54\nT0101\nG97 S800 M04\nG0 X24 Z2\nG1 Z-40 F0.2\nM30\n");
-    EXPECT_EQ(report.status, "paused");
-    ASSERT_EQ(report.alarms.size(), 1u);
-    EXPECT_EQ(report.alarms[0].code, "emptyToolStation");
-    EXPECT_EQ(report.alarms[0].line, 3);
+    ASSERT_NO_FATAL_FAILURE(expectPausedOn(report, "emptyToolStation", 3));
     EXPECT_EQ(report.alarms[0].text, "PS0016 lathe.al_emptyStation channel=1 station=1 [riga 3]");
     EXPECT_EQ(report.blocks, 3);
     EXPECT_EQ(report.stock.removedMm3, 0.0);
@@ -280,6 +283,56 @@ TEST(RunToolWords, AStepLimitIsAPositiveWholeNumber)
         std::int64_t count = 7;
         EXPECT_EQ(tools::readPositiveCount(c.text, count), c.accepted) << '"' << c.text << '"';
         EXPECT_EQ(count, c.count) << '"' << c.text << '"';
+    }
+}
+
+// A run tool's command line: options where they stand, their values taken
+// from the next word, one input file; the first thing wrong stops the reading.
+TEST(RunToolWords, TheCommandLineSetsItsOptionsAndNamesOneInput)
+{
+    const struct {
+        std::vector<const char*> words;  // after the tool's name
+        const char* problem;
+        const char* input;
+        std::int64_t steps;  // 7 when not set
+        bool animate;
+        const char* dialect;
+    } cases[] = {
+        {{"a.nc"}, "", "a.nc", 7, false, ""},
+        {{"--animate", "a.nc", "--max-steps", "40", "--dialect", "pal"}, "", "a.nc", 40, true, "pal"},
+        // A value may begin with a dash; an option that wants one and stands last is no option.
+        {{"--dialect", "-x", "a.nc"}, "", "a.nc", 7, false, "-x"},
+        {{"a.nc", "--dialect"}, "unexpected argument --dialect", "a.nc", 7, false, ""},
+        {{"a.nc", "b.nc"}, "unexpected argument b.nc", "a.nc", 7, false, ""},
+        {{"--loud", "a.nc"}, "unexpected argument --loud", "", 7, false, ""},
+        {{"--max-steps", "0", "a.nc"}, "--max-steps needs a positive whole number", "", 7, false, ""},
+        {{"--dialect", "none", "--animate"}, "no dialect none", "", 7, false, "none"},
+        {{}, "", "", 7, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("tool")};
+        for (const char* w : c.words)
+            argv.push_back(const_cast<char*>(w));
+        std::string input;
+        std::int64_t steps = 7;
+        bool animate = false;
+        std::string dialect;
+        const std::string problem
+            = tools::readCommandLine(static_cast<int>(argv.size()), argv.data(),
+                                     {tools::maxStepsOption(steps),
+                                      tools::flagOption("--animate", animate),
+                                      {"--dialect", true,
+                                       [&](const char* name) {
+                                           dialect = name;
+                                           return dialect == "none" ? "no dialect " + dialect : std::string();
+                                       }}},
+                                     input);
+        const std::string line = c.words.empty() ? "" : c.words.front();
+        EXPECT_EQ(problem, c.problem) << line;
+        EXPECT_EQ(input, c.input) << line;
+        EXPECT_EQ(steps, c.steps) << line;
+        EXPECT_EQ(animate, c.animate) << line;
+        EXPECT_EQ(dialect, c.dialect) << line;
     }
 }
 
@@ -380,10 +433,7 @@ TEST(LatheRunDemoTest, OvertravelIsReportedAtItsLine)
     LatheRunOptions options;
     options.channel1Text = "G0 X40 Z2\nG0 X1000\nG0 X20\nM30\n";
     const LatheRunReport report = runLatheProgram(options);
-    EXPECT_EQ(report.status, "paused");
-    ASSERT_EQ(report.alarms.size(), 1u);
-    EXPECT_EQ(report.alarms[0].code, "overtravel");
-    EXPECT_EQ(report.alarms[0].line, 2);
+    ASSERT_NO_FATAL_FAILURE(expectPausedOn(report, "overtravel", 2));
     EXPECT_DOUBLE_EQ(report.channels[0].final.x, 40.0);
     EXPECT_EQ(report.pieces, 0);
 }

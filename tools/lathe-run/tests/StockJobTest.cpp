@@ -20,6 +20,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A golden case of tests/cases/lathe: channel 1 of its program (less the line
+// `leaveOut`, when given) on its set-up.
+LatheRunOptions caseOptions(const std::string& name, const std::string& leaveOut = {})
+{
+    const fs::path folder
+        = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe" / name;
+    std::string text = dorvilex::testing::readFileText(folder / "program.nc");
+    if (!leaveOut.empty()) {
+        const std::size_t at = text.find(leaveOut + "\n");
+        EXPECT_NE(at, std::string::npos) << leaveOut;
+        if (at != std::string::npos)
+            text.erase(at, leaveOut.size() + 1);
+    }
+    LatheRunOptions options;
+    options.channel1Text = splitChannels(text).channel1;
+    std::string error;
+    const auto setup = latheRunSetupFromJson(
+        nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json")), error);
+    EXPECT_TRUE(setup) << error;
+    if (setup)
+        options.setup = *setup;
+    return options;
+}
+
 // The finished outer radius of the part at program z, as the drawing has
 // it (face at Z-1; X in the program is a diameter).
 double drawnOuterRadius(double z)
@@ -58,18 +82,8 @@ class StockJob : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path folder = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe"
-                                / "stepped_shaft_job";
         core::ScopedLogSink quiet([](std::string_view) {});
-        const ChannelTexts texts = splitChannels(dorvilex::testing::readFileText(folder / "program.nc"));
-        LatheRunOptions options;
-        options.channel1Text = texts.channel1;
-        std::string error;
-        const auto setup = latheRunSetupFromJson(
-            nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json")), error);
-        ASSERT_TRUE(setup) << error;
-        options.setup = *setup;
-        report = runLatheProgram(options);
+        report = runLatheProgram(caseOptions("stepped_shaft_job"));
     }
     LatheRunReport report;
 };
@@ -116,16 +130,8 @@ class FeaturedShaft : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path folder = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe"
-                                / "featured_shaft_job";
         core::ScopedLogSink quiet([](std::string_view) {});
-        LatheRunOptions options;
-        options.channel1Text = splitChannels(dorvilex::testing::readFileText(folder / "program.nc")).channel1;
-        std::string error;
-        const auto setup = latheRunSetupFromJson(
-            nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json")), error);
-        ASSERT_TRUE(setup) << error;
-        options.setup = *setup;
+        LatheRunOptions options = caseOptions("featured_shaft_job");
         options.inspect = [this](const LatheState& lathe) { stock = lathe.rig(1).workpiece().copy(); };
         report = runLatheProgram(options);
     }
@@ -190,25 +196,8 @@ TEST_F(FeaturedShaft, HolesAndSlotWhereProgrammed)
 // drawing has a shape the stock has it, within 0.05 mm (the nose radius).
 LatheRunReport runCase(const std::string& name, const std::string& leaveOut = {})
 {
-    const fs::path folder
-        = fs::path(dorvilex::testing::sourceRoot().toStdString()) / "tests/cases/lathe" / name;
     core::ScopedLogSink quiet([](std::string_view) {});
-    std::string text = dorvilex::testing::readFileText(folder / "program.nc");
-    if (!leaveOut.empty()) {
-        const std::size_t at = text.find(leaveOut + "\n");
-        EXPECT_NE(at, std::string::npos) << leaveOut;
-        if (at != std::string::npos)
-            text.erase(at, leaveOut.size() + 1);
-    }
-    LatheRunOptions options;
-    options.channel1Text = splitChannels(text).channel1;
-    std::string error;
-    const auto setup = latheRunSetupFromJson(
-        nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json")), error);
-    EXPECT_TRUE(setup) << error;
-    if (setup)
-        options.setup = *setup;
-    return runLatheProgram(options);
+    return runLatheProgram(caseOptions(name, leaveOut));
 }
 
 // Checks every sample in (from, to) of program z against the radius the

@@ -6,6 +6,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "tools/lathe-run/LatheRun.h"
 #include "tools/lathe-run/tests/RunChecks.h"
+#include "tools/run_common/Rs274Lathe.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -172,21 +173,9 @@ std::optional<std::vector<LatheRunPosition>> rs274ThreadEnds(const std::string& 
     const QString rs274 = QStandardPaths::findExecutable(QStringLiteral("rs274"));
     if (rs274.isEmpty())
         return std::nullopt;
-    QTemporaryDir dir;
-    EXPECT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString();
-    std::ofstream(folder + "/lathe.ini") << "[RS274NGC]\n";
-    std::ofstream(folder + "/thread.ngc") << program;
-    QProcess process;
-    process.setWorkingDirectory(dir.path());
-    // rs274 keeps its tool table under $HOME: each run gets its own.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), dir.path());
-    process.setProcessEnvironment(env);
-    process.start(rs274, {QStringLiteral("-i"), QStringLiteral("lathe.ini"), QStringLiteral("-g"),
-                          QString::fromStdString(folder + "/thread.ngc")});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    const std::string output = process.readAllStandardOutput().toStdString();
+    const std::optional<std::string> run = tools::rs274LatheOutput(rs274, program);
+    EXPECT_TRUE(run) << "rs274 did not run to its end";
+    const std::string output = run.value_or(std::string());
     EXPECT_NE(output.find("PROGRAM_END()"), std::string::npos) << output;
     std::vector<LatheRunPosition> ends;
     std::istringstream lines(output);
@@ -198,15 +187,10 @@ std::optional<std::vector<LatheRunPosition>> rs274ThreadEnds(const std::string& 
             synchronised = false;
         if (!synchronised || line.find("STRAIGHT_FEED(") == std::string::npos)
             continue;
-        std::istringstream values(line.substr(line.find('(') + 1));
-        values.imbue(std::locale::classic());
-        double x = 0.0;
-        double y = 0.0;
-        double z = 0.0;
-        char comma = 0;
-        values >> x >> comma >> y >> comma >> z;
+        std::vector<double> v = tools::rs274Arguments(line);
+        v.resize(3);
         // The canonical calls give X as a radius.
-        ends.push_back({2.0 * x, z});
+        ends.push_back({2.0 * v[0], v[2]});
     }
     return ends;
 }

@@ -7,6 +7,7 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/http_server/testsupport/RawHttpClient.h"
+#include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/local_backend/LocalBackend.h"
 #include "tools/step_examples/StepShapes.h"
@@ -108,10 +109,7 @@ protected:
                std::int64_t memoryBytes = 1LL << 30)
     {
         backend.reset();
-        LocalBackendOptions options;
-        options.dataDir = dataDir.path();
-        options.assetRoot = dorvilex::testing::sourceAssets();
-        options.fastKdf = true;
+        LocalBackendOptions options = testing::localBackendOptions(dataDir.path());
         options.step.program = QStringLiteral(DORVILEX_STEP_WORKER);
         options.step.timeLimit = timeLimit;
         options.step.memoryBytes = memoryBytes;
@@ -121,24 +119,7 @@ protected:
         env.reset();  // restores the old value before the new one is saved
         env = std::make_unique<testing::ScopedEnv>("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
         if (token.isEmpty())
-            token = signUp("anna@example.org");
-    }
-
-    QByteArray signUp(const char* email)
-    {
-        core::HttpRequest request;
-        request.method = "POST";
-        request.url = QStringLiteral("/api/v1/auth/register");
-        request.jsonBody = Json{{"first_name", "Anna"},
-                                {"last_name", "Verdi"},
-                                {"email", email},
-                                {"password", "segreta123"},
-                                {"password_confirmation", "segreta123"},
-                                {"customer_type", "private"}};
-        const core::HttpResponse r = testing::sendAndWait(http, request);
-        EXPECT_EQ(r.status, 201) << r.body.toStdString() << r.error.toStdString();
-        const Json j = Json::parse(r.body.toStdString(), nullptr, false);
-        return QByteArray::fromStdString(j["data"]["token"].get<std::string>());
+            token = testing::registerLocalUser(http, "anna@example.org").toUtf8();
     }
 
     QByteArray head(qint64 length, const QByteArray& authorization) const
@@ -468,7 +449,7 @@ TEST_F(StepAnalysisTest, HostileFileIsStoppedAtTheTimeOrMemoryLimitWhileTheBacke
     const Answer second = post("again.step", example("albero_sede_cuscinetto.step"))->wait();
     EXPECT_EQ(second.status, 409) << second.body.dump();
     EXPECT_FALSE(hostile->done());
-    const QByteArray otherUser = signUp("bruno@example.org");
+    const QByteArray otherUser = testing::registerLocalUser(http, "bruno@example.org").toUtf8();
     const Answer other = post("a.step", example("albero_sede_cuscinetto.step"), {}, otherUser)->wait();
     EXPECT_EQ(other.status, 200);
     EXPECT_FALSE(hostile->done()) << "the small file was answered while the hostile one ran";

@@ -16,6 +16,7 @@
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -78,27 +79,14 @@ struct StepSketchImport : viewer::testing::ViewerFixture {
             = [this](const QString& key, const core::TrArgs& args) { return l10n->translate(key, args); };
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         ui::setAssetRoot(dorvilex::testing::sourceAssets());
-        LocalBackendOptions options;
-        options.dataDir = dataDir.path();
-        options.assetRoot = dorvilex::testing::sourceAssets();
-        options.fastKdf = true;
+        LocalBackendOptions options = testing::localBackendOptions(dataDir.path());
         options.step.program = QStringLiteral(DORVILEX_STEP_WORKER);
         backend = std::make_unique<LocalBackend>(options);
         QString error;
         ASSERT_TRUE(backend->start(0, &error)) << error.toStdString();
         env = std::make_unique<testing::ScopedEnv>("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
-        core::HttpRequest request;
-        request.method = "POST";
-        request.url = QStringLiteral("/api/v1/auth/register");
-        request.jsonBody = Json{{"first_name", "Anna"},
-                                {"last_name", "Verdi"},
-                                {"email", "anna@example.org"},
-                                {"password", "segreta123"},
-                                {"password_confirmation", "segreta123"},
-                                {"customer_type", "private"}};
-        const core::HttpResponse r = testing::sendAndWait(http, request);
-        ASSERT_EQ(r.status, 201) << r.body.toStdString() << r.error.toStdString();
-        token = QString::fromStdString(Json::parse(r.body.toStdString())["data"]["token"].get<std::string>());
+        token = testing::registerLocalUser(http, "anna@example.org");
+        ASSERT_FALSE(token.isEmpty());
         http.setSessionTokenProvider([this] { return std::optional<QString>(token); });
         cad::installSketchStepImport({&features, [this] {
                                           ++clientsMade;

@@ -4,6 +4,7 @@
 
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
+#include "tests/support/LocalBackendUsers.h"
 #include "tests/support/SourcePaths.h"
 
 #include <QDir>
@@ -31,13 +32,16 @@ class SupportEndpointsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LocalBackendOptions options;
-        options.dataDir = data.path();
-        options.assetRoot = dorvilex::testing::sourceAssets();
-        options.fastKdf = true;
-        backend = std::make_unique<LocalBackend>(options);
-        ASSERT_TRUE(backend->start());
+        ASSERT_TRUE(startBackend());
         env.emplace("DORVILEX_BACKEND_URL", backend->baseUrl().toUtf8());
+    }
+
+    // A backend over the test's data folder, started (again, after a stop).
+    bool startBackend()
+    {
+        LocalBackendOptions options = testing::localBackendOptions(data.path());
+        backend = std::make_unique<LocalBackend>(options);
+        return backend->start();
     }
 
     core::HttpResponse newTicket(const QByteArray& files, const QByteArray& email = "anna@example.org",
@@ -52,23 +56,6 @@ protected:
         if (!token.isEmpty())
             request.headers = {{"Authorization", "Bearer " + token}};
         return testing::sendAndWait(http, request);
-    }
-
-    // A signed-in account: its token.
-    QByteArray signUp(const char* email)
-    {
-        core::HttpRequest request;
-        request.method = "POST";
-        request.url = QStringLiteral("/api/v1/auth/register");
-        request.jsonBody = Json{{"first_name", "Anna"},
-                                {"last_name", "Verdi"},
-                                {"email", email},
-                                {"password", "segreta123"},
-                                {"password_confirmation", "segreta123"}};
-        const auto r = testing::sendAndWait(http, request);
-        EXPECT_EQ(r.status, 201) << r.body.toStdString();
-        return QByteArray::fromStdString(
-            Json::parse(r.body.toStdString())["data"]["token"].get<std::string>());
     }
 
     int count(const char* table)
@@ -224,19 +211,14 @@ TEST_F(SupportEndpointsTest, APostIsOneTransactionAndLeftoversAreSettledAtStart)
         f.write(png);
     }
     backend.reset();
-    LocalBackendOptions options;
-    options.dataDir = data.path();
-    options.assetRoot = dorvilex::testing::sourceAssets();
-    options.fastKdf = true;
-    backend = std::make_unique<LocalBackend>(options);
-    ASSERT_TRUE(backend->start());
+    ASSERT_TRUE(startBackend());
     EXPECT_EQ(attachmentFiles(), QStringList{stored});
 }
 
 TEST_F(SupportEndpointsTest, ThePostLimitIsPerAccountAndAccountDeletionTakesItsTickets)
 {
-    const QByteArray busy = signUp("busy@example.org");
-    const QByteArray other = signUp("other@example.org");
+    const QByteArray busy = testing::registerLocalUser(http, "busy@example.org").toUtf8();
+    const QByteArray other = testing::registerLocalUser(http, "other@example.org").toUtf8();
     for (int i = 0; i < SupportEndpoints::kPostLimit; ++i)
         ASSERT_EQ(newTicket({}, "busy@example.org", busy).status, 201) << i;
     EXPECT_EQ(newTicket({}, "busy@example.org", busy).status, 429);
@@ -271,7 +253,7 @@ TEST_F(SupportEndpointsTest, SignedOutPostsAndTheStoreOfAttachmentsAreBoundedAsA
     for (int i = 0; i < SupportEndpoints::kSignedOutPostLimit; ++i)
         ASSERT_EQ(newTicket({}, "guest" + QByteArray::number(i) + "@example.org").status, 201) << i;
     EXPECT_EQ(newTicket({}, "one.more@example.org").status, 429);
-    const QByteArray token = signUp("member@example.org");
+    const QByteArray token = testing::registerLocalUser(http, "member@example.org").toUtf8();
     EXPECT_EQ(newTicket({}, "member@example.org", token).status, 201) << "an account has its own bound";
 
     const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + "pixels";

@@ -10,7 +10,6 @@
 #include "app/calculators/scientific_screens/ScientificCalculator.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
-#include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "tools/shots/ShotTool.h"
 
@@ -26,16 +25,12 @@ using namespace dorvilex::calculators;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotHome home(*app.args, {.quietLog = true});
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
     core::PreferencesStore& prefs = home.prefs();
-    core::LocalizationProvider& l10n = home.l10n();
-    app.setLayoutDirection(l10n.layoutDirection());
     core::Scheduler& clock = core::defaultScheduler();
-    const QString prefix = app.args->out + "/" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix();
 
-    tools::ShotWindow frame(prefs, app.args->dark(), l10n.layoutDirection());
+    tools::ShotWindow frame(home, app.args.dark());
     QWidget& root = frame.widget();
     ui::Navigator& nav = frame.addNavigator(QStringLiteral("shots"), clock);
     root.show();

@@ -6,7 +6,6 @@
 #include "app/calculators/screens/ToleranceCalculatorScreen.h"
 #include "app/calculators/screens/ToleranceTabs.h"
 #include "app/calculators/screens/TriangleCalculatorPage.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "tools/shots/ShotTool.h"
 
@@ -22,22 +21,14 @@ using namespace dorvilex::calculators::screens;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotHome home(*app.args, {.quietLog = true});
-    ui::setAssetRoot(tools::sourceAssets());
-    app.setLayoutDirection(home.l10n().layoutDirection());
-    tools::ShotWindow frame(home.prefs(), app.args->dark(), home.l10n().layoutDirection());
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
+    tools::ShotWindow frame(home, app.args.dark());
     QWidget& root = frame.widget();
     ui::Navigator* nav = &frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
     root.resize(520, 900);
     root.show();
-    const QString prefix
-        = app.args->out + "/" + app.args->lang + "_" + (app.args->dark() ? "dark" : "light") + "_";
-    auto shoot = [&](const char* name) {
-        tools::settle(300);
-        root.grab().save(prefix + name + ".png");
-    };
+    const QString prefix = app.args.prefix();
+    const tools::Shooter shoot(root, prefix);
     // A combo box's list opens as a window of its own: the screen holds both.
     auto shootOpen = [&](QWidget* page, const char* combo, const char* name) {
         auto* box = page->findChild<QComboBox*>(QString::fromLatin1(combo));

@@ -11,9 +11,9 @@
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
-#include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
+#include "tools/shots/ShotCatalogue.h"
 #include "tools/shots/ShotTool.h"
 #include "tools/shots/SmallCodeTables.h"
 
@@ -31,23 +31,15 @@ void pump(int ms = 300) { tools::settle(ms); }
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const bool dark = app.args->dark();
-    tools::ShotHome home(*app.args, {.quietLog = true});
+    const bool dark = app.args.dark();
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
     core::PreferencesStore& prefs = home.prefs();
-    core::LocalizationProvider& l10n = home.l10n();
-    app.setLayoutDirection(l10n.layoutDirection());
     codes::ScopedSeedTableSource tables(std::make_shared<tools::SmallCodeTables>());
-    codes::CodesDatabase db(home.databasePath());
-    (void)codes::BrandSeeders(db).seedFanucCodes();
-    controllers::CNCProviderV2 provider(db);
-    while (!provider.initialized() || provider.loading())
-        pump(20);
+    tools::ShotCatalogue catalogue(
+        home, [](codes::CodesDatabase& db) { (void)codes::BrandSeeders(db).seedFanucCodes(); });
+    controllers::CNCProviderV2& provider = catalogue.provider();
 
-    tools::ShotWindow frame(prefs, dark, l10n.layoutDirection());
+    tools::ShotWindow frame(home, dark);
     QWidget& root = frame.widget();
     ui::ProviderScope::provide(&root, &provider);
     ui::Navigator* nav = &frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
@@ -60,11 +52,8 @@ int main(int argc, char** argv)
             fanuc = b;
     provider.selectBrand(fanuc);
     (void)provider.addCustomControl("Tornio officina 2", *fanuc.id);
-    const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";
-    auto shoot = [&](const char* name) {
-        pump();
-        root.grab().save(prefix + name + ".png");
-    };
+    const QString prefix = app.args.prefix();
+    const tools::Shooter shoot(root, prefix);
 
     auto* screen = new controllers::BrandControlsScreen(provider, fanuc, false, std::nullopt, prefs,
                                                         core::defaultScheduler());

@@ -7,8 +7,8 @@
 #include "app/controllers/selection/CNCProviderV2.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
-#include "app/core/i18n/LocalizationProvider.h"
 #include "app/ui/framework/Navigator.h"
+#include "tools/shots/ShotCatalogue.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -22,35 +22,25 @@ using namespace dorvilex;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotHome home(*app.args, {.quietLog = true});
-    core::LocalizationProvider& l10n = home.l10n();
-    app.setLayoutDirection(l10n.layoutDirection());
-    codes::CodesDatabase db(home.databasePath());
-    (void)codes::BrandSeeders(db).seedFanucCodes();
-    controllers::CNCProviderV2 provider(db);
-    while (!provider.initialized() || provider.loading())
-        tools::settle(20);
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
+    tools::ShotCatalogue catalogue(
+        home, [](codes::CodesDatabase& db) { (void)codes::BrandSeeders(db).seedFanucCodes(); });
+    controllers::CNCProviderV2& provider = catalogue.provider();
 
-    tools::ShotWindow frame(home.prefs(), app.args->dark(), l10n.layoutDirection());
+    tools::ShotWindow frame(home, app.args.dark());
     QWidget& root = frame.widget();
     ui::Navigator* nav = &frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
     root.resize(900, 1000);
     root.show();
     auto* page = new controllers::CncSystemDebugPage(provider, home.prefs(), nullptr);
     nav->replace(page);
-    const QString prefix
-        = app.args->out + "/" + app.args->lang + "_" + (app.args->dark() ? "dark" : "light") + "_";
+    const QString prefix = app.args.prefix();
     auto click = [&](const char* name) {
         if (auto* button = page->findChild<QPushButton*>(QLatin1String(name)))
             button->click();
         tools::settle(200);
     };
-    auto shoot = [&](const char* name) {
-        tools::settle(300);
-        root.grab().save(prefix + name + ".png");
-    };
+    const tools::Shooter shoot(root, prefix);
     shoot("debug_page");
     click("runFanucFunctionsTest");
     shoot("debug_fanuc_functions");

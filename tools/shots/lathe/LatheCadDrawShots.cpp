@@ -68,9 +68,7 @@ struct Pen {
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotStage stage(*app.args, {1280, 720});
+    tools::ShotStage stage(app.args, {1280, 720});
     const core::Services& services = stage.services();
     tools::ShotWindow& window = stage.window();
     LatheCadEditorArgs editorArgs;
@@ -111,7 +109,7 @@ int main(int argc, char** argv)
     editor->setTool(DrawingTool::select);
     editor->refresh();
 
-    const QString tag = app.args->prefix(QLatin1Char('-'));
+    const QString tag = app.args.prefix(QLatin1Char('-'));
     tools::shoot(window.widget(), tag + "01-part.png");
     // The pointer a few pixels off the step's corner: the marker sits on it.
     editor->setTool(DrawingTool::line);

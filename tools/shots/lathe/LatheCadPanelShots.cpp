@@ -7,6 +7,7 @@
 #include "app/lathe_cad/screens/LatheCadEditDialogs.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "tools/shots/ShotTool.h"
+#include "tools/shots/lathe/CadEditorStage.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -45,21 +46,16 @@ std::optional<std::size_t> firstOf(const lathe_cad::LatheDrawing& d, lathe_cad::
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotStage stage(*app.args, {1280, 720});
+    tools::ShotStage stage(app.args, {1280, 720});
     const core::Services& services = stage.services();
     core::Scheduler& clock = stage.clock();
     tools::ShotWindow& window = stage.window();
-    auto editor = std::make_unique<lathe_cad::LatheCadEditor>(services, lathe_cad::LatheCadEditorArgs{});
-    window.column().addWidget(editor.get());
-    window.widget().show();
-    tools::settle(500);
+    std::unique_ptr<lathe_cad::LatheCadEditor> editor = tools::showCadEditor(stage);
     editor->runCommand(QStringLiteral("sample"));
     editor->toggleProfilePanel();  // the layers column in sight
     tools::settle(300);
 
-    const QString out = app.args->out + QLatin1Char('/') + app.args->lang + QLatin1Char('-') + app.args->theme
+    const QString out = app.args.out + QLatin1Char('/') + app.args.lang + QLatin1Char('-') + app.args.theme
                         + QLatin1Char('-');
     lathe_cad::LatheDrawing& d = editor->drawing();
     QWidget* host = editor.get();

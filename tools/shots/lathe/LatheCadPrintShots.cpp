@@ -4,6 +4,7 @@
 // drawing sheet it writes (OUT/<lang>-sheet.pdf, rendered by pdftoppm).
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "tools/shots/ShotTool.h"
+#include "tools/shots/lathe/CadEditorStage.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,19 +24,13 @@ using namespace dorvilex;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotStage stage(*app.args, {1280, 720});
-    const core::Services& services = stage.services();
+    tools::ShotStage stage(app.args, {1280, 720});
     tools::ShotWindow& window = stage.window();
-    auto editor = std::make_unique<lathe_cad::LatheCadEditor>(services, lathe_cad::LatheCadEditorArgs{});
-    window.column().addWidget(editor.get());
-    window.widget().show();
-    tools::settle(500);
+    const std::unique_ptr<lathe_cad::LatheCadEditor> editor = tools::showCadEditor(stage);
     editor->runCommand(QStringLiteral("sample"));
 
-    const QString out = app.args->out + QLatin1Char('/');
-    const QString tag = app.args->prefix(QLatin1Char('-'));
+    const QString out = app.args.out + QLatin1Char('/');
+    const QString tag = app.args.prefix(QLatin1Char('-'));
     auto* menuButton = editor->findChild<QWidget*>(QStringLiteral("latheCadMenu"));
     auto* menu = editor->findChild<QMenu*>(QStringLiteral("latheCadMenuPopup"));
     if (menuButton && menu) {
@@ -49,7 +44,7 @@ int main(int argc, char** argv)
         menu->hide();
     }
 
-    const QString pdf = out + app.args->lang + QStringLiteral("-sheet.pdf");
+    const QString pdf = out + app.args.lang + QStringLiteral("-sheet.pdf");
     QFile::remove(pdf);
     editor->choosePdfPath = [&](const QString&) { return pdf; };
     editor->runCommand(QStringLiteral("save_pdf"));
@@ -86,6 +81,6 @@ int main(int argc, char** argv)
     }
     QProcess::execute(QStringLiteral("pdftoppm"),
                       {QStringLiteral("-r"), QStringLiteral("110"), QStringLiteral("-png"),
-                       QStringLiteral("-singlefile"), pdf, out + app.args->lang + "-sheet"});
+                       QStringLiteral("-singlefile"), pdf, out + app.args.lang + "-sheet"});
     return 0;
 }

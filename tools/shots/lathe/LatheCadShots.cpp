@@ -5,6 +5,7 @@
 // title-block dialog, at 1280 × 720.
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 #include "tools/shots/ShotTool.h"
+#include "tools/shots/lathe/CadEditorStage.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -22,19 +23,14 @@ int main(int argc, char** argv)
     // The child run: a dirty drawing whose copy is written, then killed hard.
     const bool child = argc > 4 && QLatin1String(argv[4]) == QLatin1String("--dirty-then-kill");
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
     const QString home = child ? QString::fromLocal8Bit(argv[5]) : QString();
-    tools::ShotStage stage(*app.args, {1280, 720},
+    tools::ShotStage stage(app.args, {1280, 720},
                            child ? std::optional(core::Folders::under(home)) : std::nullopt);
     tools::ShotHome& shotHome = stage.home();
     const core::Services& services = stage.services();
     core::Scheduler& clock = stage.clock();
     tools::ShotWindow& window = stage.window();
-    auto editor = std::make_unique<lathe_cad::LatheCadEditor>(services, lathe_cad::LatheCadEditorArgs{});
-    window.column().addWidget(editor.get());
-    window.widget().show();
-    tools::settle(500);
+    std::unique_ptr<lathe_cad::LatheCadEditor> editor = tools::showCadEditor(stage);
 
     if (child) {
         editor->runCommand(QStringLiteral("sample"));
@@ -42,7 +38,7 @@ int main(int argc, char** argv)
         std::raise(SIGKILL);
     }
 
-    const QString tag = app.args->prefix(QLatin1Char('-'));
+    const QString tag = app.args.prefix(QLatin1Char('-'));
     tools::shoot(window.widget(), tag + "01-editor.png");
     editor->runCommand(QStringLiteral("sample"));
     tools::shoot(window.widget(), tag + "02-sample.png");
@@ -74,9 +70,9 @@ int main(int argc, char** argv)
 
     // Killed while dirty: a child process over the same home leaves its copy.
     editor.reset();
-    QProcess::execute(QCoreApplication::applicationFilePath(),
-                      {app.args->out, app.args->lang, app.args->theme, QStringLiteral("--dirty-then-kill"),
-                       shotHome.path()});
+    QProcess::execute(
+        QCoreApplication::applicationFilePath(),
+        {app.args.out, app.args.lang, app.args.theme, QStringLiteral("--dirty-then-kill"), shotHome.path()});
     const tools::ShotServices reopened(shotHome, core::Folders::under(shotHome.path()), clock);
     editor
         = std::make_unique<lathe_cad::LatheCadEditor>(reopened.services(), lathe_cad::LatheCadEditorArgs{});

@@ -7,9 +7,7 @@
 #include "app/lathe/setup_screens/StockPainter.h"
 #include "app/lathe/setup_screens/WorkholdingPainter.h"
 #include "app/lathe/setup_screens/WorkholdingSetupPanel.h"
-#include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -27,33 +25,13 @@ using namespace dorvilex::lathe::setup_screens;
 
 namespace {
 
-struct Frame {
-    QWidget sheet;
-    QVBoxLayout* column;
+struct Frame : tools::ShotSheet {
     Frame(ui::ThemeProvider& theme, bool dark, Qt::LayoutDirection direction, QSize size)
+        : ShotSheet(theme, dark, direction, size, true)
     {
-        ui::ProviderScope::provide(&sheet, &theme);
-        sheet.setLayoutDirection(direction);
-        ui::applyTheme(&sheet, dark);
-        column = new QVBoxLayout(&sheet);
-        sheet.resize(size);
-        sheet.show();
     }
-    void caption(const QString& text) { column->addWidget(new QLabel(text, &sheet)); }
-    void shot(const QString& path)
-    {
-        tools::settle(300);
-        sheet.grab().save(path);
-    }
+    void caption(const QString& text) { column->addWidget(new QLabel(text, &window)); }
 };
-
-void click(QWidget& page, const char* name)
-{
-    if (auto* b = page.findChild<QAbstractButton*>(QLatin1String(name)))
-        b->click();
-    else
-        std::fprintf(stderr, "no button %s\n", name);
-}
 
 AxisDiagramInput barFedAxes(bool dark)
 {
@@ -74,37 +52,34 @@ AxisDiagramInput barFedAxes(bool dark)
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const bool dark = app.args->dark();
-    tools::ShotHome home(*app.args, {.quietLog = true});
+    const bool dark = app.args.dark();
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
     const Qt::LayoutDirection direction = home.l10n().layoutDirection();
-    app.setLayoutDirection(direction);
-    const QString suffix = app.args->lang + QLatin1Char('_') + (dark ? "dark" : "light");
+    const QString suffix = app.args.suffix();
     ui::ThemeProvider theme(home.prefs());
     theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
 
     {
         Frame f(theme, dark, direction, QSize(460, 980));
-        auto* axes = new BarFeedAxesView(&f.sheet);
+        auto* axes = new BarFeedAxesView(&f.window);
         axes->setPainter(BarFeedAxesPainter(barFedAxes(dark)));
         f.column->addWidget(axes);
-        auto* chuck = new WorkholdingView(&f.sheet);
+        auto* chuck = new WorkholdingView(&f.window);
         chuck->setPainter(WorkholdingPainter(dark, 100, false, 30));
         f.column->addWidget(chuck);
-        auto* bush = new WorkholdingView(&f.sheet);
+        auto* bush = new WorkholdingView(&f.window);
         bush->setPainter(WorkholdingPainter(dark, 100, true, 0, 25, 4, 4));
         f.column->addWidget(bush);
-        auto* tube = new StockView(&f.sheet);
+        auto* tube = new StockView(&f.window);
         tube->setFixedHeight(220);
         tube->setPainter(StockPainter(50, 100, dark, false, 20));
         f.column->addWidget(tube);
-        auto* bar = new StockView(&f.sheet);
+        auto* bar = new StockView(&f.window);
         bar->setFixedHeight(220);
         bar->setPainter(StockPainter(32, 240, dark, true));
         f.column->addWidget(bar);
         f.column->addStretch(1);
-        f.shot(app.args->out + "/1_painters_" + suffix + ".png");
+        f.shot(app.args.out + "/1_painters_" + suffix + ".png");
     }
 
     core::ManualScheduler clock;
@@ -114,19 +89,19 @@ int main(int argc, char** argv)
     state.mounting.setWorkpiece(60, 160, part);
     {
         Frame f(theme, dark, direction, QSize(440, 1250));
-        auto* panel = new WorkholdingSetupPanel(state, {}, nullptr, &f.sheet);
+        auto* panel = new WorkholdingSetupPanel(state, {}, nullptr, &f.window);
         f.column->addWidget(panel);
         panel->showTab(WorkholdingSetupPanel::optionsTab);
-        click(*panel, "tailstockChoice2");
+        tools::clickButton(*panel, "tailstockChoice2");
         if (auto* top = panel->findChild<QTabWidget*>(QStringLiteral("setupTopCard")))
             top->setCurrentIndex(1);
-        click(*panel, "graphicChannel1");
-        f.shot(app.args->out + "/2_diagram_ch2_subspindle_" + suffix + ".png");
-        click(*panel, "tailstockChoice1");
-        click(*panel, "steadyRest");
-        f.shot(app.args->out + "/3_options_tailstock_" + suffix + ".png");
-        click(*panel, "tailstockChoice0");
-        f.shot(app.args->out + "/4_options_none_" + suffix + ".png");
+        tools::clickButton(*panel, "graphicChannel1");
+        f.shot(app.args.out + "/2_diagram_ch2_subspindle_" + suffix + ".png");
+        tools::clickButton(*panel, "tailstockChoice1");
+        tools::clickButton(*panel, "steadyRest");
+        f.shot(app.args.out + "/3_options_tailstock_" + suffix + ".png");
+        tools::clickButton(*panel, "tailstockChoice0");
+        f.shot(app.args.out + "/4_options_none_" + suffix + ".png");
     }
     return 0;
 }

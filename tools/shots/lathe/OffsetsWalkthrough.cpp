@@ -12,9 +12,7 @@
 #include "app/lathe/panel/keyboard_screens/LatheCncKeyboard.h"
 #include "app/lathe/panel/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/workspace/ToolLibrary.h"
-#include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -79,9 +77,7 @@ struct Session {
         state.motion.setToolPosition(Point3{100.0, 0.0, -500.0});
         saves = std::make_unique<offsets::LibrarySaves>([this](int t) { return libraries.saveLibrary(t); },
                                                         core::defaultScheduler());
-        ui::ProviderScope::provide(&frame, &theme);
-        frame.setLayoutDirection(direction);
-        ui::applyTheme(&frame, dark);
+        tools::dressAsRoot(frame, theme, dark, direction);
         auto* row = new QHBoxLayout(&frame);
         offsets::LibrarySaves* s = saves.get();
         page = new offsets_screens::LatheOffsetsPage(
@@ -126,18 +122,14 @@ struct Session {
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const bool dark = app.args->dark();
-    tools::ShotHome home(*app.args);
+    const QString& out = app.args.out;
+    const bool dark = app.args.dark();
+    tools::ShotHome home(app.args, {.applyDirection = true});
     const core::Folders& folders = home.folders();
     // The sessions' own store, read again by the second one as after a restart.
     const QString prefsFile = home.filePath("prefs.json");
     core::LocalizationProvider& i18n = home.l10n();
-    app.setLayoutDirection(i18n.layoutDirection());
-    const QString suffix = lang + QLatin1Char('_') + (dark ? "dark" : "light");
+    const QString suffix = app.args.suffix();
 
     {
         core::PreferencesStore store(prefsFile, core::defaultScheduler());

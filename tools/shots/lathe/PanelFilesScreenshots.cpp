@@ -37,12 +37,8 @@ void settle(int ms = 250) { tools::settle(ms); }
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const bool dark = app.args->dark();
-    tools::ShotHome home(*app.args);
+    const bool dark = app.args.dark();
+    tools::ShotHome home(app.args);
     auto direction = core::followLayoutDirection(home.l10n());
 
     const ui::AppPalette palette(dark, ui::DesktopColorTheme::none);
@@ -61,11 +57,8 @@ int main(int argc, char** argv)
     root.resize(1280, 820);
     root.show();
 
-    const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";
-    auto shot = [&](const QString& name) {
-        settle();
-        root.grab().save(prefix + name + ".png");
-    };
+    const QString prefix = app.args.prefix();
+    const tools::Shooter shot(root, prefix, 250);
     auto closeTop = [&] {
         nav->pop();
         settle(80);

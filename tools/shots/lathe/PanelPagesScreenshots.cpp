@@ -18,6 +18,7 @@
 #include "app/lathe/panel/pages_screens/ProgramView.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "tests/support/SourcePaths.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,13 +101,8 @@ int main(int argc, char** argv)
     l10n.load(lang, false);
     l10n.waitUntilSettled(10000);
     app.setLayoutDirection(l10n.layoutDirection());
-    const LatheText text([&](std::string_view key, const TextArgs& args) {
-        core::TrArgs tr;
-        for (const auto& [k, v] : args)
-            tr.emplace_back(QString::fromStdString(k), QString::fromStdString(v));
-        return l10n.translate(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), tr)
-            .toStdString();
-    });
+    const LatheText text(
+        [&](std::string_view key, const TextArgs& args) { return tools::machineText(l10n, key, args); });
 
     core::ManualScheduler clock;
     LatheState state(clock, LatheServices{text, {}});

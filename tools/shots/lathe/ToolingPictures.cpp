@@ -4,6 +4,8 @@
 // giving <out-dir>/light/<name> and <out-dir>/dark/<name>.
 #include "app/lathe/tooling_screens/ToolingPictures.h"
 
+#include "tools/pictures/OutputFolder.h"
+
 #include <QApplication>
 #include <QDir>
 
@@ -15,13 +17,11 @@ using namespace dorvilex::lathe::tooling_screens;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tooling_pictures <out-dir>\n");
+    const std::optional<QDir> out = dorvilex::tools::outputFolder(argc, argv, "tooling_pictures");
+    if (!out)
         return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
     for (const bool dark : {false, true}) {
-        const QString folder = out.filePath(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        const QString folder = out->filePath(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         QDir().mkpath(folder);
         for (const QString& name : toolingPictureNames()) {
             const QSizeF frame = toolingPictureSize(name);

@@ -52,14 +52,11 @@ LatheTool tool(int number, const char* id, ToolType type, HolderType holder, con
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
     core::ManualScheduler clock;
-    tools::ShotHome home(*app.args, {.scheduler = &clock});
-    app.setLayoutDirection(home.l10n().layoutDirection());
-    const QString suffix = app.args->lang + QLatin1Char('_') + (app.args->dark() ? "dark" : "light");
+    tools::ShotHome home(app.args, {.scheduler = &clock, .applyDirection = true});
+    const QString suffix = app.args.suffix();
     auto file = [&](const char* name) {
-        return app.args->out + QLatin1Char('/') + name + QLatin1Char('_') + suffix + ".png";
+        return app.args.out + QLatin1Char('/') + name + QLatin1Char('_') + suffix + ".png";
     };
 
     LatheState state(clock);
@@ -81,7 +78,7 @@ int main(int argc, char** argv)
     table.installTool2(2, tool(2, "FRESA_D10_N", ToolType::milling, HolderType::mandrinetto, ""));
     state.tooling.selectTool(1, 3);
 
-    tools::ShotWindow shotWindow(home.prefs(), app.args->dark(), home.l10n().layoutDirection());
+    tools::ShotWindow shotWindow(home, app.args.dark());
     shotWindow.widget().resize(560, 980);
     auto* screen = new tooling_screens::ToolTableScreen(state, &shotWindow.widget());
     shotWindow.column().addWidget(screen);
@@ -162,14 +159,14 @@ int main(int argc, char** argv)
     // The tool list as PDF, and its pages as pictures.
     const auto doc = tooling::buildToolList(1, "Vexmor KWL-5AX", table.turret(1).tools());
     if (doc) {
-        const QString pdf = app.args->out + "/tool_list_" + suffix + ".pdf";
+        const QString pdf = app.args.out + "/tool_list_" + suffix + ".pdf";
         QFile out(pdf);
         if (out.open(QIODevice::WriteOnly))
             out.write(tooling_screens::toolListPdf(*doc));
         out.close();
         QProcess::execute(QStringLiteral("pdftoppm"),
                           {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
-                           app.args->out + "/tool_list_" + suffix});
+                           app.args.out + "/tool_list_" + suffix});
     }
     return 0;
 }

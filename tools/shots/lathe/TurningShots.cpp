@@ -25,17 +25,15 @@ using namespace dorvilex;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotHome shotHome(*app.args);
+    tools::ShotHome shotHome(app.args);
     const tools::ShotServices shotServices(shotHome);
     const core::Services& services = shotServices.services();
     core::Scheduler& clock = shotServices.clock();
     const QString prefix
-        = app.args->out + QLatin1Char('/') + app.args->lang + QLatin1Char('-') + app.args->theme;
+        = app.args.out + QLatin1Char('/') + app.args.lang + QLatin1Char('-') + app.args.theme;
 
     {
-        tools::ShotWindow window(shotHome.prefs(), app.args->dark(), shotHome.l10n().layoutDirection());
+        tools::ShotWindow window(shotHome, app.args.dark());
         window.widget().resize(1280, 800);
         ui::Navigator& nav = window.addNavigator(QStringLiteral("shots"), clock);
         nav.replace(new QWidget);
@@ -53,7 +51,7 @@ int main(int argc, char** argv)
     }
 
     {
-        tools::ShotWindow window(shotHome.prefs(), app.args->dark(), shotHome.l10n().layoutDirection());
+        tools::ShotWindow window(shotHome, app.args.dark());
         window.widget().resize(1280, 800);
         ui::Navigator& nav = window.addNavigator(QStringLiteral("shots"), clock);
         nav.replace(new QWidget);
@@ -71,7 +69,7 @@ int main(int argc, char** argv)
     }
 
     {
-        tools::ShotWindow window(shotHome.prefs(), app.args->dark(), shotHome.l10n().layoutDirection());
+        tools::ShotWindow window(shotHome, app.args.dark());
         window.widget().resize(1280, 800);
         lathe_cad::LatheCadEditorArgs editorArgs;
         editorArgs.controlBrand = QStringLiteral("SIEMENS");

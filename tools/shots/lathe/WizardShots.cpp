@@ -6,6 +6,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "tools/shots/ShotTool.h"
+#include "tools/shots/lathe/ShaftDrawing.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,28 +21,14 @@
 
 using namespace dorvilex;
 
-namespace {
-
-const char* kShaftDxf = "0\nSECTION\n2\nENTITIES\n"
-                        "0\nLINE\n8\nPROFILE\n10\n0\n20\n0\n11\n0\n21\n13\n"
-                        "0\nLINE\n8\nPROFILE\n10\n0\n20\n13\n11\n-2\n21\n15\n"
-                        "0\nLINE\n8\nPROFILE\n10\n-2\n20\n15\n11\n-20\n21\n15\n"
-                        "0\nARC\n8\nPROFILE\n10\n-25\n20\n15\n40\n5\n50\n0\n51\n90\n"
-                        "0\nLINE\n8\nPROFILE\n10\n-25\n20\n20\n11\n-40\n21\n20\n"
-                        "0\nENDSEC\n0\nEOF\n";
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotHome shotHome(*app.args);
+    tools::ShotHome shotHome(app.args);
     const tools::ShotServices shotServices(shotHome);
     const core::Services& services = shotServices.services();
     core::Scheduler& clock = shotServices.clock();
-    tools::ShotWindow shotWindow(shotHome.prefs(), app.args->dark(), shotHome.l10n().layoutDirection());
+    tools::ShotWindow shotWindow(shotHome, app.args.dark());
     shotWindow.widget().resize(900, 1000);
     auto* nav = new ui::Navigator(QStringLiteral("root"));
     shotWindow.column().addWidget(nav);
@@ -77,7 +64,7 @@ int main(int argc, char** argv)
     if (!wizard)
         return 3;
 
-    const QString tag = app.args->prefix(QLatin1Char('-'));
+    const QString tag = app.args.prefix(QLatin1Char('-'));
     const char* names[]
         = {"machine", "axes", "live-tools", "tailstock", "stock", "profile", "workholding", "turret"};
     for (int step = 0; step < 8; ++step) {
@@ -124,13 +111,7 @@ int main(int argc, char** argv)
         tools::shoot(shotWindow.widget(), tag + "22-source-saved.png", d);
         d->reject();
     }
-    const QString dxf = QDir(shotHome.folders().documents).filePath(QStringLiteral("shaft.dxf"));
-    QDir().mkpath(shotHome.folders().documents);
-    {
-        QFile f(dxf);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(kShaftDxf);
-    }
+    const QString dxf = tools::writeShaftDxf(shotHome.folders().documents, false);
     wizard->importDxfFile(dxf);
     tools::settle(600);
     tools::shoot(shotWindow.widget(), tag + "23-source-dxf.png");

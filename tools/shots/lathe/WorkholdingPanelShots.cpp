@@ -8,9 +8,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/setup_screens/JawCarousel.h"
 #include "app/lathe/setup_screens/WorkholdingSetupPanel.h"
-#include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -41,14 +39,10 @@ void click(QWidget& root, const char* name)
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const bool dark = app.args->dark();
+    const bool dark = app.args.dark();
     core::ManualScheduler clock;
-    tools::ShotHome home(*app.args, {.scheduler = &clock});
-    core::LocalizationProvider& i18n = home.l10n();
-    app.setLayoutDirection(i18n.layoutDirection());
-    const QString suffix = app.args->lang + QLatin1Char('_') + (dark ? "dark" : "light");
+    tools::ShotHome home(app.args, {.scheduler = &clock, .applyDirection = true});
+    const QString suffix = app.args.suffix();
     ui::ThemeProvider theme(home.prefs());
     theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
 
@@ -56,9 +50,7 @@ int main(int argc, char** argv)
     state.mounting.setWorkpiece(60.0, 150.0);
     state.mounting.setTailstockType(lathe::TailstockType::subSpindle);
     QWidget page;
-    ui::ProviderScope::provide(&page, &theme);
-    page.setLayoutDirection(i18n.layoutDirection());
-    ui::applyTheme(&page, dark);
+    tools::dressAsRoot(page, theme, dark, home.l10n().layoutDirection());
     auto* column = new QVBoxLayout(&page);
     column->setContentsMargins(0, 0, 0, 0);
     setup_screens::WorkholdingSetupPanel::Hooks hooks;
@@ -81,7 +73,7 @@ int main(int argc, char** argv)
         settle();
         auto* scroll = panel->findChild<QScrollArea*>();
         QWidget* content = scroll ? scroll->widget() : panel;
-        content->grab().save(app.args->out + QStringLiteral("/workholding_") + QString::fromLatin1(name)
+        content->grab().save(app.args.out + QStringLiteral("/workholding_") + QString::fromLatin1(name)
                              + QLatin1Char('_') + suffix + QStringLiteral(".png"));
     };
 

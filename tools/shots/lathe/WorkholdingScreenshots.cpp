@@ -8,9 +8,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/BlankLibraryCard.h"
 #include "app/lathe/screens/WorkholdingLibraries.h"
-#include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "tests/support/TestServices.h"
 #include "tools/shots/ShotTool.h"
 
@@ -43,17 +41,12 @@ Json line(double x0, double z0, double x1, double z1)
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const bool dark = app.args->dark();
+    const QString& out = app.args.out;
+    const bool dark = app.args.dark();
     core::ManualScheduler clock;
-    tools::ShotHome home(*app.args, {.scheduler = &clock});
+    tools::ShotHome home(app.args, {.scheduler = &clock, .applyDirection = true});
     core::PreferencesStore& store = home.prefs();
-    core::LocalizationProvider& i18n = home.l10n();
-    app.setLayoutDirection(i18n.layoutDirection());
-    const QString suffix = lang + QLatin1Char('_') + (dark ? "dark" : "light");
+    const QString suffix = app.args.suffix();
     ui::ThemeProvider theme(store);
     theme.setThemeMode(dark ? ui::ThemeMode::dark : ui::ThemeMode::light);
 
@@ -98,9 +91,7 @@ int main(int argc, char** argv)
     lathe::LatheState state(clock);
     state.mounting.setChuckGripDiameter(lathe::Spindle::main, 42.0);
     QWidget page;
-    ui::ProviderScope::provide(&page, &theme);
-    page.setLayoutDirection(i18n.layoutDirection());
-    ui::applyTheme(&page, dark);
+    tools::dressAsRoot(page, theme, dark, home.l10n().layoutDirection());
     auto* column = new QVBoxLayout(&page);
     lathe::screens::WorkholdingLibrariesPanel::Hooks hooks;
     hooks.askPresetName = [](QWidget*, const lathe::screens::JawPresetQuestion&) { return std::nullopt; };

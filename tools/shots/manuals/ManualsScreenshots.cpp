@@ -16,6 +16,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/viewer/server/AssetBundle.h"
 #include "tools/local_backend/LocalBackend.h"
+#include "tools/shots/ShotBackend.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -44,29 +45,21 @@ core::HttpResponse send(core::HttpClient& http, core::HttpRequest request)
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    const bool dark = app.args->dark();
-    tools::ShotHome home(*app.args, {.quietLog = true});
+    const bool dark = app.args.dark();
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
     core::PreferencesStore& prefs = home.prefs();
-    core::LocalizationProvider& l10n = home.l10n();
-    app.setLayoutDirection(l10n.layoutDirection());
 
-    tools::LocalBackendOptions options;
-    options.dataDir = home.path() + "/backend";
-    options.assetRoot = tools::sourceAssets();
-    options.fastKdf = true;
-    tools::LocalBackend backend(options);
-    if (!backend.start())
+    const std::unique_ptr<tools::LocalBackend> backend
+        = tools::startShotBackend(home.path() + "/backend", true);
+    if (!backend)
         return 3;
-    qputenv("DORVILEX_BACKEND_URL", backend.baseUrl().toUtf8());
 
     core::HttpClient http(core::defaultScheduler());
     core::CrashReporting reporter(core::defaultScheduler());
     std::optional<QString> token;
     http.setSessionTokenProvider([&] { return token; });
     manuals::TutorialsClient client(http, reporter);
-    client.setLanguage(l10n.locale().language);
+    client.setLanguage(home.l10n().locale().language);
 
     core::HttpRequest reg;
     reg.method = "POST";
@@ -95,16 +88,13 @@ int main(int argc, char** argv)
     manuals::saveTutorialProgress(prefs, QStringLiteral("dvx-lathe-alarms"), 140, 300);
     manuals::saveTutorialProgress(prefs, QStringLiteral("dvx-lathe-first-program"), 295, 300);
 
-    tools::ShotWindow frame(prefs, dark, l10n.layoutDirection());
+    tools::ShotWindow frame(home, dark);
     QWidget& root = frame.widget();
     ui::Navigator& nav = frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
     root.resize(1280, 800);
     root.show();
-    const QString prefix = app.args->out + "/" + app.args->lang + "_" + (dark ? "dark" : "light") + "_";
-    auto shoot = [&](const char* name, int ms = 400) {
-        tools::settle(ms);
-        root.grab().save(prefix + name + ".png");
-    };
+    const QString prefix = app.args.prefix();
+    const tools::Shooter shoot(root, prefix, 400);
 
     manuals::TutorialScreensContext context{client, prefs, core::defaultScheduler(),
                                             [](std::function<void(bool)> answer) { answer(true); },

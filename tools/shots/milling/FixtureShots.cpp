@@ -6,9 +6,7 @@
 #include "app/milling/fixture_screens/MillingViseDialog.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/ui/framework/Navigator.h"
-#include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -23,13 +21,9 @@ using namespace dorvilex::milling::fixture_screens;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const bool dark = app.args->dark();
-    tools::ShotHome home(*app.args);
-    core::LocalizationProvider& i18n = home.l10n();
-    app.setLayoutDirection(i18n.layoutDirection());
-    const QString suffix = app.args->lang + QLatin1Char('_') + (dark ? "dark" : "light");
+    const bool dark = app.args.dark();
+    tools::ShotHome home(app.args, {.applyDirection = true});
+    const QString suffix = app.args.suffix();
 
     core::PreferencesStore store(home.filePath("prefs.json"), core::defaultScheduler());
     core::ScopedPreferences prefs(store);
@@ -43,9 +37,7 @@ int main(int argc, char** argv)
     const FixturePageServices services{&core::defaultScheduler(), nullptr};
 
     QWidget frame;
-    ui::ProviderScope::provide(&frame, &theme);
-    frame.setLayoutDirection(i18n.layoutDirection());
-    ui::applyTheme(&frame, dark);
+    tools::dressAsRoot(frame, theme, dark, home.l10n().layoutDirection());
     auto* row = new QHBoxLayout(&frame);
     ui::Navigator* vise = buildVisePanel(state, services, &frame);
     ui::Navigator* offsets = buildWorkOffsetsPanel(state, services, &frame);
@@ -54,7 +46,7 @@ int main(int argc, char** argv)
     frame.resize(900, 980);
     frame.show();
     tools::settle(300);
-    frame.grab().save(app.args->out + "/1_vise_offsets_" + suffix + ".png");
+    frame.grab().save(app.args.out + "/1_vise_offsets_" + suffix + ".png");
 
     // A hydraulic vise, a brass part, then the custom size page.
     state.stock().setViseType(MillingViseType::hydraulic);
@@ -75,12 +67,12 @@ int main(int argc, char** argv)
     state.axes().setAxes(180.0, 150.0, 100.0);
     offsets->topPage()->findChild<QPushButton*>(QStringLiteral("tile_G55"))->click();
     tools::settle(200);
-    frame.grab().save(app.args->out + "/2_stock_page_" + suffix + ".png");
+    frame.grab().save(app.args.out + "/2_stock_page_" + suffix + ".png");
     if (stock)
         stock->apply();
     for (const char* take : {"take_X", "take_Y", "take_Z"})
         offsets->topPage()->findChild<QPushButton*>(QString::fromLatin1(take))->click();
     tools::settle(300);
-    frame.grab().save(app.args->out + "/3_after_apply_" + suffix + ".png");
+    frame.grab().save(app.args.out + "/3_after_apply_" + suffix + ".png");
     return 0;
 }

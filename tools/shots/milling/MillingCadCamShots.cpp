@@ -53,9 +53,7 @@ QFileDialog* visibleFileDialog()
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    tools::MillingPageStage stage(*app.args);
+    tools::MillingPageStage stage(app.args);
     tools::ShotHome& home = stage.home();
     tools::ShotWindow& window = stage.window();
     milling::MillingPageRig& rig = stage.rig();
@@ -91,7 +89,7 @@ int main(int argc, char** argv)
     window.widget().resize(1400, 860);
     window.widget().show();
     screen->startUp();
-    const QString prefix = app.args->out + "/milling_cadcam_" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("milling_cadcam_"));
     auto save = [&](const QImage& image, const char* name) {
         image.save(prefix + name + ".png");
         qInfo("milling cadcam shots: %s%s.png", qPrintable(prefix), name);

@@ -94,10 +94,8 @@ int main(int argc, char** argv)
 {
     const bool child = argc > 4 && QLatin1String(argv[4]) == QLatin1String("--dirty-then-kill");
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
     const QString home = child ? QString::fromLocal8Bit(argv[5]) : QString();
-    tools::ShotHome shotHome(*app.args);
+    tools::ShotHome shotHome(app.args);
     const core::Folders folders = child ? core::Folders::under(home) : shotHome.folders();
     core::Scheduler& clock = core::defaultScheduler();
     core::CrashReporting reporter(clock);
@@ -110,7 +108,7 @@ int main(int argc, char** argv)
         .preferences = shotHome.prefs(),
         .crashReporter = reporter,
     };
-    tools::ShotWindow window(shotHome.prefs(), app.args->dark(), shotHome.l10n().layoutDirection());
+    tools::ShotWindow window(shotHome.prefs(), app.args.dark(), shotHome.l10n().layoutDirection());
     new ui::RootOverlay(&window.widget(), clock);
     window.widget().resize(1280, 800);
     auto editor = std::make_unique<MillingCadScreen>(services, 120, 80, 12);
@@ -124,8 +122,8 @@ int main(int argc, char** argv)
         std::raise(SIGKILL);
     }
 
-    const QString out = app.args->out + QLatin1Char('/');
-    const QString tag = app.args->lang + QLatin1Char('-') + app.args->theme + QLatin1Char('-');
+    const QString out = app.args.out + QLatin1Char('/');
+    const QString tag = app.args.lang + QLatin1Char('-') + app.args.theme + QLatin1Char('-');
     shoot(window.widget(), out + tag + "01-editor.png");
     drawPlate(*editor);
     shoot(window.widget(), out + tag + "02-plate.png");
@@ -203,9 +201,9 @@ int main(int argc, char** argv)
 
     // Killed while dirty: a child process over the same home leaves its copy.
     editor.reset();
-    QProcess::execute(QCoreApplication::applicationFilePath(),
-                      {app.args->out, app.args->lang, app.args->theme, QStringLiteral("--dirty-then-kill"),
-                       shotHome.path()});
+    QProcess::execute(
+        QCoreApplication::applicationFilePath(),
+        {app.args.out, app.args.lang, app.args.theme, QStringLiteral("--dirty-then-kill"), shotHome.path()});
     const core::Folders childFolders = core::Folders::under(shotHome.path());
     const core::Services reopened{
         .translator = services.translator,

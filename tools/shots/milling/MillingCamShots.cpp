@@ -38,10 +38,8 @@ core::Result<std::string> sampleProgram(const milling_cam::MillingCamProject& p,
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
     milling_cam::installMillingCamScreens(sampleProgram);
-    tools::ShotStage stage(*app.args, {1280, 800});
+    tools::ShotStage stage(app.args, {1280, 800});
     tools::ShotHome& shotHome = stage.home();
     const core::Services& services = stage.services();
     core::Scheduler& clock = stage.clock();
@@ -73,7 +71,7 @@ int main(int argc, char** argv)
     }
     editor->refresh();
 
-    const QString tag = app.args->prefix(QLatin1Char('-'));
+    const QString tag = app.args.prefix(QLatin1Char('-'));
     tools::shoot(window.widget(), tag + "01-layer-panel.png");
     if (auto* panel = dynamic_cast<milling_cam::MillingLayerPanel*>(editor->layerPanel())) {
         panel->renameLayer(ed.project.layers[0].id);

@@ -12,43 +12,29 @@ using namespace dorvilex;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    const QSize size = app.args->size({1280, 720});
-    tools::MillingPageStage stage(*app.args);
+    const QSize size = app.args.size({1280, 720});
+    tools::MillingPageStage stage(app.args);
     if (!stage.showPage(size))
         return 3;
-    tools::ShotWindow& window = stage.window();
     milling::MillingPageRig& rig = stage.rig();
     milling::MillingPageSession& s = rig.session();
     milling::MillingState& state = s.state();
-    const QString prefix = app.args->out + "/milling_" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("milling_"));
     auto shoot = [&](const char* name) {
-        rig.drawn(6);
-        tools::settle(500);
-        window.widget().grab().save(prefix + name + ".png");
+        stage.shoot(prefix + name + ".png");
         qInfo("milling shots: %s%s.png", qPrintable(prefix), name);
     };
     const std::string pocket
         = "O0042\nG21 G90 G54\nT2 M6\nS6000 M3\nM8\nG0 Z50.\nG0 X-25. Y-15.\nG0 Z5.\nG1 Z-5. F600\nG1 "
           "X25.\nG1 Y15.\nG1 X-25.\n"
           "G1 Y-15.\nG1 X-19. Y-9.\nG1 X19.\nG1 Y9.\nG1 X-19.\nG1 Y-9.\nG0 Z20.\nM9\nM5\nM30\n";
-    state.placement().resetSetup("");
-    state.placement().resetAxesToHome();
-    s.sync().setTraceVisibility(true, true);
+    stage.atRest();
     shoot("01_rest");
 
     // The pocket, photographed while the tool is in it.
     s.loadProgram(pocket);
     s.cycleStart();
-    milling::waitUntil(
-        [&] {
-            return state.toolManager().activeToolNumber() == 2
-                   && state.workpiece().heightMap().removedVolume() > 2500;
-        },
-        120000);
-    rig.viewer().runJs(QStringLiteral("window.frameWorkpiece && window.frameWorkpiece(450)"));
-    tools::settle(800);
+    stage.frameTheCut(2500);
     shoot("02_pocket_cutting");
     milling::waitUntil([&] { return s.runner().programEnds() > 0; }, 120000);
 

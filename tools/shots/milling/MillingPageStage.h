@@ -19,7 +19,7 @@ class MillingPageStage {
 public:
     explicit MillingPageStage(const ShotArgs& args)
         : m_home(args, {.quietLog = true}),
-          m_window(m_home.prefs(), args.dark(), m_home.l10n().layoutDirection()),
+          m_window(m_home, args.dark()),
           m_rig(m_clock, m_home.prefs(),
                 {sourceAssets(), threeRoot(),
                  [this](const QString& key) { return m_home.l10n().translate(key); }}),
@@ -40,6 +40,40 @@ public:
         m_window.widget().resize(size);
         m_window.widget().show();
         return true;
+    }
+
+    // The page drawn six times over and settled for `settleMs`, then the
+    // window as `file`.
+    void shoot(const QString& file, int settleMs = 500)
+    {
+        m_rig.drawn(6);
+        settle(settleMs);
+        m_window.widget().grab().save(file);
+    }
+
+    // The mill as a walk starts it: the default set-up, the axes at home and
+    // the tool's path traced.
+    void atRest()
+    {
+        milling::MillingPageSession& s = m_rig.session();
+        s.state().placement().resetSetup("");
+        s.state().placement().resetAxesToHome();
+        s.sync().setTraceVisibility(true, true);
+    }
+
+    // Once tool 2 has cut away more than `removed` mm³ (within two minutes),
+    // the camera on the workpiece.
+    void frameTheCut(double removed)
+    {
+        milling::MillingState& state = m_rig.session().state();
+        milling::waitUntil(
+            [&] {
+                return state.toolManager().activeToolNumber() == 2
+                       && state.workpiece().heightMap().removedVolume() > removed;
+            },
+            120000);
+        m_rig.viewer().runJs(QStringLiteral("window.frameWorkpiece && window.frameWorkpiece(450)"));
+        settle(800);
     }
 
     ShotHome& home() { return m_home; }

@@ -22,20 +22,12 @@ using namespace dorvilex::milling;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotHome home(*app.args, {.quietLog = true});
-    tools::ShotWindow window(home.prefs(), app.args->dark(), home.l10n().layoutDirection());
+    tools::ShotHome home(app.args, {.quietLog = true});
+    tools::ShotWindow window(home, app.args.dark());
     core::ManualScheduler clock;
     MillingServices services;
-    services.translator = [&](std::string_view key, const TextArgs& a) {
-        core::TrArgs tr;
-        for (const auto& [k, v] : a)
-            tr.emplace_back(QString::fromStdString(k), QString::fromStdString(v));
-        return home.l10n()
-            .translate(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), tr)
-            .toStdString();
-    };
+    services.translator
+        = [&](std::string_view key, const TextArgs& a) { return tools::machineText(home.l10n(), key, a); };
     MillingState state(clock, services);
     MillingProgramRunner runner(clock);
     runner.attach(state);
@@ -87,10 +79,10 @@ int main(int argc, char** argv)
     window.widget().resize(1000, 720);
     window.widget().show();
 
-    const QString prefix = app.args->out + "/millpanel_" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("millpanel_"));
+    const tools::Shooter picture(window.widget(), prefix);
     auto shoot = [&](const char* name) {
-        tools::settle(300);
-        window.widget().grab().save(prefix + name + ".png");
+        picture(name);
         qInfo("milling panel shots: %s%s.png", qPrintable(prefix), name);
     };
     auto select = [&](int p) {

@@ -18,9 +18,7 @@ using namespace dorvilex::milling;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    tools::MillingPageStage stage(*app.args);
+    tools::MillingPageStage stage(app.args);
     tools::ShotWindow& window = stage.window();
     MillingPageRig& rig = stage.rig();
     core::Scheduler& clock = stage.clock();
@@ -38,11 +36,9 @@ int main(int argc, char** argv)
     window.column().addLayout(row);
     window.widget().resize(1280, 760);
     window.widget().show();
-    const QString prefix = app.args->out + "/setup3d_" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("setup3d_"));
     auto shoot = [&](const char* name) {
-        rig.drawn(6);
-        tools::settle(700);
-        window.widget().grab().save(prefix + name + ".png");
+        stage.shoot(prefix + name + ".png", 700);
         qInfo("setup 3d shots: %s%s.png", qPrintable(prefix), name);
     };
     auto show = [&](QWidget* page) {

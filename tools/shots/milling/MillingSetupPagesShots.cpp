@@ -46,15 +46,13 @@ Page* visible(QWidget& screen)
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    const QSize size = app.args->size({1280, 720});
+    const QSize size = app.args.size({1280, 720});
     registerMillingSetupPages();
-    tools::MillingPageStage stage(*app.args);
+    tools::MillingPageStage stage(app.args);
     tools::ShotWindow& window = stage.window();
     MillingPageRig& rig = stage.rig();
     core::Services& services = stage.services();
-    const QString prefix = app.args->out + "/milling_setup_" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("milling_setup_"));
     window.widget().resize(size);
     window.widget().show();
 
@@ -72,9 +70,9 @@ int main(int argc, char** argv)
         tools::settle(1500);
         return screen;
     };
+    const tools::Shooter picture(window.widget(), prefix, 900);
     auto shoot = [&](const char* name) {
-        tools::settle(900);
-        window.widget().grab().save(prefix + name + ".png");
+        picture(name);
         qInfo("milling setup pages: %s%s.png", qPrintable(prefix), name);
     };
 

@@ -13,9 +13,7 @@
 #include "app/milling/setup_screens/MillingSettingsDialog.h"
 #include "app/milling/setup_screens/MillingToolEditor.h"
 #include "app/milling/setup_screens/MillingToolTypePicker.h"
-#include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "app/viewer/bridge/ViewerSettings.h"
 #include "tools/shots/ShotTool.h"
 
@@ -47,33 +45,10 @@ private:
     double m_volume = 0.7;
 };
 
-void click(QWidget& page, const char* name)
-{
-    if (auto* b = page.findChild<QPushButton*>(QLatin1String(name)))
-        b->click();
-    else
-        std::fprintf(stderr, "no button %s\n", name);
-}
-
 // One window as wide as the workspace's right panel, holding one page.
-struct Frame {
-    QWidget window;
-    QVBoxLayout* column;
-    Frame(ui::ThemeProvider& theme, bool dark, Qt::LayoutDirection direction, QSize size)
-    {
-        ui::ProviderScope::provide(&window, &theme);
-        window.setLayoutDirection(direction);
-        ui::applyTheme(&window, dark);
-        column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        window.resize(size);
-        window.show();
-    }
-    void shot(const QString& path)
-    {
-        tools::settle(350);
-        window.grab().save(path);
-    }
+struct Frame : tools::ShotSheet {
+    using ShotSheet::ShotSheet;
+    void shot(const QString& path) { ShotSheet::shot(path, 350); }
 };
 
 }  // namespace
@@ -81,15 +56,11 @@ struct Frame {
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const bool dark = app.args->dark();
-    tools::ShotHome home(*app.args, {.quietLog = true});
-    core::LocalizationProvider& i18n = home.l10n();
-    app.setLayoutDirection(i18n.layoutDirection());
-    const Qt::LayoutDirection direction = i18n.layoutDirection();
-    const QString suffix = app.args->lang + QLatin1Char('_') + (dark ? "dark" : "light");
-    const QString out = app.args->out;
+    const bool dark = app.args.dark();
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
+    const Qt::LayoutDirection direction = home.l10n().layoutDirection();
+    const QString suffix = app.args.suffix();
+    const QString out = app.args.out;
     core::Scheduler& clock = core::defaultScheduler();
     core::PreferencesStore& prefs = home.prefs();
     ui::ThemeProvider theme(prefs);
@@ -109,7 +80,7 @@ int main(int argc, char** argv)
             page->chooseAxisCount(5);
             tools::typeInto(*page, "travelX", QStringLiteral("800"));
             f.shot(out + "/1_axes_five_" + suffix + ".png");
-            click(*page, "count4");
+            tools::clickButton(*page, "count4");
             tools::settle(50);
             if (auto* rowA = page->findChild<QWidget*>(QStringLiteral("axisRow3")))
                 if (auto* letter = rowA->findChild<QLineEdit*>(QStringLiteral("axisLetter"))) {

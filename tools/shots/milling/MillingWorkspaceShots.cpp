@@ -33,18 +33,16 @@ using namespace dorvilex;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv, {.webViews = true});
-    if (!app.args)
-        return 2;
-    const bool programs = app.args->more.contains(QStringLiteral("programs"));
-    const bool info = app.args->more.contains(QStringLiteral("info"));
-    const bool settings = app.args->more.contains(QStringLiteral("settings"));
-    const QSize size = app.args->more.size() >= 2 && app.args->more[0] != QLatin1String("programs")
-                               && app.args->more[0] != QLatin1String("info")
-                               && app.args->more[0] != QLatin1String("settings")
-                           ? app.args->size({1280, 720})
+    const bool programs = app.args.more.contains(QStringLiteral("programs"));
+    const bool info = app.args.more.contains(QStringLiteral("info"));
+    const bool settings = app.args.more.contains(QStringLiteral("settings"));
+    const QSize size = app.args.more.size() >= 2 && app.args.more[0] != QLatin1String("programs")
+                               && app.args.more[0] != QLatin1String("info")
+                               && app.args.more[0] != QLatin1String("settings")
+                           ? app.args.size({1280, 720})
                            : QSize(1280, 720);
     // The rig gives the real page's context; its own session stays unused.
-    tools::MillingPageStage stage(*app.args);
+    tools::MillingPageStage stage(app.args);
     tools::ShotWindow& window = stage.window();
     milling::MillingPageRig& rig = stage.rig();
     core::Services& services = stage.services();
@@ -62,10 +60,10 @@ int main(int argc, char** argv)
     window.widget().resize(size);
     window.widget().show();
     screen->startUp();
-    const QString prefix = app.args->out + "/milling_ws_" + app.args->lang + "_" + app.args->theme + "_";
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("milling_ws_"));
+    const tools::Shooter picture(window.widget(), prefix, 600);
     auto shoot = [&](const char* name) {
-        tools::settle(600);
-        window.widget().grab().save(prefix + name + ".png");
+        picture(name);
         qInfo("milling workspace shots: %s%s.png", qPrintable(prefix), name);
     };
     viewer::WorkViewer& v = screen->viewer3d()->viewer();

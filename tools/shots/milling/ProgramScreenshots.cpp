@@ -34,13 +34,9 @@ void settle(int ms = 250) { tools::settle(ms); }
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const bool dark = app.args->dark();
+    const bool dark = app.args.dark();
     core::ManualScheduler clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26)));
-    tools::ShotHome home(*app.args, {.scheduler = &clock});
+    tools::ShotHome home(app.args, {.scheduler = &clock});
     const core::Folders& folders = home.folders();
     core::PreferencesStore& prefs = home.prefs();
     auto direction = core::followLayoutDirection(home.l10n());
@@ -69,11 +65,8 @@ int main(int argc, char** argv)
     root.resize(1280, 720);
     root.show();
 
-    const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";
-    auto shot = [&](const QString& name) {
-        settle();
-        root.grab().save(prefix + name + ".png");
-    };
+    const QString prefix = app.args.prefix();
+    const tools::Shooter shot(root, prefix, 250);
 
     auto* empty = new MillingSavedProgramsList(storage, palette, {}, panel);
     column->addWidget(empty);

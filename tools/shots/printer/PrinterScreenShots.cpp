@@ -33,17 +33,14 @@ void grab(QWidget& w, const QString& path)
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotHome home(*app.args);
-    app.setLayoutDirection(home.l10n().layoutDirection());
+    tools::ShotHome home(app.args, {.applyDirection = true});
     core::Scheduler& clock = core::defaultScheduler();
     core::CrashReporting reporter(clock);
     core::Services services = testing::servicesOver(clock, home.prefs(), reporter);
     services.translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); };
-    const QString suffix = app.args->lang + QLatin1Char('_') + app.args->theme;
+    const QString suffix = app.args.suffix();
 
-    tools::ShotWindow frame(home.prefs(), app.args->dark(), home.l10n().layoutDirection());
+    tools::ShotWindow frame(home, app.args.dark());
     QWidget& page = frame.widget();
 
     // The projects page with the demos and one saved program.
@@ -59,16 +56,16 @@ int main(int argc, char** argv)
     frame.column().addWidget(projects);
     page.resize(480, 560);
     tools::waitFor([&] { return projects->programs().has_value(); }, 5000);
-    grab(page, app.args->out + "/printer_projects_" + suffix + ".png");
+    grab(page, app.args.out + "/printer_projects_" + suffix + ".png");
     projects->hide();
 
     // The code reference, whole and searched.
     auto* codes = new printer::MarlinCodeReferenceScreen(services, &page);
     frame.column().addWidget(codes);
     page.resize(520, 760);
-    grab(page, app.args->out + "/printer_codes_" + suffix + ".png");
+    grab(page, app.args.out + "/printer_codes_" + suffix + ".png");
     codes->setQuery(QStringLiteral("M1"));
-    grab(page, app.args->out + "/printer_codes_search_" + suffix + ".png");
+    grab(page, app.args.out + "/printer_codes_search_" + suffix + ".png");
     codes->hide();
 
     // The mini-slicer while it slices a tall vase at fine layers, then with the summary.
@@ -81,13 +78,13 @@ int main(int argc, char** argv)
     dialog->findChild<QLineEdit*>(QStringLiteral("slicer_layer"))->setText(QStringLiteral("0,1"));
     dialog->slice();
     tools::waitFor([&] { return dialog->progressBar()->percent() >= 5; }, 30000);
-    dialog->grab().save(app.args->out + "/printer_slicer_progress_" + suffix + ".png");
+    dialog->grab().save(app.args.out + "/printer_slicer_progress_" + suffix + ".png");
     dialog->progressBar()->cancelButton()->click();
     dialog->findChild<QLineEdit*>(QStringLiteral("slicer_layer"))->setText(QStringLiteral("0.3"));
     dialog->slice();
     tools::waitFor([&] { return !dialog->slicing(); }, 60000);
     tools::settle(200);
-    dialog->grab().save(app.args->out + "/printer_slicer_summary_" + suffix + ".png");
+    dialog->grab().save(app.args.out + "/printer_slicer_summary_" + suffix + ".png");
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     delete dialog;
     return 0;

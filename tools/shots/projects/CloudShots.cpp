@@ -4,7 +4,6 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/crash/CrashReporting.h"
-#include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/services/Services.h"
 #include "app/projects/cloud_screens/CloudDialogs.h"
 #include "app/projects/cloud_screens/CloudProjectsPanel.h"
@@ -22,13 +21,8 @@ using Json = nlohmann::ordered_json;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotHome home(*app.args, {.quietLog = true});
-    core::LocalizationProvider& l10n = home.l10n();
-    app.setLayoutDirection(l10n.layoutDirection());
-    const QString prefix
-        = app.args->out + "/cloud_" + app.args->lang + "_" + (app.args->dark() ? "dark" : "light");
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("cloud_"));
 
     tools::BackendStandIn standIn;
     standIn.start();
@@ -76,13 +70,13 @@ int main(int argc, char** argv)
     projects::CloudProjectService cloud(http, auth, services);
 
     auto shoot = [&](const QString& name, auto build) {
-        tools::ShotWindow frame(home.prefs(), app.args->dark(), l10n.layoutDirection());
+        tools::ShotWindow frame(home, app.args.dark());
         ui::Navigator& nav = frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
         frame.widget().resize(430, 660);
         frame.widget().show();
         build(nav);
         tools::settle(700);
-        frame.widget().grab().save(prefix + "_" + name + ".png");
+        frame.widget().grab().save(prefix + name + ".png");
     };
     projects::CloudPanelServices panelServices;
     panelServices.readToken

@@ -20,8 +20,8 @@
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/SettingsSectionCard.h"
-#include "tests/support/SourcePaths.h"
 #include "tests/support/TestServices.h"
+#include "tools/shots/ShotTool.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,22 +58,12 @@ void shoot(QWidget& root, const QString& path)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    if (argc < 4)
-        return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString lang = QString::fromLocal8Bit(argv[2]);
-    const bool dark = QString::fromLocal8Bit(argv[3]) == QLatin1String("dark");
-    const QString suffix
-        = lang + QLatin1Char('_') + (dark ? QStringLiteral("dark") : QStringLiteral("light"));
-    QDir().mkpath(out);
-    QTemporaryDir home;
-    core::ScopedFolders folders(core::Folders::under(home.path()));
-    ui::setAssetRoot(dorvilex::testing::sourceAssets());
-    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
-    l10n.waitUntilReady(10000);
-    l10n.load(lang, false);
-    l10n.waitUntilSettled(10000);
+    tools::ShotApp app(argc, argv);
+    const QString& out = app.args.out;
+    const bool dark = app.args.dark();
+    const QString suffix = app.args.suffix();
+    tools::ShotHome home(app.args);
+    core::LocalizationProvider& l10n = home.l10n();
     auto direction = core::followLayoutDirection(l10n);
 
     QWidget root;

@@ -25,12 +25,12 @@
 #include "app/projects/cloud_screens/CloudProjectsPanel.h"
 #include "app/projects/cloud_screens/ExamplesTab.h"
 #include "app/projects/cloud_screens/ProjectsTabs.h"
-#include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "tools/local_backend/LocalBackend.h"
+#include "tools/shots/ShotBackend.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -93,45 +93,25 @@ QAbstractButton* buttonOf(QMessageBox* box, QMessageBox::ButtonRole role)
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    tools::ShotHome home(*app.args, {.quietLog = true});
-    core::LocalizationProvider& l10n = home.l10n();
-    app.setLayoutDirection(l10n.layoutDirection());
-    ui::setAssetRoot(tools::sourceAssets());
-    const QString prefix
-        = app.args->out + "/projects_" + app.args->lang + "_" + (app.args->dark() ? "dark" : "light");
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
+    const QString prefix = app.args.prefix(QLatin1Char('_'), QStringLiteral("projects_"));
     auto fail = [](const char* what) {
         std::fprintf(stderr, "projects_walk_shots: %s\n", what);
         return 1;
     };
 
     QTemporaryDir backendData;
-    tools::LocalBackendOptions options;
-    options.dataDir = backendData.path();
-    options.assetRoot = tools::sourceAssets();
-    options.fastKdf = true;
-    tools::LocalBackend backend(options);
-    if (!backend.start())
+    const std::unique_ptr<tools::LocalBackend> backend = tools::startShotBackend(backendData.path(), true);
+    if (!backend)
         return fail("the local backend did not start");
-    qputenv("DORVILEX_BACKEND_URL", backend.baseUrl().toUtf8());
 
     core::CrashReporting reporter{core::defaultScheduler()};
-    const auto servicesOf = [&](const core::Folders& folders) {
-        return core::Services{
-            .translator = [](const QString& key, const core::TrArgs& a) { return core::tr(key, a); },
-            .breadcrumbs = {},
-            .log = {},
-            .scheduler = core::defaultScheduler(),
-            .folders = folders,
-            .preferences = home.prefs(),
-            .crashReporter = reporter,
-        };
-    };
     // Home A is the tool's home; home B a fresh one beside it.
     QTemporaryDir homeB;
-    core::Services servicesA = servicesOf(core::folders());
-    core::Services servicesB = servicesOf(core::Folders::under(homeB.path()));
+    const tools::ShotServices shotA(home);
+    const tools::ShotServices shotB(home, core::Folders::under(homeB.path()));
+    const core::Services& servicesA = shotA.services();
+    const core::Services& servicesB = shotB.services();
 
     core::HttpClient http{core::defaultScheduler()};
     account::MemoryTokenStore tokens;
@@ -167,7 +147,7 @@ int main(int argc, char** argv)
         return s;
     };
 
-    tools::ShotWindow window(home.prefs(), app.args->dark(), l10n.layoutDirection());
+    tools::ShotWindow window(home, app.args.dark());
     ui::Navigator& nav = window.addNavigator(QStringLiteral("app-root-navigator"), core::defaultScheduler());
     window.widget().resize(460, 660);
     window.widget().show();
@@ -177,10 +157,7 @@ int main(int argc, char** argv)
             toast->dismiss();
         tools::settle(400);
     };
-    const auto shot = [&](const QString& name) {
-        tools::settle(600);
-        window.widget().grab().save(prefix + "_" + name + ".png");
-    };
+    const tools::Shooter shot(window.widget(), prefix, 600);
 
     // The printer's cloud tab while the cloud is empty: it saves programs alone.
     {
@@ -269,7 +246,7 @@ int main(int argc, char** argv)
     const auto answerModal = [&](const QString& name, std::function<void(QWidget*)> answer) {
         QTimer::singleShot(700, [&, name, answer] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
-                tools::withDialogOver(window.widget(), *modal).save(prefix + "_" + name + ".png");
+                tools::withDialogOver(window.widget(), *modal).save(prefix + name + ".png");
                 answer(modal);
             }
         });
@@ -287,7 +264,7 @@ int main(int argc, char** argv)
     tools::settle(300);
     projects::HeaderBackupDialog* dialog = projects::openHeaderBackupDialog(latheScreenA, &backupA);
     tools::settle(500);
-    tools::withDialogOver(window.widget(), *dialog).save(prefix + "_backup_a_dialog.png");
+    tools::withDialogOver(window.widget(), *dialog).save(prefix + "backup_a_dialog.png");
     dialog->createButton()->click();
     if (!tools::waitFor([&] { return !backupPath.isEmpty(); }, 30'000))
         return fail("the backup was not made");
@@ -311,7 +288,7 @@ int main(int argc, char** argv)
         c = new QPlainTextEdit(page);
         c->setReadOnly(true);
         c->setLayoutDirection(Qt::LeftToRight);
-        const ui::ThemeColors& colors = ui::themeColors(app.args->dark());
+        const ui::ThemeColors& colors = ui::themeColors(app.args.dark());
         c->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; }")
                              .arg(colors.pageBackground.name(), colors.onSurface.name()));
         channels->addWidget(c);
@@ -355,7 +332,7 @@ int main(int argc, char** argv)
     tools::settle(300);
     dialog = projects::openHeaderBackupDialog(latheScreenB, &backupB);
     tools::settle(500);
-    tools::withDialogOver(window.widget(), *dialog).save(prefix + "_restore_b_dialog.png");
+    tools::withDialogOver(window.widget(), *dialog).save(prefix + "restore_b_dialog.png");
     dialog->restoreButton()->click();
     if (!tools::waitFor(
             [&] {

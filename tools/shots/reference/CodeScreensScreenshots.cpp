@@ -22,6 +22,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/SmallViews.h"
+#include "tools/shots/ShotCatalogue.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -38,33 +39,24 @@ void pump(int ms = 300) { tools::settle(ms); }
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const bool dark = app.args->dark();
-    tools::ShotHome home(*app.args, {.quietLog = true});
+    const bool dark = app.args.dark();
+    tools::ShotHome home(app.args, {.quietLog = true, .applyDirection = true});
     core::PreferencesStore& prefs = home.prefs();
-    core::LocalizationProvider& l10n = home.l10n();
-    app.setLayoutDirection(l10n.layoutDirection());
     codes::seed::registerBuiltInSeedTables();
-    codes::CodesDatabase db(home.databasePath());
-    codes::DefaultDataInitializer(db).initializeSmart(codes::InitializationMode::fast, {});
-    controllers::CNCProviderV2 provider(db);
-    while (!provider.initialized() || provider.loading())
-        pump(20);
+    tools::ShotCatalogue catalogue(home, [](codes::CodesDatabase& db) {
+        codes::DefaultDataInitializer(db).initializeSmart(codes::InitializationMode::fast, {});
+    });
+    codes::CodesDatabase& db = catalogue.db();
+    controllers::CNCProviderV2& provider = catalogue.provider();
 
-    tools::ShotWindow frame(prefs, dark, l10n.layoutDirection());
+    tools::ShotWindow frame(home, dark);
     QWidget& root = frame.widget();
     ui::ProviderScope::provide(&root, &provider);
     ui::Navigator* nav = &frame.addNavigator(QStringLiteral("shots"), core::defaultScheduler());
     root.resize(1280, 720);
     root.show();
-    const QString prefix = out + "/" + lang + "_" + (dark ? "dark" : "light") + "_";
-    auto shoot = [&](const char* name) {
-        pump();
-        root.grab().save(prefix + name + ".png");
-    };
+    const QString prefix = app.args.prefix();
+    const tools::Shooter shoot(root, prefix);
 
     provider.selectBrandByName("FANUC");
     provider.selectControlByName("FANUC Series 0i-TF Plus");
@@ -166,7 +158,7 @@ int main(int argc, char** argv)
     reference::GlobalCodeSearch search(db);
     auto* page = new reference::screens::CodeSearchScreen(provider, search, prefs, core::defaultScheduler());
     nav->push(page, "/search");
-    page->field()->setText(lang == "ru" ? QStringLiteral("шпиндель") : QStringLiteral("g02"));
+    page->field()->setText(app.args.lang == "ru" ? QStringLiteral("шпиндель") : QStringLiteral("g02"));
     pump(1500);
     shoot("search");
     nav->pop();

@@ -12,12 +12,11 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/language_picker/LanguagePicker.h"
 #include "app/ui/framework/Navigator.h"
-#include "app/ui/framework/Providers.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/theme/ThemeProvider.h"
-#include "app/ui/widgets/AppTheme.h"
 #include "tools/local_backend/LocalBackend.h"
 #include "tools/local_backend/SupportEndpoints.h"
+#include "tools/shots/ShotBackend.h"
 #include "tools/shots/ShotTool.h"
 
 #include <QApplication>
@@ -33,24 +32,18 @@ using namespace dorvilex;
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const bool dark = app.args->dark();
-    const bool ar = app.args->lang == QLatin1String("ar");
-    tools::ShotHome home(*app.args, {.storeChoices = true});
+    const bool dark = app.args.dark();
+    const bool ar = app.args.lang == QLatin1String("ar");
+    tools::ShotHome home(app.args, {.storeChoices = true});
     core::PreferencesStore& prefs = home.prefs();
     prefs.setString("app_theme_mode", dark ? "dark" : "light");
     core::LocalizationProvider& l10n = home.l10n();
     auto direction = core::followLayoutDirection(l10n);
 
-    tools::LocalBackendOptions options;
-    options.dataDir = home.path() + "/backend";
-    options.assetRoot = tools::sourceAssets();
-    options.fastKdf = true;
-    tools::LocalBackend backend(options);
-    if (!backend.start())
+    const std::unique_ptr<tools::LocalBackend> backend
+        = tools::startShotBackend(home.path() + "/backend", true);
+    if (!backend)
         return 3;
-    qputenv("DORVILEX_BACKEND_URL", backend.baseUrl().toUtf8());
     core::HttpClient& http = core::backendHttp();
     core::HttpRequest reg;
     reg.method = "POST";
@@ -94,24 +87,13 @@ int main(int argc, char** argv)
     };
     env.pickFile = [&](QWidget*, bool) { return picture; };
 
-    ui::ThemeProvider theme(prefs);
-    theme.load();
-    QWidget root;
-    ui::ProviderScope::provide<ui::ThemeProvider>(&root, &theme);
-    ui::ProviderScope::provide<core::LocalizationProvider>(&root, &l10n);
-    ui::applyTheme(&root, dark);
-    auto* layout = new QVBoxLayout(&root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new ui::Navigator("app-root-navigator", &root);
-    layout->addWidget(nav);
-    new ui::RootOverlay(&root, core::defaultScheduler());
+    tools::ShotRoot shotRoot(prefs, l10n, dark);
+    QWidget& root = shotRoot.widget();
+    ui::Navigator* nav = &shotRoot.nav();
     root.resize(900, 1000);
     root.show();
-    const QString prefix = app.args->out + "/" + app.args->lang + "_" + (dark ? "dark" : "light") + "_";
-    auto shot = [&](const QString& name) {
-        tools::settle(400);
-        root.grab().save(prefix + name + ".png");
-    };
+    const QString prefix = app.args.prefix();
+    const tools::Shooter shot(root, prefix, 400);
 
     auto* form = new support::SupportRequestForm(env);
     nav->push(form, "support");
@@ -137,7 +119,7 @@ int main(int argc, char** argv)
     if (store.knownTickets().empty())
         return 4;
     const QString number = store.knownTickets()[0].ticketNumber;
-    backend.support().postStaffReply(
+    backend->support().postStaffReply(
         number, ar ? QStringLiteral("شكرًا. تحقّق من ربط الظرف وطول البروز.")
                    : QStringLiteral("Grazie. Controlli il serraggio della pinza e la sporgenza del pezzo."));
     auto& conversations = *form->conversations();

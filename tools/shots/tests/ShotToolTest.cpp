@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +110,50 @@ TEST(ShotWindow, OffersItsThemeAndDirectionToTheScreensInIt)
     EXPECT_EQ(frame.theme().themeMode(), ui::ThemeMode::dark);
     EXPECT_EQ(frame.widget().layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(nav.parentWidget(), &frame.widget());
+
+    // On the home alone: its preferences' theme and its language's direction.
+    ShotWindow onHome(home, false);
+    EXPECT_EQ(onHome.theme().themeMode(), ui::ThemeMode::light);
+    EXPECT_EQ(onHome.widget().layoutDirection(), Qt::RightToLeft);
+}
+
+// The root of the sign-in and support pictures: the theme the preferences
+// chose and the home's texts for its screens, the root navigator in it and
+// the overlay its dialogs open in.
+TEST(ShotRoot, GivesItsScreensTheChosenThemeAndTheTexts)
+{
+    ShotHome home(argsFor("it", "dark"), {.storeChoices = true});
+    ShotRoot root(home.prefs(), home.l10n(), true);
+    auto* screen = new QWidget;
+    root.nav().push(screen, "/");
+    const auto* theme = ui::ProviderScope::lookup<ui::ThemeProvider>(screen);
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->themeMode(), ui::ThemeMode::dark);
+    EXPECT_EQ(ui::ProviderScope::lookup<core::LocalizationProvider>(screen), &home.l10n());
+    EXPECT_EQ(root.nav().objectName(), QStringLiteral("app-root-navigator"));
+    EXPECT_NE(root.widget().findChild<ui::RootOverlay*>(), nullptr);
+}
+
+// The windows of a tool that shows one page at a time share one theme; each
+// is dressed as the root in the language's direction, shown at its size.
+TEST(ShotSheet, ShowsItsPageOnTheSharedTheme)
+{
+    ShotHome home(argsFor("ar", "dark"));
+    ui::ThemeProvider theme(home.prefs());
+    QTemporaryDir dir;
+    for (const bool margins : {false, true}) {
+        ShotSheet sheet(theme, true, Qt::RightToLeft, {300, 200}, margins);
+        auto* page = new QWidget;
+        sheet.column->addWidget(page);
+        EXPECT_EQ(ui::ProviderScope::lookup<ui::ThemeProvider>(page), &theme);
+        EXPECT_EQ(sheet.window.layoutDirection(), Qt::RightToLeft);
+        EXPECT_TRUE(sheet.window.isVisible());
+        EXPECT_EQ(sheet.window.size(), QSize(300, 200));
+        EXPECT_EQ(sheet.column->contentsMargins().isNull(), !margins) << margins;
+        const QString file = dir.filePath(margins ? "margins.png" : "tight.png");
+        sheet.shot(file, 10);
+        EXPECT_EQ(QImage(file).size(), sheet.window.grab().size());
+    }
 }
 
 TEST(ShotArgs, NameThePicturesAfterTheLanguageAndTheTheme)
@@ -117,6 +164,29 @@ TEST(ShotArgs, NameThePicturesAfterTheLanguageAndTheTheme)
     EXPECT_EQ(args.prefix(QLatin1Char('-')), QStringLiteral("/shots/it-light-"));
     EXPECT_EQ(args.prefix(QLatin1Char('_'), QStringLiteral("cloud_")),
               QStringLiteral("/shots/cloud_it_light_"));
+    EXPECT_EQ(args.suffix(), QStringLiteral("it_light"));
+}
+
+// A tool whose screens stand without the application's root turns the whole
+// application to its language's direction; the others leave it alone.
+TEST(ShotHome, TurnsTheApplicationToTheLanguagesDirectionWhenAsked)
+{
+    struct Case {
+        const char* lang;
+        bool apply;
+        Qt::LayoutDirection expected;
+    };
+    const Case cases[] = {
+        {"ar", true, Qt::RightToLeft},
+        {"it", true, Qt::LeftToRight},
+        {"ar", false, Qt::LeftToRight},
+    };
+    for (const Case& c : cases) {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        ShotHome home(argsFor(c.lang, "light"), {.applyDirection = c.apply});
+        EXPECT_EQ(QApplication::layoutDirection(), c.expected) << c.lang << " " << c.apply;
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // The services a screen gets: the home's preferences and folders (or the
@@ -135,6 +205,16 @@ TEST(ShotServices, BuildScreensOnTheToolsOwnHome)
     const ShotServices second(home, core::Folders::under(other.path()));
     EXPECT_TRUE(second.services().folders.documents.startsWith(other.path()));
     EXPECT_EQ(&second.services().preferences, &home.prefs());
+}
+
+// The machines' texts asked for in plain strings come back in the home's
+// language with their values filled in; a key without a text stays the key.
+TEST(ShotHome, GivesTheMachinesTheirTextsInItsLanguage)
+{
+    ShotHome home(argsFor("it", "light"));
+    EXPECT_EQ(machineText(home.l10n(), "erroreDettaglio", {{"e", "PS0016"}}), "Errore: PS0016");
+    EXPECT_EQ(machineText(home.l10n(), "cancel", {}), "Annulla");
+    EXPECT_EQ(machineText(home.l10n(), "noSuchKeyAnywhere", {}), "noSuchKeyAnywhere");
 }
 
 // The whole start of a one-screen tool: a window of the asked size with the
@@ -215,6 +295,35 @@ TEST(ShotPictures, DrawWhatStandsOverTheWindowWhereItIsAsked)
         EXPECT_EQ(image.pixel(c.inside), red) << c.what;
         EXPECT_EQ(image.pixel(c.outside), c.window) << c.what;
     }
+}
+
+// A walk presses buttons of any kind and types into fields by their names,
+// as a user would: the edit signal comes with the text; a name not there
+// changes nothing.
+TEST(ShotInput, PressesButtonsAndTypesByName)
+{
+    QWidget page;
+    auto* push = new QPushButton(&page);
+    push->setObjectName(QStringLiteral("save"));
+    auto* tool = new QToolButton(&page);
+    tool->setObjectName(QStringLiteral("zoom"));
+    auto* field = new QLineEdit(&page);
+    field->setObjectName(QStringLiteral("travelX"));
+    int saved = 0, zoomed = 0;
+    QString edited;
+    QObject::connect(push, &QPushButton::clicked, [&] { ++saved; });
+    QObject::connect(tool, &QToolButton::clicked, [&] { ++zoomed; });
+    QObject::connect(field, &QLineEdit::textEdited, [&](const QString& t) { edited = t; });
+
+    clickButton(page, "save");
+    clickButton(page, "zoom");
+    clickButton(page, "noSuchButton");
+    typeInto(page, "travelX", QStringLiteral("800"));
+    typeInto(page, "noSuchField", QStringLiteral("1"));
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(zoomed, 1);
+    EXPECT_EQ(field->text(), QStringLiteral("800"));
+    EXPECT_EQ(edited, QStringLiteral("800"));
 }
 
 TEST(ShotPictures, SayWhenAPictureIsNotWritten)

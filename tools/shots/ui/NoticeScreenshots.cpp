@@ -33,20 +33,15 @@ void save(QWidget& w, const QString& path)
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
-    if (!app.args)
-        return 2;
-    const QString& out = app.args->out;
-    const QString& lang = app.args->lang;
-    const bool dark = app.args->dark();
-    tools::ShotHome home(*app.args);
-    core::PreferencesStore& store = home.prefs();
+    const QString& out = app.args.out;
+    const bool dark = app.args.dark();
+    tools::ShotHome home(app.args, {.applyDirection = true});
     core::LocalizationProvider& i18n = home.l10n();
-    app.setLayoutDirection(i18n.layoutDirection());
     ui::UpdateNotice::setReducedMotion(true);  // the pill at full strength
     core::updateNotifier().setValue(core::UpdateInfo{"3.2.0", 45, "https://downloads.example.com/setup.exe"});
-    const QString suffix = lang + QLatin1Char('_') + (dark ? "dark" : "light");
+    const QString suffix = app.args.suffix();
 
-    tools::ShotWindow frame(store, dark, i18n.layoutDirection());
+    tools::ShotWindow frame(home, dark);
     QWidget& page = frame.widget();
     ui::ThemeProvider& theme = frame.theme();
     QVBoxLayout& column = frame.column();
@@ -70,7 +65,7 @@ int main(int argc, char** argv)
         auto* v = new QVBoxLayout(&host);
         v->setContentsMargins(0, 0, 0, 0);
         auto* card = new ui::WebviewNotice(
-            store, reason, false, [] {}, &host);
+            home.prefs(), reason, false, [] {}, &host);
         v->addWidget(card);
         card->retranslate();
         host.resize(720, 420);

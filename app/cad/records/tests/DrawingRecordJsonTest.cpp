@@ -1,5 +1,7 @@
 #include "app/cad/records/DrawingRecordJson.h"
 
+#include "app/cad/records/DrawingFields.h"
+
 #include <gtest/gtest.h>
 
 using namespace dorvilex;
@@ -15,29 +17,9 @@ struct AxisPoint {
 
 enum class Kind { first, second, third };
 
-struct Dimension {
-    AxisPoint start;
-    AxisPoint end;
-    double value = 0.0;
-    Kind type = Kind::first;
-    std::optional<std::string> tolerance;
-    std::optional<std::string> customLabel;
-    std::optional<AxisPoint> refStart;
-    std::optional<AxisPoint> refEnd;
-};
+using Dimension = cad::DrawingDimension<AxisPoint, Kind>;
 
-struct Drawing {
-    std::string id;
-    std::string name;
-    std::string description;
-    QDateTime createdAt;
-    QDateTime modifiedAt;
-    std::optional<std::string> imagePath;
-    std::optional<Json> cadProfileJson;
-    std::optional<Json> cartiglioJson;
-    double canvasWidth = 0.0;
-    double canvasHeight = 0.0;
-};
+struct Drawing : cad::DrawingHead, cad::DrawingTail {};
 
 }  // namespace
 
@@ -140,6 +122,7 @@ TEST(DrawingRecordJson, KeepsTheHeadAndTailOfADrawingMap)
 
     // A profile that is not a map is passed over; a missing size is 400 × 300.
     Drawing bare;
+    bare.canvasWidth = bare.canvasHeight = 0.0;
     cad::readDrawingTail(Json::parse(R"({"cadProfileJson":[1,2]})"), bare);
     EXPECT_FALSE(bare.cadProfileJson);
     EXPECT_EQ(bare.canvasWidth, 400.0);

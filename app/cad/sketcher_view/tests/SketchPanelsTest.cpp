@@ -49,6 +49,44 @@ QTextLine rightToLeftLine(QTextLayout& layout)
     return line;
 }
 
+// A root that provides the theme, dark at first, as the page's window does,
+// with the panel or the strip shown in it.
+struct ThemedRoot {
+    core::ManualScheduler clock;
+    dorvilex::testing::TempPreferences prefs{clock};
+    ui::ThemeProvider theme{prefs.store()};
+    QWidget root;
+
+    // `filled`: the root paints its own ground, as the page under the strip.
+    explicit ThemedRoot(bool filled = false)
+    {
+        if (filled)
+            root.setAutoFillBackground(true);
+        ui::ProviderScope::provide(&root, &theme);
+        theme.setThemeMode(ui::ThemeMode::dark);
+    }
+
+    CadCamSidePanel* sidePanel()
+    {
+        return new CadCamSidePanel(
+            assets(), [](const QString& k) { return k; }, false, {}, &root);
+    }
+    // The panel alone in the shown root, both `width` × `height`.
+    CadCamSidePanel* shownSidePanel(int width, int height)
+    {
+        auto* panel = sidePanel();
+        panel->resize(width, height);
+        root.resize(width, height);
+        root.show();
+        return panel;
+    }
+    CadSketchToolbar* toolbar(const SketchToolbarOptions& options)
+    {
+        return new CadSketchToolbar(
+            assets(), [](const QString& k) { return k; }, options, &root);
+    }
+};
+
 QStringList keysOf(const std::vector<SketchTool>& group)
 {
     QStringList out;
@@ -298,17 +336,9 @@ TEST(OperationDepthField, SubmittingThenLeavingReportsOnceFromTheRowsField)
 // is dark in the dark theme and light in the light one, and follows a switch.
 TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
 {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    ui::ThemeProvider theme{tempPrefs.store()};
-    QWidget root;
-    ui::ProviderScope::provide(&root, &theme);
-    theme.setThemeMode(ui::ThemeMode::dark);
-    auto* panel = new CadCamSidePanel(
-        assets(), [](const QString& k) { return k; }, false, {}, &root);
-    panel->resize(260, 300);
-    root.resize(260, 300);
-    root.show();
+    ThemedRoot themed;
+    ui::ThemeProvider& theme = themed.theme;
+    auto* panel = themed.shownSidePanel(260, 300);
     const auto ground = [&] {
         QCoreApplication::processEvents();
         return panel->grab().toImage().pixelColor(panel->width() - 3, panel->height() - 3);
@@ -335,17 +365,9 @@ TEST(SketchPanel, TheGroundFollowsTheApplicationsTheme)
 // light panel) and their names and icons read on it.
 TEST(SketchPanel, LayerAndOperationRowsReadOnTheThemesGroundInBothThemes)
 {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    ui::ThemeProvider theme{tempPrefs.store()};
-    QWidget root;
-    ui::ProviderScope::provide(&root, &theme);
-    theme.setThemeMode(ui::ThemeMode::dark);
-    auto* panel = new CadCamSidePanel(
-        assets(), [](const QString& k) { return k; }, false, {}, &root);
-    panel->resize(300, 400);
-    root.resize(300, 400);
-    root.show();
+    ThemedRoot themed;
+    ui::ThemeProvider& theme = themed.theme;
+    auto* panel = themed.shownSidePanel(300, 400);
     // An active layer, a plain one, a hidden one, a live and a suppressed operation.
     panel->setReport(readCadCamReport(Json::parse(R"([{"type":"line","id":1,"layer":"A"},
         {"ops":[{"id":"op1","type":"pocket","label":"Tasca","depth":2,"layer":"A"},
@@ -472,15 +494,10 @@ TEST(SketchPanel, AnOperationsRowReadsRightToLeftWithItsNameAndDepthAsRuns)
 // the theme's ground: the native ones stood light on the dark theme.
 TEST(SketchPanel, TheScrollBarsOfTheStripAndTheRowsTakeTheTheme)
 {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    ui::ThemeProvider theme{tempPrefs.store()};
-    QWidget root;
-    root.setAutoFillBackground(true);
-    ui::ProviderScope::provide(&root, &theme);
-    theme.setThemeMode(ui::ThemeMode::dark);
-    auto* panel = new CadCamSidePanel(
-        assets(), [](const QString& k) { return k; }, false, {}, &root);
+    ThemedRoot themed(true);
+    ui::ThemeProvider& theme = themed.theme;
+    QWidget& root = themed.root;
+    auto* panel = themed.sidePanel();
     panel->setGeometry(0, 0, 260, 200);
     std::string records = "[";
     for (int i = 1; i <= 40; ++i)
@@ -489,8 +506,7 @@ TEST(SketchPanel, TheScrollBarsOfTheStripAndTheRowsTakeTheTheme)
     panel->setReport(readCadCamReport(Json::parse(records)));
     SketchToolbarOptions o;
     o.latheIcons = true;
-    auto* bar = new CadSketchToolbar(
-        assets(), [](const QString& k) { return k; }, o, &root);
+    auto* bar = themed.toolbar(o);
     bar->setGeometry(300, 0, bar->width(), 200);
     root.resize(400, 220);
     root.show();
@@ -522,19 +538,14 @@ TEST(SketchPanel, TheScrollBarsOfTheStripAndTheRowsTakeTheTheme)
 
 TEST(SketchToolbar, TheStripAndItsIconsReadOnThePageInBothThemes)
 {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences tempPrefs{clock};
-    ui::ThemeProvider theme{tempPrefs.store()};
     // The page's own ground under the strip: #0d1520 dark, #f8fafc light.
-    QWidget root;
-    root.setAutoFillBackground(true);
-    ui::ProviderScope::provide(&root, &theme);
-    theme.setThemeMode(ui::ThemeMode::dark);
+    ThemedRoot themed(true);
+    ui::ThemeProvider& theme = themed.theme;
+    QWidget& root = themed.root;
     SketchToolbarOptions o;
     o.latheIcons = true;
     o.hiddenTools = latheHiddenTools();
-    auto* bar = new CadSketchToolbar(
-        assets(), [](const QString& k) { return k; }, o, &root);
+    auto* bar = themed.toolbar(o);
     bar->setGeometry(10, 10, bar->width(), 400);
     root.resize(200, 420);
     root.show();

@@ -3,7 +3,7 @@
 
 #include "app/cad/step_screens/StepFlowDialogs.h"
 
-#include "tests/support/SourcePaths.h"
+#include "app/cad/step_screens/tests/TextsFixture.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -14,15 +14,9 @@
 namespace dorvilex::cad {
 namespace {
 
-class StepFlowDialogsTest : public ::testing::Test {
+class StepFlowDialogsTest : public testing::TextsFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(l10n.waitUntilReady(10000));
-        l10n.load(QStringLiteral("it"), false);
-        ASSERT_TRUE(l10n.waitUntilSettled(10000));
-    }
-    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    StepFlowDialogsTest() : TextsFixture("it") {}
 };
 
 TEST_F(StepFlowDialogsTest, PrivacyAnswersWithTheBoxAsTicked)

@@ -3,8 +3,7 @@
 
 #include "app/cad/step_screens/StepResultDialogs.h"
 
-#include "app/core/i18n/LocalizationProvider.h"
-#include "tests/support/SourcePaths.h"
+#include "app/cad/step_screens/tests/TextsFixture.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -17,19 +16,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-class StepResultDialogsTest : public ::testing::Test {
+class StepResultDialogsTest : public testing::TextsFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(l10n.waitUntilReady(10000));
-        l10n.load(QStringLiteral("en"), false);
-        ASSERT_TRUE(l10n.waitUntilSettled(10000));
-    }
+    StepResultDialogsTest() : TextsFixture("en") {}
     static StepAnalysis analysis(const char* json)
     {
         return StepAnalysis::fromJson(Json::parse(json)).value();
     }
-    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
 };
 
 TEST_F(StepResultDialogsTest, ChooserCountsAllBodiesAndListsThoseSent)

@@ -76,41 +76,51 @@ struct Fixture : dorvilex::testing::ClockedPreferences {
     }
 };
 
+// The rows of a result by name and their texts; an empty text: not shown.
+struct ShownRow {
+    const char* name;
+    const char* text;
+};
+
+void expectShown(const Fixture& f, std::initializer_list<ShownRow> rows)
+{
+    for (const ShownRow& row : rows)
+        EXPECT_EQ(f.shown(row.name), QString::fromUtf8(row.text)) << row.name;
+}
+
 }  // namespace
 
 TEST(CuttingParametersScreen, DefaultsOfThreeTabsGiveTheRoundedRows)
 {
     Fixture f;
     f.calculate();
-    EXPECT_EQ(f.shown("vc"), "11 m/min");
-    EXPECT_EQ(f.shown("n"), "365 RPM");
-    EXPECT_EQ(f.shown("feed"), "99 mm/min");
-    EXPECT_EQ(f.shown("fz"), "0.135 mm/dente");
-    EXPECT_EQ(f.shown("depth"), "1.1 mm");
     // The depth 2 and width 5 of the fields, against ap 1.08 and ae 5.
-    EXPECT_EQ(f.shown("depthPasses"), "2 × 1.00 mm");
-    EXPECT_EQ(f.shown("widthPasses"), "1 × 5.00 mm");
+    expectShown(f, {{"vc", "11 m/min"},
+                    {"n", "365 RPM"},
+                    {"feed", "99 mm/min"},
+                    {"fz", "0.135 mm/dente"},
+                    {"depth", "1.1 mm"},
+                    {"depthPasses", "2 × 1.00 mm"},
+                    {"widthPasses", "1 × 5.00 mm"}});
     EXPECT_FALSE(f.shown("note").isEmpty());
 
     f.page->selectTab(6);
     QApplication::processEvents();
     EXPECT_TRUE(f.shown("vc").isEmpty());  // the result belongs to the end-mill tab
     f.calculate();
-    EXPECT_EQ(f.shown("vc"), "5 m/min");
-    EXPECT_EQ(f.shown("n"), "172 RPM");
-    EXPECT_EQ(f.shown("feed"), "1.50 mm/giro");
-    EXPECT_EQ(f.shown("passes"), "10");
-    EXPECT_EQ(f.shown("depth"), "0.092 mm");
+    expectShown(f, {{"vc", "5 m/min"},
+                    {"n", "172 RPM"},
+                    {"feed", "1.50 mm/giro"},
+                    {"passes", "10"},
+                    {"depth", "0.092 mm"}});
 
     f.page->inputs().operation = QStringLiteral("roughing");
     f.page->selectTab(7);
     QApplication::processEvents();
     f.calculate();
-    EXPECT_EQ(f.shown("vc"), "8 m/min");
-    EXPECT_EQ(f.shown("n"), "244 RPM");
-    EXPECT_EQ(f.shown("feed"), "10 mm/min");
-    EXPECT_TRUE(f.shown("fz").isEmpty());
-    EXPECT_EQ(f.shown("depth"), "0.1 mm");
+    // No tooth feed on this tab: its row is not shown.
+    expectShown(
+        f, {{"vc", "8 m/min"}, {"n", "244 RPM"}, {"feed", "10 mm/min"}, {"fz", ""}, {"depth", "0.1 mm"}});
     f.page->selectTab(0);
     QApplication::processEvents();
     EXPECT_TRUE(f.shown("vc").isEmpty());

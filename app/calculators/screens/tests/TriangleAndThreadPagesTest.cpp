@@ -33,6 +33,24 @@ namespace {
 
 void pump(int ms = 30) { dorvilex::testing::pumpEvents(ms); }
 
+// The source tree's texts, loaded before anything reads them.
+struct SourceTexts {
+    core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
+    SourceTexts() { l10n.waitUntilReady(10000); }
+};
+
+// A page in those texts, shown at `size` with its first layout done.
+template <typename Page>
+struct ShownPage : SourceTexts {
+    Page page;
+    explicit ShownPage(QSize size)
+    {
+        page.resize(size);
+        page.show();
+        pump();
+    }
+};
+
 QString rowValue(const QWidget* page, const char* name)
 {
     const auto* row = page->findChild<QWidget*>(QLatin1String(name));
@@ -42,12 +60,8 @@ QString rowValue(const QWidget* page, const char* name)
 
 TEST(TrianglePage, SolvesFromTheFieldsAndRefusesImpossibleTriangles)
 {
-    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
-    l10n.waitUntilReady(10000);
-    TriangleCalculatorPage page;
-    page.resize(480, 900);
-    page.show();
-    pump();
+    ShownPage<TriangleCalculatorPage> shown(QSize(480, 900));
+    TriangleCalculatorPage& page = shown.page;
     QTest::keyClicks(page.field(0), QStringLiteral("10"));
     QTest::keyClicks(page.field(1), QStringLiteral("3"));
     QTest::keyClicks(page.field(5), QStringLiteral("30"));
@@ -99,12 +113,8 @@ TEST(TrianglePage, DrawingShowsTheThreeSidesInTheirColours)
 
 TEST(ThreadPage, M10BoltAndNut)
 {
-    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
-    l10n.waitUntilReady(10000);
-    ThreadCalculatorPage page;
-    page.resize(520, 1000);
-    page.show();
-    pump();
+    ShownPage<ThreadCalculatorPage> shown(QSize(520, 1000));
+    ThreadCalculatorPage& page = shown.page;
     EXPECT_EQ(page.pitchText(), QStringLiteral("-"));
     EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("thr_table")));
 
@@ -153,8 +163,7 @@ namespace {
 TEST(CalculatorCombos, TheBoxesAndTheirListsTakeTheThemeAndFollowASwitch)
 {
     using namespace ui::testing;
-    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
-    l10n.waitUntilReady(10000);
+    const SourceTexts texts;
     QTemporaryDir dir;
     core::PreferencesStore prefs(dir.filePath(QStringLiteral("prefs.json")), core::defaultScheduler());
     ThemeHost theme(prefs, ui::ThemeMode::dark);

@@ -2,7 +2,7 @@
 // Table 1 (linear sizes, mm) and Table 3 (angles, by the shorter side).
 
 #include "app/calculators/tolerances/Iso2768.h"
-#include "tests/support/SourcePaths.h"
+#include "app/calculators/tolerances/tests/ShippedTables.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,7 @@ using namespace dorvilex::calculators;
 
 namespace {
 
-const GeneralToleranceCalculator& shipped()
-{
-    static GeneralToleranceCalculator calc = [] {
-        GeneralToleranceCalculator c;
-        const auto error = c.initialize(dorvilex::testing::sourceAssets());
-        EXPECT_FALSE(error) << *error;
-        return c;
-    }();
-    return calc;
-}
+const GeneralToleranceCalculator& shipped() { return shippedTables<GeneralToleranceCalculator>(); }
 
 TEST(Iso2768, LinearDeviationsOfEveryClass)
 {

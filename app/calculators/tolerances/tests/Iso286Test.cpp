@@ -2,7 +2,7 @@
 // published limit deviations (micrometres as printed in the standard).
 
 #include "app/calculators/tolerances/Iso286.h"
-#include "tests/support/SourcePaths.h"
+#include "app/calculators/tolerances/tests/ShippedTables.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,7 @@ using namespace dorvilex::calculators;
 
 namespace {
 
-const ToleranceCalculator& shipped()
-{
-    static ToleranceCalculator calc = [] {
-        ToleranceCalculator c;
-        const auto error = c.initialize(dorvilex::testing::sourceAssets());
-        EXPECT_FALSE(error) << *error;
-        return c;
-    }();
-    return calc;
-}
+const ToleranceCalculator& shipped() { return shippedTables<ToleranceCalculator>(); }
 
 struct Published {
     const char* cls;  // "H7", "g6"

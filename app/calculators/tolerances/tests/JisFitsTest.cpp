@@ -2,7 +2,7 @@
 // B 0401-2 (= ISO 286-2) tables, and each must match the ISO tab's own answer.
 
 #include "app/calculators/tolerances/JisFits.h"
-#include "tests/support/SourcePaths.h"
+#include "app/calculators/tolerances/tests/ShippedTables.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,7 @@ using namespace dorvilex::calculators;
 
 namespace {
 
-const ToleranceCalculator& tables()
-{
-    static ToleranceCalculator calc = [] {
-        ToleranceCalculator c;
-        EXPECT_FALSE(c.initialize(dorvilex::testing::sourceAssets()));
-        return c;
-    }();
-    return calc;
-}
+const ToleranceCalculator& tables() { return shippedTables<ToleranceCalculator>(); }
 
 TEST(JisFits, SameLimitsAsIso286AndTheFundamentalDeviationOnItsSide)
 {

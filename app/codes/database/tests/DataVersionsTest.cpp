@@ -17,20 +17,11 @@ protected:
     // A brand with one control holding `codes` codes.
     void brandWithCodes(const std::string& name, int codes)
     {
-        Brand brand;
-        brand.name = name;
-        Control control;
-        control.brandId = t.db->insertBrand(brand).value();
-        control.name = "C";
-        const auto id = t.db->insertControl(control).value();
+        const auto brandId = t.db->insertBrand(testing::brandRow(name)).value();
+        const auto id = t.addControl(brandId, "C");
         std::vector<Code> list;
-        for (int i = 0; i < codes; ++i) {
-            Code code;
-            code.controlId = id;
-            code.type = "G";
-            code.code = "G" + std::to_string(i);
-            list.push_back(code);
-        }
+        for (int i = 0; i < codes; ++i)
+            list.push_back(testing::codeRow(id, "G", "G" + std::to_string(i)));
         ASSERT_TRUE(t.db->insertCodesBatch(id, list).ok());
     }
     void storeVersion(const std::string& key, const std::string& version)

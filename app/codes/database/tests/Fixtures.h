@@ -175,6 +175,33 @@ private:
     core::ScopedLogSink m_sink;
 };
 
+// The records the tests store, by the fields that tell them apart.
+inline Brand brandRow(std::string name, bool isDefault = false)
+{
+    Brand brand;
+    brand.name = std::move(name);
+    brand.isDefault = isDefault;
+    return brand;
+}
+
+inline Control controlRow(std::int64_t brandId, std::string name, bool isCustom = false)
+{
+    Control control;
+    control.brandId = brandId;
+    control.name = std::move(name);
+    control.isCustom = isCustom;
+    return control;
+}
+
+inline Code codeRow(std::int64_t controlId, std::string type, std::string code)
+{
+    Code row;
+    row.controlId = controlId;
+    row.type = std::move(type);
+    row.code = std::move(code);
+    return row;
+}
+
 // A raw connection to a database file, for building fixtures and checking rows.
 class RawDb {
 public:
@@ -238,21 +265,11 @@ struct TempDatabase {
     void reopen() { db = std::make_unique<CodesDatabase>(path); }
 
     // A built-in brand row; answers its id.
-    std::int64_t addBrand(const std::string& name)
-    {
-        Brand brand;
-        brand.name = name;
-        brand.isDefault = true;
-        return db->insertBrand(brand).value();
-    }
+    std::int64_t addBrand(const std::string& name) { return db->insertBrand(brandRow(name, true)).value(); }
     // A control row of the brand; answers its id.
     std::int64_t addControl(std::int64_t brandId, const std::string& name, bool custom = false)
     {
-        Control control;
-        control.brandId = brandId;
-        control.name = name;
-        control.isCustom = custom;
-        return db->insertControl(control).value();
+        return db->insertControl(controlRow(brandId, name, custom)).value();
     }
 };
 

@@ -149,10 +149,7 @@ TEST_F(InitializerTest, UserCodeSurvivesADataVersionBump)
     ASSERT_TRUE(initializer->initializeSmart(InitializationMode::smart, {}).success);
     const auto fanucControl = count("SELECT c.id FROM controls c JOIN brands b ON c.brand_id = b.id "
                                     "WHERE b.name = 'FANUC' AND c.name = 'FANUC 0i-MF'");
-    Code mine;
-    mine.controlId = fanucControl;
-    mine.type = "G";
-    mine.code = "G65";
+    Code mine = codeRow(fanucControl, "G", "G65");
     mine.descriptionIt = "Richiamo macro";
     mine.descriptionEn = "Macro call";
     ASSERT_TRUE(t.db->insertCode(mine).ok());
@@ -280,28 +277,12 @@ TEST_F(InitializerTest, RunWithoutAnyBrandAfterwardsFailsItsFinalVerification)
 
 TEST_F(InitializerTest, DefaultDataIsAddedOnceAndOnlyWhereMissing)
 {
-    Brand fanuc;
-    fanuc.name = "Fanuc";
-    fanuc.isDefault = true;
-    const auto fanucId = t.db->insertBrand(fanuc).value();
-    Control tnc;
-    tnc.brandId = fanucId;
-    tnc.name = "SERIE 30I-B";
-    const auto existingControl = t.db->insertControl(tnc).value();
-    Code g0;
-    g0.controlId = existingControl;
-    g0.type = "G";
-    g0.code = "G0";
-    ASSERT_TRUE(t.db->insertBuiltInCode(g0).ok());
-    Control mine;
-    mine.brandId = fanucId;
-    mine.name = "My lathe";
-    mine.isCustom = true;
-    ASSERT_TRUE(t.db->insertControl(mine).ok());
-    Brand dmg;  // as its seeder creates it: built in, bringing its own controls
-    dmg.name = "DMG MORI";
-    dmg.isDefault = true;
-    const auto dmgId = t.db->insertBrand(dmg).value();
+    const auto fanucId = t.db->insertBrand(brandRow("Fanuc", true)).value();
+    const auto existingControl = t.addControl(fanucId, "SERIE 30I-B");
+    ASSERT_TRUE(t.db->insertBuiltInCode(codeRow(existingControl, "G", "G0")).ok());
+    ASSERT_TRUE(t.db->insertControl(controlRow(fanucId, "My lathe", true)).ok());
+    // As its seeder creates it: built in, bringing its own controls.
+    const auto dmgId = t.db->insertBrand(brandRow("DMG MORI", true)).value();
 
     ASSERT_TRUE(initializer->initializeDefaults().ok());
     EXPECT_EQ(count("SELECT COUNT(*) FROM brands"), 10);

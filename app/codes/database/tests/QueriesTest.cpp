@@ -12,10 +12,7 @@ using testing::TempDatabase;
 
 Code makeCode(std::int64_t controlId, const std::string& type, const std::string& text)
 {
-    Code code;
-    code.controlId = controlId;
-    code.type = type;
-    code.code = text;
+    Code code = testing::codeRow(controlId, type, text);
     code.descriptionIt = "it " + text;
     code.descriptionEn = "en " + text;
     return code;
@@ -65,6 +62,38 @@ TEST_F(CodesQueries, ListsComeInTheirContractOrder)
                     .ok());
     EXPECT_EQ(texts(t.db->getCodesByControlAndType(id, "G").value()),
               (std::vector<std::string>{"G1", "G2", "G10"}));
+}
+
+// The callers' own statements: the rows a query finds, the rows a statement
+// changes, and the database's message for a statement it refuses.
+TEST_F(CodesQueries, OwnQueriesAndStatementsAnswerRowsChangesOrTheError)
+{
+    const auto fanuc = brand("FANUC");
+    control(fanuc, "B mine", true);
+    control(fanuc, "A mine", true);
+    control(fanuc, "Built in");
+    const auto rows
+        = t.db->queryRows("SELECT name FROM controls WHERE brand_id = ? AND is_custom = ? ORDER BY name",
+                          {RowMap(fanuc), RowMap(1)});
+    ASSERT_TRUE(rows.ok()) << rows.error();
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ(rows->front().at("name"), "A mine");
+    EXPECT_EQ(rows->back().at("name"), "B mine");
+
+    const auto renamed = t.db->executeStatement("UPDATE controls SET name = ? WHERE is_custom = ?",
+                                                {RowMap("mine"), RowMap(1)});
+    ASSERT_TRUE(renamed.ok()) << renamed.error();
+    EXPECT_EQ(renamed.value(), 2);
+    const auto none = t.db->executeStatement("DELETE FROM controls WHERE id = ?", {RowMap(-1)});
+    ASSERT_TRUE(none.ok()) << none.error();
+    EXPECT_EQ(none.value(), 0);
+
+    const auto badQuery = t.db->queryRows("SELECT name FROM nowhere", {});
+    ASSERT_FALSE(badQuery.ok());
+    EXPECT_NE(badQuery.error().find("nowhere"), std::string::npos) << badQuery.error();
+    const auto badStatement = t.db->executeStatement("UPDATE nowhere SET x = 1", {});
+    ASSERT_FALSE(badStatement.ok());
+    EXPECT_NE(badStatement.error().find("nowhere"), std::string::npos) << badStatement.error();
 }
 
 TEST_F(CodesQueries, TextsWithoutANumberComeInAFixedOrderAfterTheNumericOne)

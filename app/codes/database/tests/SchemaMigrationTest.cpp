@@ -83,16 +83,22 @@ void buildVersion(RawDb& raw, int version)
 }
 
 // Two SIEMENS controls (system, custom) and one FANUC control, with codes.
-void addSiemensRows(RawDb& raw)
-{
-    raw.exec(R"(
+// Siemens' system controls and a user's own, beside another brand's.
+constexpr const char* kSiemensRows = R"(
 INSERT INTO brands (id, name) VALUES (1, 'Siemens'), (2, 'FANUC');
 INSERT INTO controls (id, brand_id, name, is_custom) VALUES (10, 1, 'SINUMERIK 840D', 0),
   (11, 1, 'My 840D', 1), (12, 2, '0i-F', 0);
 INSERT INTO codes (control_id, type, code, description_it, description_en) VALUES
   (10, 'G', 'G0', 'a', 'a'), (11, 'G', 'G0', 'b', 'b'), (11, 'M', 'M3', 'c', 'c'),
   (12, 'G', 'G1', 'd', 'd');
-)");
+)";
+
+// A file left by an older version, holding `rows`.
+void writeOldFile(const QString& path, int version, const char* rows)
+{
+    RawDb raw(path);
+    buildVersion(raw, version);
+    raw.exec(rows);
 }
 
 TEST(CodesSchema, NewFileHasTablesIndexesAndVersion16)
@@ -124,12 +130,9 @@ TEST(CodesSchema, NewFileHasTablesIndexesAndVersion16)
 TEST(CodesSchema, Version1GainsEveryColumnInOrder)
 {
     TempDatabase t;
-    {
-        RawDb raw(t.path);
-        buildVersion(raw, 1);
-        raw.exec("INSERT INTO brands (name) VALUES ('FANUC');"
+    writeOldFile(t.path, 1,
+                 "INSERT INTO brands (name) VALUES ('FANUC');"
                  "INSERT INTO controls (brand_id, name) VALUES (1, 'A');");
-    }
     LogCapture log;
     ASSERT_TRUE(t.db->database().ok());
     RawDb raw(t.path);
@@ -153,17 +156,13 @@ TEST(CodesSchema, Version1GainsEveryColumnInOrder)
 TEST(CodesSchema, Version5GainsVersioningAndRowsForBuiltInBrands)
 {
     TempDatabase t;
-    {
-        RawDb raw(t.path);
-        buildVersion(raw, 5);
-        raw.exec(R"(
+    writeOldFile(t.path, 5, R"(
 INSERT INTO brands (id, name) VALUES (1, 'Fanuc'), (2, 'DMG MORI'), (3, 'ACME'), (4, 'HAAS');
 INSERT INTO controls (id, brand_id, name) VALUES (10, 1, 'A'), (11, 1, 'B'), (12, 2, 'C'), (13, 3, 'D');
 INSERT INTO codes (control_id, type, code, description_it, description_en) VALUES
   (10, 'G', 'G0', 'a', 'a'), (11, 'G', 'G1', 'b', 'b'), (11, 'M', 'M3', 'c', 'c'),
   (12, 'G', 'G0', 'd', 'd'), (13, 'G', 'G0', 'e', 'e');
 )");
-    }
     LogCapture log;
     ASSERT_TRUE(t.db->database().ok());
     RawDb raw(t.path);
@@ -189,11 +188,7 @@ INSERT INTO codes (control_id, type, code, description_it, description_en) VALUE
 TEST(CodesSchema, Version12CleansSiemensSystemRowsAndKeepsUserOnes)
 {
     TempDatabase t;
-    {
-        RawDb raw(t.path);
-        buildVersion(raw, 12);
-        addSiemensRows(raw);
-    }
+    writeOldFile(t.path, 12, kSiemensRows);
     LogCapture log;
     ASSERT_TRUE(t.db->database().ok());
     const int pt = log.indexOf("Aggiunta colonne portoghesi...");
@@ -223,11 +218,7 @@ TEST(CodesSchema, Version12CleansSiemensSystemRowsAndKeepsUserOnes)
 TEST(CodesSchema, Version15RunsOnlyThePortugueseStep)
 {
     TempDatabase t;
-    {
-        RawDb raw(t.path);
-        buildVersion(raw, 15);
-        addSiemensRows(raw);
-    }
+    writeOldFile(t.path, 15, kSiemensRows);
     LogCapture log;
     ASSERT_TRUE(t.db->database().ok());
     EXPECT_TRUE(log.has("Colonne PT aggiunte con successo"));
@@ -308,18 +299,9 @@ TEST(CodesSchema, TolerantOperationsLogAndChangeNothing)
 TEST(CodesSchema, ForeignKeysAreDeclarationsOnly)
 {
     TempDatabase t;
-    Brand brand;
-    brand.name = "X";
-    const auto brandId = t.db->insertBrand(brand).value();
-    Control control;
-    control.brandId = brandId;
-    control.name = "C";
-    const auto controlId = t.db->insertControl(control).value();
-    Code code;
-    code.controlId = controlId;
-    code.type = "G";
-    code.code = "G1";
-    ASSERT_TRUE(t.db->insertCodesBatch(controlId, {code}).ok());
+    const auto brandId = t.db->insertBrand(testing::brandRow("X")).value();
+    const auto controlId = t.addControl(brandId, "C");
+    ASSERT_TRUE(t.db->insertCodesBatch(controlId, {testing::codeRow(controlId, "G", "G1")}).ok());
     ASSERT_TRUE(t.db->withDatabase([&](sqlite3* db) {
                         sqlite3_exec(db,
                                      ("DELETE FROM controls WHERE id = " + std::to_string(controlId)).c_str(),

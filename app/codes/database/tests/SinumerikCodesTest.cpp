@@ -77,16 +77,8 @@ TEST_F(SinumerikTest, CheckNeedsThirtyGCodesWithoutPlaceholders)
 
     // A placeholder description clears the built-in controls' codes; a custom control keeps its own.
     const auto brandId = t.db->getAllBrands()->front().id.value();
-    Control custom;
-    custom.brandId = brandId;
-    custom.name = "ZZ mine";
-    custom.isCustom = true;
-    const auto customId = t.db->insertControl(custom).value();
-    Code own;
-    own.controlId = customId;
-    own.type = "G";
-    own.code = "G1";
-    ASSERT_TRUE(t.db->insertCodesBatch(customId, {own}).ok());
+    const auto customId = t.addControl(brandId, "ZZ mine", true);
+    ASSERT_TRUE(t.db->insertCodesBatch(customId, {codeRow(customId, "G", "G1")}).ok());
     RawDb(t.path).exec("UPDATE codes SET description_it = 'G5desc' WHERE code = 'G5'");
     LogCapture log;
     EXPECT_FALSE(sinumerik.isSiemensInitialized());
@@ -110,11 +102,7 @@ TEST_F(SinumerikTest, LookupSeedsOnFirstUseCachesAndFallsBackToTheFirstControl)
     const auto brandId = t.db->getAllBrands()->front().id.value();
     const auto firstControl = t.db->getControlsByBrand(brandId)->front();
     EXPECT_EQ(firstControl.name, "SINUMERIK 808D");
-    Code marker;
-    marker.controlId = *firstControl.id;
-    marker.type = "D";
-    marker.code = "D77";
-    ASSERT_TRUE(t.db->insertCode(marker).ok());
+    ASSERT_TRUE(t.db->insertCode(codeRow(*firstControl.id, "D", "D77")).ok());
     auto fallback = sinumerik.getCodesByTypeAndControl("D", "SINUMERIK 802");
     ASSERT_EQ(fallback->size(), 3u);
     EXPECT_EQ(fallback->back().code, "D77");
@@ -135,9 +123,7 @@ TEST_F(SinumerikTest, SeedersOverOneDatabaseShareItsCache)
 
 TEST_F(SinumerikTest, LookupNeedsTheBrandInCapitals)
 {
-    Brand brand;
-    brand.name = "Siemens";
-    ASSERT_TRUE(t.db->insertBrand(brand));
+    ASSERT_TRUE(t.db->insertBrand(brandRow("Siemens")));
     LogCapture log;
     EXPECT_TRUE(sinumerik.getCodesByTypeAndControl("G", "SINUMERIK ONE")->empty());
     EXPECT_TRUE(log.has("SIEMENS brand not found"));

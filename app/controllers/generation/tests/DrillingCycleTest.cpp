@@ -1,22 +1,16 @@
-#include "app/controllers/generation/ControlCodes.h"
+#include "app/controllers/generation/tests/GenerationRows.h"
 
 #include <gtest/gtest.h>
 
 using dorvilex::controllers::ControlCodes;
+using dorvilex::controllers::test::BlockRow;
 
 namespace {
-
-struct DrillCase {
-    const char* form;
-    const char* brand;
-    const char* model;
-    const char* expected;
-};
 
 // The test page's hole: X10 Y20, bottom Z-5, retract plane R2, feed 200.
 TEST(DrillingCycle, EveryFormWritesItsControlsBlock)
 {
-    const DrillCase cases[] = {
+    const BlockRow cases[] = {
         {"named", "SIEMENS", "828D", "G0 X10.000 Y20.000\nCYCLE81(2.000, 0.000, 2, -5.000, , 0.1)"},
         {"named", "SIEMENS", "SINUMERIK ONE", "G0 X10.000 Y20.000\nCYCLE81(2.000, 0.000, 2, -5.000, , 0.1)"},
         {"named, 4 decimals", "SIEMENS", "840D sl",
@@ -58,9 +52,8 @@ TEST(DrillingCycle, EveryFormWritesItsControlsBlock)
         {"CYCLE81 by coordinates", "DMG MORI", "SIEMENS 840D",
          "G0 X10.000 Y20.000\nCYCLE81(2.000, 0.000, 2, -5.000)"},
     };
-    for (const DrillCase& c : cases)
-        EXPECT_EQ(ControlCodes(c.brand, c.model).generateDrillingCycle(10, 20, -5, 2, 200), c.expected)
-            << c.form << " " << c.brand << " " << c.model;
+    for (const BlockRow& c : cases)
+        EXPECT_EQ(c.codes().generateDrillingCycle(10, 20, -5, 2, 200), c.expected) << c;
 }
 
 TEST(DrillingCycle, FeedRoundingAndDepthSign)

@@ -1,4 +1,4 @@
-#include "app/controllers/generation/ControlCodes.h"
+#include "app/controllers/generation/tests/GenerationRows.h"
 
 #include "app/core/base/Log.h"
 
@@ -11,10 +11,7 @@ using dorvilex::controllers::ControlCodes;
 
 namespace {
 
-struct LineCase {
-    const char* variant;
-    const char* brand;
-    const char* model;
+struct LineCase : dorvilex::controllers::test::ModelRow {
     std::string line;
     bool valid;
     const char* log = "";  // the one debug line of a logged refusal
@@ -24,11 +21,10 @@ void check(const LineCase& c)
 {
     std::vector<std::string> lines;
     dorvilex::core::ScopedLogSink sink([&](std::string_view line) { lines.emplace_back(line); });
-    EXPECT_EQ(ControlCodes(c.brand, c.model).validateLine(c.line), c.valid)
-        << c.variant << " " << c.model << " '" << c.line << "'";
+    EXPECT_EQ(c.codes().validateLine(c.line), c.valid) << c << " '" << c.line << "'";
     const std::vector<std::string> expected
         = *c.log ? std::vector<std::string>{c.log} : std::vector<std::string>{};
-    EXPECT_EQ(lines, expected) << c.variant << " " << c.model << " '" << c.line << "'";
+    EXPECT_EQ(lines, expected) << c << " '" << c.line << "'";
 }
 
 TEST(LineValidation, IsoAndFanucRules)

@@ -1,4 +1,4 @@
-#include "app/controllers/generation/ControlCodes.h"
+#include "app/controllers/generation/tests/GenerationRows.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,7 @@ void check(const SpindleCase& c)
     const auto result
         = ControlCodes(c.brand, c.model).generateSpindleStart(c.speed, c.clockwise, Json::parse(c.options));
     const std::string what = std::string(c.model) + " S" + std::to_string(c.speed) + " " + c.options;
-    ASSERT_EQ(result.ok(), !c.fails) << what << (result.ok() ? result.value() : result.error());
-    EXPECT_EQ(result.ok() ? result.value() : result.error(), c.expected) << what;
+    dorvilex::controllers::test::expectOutcome(result, c.expected, c.fails, what);
 }
 
 TEST(SpindleStart, FanucAndHeidenhain)

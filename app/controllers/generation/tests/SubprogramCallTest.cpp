@@ -1,4 +1,4 @@
-#include "app/controllers/generation/ControlCodes.h"
+#include "app/controllers/generation/tests/GenerationRows.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct CallCase {
-    const char* variant;
-    const char* brand;
-    const char* model;
+struct CallCase : dorvilex::controllers::test::ModelRow {
     const char* program;
     const char* arguments;  // JSON
     const char* expected;
@@ -80,9 +77,8 @@ TEST(SubprogramCall, EveryVariantWithAndWithoutArguments)
         {"S13", "SIEMENS", "808D", "o1001", ab, "L1001"},
     };
     for (const CallCase& c : cases)
-        EXPECT_EQ(ControlCodes(c.brand, c.model).generateSubprogramCall(c.program, Json::parse(c.arguments)),
-                  c.expected)
-            << c.variant << " " << c.model << " " << c.arguments;
+        EXPECT_EQ(c.codes().generateSubprogramCall(c.program, Json::parse(c.arguments)), c.expected)
+            << c << " " << c.arguments;
 }
 
 TEST(SubprogramCall, NoArgumentMapIsTheEmptyMap)

@@ -1,23 +1,17 @@
-#include "app/controllers/generation/ControlCodes.h"
+#include "app/controllers/generation/tests/GenerationRows.h"
 
 #include <gtest/gtest.h>
 
 using dorvilex::controllers::ControlCodes;
+using dorvilex::controllers::test::BlockRow;
 
 namespace {
-
-struct TapCase {
-    const char* variant;
-    const char* brand;
-    const char* model;
-    const char* expected;
-};
 
 // Spindle 500, hole at X10 Y20, bottom Z-8, pitch 1.25: the feed is 625 mm/min,
 // the work plane Z0; clearances and retract planes lie above it.
 TEST(TappingCycle, EveryVariantWritesItsControlsForm)
 {
-    const TapCase cases[] = {
+    const BlockRow cases[] = {
         {"T1", "VEXMOR", "KWL 2AX", "G32 Z-8.000 F1.250"},
         {"T2", "VEXMOR", "KWL 5AX", "G99 G84 Z-8.000 R2.0 F1.250 S500"},
         {"T3", "FANUC", "31i-B", "G95 G84 X10.000 Y20.000 Z-8.000 R2.0 F1.250 S500"},
@@ -65,10 +59,8 @@ TEST(TappingCycle, EveryVariantWritesItsControlsForm)
         {"T23", "SIEMENS", "840D sl 5AX",
          "S500 M3\nG0 X10.000 Y20.000\nCYCLE84(5.000, 0.000, 2, -8.000, , 0.5, , , 1.250)"},
     };
-    for (const TapCase& c : cases)
-        EXPECT_EQ(ControlCodes(c.brand, c.model).generateTappingCycle(500, 10.0, 20.0, -8.0, 1.25),
-                  c.expected)
-            << c.variant << " " << c.brand << " " << c.model;
+    for (const BlockRow& c : cases)
+        EXPECT_EQ(c.codes().generateTappingCycle(500, 10.0, 20.0, -8.0, 1.25), c.expected) << c;
 }
 
 TEST(TappingCycle, EdgeValues)

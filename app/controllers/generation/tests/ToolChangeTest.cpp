@@ -1,4 +1,4 @@
-#include "app/controllers/generation/ControlCodes.h"
+#include "app/controllers/generation/tests/GenerationRows.h"
 
 #include "app/core/base/Log.h"
 
@@ -24,8 +24,7 @@ void check(const ToolCase& c)
 {
     const auto result = ControlCodes(c.brand, c.model).generateToolChange(c.tool, Json::parse(c.options));
     const std::string what = std::string(c.model) + " T" + std::to_string(c.tool) + " " + c.options;
-    ASSERT_EQ(result.ok(), !c.fails) << what << (result.ok() ? result.value() : result.error());
-    EXPECT_EQ(result.ok() ? result.value() : result.error(), c.expected) << what;
+    dorvilex::controllers::test::expectOutcome(result, c.expected, c.fails, what);
 }
 
 TEST(ToolChange, FanucRangesAndOptions)

@@ -5,14 +5,17 @@
 namespace dorvilex::dialects {
 namespace {
 
+using D = ForeignDialect;
+
+// A program text and the dialect the sniffing finds in it (none: ISO).
+struct SniffCase {
+    const char* text;
+    std::optional<D> dialect;
+};
+
 TEST(DialectSniffing, EachDialectIsKnownByItsOwnWords)
 {
-    using D = ForeignDialect;
-    struct Case {
-        const char* text;
-        std::optional<D> dialect;
-    };
-    const Case cases[] = {
+    const SniffCase cases[] = {
         {"G0 X10 Z2\nG1 Z-20 F0.2\nM30", std::nullopt},
         {"N10 DIAMON\nG0 X10", D::sinumerik},
         {"(DIAMON in a comment)\nG0 X10", std::nullopt},
@@ -56,12 +59,7 @@ TEST(DialectSniffing, EachDialectIsKnownByItsOwnWords)
 // OSP and PAL words.
 TEST(DialectSniffing, EachMillingControlsProgramIsKnownForIt)
 {
-    using D = ForeignDialect;
-    struct Case {
-        const char* text;
-        std::optional<D> dialect;
-    };
-    const Case cases[] = {
+    const SniffCase cases[] = {
         {"%_N_POCKET_MPF\nG0 X0", D::sinumerik},
         {"G0 X0 ; CYCLE81(10,0,2,-5)", D::sinumerik},  // the raw text is read for calls
         {"G90 X=IC(5)", D::sinumerik},
@@ -98,11 +96,7 @@ TEST(DialectSniffing, EachMillingControlsProgramIsKnownForIt)
         EXPECT_EQ(sniffForeignDialect(c.text, cnc::MachineKind::mill), c.dialect) << c.text;
 
     // The mill's words are not the lathe's.
-    struct LatheCase {
-        const char* text;
-        std::optional<D> dialect;
-    };
-    const LatheCase latheCases[] = {
+    const SniffCase latheCases[] = {
         {"G30 P2\nG0 X0", std::nullopt},
         {"G79 X10 Y20", std::nullopt},
         {"PROGRAM HEAD\nG0 X10", D::dinPlus},

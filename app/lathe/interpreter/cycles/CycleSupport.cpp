@@ -280,16 +280,27 @@ std::vector<EngineAlarm> checkG83Block(const GCodeCommand& block, int line, cons
     return out;
 }
 
+namespace {
+
+// A tap's F is its pitch: a missing or non-positive one is refused.
+void checkTapPitch(const GCodeCommand& block, int line, const LatheMachine& m, const char* missingKey,
+                   const char* notPositiveKey, std::vector<EngineAlarm>& out)
+{
+    if (!block.f)
+        out.push_back(invalid(m, "F", missingKey, line));
+    else if (*block.f <= 0.0)
+        out.push_back(invalid(m, "F", notPositiveKey, line, {{"f", real(*block.f)}}));
+}
+
+}  // namespace
+
 std::vector<EngineAlarm> checkG84Block(const GCodeCommand& block, int line, const LatheMachine& m)
 {
     std::vector<EngineAlarm> out;
     if (block.x && !block.z) {
         out.push_back(invalid(m, "X", "lathe.gv_g84Axial", line));
     } else if (block.z || block.w) {
-        if (!block.f)
-            out.push_back(invalid(m, "F", "lathe.gv_g84NoF", line));
-        else if (*block.f <= 0.0)
-            out.push_back(invalid(m, "F", "lathe.gv_tapPitchG84", line, {{"f", real(*block.f)}}));
+        checkTapPitch(block, line, m, "lathe.gv_g84NoF", "lathe.gv_tapPitchG84", out);
     }
     return out;
 }
@@ -305,12 +316,8 @@ std::vector<EngineAlarm> checkG85Block(const GCodeCommand& block, int line, cons
 std::vector<EngineAlarm> checkG88Block(const GCodeCommand& block, int line, const LatheMachine& m)
 {
     std::vector<EngineAlarm> out;
-    if (block.x || block.u) {
-        if (!block.f)
-            out.push_back(invalid(m, "F", "lathe.gv_g88NoF", line));
-        else if (*block.f <= 0.0)
-            out.push_back(invalid(m, "F", "lathe.gv_tapPitchG88", line, {{"f", real(*block.f)}}));
-    }
+    if (block.x || block.u)
+        checkTapPitch(block, line, m, "lathe.gv_g88NoF", "lathe.gv_tapPitchG88", out);
     return out;
 }
 
@@ -463,6 +470,19 @@ double patternEntryDiameter(const LatheCycleProfile& moves, double start, double
         best = std::max(best, x);
     }
     return best;
+}
+
+void readRoughingDepthBlock(const char* head, double depthWord, const dialects::GCodeCommand& block,
+                            RoughingCycle& g, CycleOps& ops, const char* depthText)
+{
+    g.depth = std::abs(depthWord);
+    g.retract = block.r ? std::abs(*block.r) : 0.5;
+    EngineLog log(ops.log);
+    log << head;
+    log.real(depthWord) << " R";
+    log.real(block.r) << " (profondità=";
+    log.real(*g.depth) << depthText;
+    log.real(*g.retract) << "mm)";
 }
 
 }  // namespace dorvilex::lathe

@@ -193,6 +193,12 @@ bool continueFacePeck(CycleOps& ops);
 bool startGroovingG75(const dialects::GCodeCommand& block, CycleOps& ops);
 bool continueGrooving(CycleOps& ops);
 
+// The first block of G71 (U) and G72 (W): the cut depth the word gives and
+// the retract R (0.5 without). `head` opens the log line up to the word's
+// letter; `depthText` follows the depth in it.
+void readRoughingDepthBlock(const char* head, double depthWord, const dialects::GCodeCommand& block,
+                            RoughingCycle& g, CycleOps& ops, const char* depthText);
+
 // The second block of G71 and G72 (P, Q, U, W, F, or the one-line D form):
 // the words both stock-removal cycles read alike into their group. False
 // when the block does not start the cycle.
@@ -223,10 +229,8 @@ bool readStockRemovalBlock(std::string_view name, const dialects::GCodeCommand& 
     g.feed = block.f ? *block.f : ops.feedRate();
     EngineLog log(ops.log);
     log << "🔧 " << name << " Block2: P" << *g.p << " Q" << *g.q << " U";
-    block.u ? log.real(*block.u) : log << "null";
-    log << " W";
-    block.w ? log.real(*block.w) : log << "null";
-    log << " F";
+    log.real(block.u) << " W";
+    log.real(block.w) << " F";
     log.real(*g.feed);
     return true;
 }

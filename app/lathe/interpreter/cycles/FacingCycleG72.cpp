@@ -127,18 +127,23 @@ void planFacingPasses(CycleOps& ops)
     g.plan = std::move(plan);
 }
 
+// The segment's diameter at z, kept in `best` when the smallest so far; a
+// segment that does not span z leaves it.
+void keepSmallestDiameterAt(const FacingSegment& s, double z, std::optional<double>& best)
+{
+    if (z < std::min(s.z0, s.z1) - 1e-9 || z > std::max(s.z0, s.z1) + 1e-9)
+        return;
+    const double x = std::abs(s.z1 - s.z0) >= 1e-9 ? s.x0 + (s.x1 - s.x0) * (z - s.z0) / (s.z1 - s.z0)
+                                                   : std::min(s.x0, s.x1);
+    best = best ? std::min(*best, x) : x;
+}
+
 }  // namespace
 
 std::optional<double> facingProfileDiameterAt(const LatheCycleProfile& points, double z)
 {
     std::optional<double> best;
-    forEachFacingSegment(points, [&](const FacingSegment& s) {
-        if (z < std::min(s.z0, s.z1) - 1e-9 || z > std::max(s.z0, s.z1) + 1e-9)
-            return;
-        const double x = std::abs(s.z1 - s.z0) >= 1e-9 ? s.x0 + (s.x1 - s.x0) * (z - s.z0) / (s.z1 - s.z0)
-                                                       : std::min(s.x0, s.x1);
-        best = best ? std::min(*best, x) : x;
-    });
+    forEachFacingSegment(points, [&](const FacingSegment& s) { keepSmallestDiameterAt(s, z, best); });
     return best;
 }
 
@@ -189,12 +194,7 @@ public:
         std::optional<double> best;
         const auto b = static_cast<std::size_t>(bucketOf(z));
         for (std::size_t k = m_starts[b]; k < m_starts[b + 1]; ++k) {
-            const FacingSegment& s = m_segments[m_members[k]];
-            if (z < std::min(s.z0, s.z1) - 1e-9 || z > std::max(s.z0, s.z1) + 1e-9)
-                continue;
-            const double x = std::abs(s.z1 - s.z0) >= 1e-9 ? s.x0 + (s.x1 - s.x0) * (z - s.z0) / (s.z1 - s.z0)
-                                                           : std::min(s.x0, s.x1);
-            best = best ? std::min(*best, x) : x;
+            keepSmallestDiameterAt(m_segments[m_members[k]], z, best);
         }
         return best;
     }
@@ -247,15 +247,7 @@ bool startFacingCycleG72(const GCodeCommand& block, CycleOps& ops, ProfileBlockS
 {
     auto& g = ops.cycles().g72;
     if (!block.p && !block.q && block.w) {
-        g.depth = std::abs(*block.w);
-        g.retract = block.r ? std::abs(*block.r) : 0.5;
-        EngineLog log(ops.log);
-        log << "🔧 G72 Block1: W";
-        log.real(*block.w) << " R";
-        block.r ? log.real(*block.r) : log << "null";
-        log << " (profondità=";
-        log.real(*g.depth) << "mm/passata ritiro=";
-        log.real(*g.retract) << "mm)";
+        readRoughingDepthBlock("🔧 G72 Block1: W", *block.w, block, g, ops, "mm/passata ritiro=");
         return false;
     }
     if (!readStockRemovalBlock("G72", block, g, ops))

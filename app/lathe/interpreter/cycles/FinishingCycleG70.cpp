@@ -74,10 +74,8 @@ bool continueFinishingCycleG70(CycleOps& ops)
                 ops.moveTo({targetX(b).value_or(tip.x), y, targetZ(b).value_or(tip.z)}, ToolPathType::rapid);
                 EngineLog log(ops.log);
                 log << "  Rapido a X=";
-                b.x ? log.real(*b.x) : log << "null";
-                log << "Ø Z=";
-                b.z ? log.real(*b.z) : log << "null";
-                log << "mm";
+                log.real(b.x) << "Ø Z=";
+                log.real(b.z) << "mm";
             }
             break;
         }

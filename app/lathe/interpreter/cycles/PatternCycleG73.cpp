@@ -47,10 +47,8 @@ bool startPatternCycleG73(const GCodeCommand& block, CycleOps& ops, ProfileBlock
         g.repetitions = std::clamp(dialects::wordAsInt(*block.r), 1, 50);
         EngineLog log(ops.log);
         log << "🔧 G73 Block1: U";
-        block.u ? log.real(*block.u) : log << "null";
-        log << " W";
-        block.w ? log.real(*block.w) : log << "null";
-        log << " R";
+        log.real(block.u) << " W";
+        log.real(block.w) << " R";
         log.real(*block.r);
         return false;
     }

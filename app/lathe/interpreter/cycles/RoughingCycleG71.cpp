@@ -285,9 +285,6 @@ ProfileGeometry buildProfileGeometry(const std::vector<GCodeCommand>& blocks, do
     double x0 = 0.0;
     double z0 = 0.0;
     int motion = 1;
-    const auto optional = [](EngineLog& log, const std::optional<double>& v) -> EngineLog& {
-        return v ? log.real(*v) : log << "null";
-    };
     for (std::size_t index = 0; index < blocks.size(); ++index) {
         const GCodeCommand& block = blocks[index];
         const int i = static_cast<int>(index);
@@ -348,9 +345,9 @@ ProfileGeometry buildProfileGeometry(const std::vector<GCodeCommand>& blocks, do
             {
                 EngineLog log(text);
                 log << "🔍 G" << code << " parsing:\n  cmd.x=";
-                optional(log, block.x) << " cmd.z=";
-                optional(log, block.z) << " cmd.r=";
-                optional(log, block.r) << "\n  currentXDia=";
+                log.real(block.x) << " cmd.z=";
+                log.real(block.z) << " cmd.r=";
+                log.real(block.r) << "\n  currentXDia=";
                 log.fixed(x0, 2) << "Ø currentZ=";
                 log.fixed(z0, 2) << "\n  newXDia=";
                 log.fixed(x1, 2) << "Ø newZ=";
@@ -451,18 +448,7 @@ bool startRoughingCycleG71(const GCodeCommand& block, CycleOps& ops, ProfileBloc
 {
     auto& g = ops.cycles().g71;
     if (!block.p && !block.q && block.u) {
-        g.depth = std::abs(*block.u);
-        g.retract = block.r ? std::abs(*block.r) : 0.5;
-        EngineLog log(ops.log);
-        log << "🔧 G71 Block1: U";
-        log.real(*block.u) << " R";
-        if (block.r)
-            log.real(*block.r);
-        else
-            log << "null";
-        log << " (profondità=";
-        log.real(*g.depth) << "mm raggio/passata ritiro=";
-        log.real(*g.retract) << "mm)";
+        readRoughingDepthBlock("🔧 G71 Block1: U", *block.u, block, g, ops, "mm raggio/passata ritiro=");
         return false;
     }
     if (!readStockRemovalBlock("G71", block, g, ops))

@@ -268,6 +268,35 @@ TEST_F(CannedCycles, G72FacesOnlyAProfileThatNarrowsTowardTheFace)
         });
 }
 
+// The first block of G71 and G72 keeps the cut depth and the retract (0.5
+// without an R) for the second, moves nothing and logs what it kept.
+TEST_F(CannedCycles, StockRemovalFirstBlocksKeepDepthAndRetract)
+{
+    struct Case {
+        const char* line;
+        double depth;
+        double retract;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"G71 U2.5 R1", 2.5, 1.0, "🔧 G71 Block1: U2.5 R1.0 (profondità=2.5mm raggio/passata ritiro=1.0mm)"},
+        {"G71 U-1.2", 1.2, 0.5, "🔧 G71 Block1: U-1.2 Rnull (profondità=1.2mm raggio/passata ritiro=0.5mm)"},
+        {"G72 W1.5 R0.3", 1.5, 0.3, "🔧 G72 Block1: W1.5 R0.3 (profondità=1.5mm/passata ritiro=0.3mm)"},
+        {"G72 W-2", 2.0, 0.5, "🔧 G72 Block1: W-2.0 Rnull (profondità=2.0mm/passata ritiro=0.5mm)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        logs.clear();
+        EXPECT_EQ(step(c.line), InterpreterResult::continue_);
+        const RoughingCycle& g = c.line[2] == '1' ? static_cast<const RoughingCycle&>(state1.cycles.g71)
+                                                  : static_cast<const RoughingCycle&>(state1.cycles.g72);
+        EXPECT_EQ(g.depth, c.depth);
+        EXPECT_EQ(g.retract, c.retract);
+        EXPECT_TRUE(logged(c.log)) << (logs.empty() ? "" : logs.back());
+        EXPECT_TRUE(machine.moves.empty());
+    }
+}
+
 TEST_F(CannedCycles, G71RefusesWhatItCannotPlanWithoutMoving)
 {
     machine.carrier = {26.0, 0.0, 2.0};

@@ -205,12 +205,6 @@ TEST_F(IsoGCodes, InclinedPlaneOnlyLogs)
     EXPECT_EQ(machine.moves.back().target.x, 5.0);
 }
 
-}  // namespace
-}  // namespace dorvilex::lathe::testing
-
-namespace dorvilex::lathe::testing {
-namespace {
-
 using IsoIntegerWords = EngineFixture;
 
 // Words read as integers may be written far beyond the int range; they are

@@ -526,12 +526,6 @@ TEST_F(IsoMotion, ChannelTwoLinearMove)
     EXPECT_NEAR(offChord, 0.3136, 0.0005);
 }
 
-}  // namespace
-}  // namespace dorvilex::lathe::testing
-
-namespace dorvilex::lathe::testing {
-namespace {
-
 using IsoSurfaceSpeedChannel2 = EngineFixture;
 
 TEST_F(IsoSurfaceSpeedChannel2, ChannelTwoSetsOnlyTheSubSpindleRpm)

@@ -248,12 +248,6 @@ TEST_F(IsoStep, GrooveMarkWhenAFeedMoveTurns)
     EXPECT_FALSE(state1.lastFeedKind);
 }
 
-}  // namespace
-}  // namespace dorvilex::lathe::testing
-
-namespace dorvilex::lathe::testing {
-namespace {
-
 // A cycle hook that starts every cycle and keeps it running for `passes` calls.
 class CountingCycles : public CannedCycles {
 public:
@@ -318,12 +312,6 @@ TEST_F(IsoCycleHook, SinglePassMovesResumeOnlyOnTheirChannel)
     EXPECT_EQ(step("G90 X40 Z-30 F0.2"), InterpreterResult::waiting);
     EXPECT_EQ(state1.singlePassIndex, 1);
 }
-
-}  // namespace
-}  // namespace dorvilex::lathe::testing
-
-namespace dorvilex::lathe::testing {
-namespace {
 
 using IsoCycleHookFree = EngineFixture;
 

@@ -168,9 +168,15 @@ TextField& LatheControlPanelController::mdiEditor(int channel)
     return m_inputs.mdiEditor1 ? *m_inputs.mdiEditor1 : m_ownMdi1;
 }
 
-bool LatheControlPanelController::machineReady() const
+bool LatheControlPanelController::machineReady() const { return notReadyReason() == nullptr; }
+
+const char* LatheControlPanelController::notReadyReason() const
 {
-    return !m_state.guards().emergencyStop() && m_state.guards().mainPower();
+    if (m_state.guards().emergencyStop())
+        return "lathe.mc_releaseEstop";
+    if (!m_state.guards().mainPower())
+        return "lathe.al_mainPowerOff";
+    return nullptr;
 }
 
 bool LatheControlPanelController::hasSubSpindle() const
@@ -248,13 +254,7 @@ bool LatheControlPanelController::pageKeyEnabled(int page) const
 
 void LatheControlPanelController::mdiKey()
 {
-    play(m_sounds.toggle);
-    m_panel.mdiMode = !m_panel.mdiMode;
-    if (m_panel.mdiMode) {
-        m_panel.memMode = false;
-        setJogMode(false);
-    }
-    changed();
+    flipMode(m_panel.mdiMode, m_panel.memMode);
     if (m_panel.mdiMode && m_inputs.onMonitorPageChanged)
         callThroughCopy(m_inputs.onMonitorPageChanged, MonitorPage::mdi);
 }
@@ -346,12 +346,8 @@ void LatheControlPanelController::reset()
         mdiEditor(1).setText({});
         mdiEditor(2).setText({});
         changed();
-        if (m_state.guards().emergencyStop()) {
-            showToast("lathe.mc_releaseEstop", core::MessageKind::error);
-            return;
-        }
-        if (!m_state.guards().mainPower()) {
-            showToast("lathe.al_mainPowerOff", core::MessageKind::error);
+        if (const char* why = notReadyReason()) {
+            showToast(why, core::MessageKind::error);
             return;
         }
         if (!m_state.status.alarms().empty())
@@ -359,14 +355,9 @@ void LatheControlPanelController::reset()
         showToast("lathe.mc_mdiCleared", core::MessageKind::success);
         return;
     }
-    if (m_state.guards().emergencyStop()) {
+    if (const char* why = notReadyReason()) {
         changed();
-        showToast("lathe.mc_releaseEstop", core::MessageKind::error);
-        return;
-    }
-    if (!m_state.guards().mainPower()) {
-        changed();
-        showToast("lathe.al_mainPowerOff", core::MessageKind::error);
+        showToast(why, core::MessageKind::error);
         return;
     }
     const std::int64_t now = m_clock.monotonicMs();
@@ -520,6 +511,17 @@ void LatheControlPanelController::setJogMode(bool on)
         m_jogNotifier->set(on);
 }
 
+void LatheControlPanelController::flipMode(bool& mode, bool& other)
+{
+    play(m_sounds.toggle);
+    mode = !mode;
+    if (mode) {
+        other = false;
+        setJogMode(false);
+    }
+    changed();
+}
+
 void LatheControlPanelController::jogKey()
 {
     if (!machineReady())
@@ -562,13 +564,7 @@ void LatheControlPanelController::memKey()
 {
     if (!machineReady())
         return;
-    play(m_sounds.toggle);
-    m_panel.memMode = !m_panel.memMode;
-    if (m_panel.memMode) {
-        m_panel.mdiMode = false;
-        setJogMode(false);
-    }
-    changed();
+    flipMode(m_panel.memMode, m_panel.mdiMode);
     if (m_inputs.onMemChanged)
         callThroughCopy(m_inputs.onMemChanged, m_panel.memMode);
     loadPanelProgram();
@@ -623,12 +619,8 @@ void LatheControlPanelController::zeroReturn()
         return;
     }
     // No axis moves on a stopped or unpowered machine.
-    if (m_state.guards().emergencyStop()) {
-        showToast("lathe.mc_releaseEstop", core::MessageKind::error);
-        return;
-    }
-    if (!m_state.guards().mainPower()) {
-        showToast("lathe.al_mainPowerOff", core::MessageKind::error);
+    if (const char* why = notReadyReason()) {
+        showToast(why, core::MessageKind::error);
         return;
     }
     if (!m_state.zeroReturn.requestZeroReturn()) {

@@ -132,6 +132,11 @@ private:
         flag = !flag;
         changed();
     }
+    // MEM and MDI: the mode flipped; switched on, it turns the other and JOG off.
+    void flipMode(bool& mode, bool& other);
+    // Why a stopped or unpowered machine refuses RESET and zero return (a
+    // toast key), or null when it is ready.
+    const char* notReadyReason() const;
     std::string programText(int channel) const;
     void startMdi();
     void followMdi();

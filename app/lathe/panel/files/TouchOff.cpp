@@ -30,32 +30,30 @@ bool TouchOff::frameOn(int channel) const { return m_state.rig(channel == 2 ? 2 
 
 bool TouchOff::touchToolOffsetY()
 {
-    ToolTable& table = m_state.toolTable;
-    if (!table.hasTools())
-        return false;
-    LatheTool tool = table.currentTool();
-    tool.offsetY = m_state.rig(1).toolPosition.y - m_state.activeWorkOffset().offset.y;
-    return table.setTool(1, table.activeToolNumber(), tool);
+    return setCurrentOffset(&LatheTool::offsetY,
+                            m_state.rig(1).toolPosition.y - m_state.activeWorkOffset().offset.y);
 }
 
 bool TouchOff::touchToolOffsetZ()
 {
-    ToolTable& table = m_state.toolTable;
-    if (!table.hasTools())
-        return false;
-    LatheTool tool = table.currentTool();
-    tool.offsetZ = m_state.rig(1).toolPosition.z - m_state.activeWorkOffset().offset.z;
-    return table.setTool(1, table.activeToolNumber(), tool);
+    return setCurrentOffset(&LatheTool::offsetZ,
+                            m_state.rig(1).toolPosition.z - m_state.activeWorkOffset().offset.z);
 }
 
 bool TouchOff::touchToolOffsetX(double diameter)
+{
+    // X is a radius on the machine: only half the typed diameter enters.
+    return setCurrentOffset(&LatheTool::offsetX, m_state.rig(1).toolPosition.x
+                                                     - m_state.activeWorkOffset().offset.x - diameter / 2.0);
+}
+
+bool TouchOff::setCurrentOffset(double LatheTool::*offset, double value)
 {
     ToolTable& table = m_state.toolTable;
     if (!table.hasTools())
         return false;
     LatheTool tool = table.currentTool();
-    // X is a radius on the machine: only half the typed diameter enters.
-    tool.offsetX = m_state.rig(1).toolPosition.x - m_state.activeWorkOffset().offset.x - diameter / 2.0;
+    tool.*offset = value;
     return table.setTool(1, table.activeToolNumber(), tool);
 }
 
@@ -169,26 +167,25 @@ PanelMessage TouchOff::noToolMessage(int channel) const
         3000);
 }
 
-TouchKeyOutcome TouchOff::pressTouchY()
+TouchKeyOutcome TouchOff::pressToolTouch(bool (TouchOff::*touch)(), const QString& setKey)
 {
     if (frameOn())
         return {std::nullopt, true};
-    const bool written = touchToolOffsetY();
+    const bool written = (this->*touch)();
     m_state.saving.scheduleSave();
     if (!written)
         return {noToolMessage(1), false};
-    return {PanelMessage::success(QStringLiteral("lathe.mc_offsetYSet")), false};
+    return {PanelMessage::success(setKey), false};
+}
+
+TouchKeyOutcome TouchOff::pressTouchY()
+{
+    return pressToolTouch(&TouchOff::touchToolOffsetY, QStringLiteral("lathe.mc_offsetYSet"));
 }
 
 TouchKeyOutcome TouchOff::pressTouchZ()
 {
-    if (frameOn())
-        return {std::nullopt, true};
-    const bool written = touchToolOffsetZ();
-    m_state.saving.scheduleSave();
-    if (!written)
-        return {noToolMessage(1), false};
-    return {PanelMessage::success(QStringLiteral("lathe.mc_offsetZSet")), false};
+    return pressToolTouch(&TouchOff::touchToolOffsetZ, QStringLiteral("lathe.mc_offsetZSet"));
 }
 
 std::optional<PanelMessage> TouchOff::applyWorkZero(TouchAxis axis, int panelChannel, const QString& text)

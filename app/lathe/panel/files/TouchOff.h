@@ -67,6 +67,11 @@ public:
 private:
     // The toast of a skipped write: which tool of which channel is missing.
     PanelMessage noToolMessage(int channel) const;
+    // The current tool of channel 1 with `offset` set to `value`; false
+    // without tools.
+    bool setCurrentOffset(double LatheTool::*offset, double value);
+    // The Y and Z touch keys: the tool offset written by `touch`, saved.
+    TouchKeyOutcome pressToolTouch(bool (TouchOff::*touch)(), const QString& setKey);
     int targetChannel(int panelChannel) const;
     // The active work offset moved so the current tool reads `part` on Y or Z.
     bool touchWorkZero(int channel, TouchAxis axis, double part);

@@ -23,6 +23,51 @@ namespace {
 
 QString txt(const char* key) { return core::tr(QString::fromUtf8(key)); }
 
+// One number of a cycle's form: the translation key of its label (also the
+// field's name) and the parameter it shows and sets. The form is built and
+// read back through the same rows, so a field shown is never left unread.
+template <typename P>
+struct NumberRow {
+    const char* key;
+    double P::*real = nullptr;
+    int P::*whole = nullptr;
+
+    double read(const P& p) const { return whole ? p.*whole : p.*real; }
+    void write(P& p, double v) const
+    {
+        if (whole)
+            p.*whole = static_cast<int>(v);
+        else
+            p.*real = v;
+    }
+};
+
+constexpr NumberRow<TurningCycleParameters> kTurningRows[] = {
+    {"lathe.cyc_startDiameter", &TurningCycleParameters::startDiameter},
+    {"lathe.cyc_endDiameter", &TurningCycleParameters::endDiameter},
+    {"lathe.cyc_length", &TurningCycleParameters::length},
+    {"lathe.cyc_depthOfCut", &TurningCycleParameters::depthOfCut},
+    {"lathe.cyc_feed", &TurningCycleParameters::feed},
+};
+
+constexpr NumberRow<DrillingCycleParameters> kDrillingRows[] = {
+    {"calculator.diametroMm", &DrillingCycleParameters::diameter},
+    {"lathe.cyc_depth", &DrillingCycleParameters::depth},
+    {"lathe.cyc_peck", &DrillingCycleParameters::peck},
+    {"lathe.cyc_pitch", &DrillingCycleParameters::pitch},
+    {"lathe.cyc_feed", &DrillingCycleParameters::feed},
+};
+
+constexpr NumberRow<ThreadCycleParameters> kThreadRows[] = {
+    {"lathe.cyc_nominalDiameter", &ThreadCycleParameters::nominalDiameter},
+    {"lathe.cyc_pitch", &ThreadCycleParameters::pitch},
+    {"lathe.cyc_length", &ThreadCycleParameters::length},
+    {"lathe.cyc_firstCut", &ThreadCycleParameters::firstCut},
+    {"lathe.cyc_minDepth", &ThreadCycleParameters::minimumDepth},
+    {"lathe.cyc_finishPasses", nullptr, &ThreadCycleParameters::finishPasses},
+    {"lathe.cyc_angle", &ThreadCycleParameters::angle},
+};
+
 }  // namespace
 
 CycleFormPage::CycleFormPage(const ui::AppPalette& palette, CncCiclo ciclo, Done done,
@@ -70,29 +115,17 @@ CycleFormPage::CycleFormPage(const ui::AppPalette& palette, CncCiclo ciclo, Done
     choices->addStretch(1);
     column->addLayout(choices);
 
+    const auto addRows = [&](const auto& rows, const auto& defaults) {
+        for (const auto& row : rows)
+            addNumber(QString::fromUtf8(row.key), row.read(defaults), column);
+    };
     if (ciclo == CncCiclo::tornitura) {
-        const TurningCycleParameters d;
-        addNumber(QStringLiteral("lathe.cyc_startDiameter"), d.startDiameter, column);
-        addNumber(QStringLiteral("lathe.cyc_endDiameter"), d.endDiameter, column);
-        addNumber(QStringLiteral("lathe.cyc_length"), d.length, column);
-        addNumber(QStringLiteral("lathe.cyc_depthOfCut"), d.depthOfCut, column);
-        addNumber(QStringLiteral("lathe.cyc_feed"), d.feed, column);
+        addRows(kTurningRows, TurningCycleParameters{});
     } else if (ciclo == CncCiclo::foratura) {
-        const DrillingCycleParameters d;
-        addNumber(QStringLiteral("calculator.diametroMm"), d.diameter, column);
-        addNumber(QStringLiteral("lathe.cyc_depth"), d.depth, column);
-        addNumber(QStringLiteral("lathe.cyc_peck"), d.peck, column);
-        addNumber(QStringLiteral("lathe.cyc_pitch"), d.pitch, column);
-        addNumber(QStringLiteral("lathe.cyc_feed"), d.feed, column);
+        addRows(kDrillingRows, DrillingCycleParameters{});
     } else {
         const ThreadCycleParameters d;
-        addNumber(QStringLiteral("lathe.cyc_nominalDiameter"), d.nominalDiameter, column);
-        addNumber(QStringLiteral("lathe.cyc_pitch"), d.pitch, column);
-        addNumber(QStringLiteral("lathe.cyc_length"), d.length, column);
-        addNumber(QStringLiteral("lathe.cyc_firstCut"), d.firstCut, column);
-        addNumber(QStringLiteral("lathe.cyc_minDepth"), d.minimumDepth, column);
-        addNumber(QStringLiteral("lathe.cyc_finishPasses"), d.finishPasses, column);
-        addNumber(QStringLiteral("lathe.cyc_angle"), d.angle, column);
+        addRows(kThreadRows, d);
         auto* caption = plainLabel(txt("lathe.cyc_toleranceClass"), this);
         column->addWidget(caption);
         auto* tolerance = new QLineEdit(d.toleranceClass, this);
@@ -155,23 +188,21 @@ std::optional<double> CycleFormPage::value(const QString& key) const
 
 void CycleFormPage::generate()
 {
-    auto get = [this](const char* key, bool& ok) {
-        const auto v = value(QString::fromUtf8(key));
-        ok = ok && v.has_value();
-        return v.value_or(0.0);
-    };
     bool ok = true;
+    const auto readRows = [this, &ok](const auto& rows, auto& p) {
+        for (const auto& row : rows) {
+            const auto v = value(QString::fromUtf8(row.key));
+            ok = ok && v.has_value();
+            row.write(p, v.value_or(0.0));
+        }
+    };
     QString problem;
     QStringList lines;
     QString text;
     if (m_ciclo == CncCiclo::tornitura) {
         TurningCycleParameters p;
         p.external = m_choices[0]->isChecked();
-        p.startDiameter = get("lathe.cyc_startDiameter", ok);
-        p.endDiameter = get("lathe.cyc_endDiameter", ok);
-        p.length = get("lathe.cyc_length", ok);
-        p.depthOfCut = get("lathe.cyc_depthOfCut", ok);
-        p.feed = get("lathe.cyc_feed", ok);
+        readRows(kTurningRows, p);
         problem = ok ? turningProblem(p) : QStringLiteral("values");
         if (problem.isEmpty()) {
             lines = turningProgram(p);
@@ -183,11 +214,7 @@ void CycleFormPage::generate()
         p.type = m_choices[0]->isChecked()   ? DrillingType::drill
                  : m_choices[1]->isChecked() ? DrillingType::peck
                                              : DrillingType::tap;
-        p.diameter = get("calculator.diametroMm", ok);
-        p.depth = get("lathe.cyc_depth", ok);
-        p.peck = get("lathe.cyc_peck", ok);
-        p.pitch = get("lathe.cyc_pitch", ok);
-        p.feed = get("lathe.cyc_feed", ok);
+        readRows(kDrillingRows, p);
         problem = ok ? drillingProblem(p) : QStringLiteral("values");
         if (problem.isEmpty()) {
             lines = drillingProgram(p);
@@ -199,13 +226,7 @@ void CycleFormPage::generate()
     } else {
         ThreadCycleParameters p;
         p.external = m_choices[0]->isChecked();
-        p.nominalDiameter = get("lathe.cyc_nominalDiameter", ok);
-        p.pitch = get("lathe.cyc_pitch", ok);
-        p.length = get("lathe.cyc_length", ok);
-        p.firstCut = get("lathe.cyc_firstCut", ok);
-        p.minimumDepth = get("lathe.cyc_minDepth", ok);
-        p.finishPasses = static_cast<int>(get("lathe.cyc_finishPasses", ok));
-        p.angle = get("lathe.cyc_angle", ok);
+        readRows(kThreadRows, p);
         if (QLineEdit* tolerance = field(QStringLiteral("lathe.cyc_toleranceClass")))
             p.toleranceClass = tolerance->text().trimmed();
         problem = ok ? threadProblem(p) : QStringLiteral("values");

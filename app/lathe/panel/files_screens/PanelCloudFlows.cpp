@@ -23,6 +23,32 @@ ui::AppPalette paletteOf(const PanelFilesContext& context)
 
 QString errorText(const std::optional<QString>& error) { return error.value_or(QString()); }
 
+// The notice a cloud request keeps on show, over the panel, until its answer.
+QPointer<CloudNotice> showWaitNotice(const PanelFilesContext& context, const char* key)
+{
+    auto* notice = new CloudNotice(paletteOf(context), core::tr(QString::fromUtf8(key)));
+    notice->showOver(context.view, false);
+    return notice;
+}
+
+// A cloud answer's arrival: the notice closed; false when the panel is gone
+// or the request failed, which a red toast of `errorKey` says.
+template <typename T>
+bool answered(const PanelFilesContext& context, const QPointer<CloudNotice>& notice, const PanelToast& toast,
+              const projects::CloudResult<T>& r, const char* errorKey)
+{
+    if (!context.shown())
+        return false;
+    if (notice)
+        notice->close();
+    if (!r.success || !r.data) {
+        toast.show(PanelMessage::colored(QString::fromUtf8(errorKey), toast_color::kRed,
+                                         {{QStringLiteral("error"), errorText(r.error)}}));
+        return false;
+    }
+    return true;
+}
+
 // The prompt for a signed-out user; after the sign-in dialog, while the
 // panel is shown, `again` runs whatever the sign-in's outcome.
 void offerSignIn(const PanelFilesContext& context, const PanelCloudServices& services, const QString& bodyKey,
@@ -37,6 +63,22 @@ void offerSignIn(const PanelFilesContext& context, const PanelCloudServices& ser
         });
     });
     prompt->showOver(context.view);
+}
+
+// Runs `signedIn` when a token is read while the panel is shown; signed out,
+// it offers the sign-in with `bodyKey`, after which `again` runs.
+void whenSignedIn(const PanelFilesContext& context, const PanelCloudServices& services,
+                  const QString& bodyKey, std::function<void()> again, std::function<void()> signedIn)
+{
+    services.readToken([context, services, bodyKey, again, signedIn](std::optional<QString> token) {
+        if (!context.shown())
+            return;
+        if (!token || token->isEmpty()) {
+            offerSignIn(context, services, bodyKey, std::move(again));
+            return;
+        }
+        signedIn();
+    });
 }
 
 CloudProjectListView viewOf(const projects::CloudProjectList& list)
@@ -63,22 +105,18 @@ void startCloudSave(const PanelFilesContext& context, const PanelCloudServices& 
 {
     if (!context.shown() || !services.readToken)
         return;
-    services.readToken([context, services](std::optional<QString> token) {
-        if (!context.shown())
-            return;
-        if (!token || token->isEmpty()) {
-            offerSignIn(context, services, QStringLiteral("lathe.mc_cloudLoginToSave"),
-                        [context, services] { startCloudSave(context, services); });
-            return;
-        }
-        const SaveSummary summary = context.state ? saveSummary(*context.state) : SaveSummary{};
-        auto* dialog = new ProjectSaveDialog(
-            paletteOf(context), ProjectSaveDialog::Target::cloud, summary,
-            [context, services](ProjectSaveDialog* d, const QString& name, const QString& description) {
-                uploadProgramToCloud(context, services, d, name, description);
-            });
-        dialog->showOver(context.view);
-    });
+    whenSignedIn(
+        context, services, QStringLiteral("lathe.mc_cloudLoginToSave"),
+        [context, services] { startCloudSave(context, services); },
+        [context, services] {
+            const SaveSummary summary = context.state ? saveSummary(*context.state) : SaveSummary{};
+            auto* dialog = new ProjectSaveDialog(
+                paletteOf(context), ProjectSaveDialog::Target::cloud, summary,
+                [context, services](ProjectSaveDialog* d, const QString& name, const QString& description) {
+                    uploadProgramToCloud(context, services, d, name, description);
+                });
+            dialog->showOver(context.view);
+        });
 }
 
 void uploadProgramToCloud(const PanelFilesContext& context, const PanelCloudServices& services,
@@ -120,43 +158,29 @@ void showCloudProjects(const PanelFilesContext& context, const PanelCloudService
 {
     if (!context.shown() || !services.readToken || !services.cloud)
         return;
-    services.readToken([context, services](std::optional<QString> token) {
-        if (!context.shown())
-            return;
-        if (!token || token->isEmpty()) {
-            offerSignIn(context, services, QStringLiteral("lathe.mc_cloudLoginToOpen"),
-                        [context, services] { showCloudProjects(context, services); });
-            return;
-        }
-        auto* notice
-            = new CloudNotice(paletteOf(context), core::tr(QStringLiteral("lathe.controls_loadingProjects")));
-        notice->showOver(context.view, false);
-        QPointer<CloudNotice> guard(notice);
-        const PanelToast toast(context.view);
-        services.cloud->getProjects(
-            std::nullopt,
-            [context, services, guard, toast](const projects::CloudResult<projects::CloudProjectList>& r) {
-                if (!context.shown())
-                    return;
-                if (guard)
-                    guard->close();
-                if (!r.success || !r.data) {
-                    toast.show(PanelMessage::colored(QStringLiteral("lathe.controls_cloudError"),
-                                                     toast_color::kRed,
-                                                     {{QStringLiteral("error"), errorText(r.error)}}));
-                    return;
-                }
-                if (viewOf(*r.data).projects.empty()) {
-                    toast.show(PanelMessage::plain(QStringLiteral("lathe.controls_noCloudProjects")));
-                    return;
-                }
-                auto* list = new CloudProjectListDialog(paletteOf(context), viewOf(*r.data),
-                                                        [context, services](const CloudProjectView& project) {
-                                                            importCloudProgram(context, services, project);
-                                                        });
-                list->showOver(context.view);
-            });
-    });
+    whenSignedIn(
+        context, services, QStringLiteral("lathe.mc_cloudLoginToOpen"),
+        [context, services] { showCloudProjects(context, services); },
+        [context, services] {
+            const QPointer<CloudNotice> guard = showWaitNotice(context, "lathe.controls_loadingProjects");
+            const PanelToast toast(context.view);
+            services.cloud->getProjects(
+                std::nullopt, [context, services, guard,
+                               toast](const projects::CloudResult<projects::CloudProjectList>& r) {
+                    if (!answered(context, guard, toast, r, "lathe.controls_cloudError"))
+                        return;
+                    if (viewOf(*r.data).projects.empty()) {
+                        toast.show(PanelMessage::plain(QStringLiteral("lathe.controls_noCloudProjects")));
+                        return;
+                    }
+                    auto* list
+                        = new CloudProjectListDialog(paletteOf(context), viewOf(*r.data),
+                                                     [context, services](const CloudProjectView& project) {
+                                                         importCloudProgram(context, services, project);
+                                                     });
+                    list->showOver(context.view);
+                });
+        });
 }
 
 void importCloudProgram(const PanelFilesContext& context, const PanelCloudServices& services,
@@ -165,23 +189,12 @@ void importCloudProgram(const PanelFilesContext& context, const PanelCloudServic
     if (!context.shown() || !services.cloud)
         return;
     const PanelToast toast(context.view);
-    auto* notice
-        = new CloudNotice(paletteOf(context), core::tr(QStringLiteral("lathe.controls_downloading")));
-    notice->showOver(context.view, false);
-    QPointer<CloudNotice> guard(notice);
+    const QPointer<CloudNotice> guard = showWaitNotice(context, "lathe.controls_downloading");
     const QString name = project.name;
     services.cloud->downloadGcode(
         project.id, [context, guard, toast, name](const projects::CloudResult<QString>& r) {
-            if (!context.shown())
+            if (!answered(context, guard, toast, r, "lathe.controls_downloadError"))
                 return;
-            if (guard)
-                guard->close();
-            if (!r.success || !r.data) {
-                toast.show(PanelMessage::colored(QStringLiteral("lathe.controls_downloadError"),
-                                                 toast_color::kRed,
-                                                 {{QStringLiteral("error"), errorText(r.error)}}));
-                return;
-            }
             // Both channels as they were uploaded; a one-channel program leaves
             // no earlier channel 2 behind to run beside it.
             const CloudChannels channels = cloudChannels(*r.data);

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files/ProjectViews.h"
@@ -44,15 +46,40 @@ bool refuseUnsafeName(const QString& name, const PanelToast& toast)
     return true;
 }
 
-// Runs `save` at once, or after the user agreed to replace the entry.
-void confirmReplace(const PanelFilesContext& context, QWidget* dialog, bool exists, const QString& body,
-                    std::function<void()> save)
+// What sets one of the panel's saves apart: the store's check for an entry of
+// that name and its write, the question before replacing, the toasts after.
+struct PanelSave {
+    std::function<bool()> exists;
+    std::function<bool()> write;
+    QString replaceBodyKey;
+    PanelMessage saved;
+    PanelMessage failed;
+};
+
+// A save under `name`: refused for an empty or unsafe name or with no store;
+// run at once, or after the user agreed to replace the entry; then the
+// dialog closed and the outcome told.
+void saveFromPanel(const PanelFilesContext& context, const PanelProjectServices& services, QWidget* dialog,
+                   const QString& name, PanelSave kind)
 {
-    if (!exists) {
+    if (name.isEmpty() || !services.store || !context.state)
+        return;
+    const PanelToast toast(context.view);
+    if (refuseUnsafeName(name, toast))
+        return;
+    QPointer<QWidget> guard(dialog);
+    auto save = [context, guard, toast, kind] {
+        programsIntoState(context);
+        const bool ok = kind.write();
+        closeDialog(guard);
+        toast.show(ok ? kind.saved : kind.failed);
+    };
+    if (!kind.exists()) {
         save();
         return;
     }
-    auto* confirm = new ReplaceConfirmDialog(paletteOf(context), body, std::move(save));
+    auto* confirm = new ReplaceConfirmDialog(
+        paletteOf(context), core::tr(kind.replaceBodyKey, {{QStringLiteral("name"), name}}), std::move(save));
     confirm->showOver(dialog ? dialog : context.view.data());
 }
 
@@ -87,46 +114,28 @@ void installProjectFlows(PanelFilesContext& context, const PanelProjectServices&
 void saveProgramFromPanel(const PanelFilesContext& context, const PanelProjectServices& services,
                           QWidget* dialog, const QString& name)
 {
-    if (name.isEmpty() || !services.store || !context.state)
-        return;
-    const PanelToast toast(context.view);
-    if (refuseUnsafeName(name, toast))
-        return;
-    QPointer<QWidget> guard(dialog);
-    auto save = [context, services, guard, name, toast] {
-        programsIntoState(context);
-        const bool ok = services.store->saveProgram(name, *context.state);
-        closeDialog(guard);
-        toast.show(ok ? PanelMessage::colored(QStringLiteral("lathe.controls_programSaved"),
-                                              toast_color::kGreen, {{QStringLiteral("name"), name}})
-                      : PanelMessage::colored(QStringLiteral("lathe.controls_saveError"), toast_color::kRed));
-    };
-    confirmReplace(context, dialog, services.store->programExists(name),
-                   core::tr(QStringLiteral("lathe.mc_replaceProgramBody"), {{QStringLiteral("name"), name}}),
-                   std::move(save));
+    saveFromPanel(context, services, dialog, name,
+                  {[services, name] { return services.store->programExists(name); },
+                   [context, services, name] { return services.store->saveProgram(name, *context.state); },
+                   QStringLiteral("lathe.mc_replaceProgramBody"),
+                   PanelMessage::colored(QStringLiteral("lathe.controls_programSaved"), toast_color::kGreen,
+                                         {{QStringLiteral("name"), name}}),
+                   PanelMessage::colored(QStringLiteral("lathe.controls_saveError"), toast_color::kRed)});
 }
 
 void saveFullProjectFromPanel(const PanelFilesContext& context, const PanelProjectServices& services,
                               QWidget* dialog, const QString& name, const QString& description)
 {
-    if (name.isEmpty() || !services.store || !context.state)
-        return;
-    const PanelToast toast(context.view);
-    if (refuseUnsafeName(name, toast))
-        return;
-    QPointer<QWidget> guard(dialog);
-    auto save = [context, services, guard, name, description, toast] {
-        programsIntoState(context);
-        const bool ok = services.store->saveFullProject(description, *context.state, name);
-        closeDialog(guard);
-        toast.show(
-            ok ? PanelMessage::success(QStringLiteral("lathe.controls_projectSaved"),
-                                       {{QStringLiteral("name"), name}}, 3000)
-               : PanelMessage::colored(QStringLiteral("lathe.controls_projectSaveError"), toast_color::kRed));
-    };
-    confirmReplace(context, dialog, services.store->fullProjectExists(name),
-                   core::tr(QStringLiteral("lathe.mc_replaceProjectBody"), {{QStringLiteral("name"), name}}),
-                   std::move(save));
+    saveFromPanel(
+        context, services, dialog, name,
+        {[services, name] { return services.store->fullProjectExists(name); },
+         [context, services, name, description] {
+             return services.store->saveFullProject(description, *context.state, name);
+         },
+         QStringLiteral("lathe.mc_replaceProjectBody"),
+         PanelMessage::success(QStringLiteral("lathe.controls_projectSaved"),
+                               {{QStringLiteral("name"), name}}, 3000),
+         PanelMessage::colored(QStringLiteral("lathe.controls_projectSaveError"), toast_color::kRed)});
 }
 
 void showSavedProjects(const PanelFilesContext& context, const PanelProjectServices& services)

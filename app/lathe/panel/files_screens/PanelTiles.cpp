@@ -97,4 +97,21 @@ QFrame* panelDivider(const ui::AppPalette& palette, QWidget* parent)
     return line;
 }
 
+PanelTile* TileDialog::addTile(const QString& icon, const QString& title, const QString& subtitle,
+                               const PanelTile::Look& look, std::function<void()> action, QWidget* container)
+{
+    auto* tile = new PanelTile(palette(), icon, title, subtitle, look, this);
+    connect(tile, &PanelTile::clicked, this, [this, action = std::move(action)] {
+        close();
+        if (action)
+            action();
+    });
+    if (container)
+        container->layout()->addWidget(tile);
+    else
+        content()->addWidget(tile);
+    m_tiles << tile;
+    return tile;
+}
+
 }  // namespace dorvilex::lathe::panel

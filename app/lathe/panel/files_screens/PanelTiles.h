@@ -4,8 +4,10 @@
 
 #include <QFrame>
 
+#include <functional>
 #include <optional>
 
+#include "app/lathe/panel/files_screens/PanelDialog.h"
 #include "app/ui/theme/AppPalette.h"
 
 namespace dorvilex::lathe::panel {
@@ -32,6 +34,24 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A panel dialog of tiles, one a choice. A tile closes the dialog before its
+// action runs, so that the next dialog opens over the panel, not over this one.
+class TileDialog : public PanelDialog {
+    Q_OBJECT
+public:
+    using PanelDialog::PanelDialog;
+    QList<PanelTile*> tiles() const { return m_tiles; }
+
+protected:
+    // The tile in `container`'s layout, or in the content when none.
+    PanelTile* addTile(const QString& icon, const QString& title, const QString& subtitle,
+                       const PanelTile::Look& look, std::function<void()> action,
+                       QWidget* container = nullptr);
+
+private:
+    QList<PanelTile*> m_tiles;
 };
 
 // A thin line between menu entries.

@@ -18,26 +18,6 @@ constexpr ui::Argb kGreen = 0xFF43A047;
 constexpr ui::Argb kPurple = 0xFF8E24AA;
 constexpr ui::Argb kBlue = 0xFF1E88E5;
 
-// A tile that closes `dialog` before its action runs, so that the next
-// dialog opens over the panel, not over this one.
-PanelTile* addTile(PanelDialog* dialog, QList<PanelTile*>& tiles, const QString& icon, const QString& title,
-                   const QString& subtitle, const PanelTile::Look& look, std::function<void()> action,
-                   QWidget* container = nullptr)
-{
-    auto* tile = new PanelTile(dialog->palette(), icon, title, subtitle, look, dialog);
-    QObject::connect(tile, &PanelTile::clicked, dialog, [dialog, action = std::move(action)] {
-        dialog->close();
-        if (action)
-            action();
-    });
-    if (container)
-        container->layout()->addWidget(tile);
-    else
-        dialog->content()->addWidget(tile);
-    tiles << tile;
-    return tile;
-}
-
 void addCancel(PanelDialog* dialog)
 {
     QObject::connect(dialog->addButton(txt("account.annulla"), QStringLiteral("cancelButton")),
@@ -55,53 +35,52 @@ TranslationLookup currentTranslations()
 }
 
 ExportDialog::ExportDialog(const ui::AppPalette& palette, Actions actions)
-    : PanelDialog(palette, QStringLiteral("exportDialog"))
+    : TileDialog(palette, QStringLiteral("exportDialog"))
 {
     setTitle(txt("lathe.mc_exportProgram"), QStringLiteral("upload_file"));
     content()->addWidget(plainLabel(txt("lathe.mc_exportFormat"), this));
     const PanelTile::Look framed{PanelTile::Style::framed, {}, {}, true};
-    addTile(this, m_tiles, QStringLiteral("description"), txt("lathe.controls_exportCh1"),
-            txt("lathe.mc_exportCh1Desc"), framed, std::move(actions.channel1));
-    addTile(this, m_tiles, QStringLiteral("description"), txt("lathe.controls_exportCh2"),
-            txt("lathe.mc_exportCh2Desc"), framed, std::move(actions.channel2));
-    addTile(this, m_tiles, QStringLiteral("folder"), txt("lathe.controls_exportBoth"),
-            txt("lathe.mc_exportBothDesc"), framed, std::move(actions.both));
+    addTile(QStringLiteral("description"), txt("lathe.controls_exportCh1"), txt("lathe.mc_exportCh1Desc"),
+            framed, std::move(actions.channel1));
+    addTile(QStringLiteral("description"), txt("lathe.controls_exportCh2"), txt("lathe.mc_exportCh2Desc"),
+            framed, std::move(actions.channel2));
+    addTile(QStringLiteral("folder"), txt("lathe.controls_exportBoth"), txt("lathe.mc_exportBothDesc"),
+            framed, std::move(actions.both));
     addCancel(this);
 }
 
 ImportMenu::ImportMenu(const ui::AppPalette& palette, Actions actions)
-    : PanelDialog(palette, QStringLiteral("importMenu"))
+    : TileDialog(palette, QStringLiteral("importMenu"))
 {
     setTitle(txt("common.import"), QStringLiteral("download"));
     content()->setSpacing(2);
     using S = PanelTile::Style;
-    addTile(this, m_tiles, QStringLiteral("folder"), txt("lathe.mc_loadFullProject"),
-            txt("lathe.mc_projectContents"), {S::plain, {}, {}, true}, std::move(actions.savedProject));
+    addTile(QStringLiteral("folder"), txt("lathe.mc_loadFullProject"), txt("lathe.mc_projectContents"),
+            {S::plain, {}, {}, true}, std::move(actions.savedProject));
     content()->addWidget(panelDivider(palette, this));
-    addTile(this, m_tiles, QStringLiteral("code"), txt("lathe.mc_loadFromFile"), txt("lathe.mc_pickNcFile"),
+    addTile(QStringLiteral("code"), txt("lathe.mc_loadFromFile"), txt("lathe.mc_pickNcFile"),
             {S::plain, {}, {}, false}, std::move(actions.programFile));
     content()->addWidget(panelDivider(palette, this));
-    addTile(this, m_tiles, QStringLiteral("book"), txt("lathe.controls_examplesOption"),
-            txt("lathe.mc_loadDemo"), {S::plain, kGreen, {}, false}, std::move(actions.examples));
+    addTile(QStringLiteral("book"), txt("lathe.controls_examplesOption"), txt("lathe.mc_loadDemo"),
+            {S::plain, kGreen, {}, false}, std::move(actions.examples));
     if (actions.exampleParts) {
         content()->addWidget(panelDivider(palette, this));
-        addTile(this, m_tiles, QStringLiteral("view_3d"), txt("lathe.step_examplesTitle"),
+        addTile(QStringLiteral("view_3d"), txt("lathe.step_examplesTitle"),
                 txt("manual.examples_latheTileSubtitle"), {S::plain, kGreen, {}, true},
                 std::move(actions.exampleParts));
     }
     content()->addWidget(panelDivider(palette, this));
-    addTile(this, m_tiles, QStringLiteral("settings"), txt("lathe.mc_cycles"),
-            txt("lathe.controls_workCyclesSubtitle"), {S::plain, kPurple, {}, true},
-            std::move(actions.workCycles));
+    addTile(QStringLiteral("settings"), txt("lathe.mc_cycles"), txt("lathe.controls_workCyclesSubtitle"),
+            {S::plain, kPurple, {}, true}, std::move(actions.workCycles));
     content()->addWidget(panelDivider(palette, this));
-    addTile(this, m_tiles, QStringLiteral("cloud_download"), txt("lathe.mc_importCloud"),
-            txt("lathe.mc_importCloudDesc"), {S::plain, kBlue, kBlue, true}, std::move(actions.cloud));
+    addTile(QStringLiteral("cloud_download"), txt("lathe.mc_importCloud"), txt("lathe.mc_importCloudDesc"),
+            {S::plain, kBlue, kBlue, true}, std::move(actions.cloud));
     addCancel(this);
 }
 
 ExampleProgramsDialog::ExampleProgramsDialog(const ui::AppPalette& palette,
                                              std::function<void(const QString& file)> load)
-    : PanelDialog(palette, QStringLiteral("exampleProgramsDialog"))
+    : TileDialog(palette, QStringLiteral("exampleProgramsDialog"))
 {
     setTitle(txt("lathe.mc_exampleProgramsTitle"), QStringLiteral("book"), kGreen);
     auto* scroll = new QScrollArea(this);
@@ -121,8 +100,8 @@ ExampleProgramsDialog::ExampleProgramsDialog(const ui::AppPalette& palette,
     for (const ExampleProgram& entry : examplePrograms()) {
         const QString file = QString::fromUtf8(entry.file);
         addTile(
-            this, m_tiles, QStringLiteral("description"), exampleTitle(entry, lookup),
-            exampleDescription(entry, lookup), {PanelTile::Style::raised, {}, {}, true},
+            QStringLiteral("description"), exampleTitle(entry, lookup), exampleDescription(entry, lookup),
+            {PanelTile::Style::raised, {}, {}, true},
             [load, file] {
                 if (load)
                     load(file);
@@ -134,7 +113,7 @@ ExampleProgramsDialog::ExampleProgramsDialog(const ui::AppPalette& palette,
 }
 
 WorkCyclesDialog::WorkCyclesDialog(const ui::AppPalette& palette, std::function<void(CncCiclo)> start)
-    : PanelDialog(palette, QStringLiteral("workCyclesDialog"))
+    : TileDialog(palette, QStringLiteral("workCyclesDialog"))
 {
     setTitle(txt("lathe.mc_cycles"), QStringLiteral("settings"), kPurple);
     for (const WorkCycleEntry& entry : workCycleEntries()) {
@@ -142,7 +121,7 @@ WorkCyclesDialog::WorkCyclesDialog(const ui::AppPalette& palette, std::function<
         const QString icon = ciclo == CncCiclo::filettatura ? QStringLiteral("settings")
                              : ciclo == CncCiclo::tornitura ? QStringLiteral("rotate_right")
                                                             : QStringLiteral("ring");
-        addTile(this, m_tiles, icon, txt(entry.nameKey), txt(entry.descriptionKey),
+        addTile(icon, txt(entry.nameKey), txt(entry.descriptionKey),
                 {PanelTile::Style::raised, entry.color, {}, true}, [start, ciclo] {
                     if (start)
                         start(ciclo);

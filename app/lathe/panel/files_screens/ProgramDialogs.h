@@ -5,15 +5,13 @@
 #include <functional>
 
 #include "app/lathe/panel/files/ExamplePrograms.h"
-#include "app/lathe/panel/files_screens/PanelDialog.h"
+#include "app/lathe/panel/files_screens/PanelTiles.h"
 
 namespace dorvilex::lathe::panel {
 
-class PanelTile;
-
 // Export of channel 1, channel 2 or both as ".nc" files. Each tile closes
 // the dialog first, then runs its action.
-class ExportDialog : public PanelDialog {
+class ExportDialog : public TileDialog {
     Q_OBJECT
 public:
     struct Actions {
@@ -22,15 +20,11 @@ public:
         std::function<void()> both;
     };
     ExportDialog(const ui::AppPalette& palette, Actions actions);
-    QList<PanelTile*> tiles() const { return m_tiles; }
-
-private:
-    QList<PanelTile*> m_tiles;
 };
 
 // The five ways into the panel: saved project, file, example, work cycle,
 // cloud; and the example parts when the application offers them.
-class ImportMenu : public PanelDialog {
+class ImportMenu : public TileDialog {
     Q_OBJECT
 public:
     struct Actions {
@@ -42,32 +36,20 @@ public:
         std::function<void()> exampleParts;  // unset: no tile
     };
     ImportMenu(const ui::AppPalette& palette, Actions actions);
-    QList<PanelTile*> tiles() const { return m_tiles; }
-
-private:
-    QList<PanelTile*> m_tiles;
 };
 
 // The eleven built-in examples; a card closes the dialog and loads its file.
-class ExampleProgramsDialog : public PanelDialog {
+class ExampleProgramsDialog : public TileDialog {
     Q_OBJECT
 public:
     ExampleProgramsDialog(const ui::AppPalette& palette, std::function<void(const QString& file)> load);
-    QList<PanelTile*> tiles() const { return m_tiles; }
-
-private:
-    QList<PanelTile*> m_tiles;
 };
 
 // The three cycle generators; a card closes the dialog and starts its generator.
-class WorkCyclesDialog : public PanelDialog {
+class WorkCyclesDialog : public TileDialog {
     Q_OBJECT
 public:
     WorkCyclesDialog(const ui::AppPalette& palette, std::function<void(CncCiclo)> start);
-    QList<PanelTile*> tiles() const { return m_tiles; }
-
-private:
-    QList<PanelTile*> m_tiles;
 };
 
 // The lookup of the running translation service (the key itself without one).

@@ -48,20 +48,13 @@ void focusLater(QWidget* field)
 }  // namespace
 
 SaveMenuDialog::SaveMenuDialog(const ui::AppPalette& palette, Actions actions)
-    : PanelDialog(palette, QStringLiteral("saveMenuDialog"))
+    : TileDialog(palette, QStringLiteral("saveMenuDialog"))
 {
     setTitle(txt("common.save"), QStringLiteral("save"));
     content()->setSpacing(2);
     auto add = [this](const QString& icon, const char* title, const char* subtitle, PanelTile::Look look,
                       std::function<void()> action) {
-        auto* tile = new PanelTile(this->palette(), icon, txt(title), txt(subtitle), look, this);
-        connect(tile, &PanelTile::clicked, this, [this, action = std::move(action)] {
-            close();
-            if (action)
-                action();
-        });
-        content()->addWidget(tile);
-        m_tiles << tile;
+        addTile(icon, txt(title), txt(subtitle), look, std::move(action));
     };
     using S = PanelTile::Style;
     add(QStringLiteral("code"), "lathe.mc_saveProgram", "lathe.mc_saveProgramDesc", {S::plain, {}, {}, false},

@@ -5,20 +5,18 @@
 #include <functional>
 
 #include "app/lathe/panel/files/ProjectViews.h"
-#include "app/lathe/panel/files_screens/PanelDialog.h"
+#include "app/lathe/panel/files_screens/PanelTiles.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 
 namespace dorvilex::lathe::panel {
 
-class PanelTile;
-
 inline constexpr ui::Argb kCloudBlue = 0xFF1E88E5;
 inline constexpr ui::Argb kSaveGreen = 0xFF43A047;
 
 // The three ways to keep the work: program library, full project, cloud.
-class SaveMenuDialog : public PanelDialog {
+class SaveMenuDialog : public TileDialog {
     Q_OBJECT
 public:
     struct Actions {
@@ -27,10 +25,6 @@ public:
         std::function<void()> cloud;
     };
     SaveMenuDialog(const ui::AppPalette& palette, Actions actions);
-    QList<PanelTile*> tiles() const { return m_tiles; }
-
-private:
-    QList<PanelTile*> m_tiles;
 };
 
 // The two channel programs under a name in the program library. The save

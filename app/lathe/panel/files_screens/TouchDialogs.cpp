@@ -35,6 +35,14 @@ QLineEdit* numberRow(PanelDialog* dialog, const QString& label, const QString& i
     return field;
 }
 
+// Closing deletes the dialog and its members: the sink is taken first.
+void closeAndReport(PanelDialog* dialog, MessageSink done, const PanelMessage& message)
+{
+    dialog->close();
+    if (done)
+        done(message);
+}
+
 QLabel* smallNote(const QString& text, const ui::AppPalette& palette, QWidget* parent)
 {
     auto* note = plainLabel(text, parent);
@@ -100,19 +108,12 @@ void TouchWorkZeroDialog::apply()
     const auto message = m_touch.applyWorkZero(m_axis, m_channel, m_field->text());
     if (!message)
         return;
-    MessageSink done = m_done;
-    close();
-    if (done)
-        done(*message);
+    closeAndReport(this, m_done, *message);
 }
 
 void TouchWorkZeroDialog::applyFreeFace()
 {
-    const PanelMessage message = m_touch.applyFreeFaceZ0(m_channel);
-    MessageSink done = m_done;
-    close();
-    if (done)
-        done(message);
+    closeAndReport(this, m_done, m_touch.applyFreeFaceZ0(m_channel));
 }
 
 TouchXDialog::TouchXDialog(const ui::AppPalette& palette, TouchOff& touch, int panelChannel, MessageSink done)
@@ -150,10 +151,7 @@ void TouchXDialog::apply()
         = m_touch.applyTouchX(m_channel, m_field->text(), core::tr(QStringLiteral("lathe.mc_chAbbr")));
     if (!message)
         return;
-    MessageSink done = m_done;
-    close();
-    if (done)
-        done(*message);
+    closeAndReport(this, m_done, *message);
 }
 
 void pressTouchKey(QWidget* view, const ui::AppPalette& palette, TouchOff& touch, TouchAxis axis,

@@ -316,6 +316,17 @@ QVariant ProgramListingModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
+void scrollToFirstLineOnce(QListView* listing, const ProgramListingModel& model, bool& scrolled,
+                           int (*firstLine)(std::optional<int>))
+{
+    if (scrolled)
+        return;
+    scrolled = true;
+    const int first = firstLine(model.current());
+    if (first < model.rowCount())
+        listing->scrollTo(model.index(first), QAbstractItemView::PositionAtTop);
+}
+
 ProgramLineDelegate::ProgramLineDelegate(Style style, QObject* parent)
     : QStyledItemDelegate(parent), m_style(std::move(style))
 {
@@ -742,12 +753,7 @@ void ProgramMonitor::refresh()
     case 1:
         m_listingModel->setChannel(m_channel);
         m_listingModel->sync();
-        if (!m_listingScrolled) {
-            m_listingScrolled = true;
-            const int first = cnc::listingFirstLine(m_listingModel->current());
-            if (first < m_listingModel->rowCount())
-                m_listing->scrollTo(m_listingModel->index(first), QAbstractItemView::PositionAtTop);
-        }
+        scrollToFirstLineOnce(m_listing, *m_listingModel, m_listingScrolled, &cnc::listingFirstLine);
         break;
     case 3:
         if (state) {

@@ -73,6 +73,11 @@ private:
     int m_resets = 0;
 };
 
+// A listing's first fill: the row `firstLine` picks for the current line at
+// its top, when the listing has it; once, as `scrolled` keeps.
+void scrollToFirstLineOnce(QListView* listing, const ProgramListingModel& model, bool& scrolled,
+                           int (*firstLine)(std::optional<int>));
+
 // Draws one listing line: the current line in the green accent, bold, on a
 // green tint, behind a marker; the others plain; each cut with an ellipsis.
 class ProgramLineDelegate : public QStyledItemDelegate {

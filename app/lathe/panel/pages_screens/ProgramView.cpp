@@ -92,12 +92,7 @@ void ProgramView::refresh()
     if (m_editing)
         return;
     m_model->sync();
-    if (!m_scrolled) {
-        m_scrolled = true;
-        const int first = cnc::programViewFirstLine(m_model->current());
-        if (first < m_model->rowCount())
-            m_listing->scrollTo(m_model->index(first), QAbstractItemView::PositionAtTop);
-    }
+    scrollToFirstLineOnce(m_listing, *m_model, m_scrolled, &cnc::programViewFirstLine);
     update(QRect(0, 0, width(), kTitleBar + 4));
 }
 

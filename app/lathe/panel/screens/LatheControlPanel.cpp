@@ -123,35 +123,39 @@ void LatheControlPanel::buildDefaultKeys()
     const LatheState& s = c.machine();
     auto ready = [&c] { return c.machineReady(); };
 
+    // A key that acts, lights and may be enabled through the controller.
+    auto lamp = [&](int row, int column, Kind kind, const QString& label, std::function<void()> action,
+                    std::function<bool()> lit, std::function<bool()> enabled = {},
+                    std::optional<QColor> fill = std::nullopt) {
+        KeyBinding k;
+        k.kind = kind;
+        k.label = label;
+        k.action = std::move(action);
+        k.lit = std::move(lit);
+        k.enabled = std::move(enabled);
+        k.fill = std::move(fill);
+        setKey(row, column, k);
+    };
+
     // Monitor pages and channels.
     auto page = [&](int column, const char* label, int number) {
-        KeyBinding k;
-        k.kind = Kind::plain;
-        k.label = QLatin1String(label);
-        k.action = [&c, number] { c.pageKey(number); };
-        k.enabled = [&c, number] { return c.pageKeyEnabled(number); };
-        k.lit = [&c, number] { return c.pageKeyLit(number); };
-        setKey(pageRow, column, k);
+        lamp(
+            pageRow, column, Kind::plain, QLatin1String(label), [&c, number] { c.pageKey(number); },
+            [&c, number] { return c.pageKeyLit(number); }, [&c, number] { return c.pageKeyEnabled(number); });
     };
     page(0, "GRAPH", MonitorPage::overview);
     page(1, "PROG", MonitorPage::program);
     page(2, "EDIT", MonitorPage::edit);
-    KeyBinding mdi;
-    mdi.kind = Kind::lamp;
-    mdi.label = QStringLiteral("MDI");
-    mdi.action = [&c] { c.mdiKey(); };
-    mdi.lit = [&c] { return c.state().mdiMode; };
-    setKey(pageRow, 3, mdi);
+    lamp(
+        pageRow, 3, Kind::lamp, QStringLiteral("MDI"), [&c] { c.mdiKey(); },
+        [&c] { return c.state().mdiMode; });
     page(4, "POSIT", MonitorPage::position);
-    for (int channel : {1, 2}) {
-        KeyBinding k;
-        k.kind = Kind::plain;
-        k.label = tr2(channel == 1 ? "lathe.toolTable_channel1" : "lathe.toolTable_channel2");
-        k.action = [&c, channel] { c.channelKey(channel); };
-        k.enabled = [&c, channel] { return c.channelKeyEnabled(channel); };
-        k.lit = [&c, channel] { return c.channelKeyLit(channel); };
-        setKey(pageRow, 4 + channel, k);
-    }
+    for (int channel : {1, 2})
+        lamp(
+            pageRow, 4 + channel, Kind::plain,
+            tr2(channel == 1 ? "lathe.toolTable_channel1" : "lathe.toolTable_channel2"),
+            [&c, channel] { c.channelKey(channel); }, [&c, channel] { return c.channelKeyLit(channel); },
+            [&c, channel] { return c.channelKeyEnabled(channel); });
 
     // Axis keys: the configured axes, in JOG mode.
     const char* const axes[] = {"X", "Y", "Z", "C", "B", "A", "W"};
@@ -175,18 +179,6 @@ void LatheControlPanel::buildDefaultKeys()
     }
 
     // The cycle row.
-    auto lamp = [&](int row, int column, Kind kind, const char* label, std::function<void()> action,
-                    std::function<bool()> lit, std::function<bool()> enabled = {},
-                    std::optional<QColor> fill = std::nullopt) {
-        KeyBinding k;
-        k.kind = kind;
-        k.label = QString::fromUtf8(label);
-        k.action = std::move(action);
-        k.lit = std::move(lit);
-        k.enabled = std::move(enabled);
-        k.fill = std::move(fill);
-        setKey(row, column, k);
-    };
     lamp(
         cycleRow, 0, Kind::lamp, "TRC\nG0", [&c] { c.traceRapidKey(); },
         [&c] { return c.state().traceRapid; });

@@ -112,12 +112,6 @@ TEST_F(RunnerTest, ChannelTwoWorksOnItsOwnOffsetsAndHome)
     EXPECT_DOUBLE_EQ(carriage1().z, -901.0);
 }
 
-}  // namespace
-}  // namespace dorvilex::lathe::testing
-
-namespace dorvilex::lathe::testing {
-namespace {
-
 // A move past the travel limit stops the run on OT0001 at its own line,
 // with the tool where it stood when the limit was reached.
 TEST_F(RunnerTest, OvertravelStopsTheRunAtItsLine)

@@ -480,6 +480,30 @@ TEST_F(ToolChangeTest, ASelectionMadeMeanwhileWinsOverTheWaitingOne)
     EXPECT_EQ(tool(), 1);
 }
 
+// A machine and runner of their own on the test's clock, for one case of a table.
+struct FreshRun {
+    core::ManualScheduler& clock;
+    LatheState state{clock};
+    ProgramRunner runner{clock};
+
+    explicit FreshRun(core::ManualScheduler& c) : clock(c) { runner.attach(state); }
+
+    // Runs the loaded programs to their end: the last surface-speed rpm the
+    // ticks of the channel's animated moves set.
+    std::optional<double> rpmSeenWhileMoving(int channel)
+    {
+        const auto& rpm = channel == 2 ? state.subSpindle.effectiveRpm : state.spindle.effectiveRpm;
+        runner.start();
+        std::optional<double> seen;
+        for (int i = 0; i < 3000 && runner.state() == ExecutionState::running; ++i) {
+            clock.advance(core::Milliseconds(20));
+            if (runner.animating(channel) && rpm)
+                seen = rpm;
+        }
+        return seen;
+    }
+};
+
 TEST_F(RunnerTest, ConstantSurfaceSpeedFollowsTheTipRadius)
 {
     struct Case {
@@ -492,22 +516,13 @@ TEST_F(RunnerTest, ConstantSurfaceSpeedFollowsTheTipRadius)
          {Case{{"G0 U-500", "G96 S200", "G98 G1 W-20 F600", "M30"}, 200 * 1000 / (std::numbers::pi * 50)},
           Case{{"G0 U-500", "G50 S1000", "G96 S200", "G98 G1 W-20 F600", "M30"}, 1000.0},
           Case{{"G0 U-500", "G50 S-100", "G96 S200", "G98 G1 W-20 F600", "M30"}, 0.0}}) {
-        LatheState s(scheduler);
-        ProgramRunner r(scheduler);
-        r.attach(s);
-        s.spindle.isRotating = true;
-        r.load(join(c.program), "");
-        r.start();
-        std::optional<double> seen;
-        for (int i = 0; i < 3000 && r.state() == ExecutionState::running; ++i) {
-            scheduler.advance(core::Milliseconds(20));
-            // The speed the ticks of the animated move set.
-            if (r.animating(1) && s.spindle.effectiveRpm)
-                seen = s.spindle.effectiveRpm;
-        }
+        FreshRun f(scheduler);
+        f.state.spindle.isRotating = true;
+        f.runner.load(join(c.program), "");
+        const auto seen = f.rpmSeenWhileMoving(1);
         ASSERT_TRUE(seen);
         EXPECT_NEAR(*seen, c.rpm, 0.01);
-        EXPECT_EQ(s.spindle.rotationSpeed, std::min(c.rpm * 6.0, 120.0));
+        EXPECT_EQ(f.state.spindle.rotationSpeed, std::min(c.rpm * 6.0, 120.0));
     }
 }
 
@@ -527,23 +542,15 @@ TEST_F(RunnerTest, ChannelTwoConstantSurfaceSpeedFollowsItsTip)
                200000 / (std::numbers::pi * 49.8)},
           Case{{"G0 U-500", "G50 S1000", "G96 S200", "G98 G1 U-0.2 F600", "M30"}, 1000.0, 1000.0},
           Case{{"G0 U-500", "G50 S-100", "G96 S200", "G98 G1 U-0.2 F600", "M30"}, 0.0, 0.0}}) {
-        LatheState s(scheduler);
-        ProgramRunner r(scheduler);
-        r.attach(s);
-        s.subSpindle.isRotating = true;
-        r.load("", join(c.program));
-        r.start();
-        std::optional<double> seen;
-        for (int i = 0; i < 3000 && r.state() == ExecutionState::running; ++i) {
-            scheduler.advance(core::Milliseconds(20));
-            if (r.animating(2) && s.subSpindle.effectiveRpm)
-                seen = s.subSpindle.effectiveRpm;
-        }
-        EXPECT_EQ(r.state(), ExecutionState::completed);
+        FreshRun f(scheduler);
+        f.state.subSpindle.isRotating = true;
+        f.runner.load("", join(c.program));
+        const auto seen = f.rpmSeenWhileMoving(2);
+        EXPECT_EQ(f.runner.state(), ExecutionState::completed);
         ASSERT_TRUE(seen);
         EXPECT_GE(*seen, c.low - 1e-9);
         EXPECT_LE(*seen, c.high + 1e-9);
-        EXPECT_FALSE(s.spindle.effectiveRpm);
+        EXPECT_FALSE(f.state.spindle.effectiveRpm);
     }
 }
 
@@ -577,16 +584,27 @@ TEST_F(RunnerTest, FeedPerRevolutionFollowsOnlyATurningLiveTool)
     }
 }
 
-// An engine that fails on one line, as a faulty engine might.
-class ThrowingEngine final : public LatheInterpreter {
+// An engine of the tests: ISO lines parsed as the lathe reads them, each run
+// by the engine's own `step`.
+class IsoTestEngine : public LatheInterpreter {
 public:
+    explicit IsoTestEngine(std::string name) : m_name(std::move(name)) {}
     EngineDialect dialect() const override { return EngineDialect::fanuc; }
-    std::string name() const override { return "throwing"; }
+    std::string name() const override { return m_name; }
     dialects::GCodeCommand parse(std::string_view line) const override
     {
         return dialects::parseLatheBlock(line);
     }
     void reset() override {}
+
+private:
+    std::string m_name;
+};
+
+// An engine that fails on one line, as a faulty engine might.
+class ThrowingEngine final : public IsoTestEngine {
+public:
+    ThrowingEngine() : IsoTestEngine("throwing") {}
     InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine&, LatheChannelState& cs, int,
                            ProfileBlockSource*) override
     {
@@ -642,15 +660,9 @@ TEST_F(RunnerTest, AlarmsNameTheEditorsLineWithBlankLinesCounted)
 }
 
 // Turns the C axis a quarter turn without moving the carriage.
-class CAxisEngine final : public LatheInterpreter {
+class CAxisEngine final : public IsoTestEngine {
 public:
-    EngineDialect dialect() const override { return EngineDialect::fanuc; }
-    std::string name() const override { return "c-axis"; }
-    dialects::GCodeCommand parse(std::string_view line) const override
-    {
-        return dialects::parseLatheBlock(line);
-    }
-    void reset() override {}
+    CAxisEngine() : IsoTestEngine("c-axis") {}
     InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& cs,
                            int, ProfileBlockSource*) override
     {
@@ -711,15 +723,9 @@ TEST_F(RunnerTest, SubSpindleMoveIsEasedAtRapidSpeed)
 }
 
 // Starts one threading pass of 20 mm with a 2 mm lead on the first block.
-class ThreadPassEngine final : public LatheInterpreter {
+class ThreadPassEngine final : public IsoTestEngine {
 public:
-    EngineDialect dialect() const override { return EngineDialect::fanuc; }
-    std::string name() const override { return "thread"; }
-    dialects::GCodeCommand parse(std::string_view line) const override
-    {
-        return dialects::parseLatheBlock(line);
-    }
-    void reset() override {}
+    ThreadPassEngine() : IsoTestEngine("thread") {}
     InterpreterResult step(const dialects::GCodeCommand& block, LatheMachine& machine, LatheChannelState& cs,
                            int, ProfileBlockSource*) override
     {
@@ -758,24 +764,42 @@ public:
     bool isInRadialCavity(const WorkpieceGeometry&, double, double, double) const override { return false; }
 };
 
-TEST_F(RunnerTest, ThreadingPassCutsOncePerWholeLead)
+// What the one pass of ThreadPassEngine asked of the stock, and the tip's Z
+// before it.
+struct ThreadRun {
+    std::shared_ptr<CountingRemoval> removal;
+    double startZ = 0.0;
+};
+
+class ThreadingRunTest : public RunnerTest {
+protected:
+    // Runs the threading pass to the end on a turning spindle, animated or at once.
+    ThreadRun runThreadPass(bool movesAtOnce)
+    {
+        ThreadRun run{std::make_shared<CountingRemoval>()};
+        state.setMaterialRemoval(run.removal);
+        state.toolTable.turret(1).addTool(LatheTool{});
+        state.spindle.isRotating = true;
+        runner.setEngine(std::make_unique<ThreadPassEngine>());
+        runner.setMovesAtOnce(movesAtOnce);
+        load({"G32", "M30"});
+        run.startZ = state.toolTipPosition().z;
+        runner.start();
+        runUntilStopped();
+        EXPECT_EQ(runner.state(), ExecutionState::completed);
+        return run;
+    }
+};
+
+TEST_F(ThreadingRunTest, ThreadingPassCutsOncePerWholeLead)
 {
-    auto removal = std::make_shared<CountingRemoval>();
-    state.setMaterialRemoval(removal);
-    LatheTool tool;
-    state.toolTable.turret(1).addTool(tool);
-    state.spindle.isRotating = true;
-    runner.setEngine(std::make_unique<ThreadPassEngine>());
-    load({"G32", "M30"});
-    const double startZ = state.toolTipPosition().z;
-    runner.start();
-    runUntilStopped();
-    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    const ThreadRun run = runThreadPass(false);
+    const auto& removal = run.removal;
     // Ten whole leads over 20 mm, each cut once, the last tick adding none;
     // each reaches one lead further, on the stock under the tip.
     ASSERT_EQ(removal->passEnds.size(), 10u);
     for (std::size_t k = 0; k < removal->passEnds.size(); ++k)
-        EXPECT_NEAR(removal->passEnds[k], state.rig(1).stockZ(startZ - 2.0 * static_cast<double>(k + 1)),
+        EXPECT_NEAR(removal->passEnds[k], state.rig(1).stockZ(run.startZ - 2.0 * static_cast<double>(k + 1)),
                     1e-9)
             << k;
     EXPECT_EQ(removal->cuts, 0);  // the thread is not also turned
@@ -785,20 +809,11 @@ TEST_F(RunnerTest, ThreadingPassCutsOncePerWholeLead)
 // Applied at once, the threading move is guarded as when animated: the
 // cycle's passes alone shape the stock, so the tool never meets the
 // material the thread has not cleared yet.
-TEST_F(RunnerTest, ThreadingMoveAtOnceIsGuardedToo)
+TEST_F(ThreadingRunTest, ThreadingMoveAtOnceIsGuardedToo)
 {
-    auto removal = std::make_shared<CountingRemoval>();
-    state.setMaterialRemoval(removal);
-    LatheTool tool;
-    state.toolTable.turret(1).addTool(tool);
-    state.spindle.isRotating = true;
-    runner.setEngine(std::make_unique<ThreadPassEngine>());
-    runner.setMovesAtOnce(true);
-    load({"G32", "M30"});
-    const double startZ = state.toolTipPosition().z;
-    runner.start();
-    runUntilStopped();
-    EXPECT_EQ(runner.state(), ExecutionState::completed);
+    const ThreadRun run = runThreadPass(true);
+    const auto& removal = run.removal;
+    const double startZ = run.startZ;
     EXPECT_DOUBLE_EQ(state.toolTipPosition().z, startZ - 20.0);
     EXPECT_EQ(removal->cuts, 0);
     EXPECT_TRUE(removal->passEnds.empty());  // no progress cut: the cycle cuts the pass whole

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace dorvilex::lathe {
@@ -23,16 +25,37 @@ using Json = nlohmann::ordered_json;
 Json pt(double x, double z) { return {{"x", x}, {"z", z}}; }
 Json line(Json a, Json b) { return {{"type", "line"}, {"start", a}, {"end", b}}; }
 
-TEST(CamPostJob, TheDialogsAnswerBecomesTheChannelProgram)
-{
+// A lathe with an old program and the CAD-CAM actions, which open the real
+// post dialog over `host` for a page's export.
+class CamPostJob : public ::testing::Test {
+protected:
+    CamPostJob() { lathe.setProgramText(1, "O1 (old)"); }
+
+    // The dialog the generate action opens for `exported`.
+    QDialog* generate(const Json& exported)
+    {
+        hooks.exportForPost = [exported](auto done) { done(exported); };
+        workspace::installCamExportHooks(hooks, [this](const workspace::CamPostDialogInputs& in, auto done) {
+            screens::showCamPostDialog(&host, services, in, std::move(done));
+        });
+        actions.emplace(lathe, hooks);
+        actions->generateCamFromExport();
+        QApplication::processEvents();
+        return host.findChild<QDialog*>("camPostDialog");
+    }
+
     testing::TestServices services;
     QWidget host;
+    LatheState lathe{services.clock};
+    workspace::CadCamHooks hooks;
+    std::optional<workspace::CadCamActions> actions;
+};
+
+TEST_F(CamPostJob, TheDialogsAnswerBecomesTheChannelProgram)
+{
     host.resize(900, 800);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    LatheState lathe{services.clock};
-    lathe.setProgramText(1, "O1 (old)");
-    workspace::CadCamHooks hooks;
     // A Ø30 shaft with a Ø20 × 10 step, drawn from its face towards +x.
     const Json exported
         = {{"trace1", Json::array({line(pt(0, 0), pt(0, 10)), line(pt(0, 10), pt(10, 10)),
@@ -40,18 +63,10 @@ TEST(CamPostJob, TheDialogsAnswerBecomesTheChannelProgram)
            {"zMin", 0},
            {"zMax", 40},
            {"maxDiameter", 30}};
-    hooks.exportForPost = [&exported](auto done) { done(exported); };
     std::vector<std::string> loaded;
     hooks.loadEditors
         = [&loaded](const std::string& a, const std::optional<std::string>&) { loaded.push_back(a); };
-    workspace::installCamExportHooks(hooks,
-                                     [&host, &services](const workspace::CamPostDialogInputs& in, auto done) {
-                                         screens::showCamPostDialog(&host, services, in, std::move(done));
-                                     });
-    workspace::CadCamActions actions(lathe, hooks);
-    actions.generateCamFromExport();
-    QApplication::processEvents();
-    auto* dialog = host.findChild<QDialog*>("camPostDialog");
+    auto* dialog = generate(exported);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->findChild<QLineEdit*>("rawD")->text(), "30");
     EXPECT_EQ(dialog->findChild<QLineEdit*>("rawL")->text(), "40");
@@ -67,24 +82,11 @@ TEST(CamPostJob, TheDialogsAnswerBecomesTheChannelProgram)
     EXPECT_EQ(loaded[0], program);
 }
 
-TEST(CamPostJob, CancelledDialogKeepsThePrograms)
+TEST_F(CamPostJob, CancelledDialogKeepsThePrograms)
 {
-    testing::TestServices services;
-    QWidget host;
     host.show();
-    LatheState lathe{services.clock};
-    lathe.setProgramText(1, "O1 (old)");
-    workspace::CadCamHooks hooks;
-    const Json exported = {{"trace1", Json::array({line(pt(0, 0), pt(0, 10)), line(pt(0, 10), pt(30, 10))})}};
-    hooks.exportForPost = [&exported](auto done) { done(exported); };
-    workspace::installCamExportHooks(hooks,
-                                     [&host, &services](const workspace::CamPostDialogInputs& in, auto done) {
-                                         screens::showCamPostDialog(&host, services, in, std::move(done));
-                                     });
-    workspace::CadCamActions actions(lathe, hooks);
-    actions.generateCamFromExport();
-    QApplication::processEvents();
-    auto* dialog = host.findChild<QDialog*>("camPostDialog");
+    auto* dialog
+        = generate({{"trace1", Json::array({line(pt(0, 0), pt(0, 10)), line(pt(0, 10), pt(30, 10))})}});
     ASSERT_TRUE(dialog);
     dialog->findChild<QPushButton*>("cancel")->click();
     QApplication::processEvents();

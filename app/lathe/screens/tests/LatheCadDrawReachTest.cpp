@@ -61,6 +61,12 @@ struct LatheCadDrawFixture : lathe::screens::test_support::LatheRouteFixture {
                 return d;
         return nullptr;
     }
+    // The field of that name in the editor's open dialog of that name, or null.
+    QLineEdit* field(const char* dialogName, const char* name)
+    {
+        QDialog* d = dialog(dialogName);
+        return d ? d->findChild<QLineEdit*>(QLatin1String(name)) : nullptr;
+    }
     // Confirms the dialog and lets it close.
     static void confirm(QDialog* d)
     {
@@ -104,12 +110,10 @@ TEST_F(LatheCadDrawFixture, ALineAnArcAndAChamferSnappedErasedAndUndone)
     click(at({20, 40}, {4, -3}));
     click(at({30, 50}));
     EXPECT_EQ(d.elements.size(), 1u) << "nothing placed before the radius is confirmed";
-    QDialog* radius = dialog("arcRadiusDialog");
+    QLineEdit* radius = field("arcRadiusDialog", "radius");
     ASSERT_TRUE(radius);
-    auto* radiusField = radius->findChild<QLineEdit*>(QStringLiteral("radius"));
-    ASSERT_TRUE(radiusField);
-    radiusField->setText(QStringLiteral("8"));
-    confirm(radius);
+    radius->setText(QStringLiteral("8"));
+    confirm(dialog("arcRadiusDialog"));
     ASSERT_EQ(d.elements.size(), 2u);
     ASSERT_TRUE(d.elements[1].arcRadius);
     // The end welded onto the snapped point may move the radius a hair.
@@ -200,12 +204,10 @@ TEST_F(LatheCadDrawFixture, TheObliqueLineAsksItsValuesAndIsOneUndoStep)
     pick("obliqueLine");
     click(at({20, 10}));
     EXPECT_TRUE(d.elements.empty());
-    QDialog* ask = dialog("obliqueLineDialog");
-    ASSERT_TRUE(ask);
-    auto* length = ask->findChild<QLineEdit*>(QStringLiteral("length"));
+    QLineEdit* length = field("obliqueLineDialog", "length");
     ASSERT_TRUE(length);
     length->setText(QStringLiteral("5"));
-    confirm(ask);
+    confirm(dialog("obliqueLineDialog"));
     ASSERT_EQ(d.elements.size(), 1u);
     // 5 mm along +Z at 45°: the radius grows 5 mm, the diameter 10, from
     // where the click landed (the pixel next to Ø20 Z10).

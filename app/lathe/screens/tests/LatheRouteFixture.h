@@ -3,14 +3,9 @@
 // The lathe's page as a user reaches it: the simulator route the launcher
 // installs, the model scope around its page, the screen started and shown.
 
-#include "app/core/crash/CrashReporting.h"
-#include "app/lathe/screens/DesktopLatheScreen.h"
-#include "app/lathe/screens/LatheSimulator.h"
 #include "app/lathe/screens/LatheWidgets.h"
+#include "app/lathe/screens/tests/LatheScreenFixture.h"
 #include "app/lathe_cad/screens/LatheCadEditor.h"
-#include "app/viewer/lifecycle/tests/ViewerFixture.h"
-#include "tests/support/TempHome.h"
-#include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,26 +18,15 @@
 
 namespace dorvilex::lathe::screens::test_support {
 
-struct LatheRouteFixture : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
-    std::unique_ptr<ui::SimulatorRoute> route;
-    std::unique_ptr<QWidget> scope;
-    DesktopLatheScreen* screen = nullptr;
-
+struct LatheRouteFixture : LatheScreenFixture {
     // The default machine's page at `size`, with a stand-in code list.
     void openLathe(QSize size = QSize(1280, 720))
     {
         LatheSimulatorEnv env;
-        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
         env.codeList = [](std::function<LatheCodeListInput()>) -> QWidget* {
             return new QLabel(QStringLiteral("codes"));
         };
-        route = installLatheSimulator(services, env);
-        QWidget* page = route->createPage(std::nullopt);
-        scope.reset(route->wrapInModelScope(page));
-        screen = qobject_cast<TornioLauncherPage*>(page)->screen();
+        createLathe(env);
         screen->startUp(true);
         scope->resize(size);
         scope->show();

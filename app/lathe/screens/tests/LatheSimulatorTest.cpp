@@ -9,6 +9,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files_screens/LatheProjectsScreen.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/tests/LatheScreenFixture.h"
 #include "app/lathe/setup_screens/WorkholdingSetupPanel.h"
 #include "app/ui/framework/Providers.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
@@ -34,27 +35,24 @@ using ui::ToolWindowKind;
 
 namespace {
 
-struct LatheSimulatorFixture : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
-    std::unique_ptr<ui::SimulatorRoute> route;
-    std::unique_ptr<QWidget> scope;
-    lathe::screens::DesktopLatheScreen* screen = nullptr;
-
+struct LatheSimulatorFixture : lathe::screens::test_support::LatheScreenFixture {
     // The lathe's page as the shell opens it, shown at `size` and started.
     void openShown(QSize size)
     {
-        lathe::screens::LatheSimulatorEnv env;
-        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-        route = lathe::screens::installLatheSimulator(services, env);
-        QWidget* page = route->createPage(std::nullopt);
-        scope.reset(route->wrapInModelScope(page));
-        screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
+        createLathe();
         scope->resize(size);
         scope->show();
         screen->startUp(true);
         QTest::qWait(20);
+    }
+    // The screen laid out again now, as a language change does, without
+    // running the machine's clock; then `settleMs` of events.
+    void relayout(int settleMs) const
+    {
+        QEvent again(QEvent::LanguageChange);
+        QApplication::sendEvent(screen, &again);
+        if (settleMs > 0)
+            QTest::qWait(settleMs);
     }
     // The side menu's entry of that key, while shown.
     QPushButton* menuEntry(const char* key) const
@@ -122,10 +120,7 @@ TEST_F(LatheSimulatorFixture, TheChuckSetUpTextsFitAt1280Wide)
             ASSERT_NE(chucks, nullptr);
             if (!chucks->isChecked())
                 chucks->click();
-            // The screen lays itself out again now, without running the machine's clock.
-            QEvent again(QEvent::LanguageChange);
-            QApplication::sendEvent(screen, &again);
-            QTest::qWait(50);
+            relayout(50);
             auto* panel = screen->findChild<lathe::setup_screens::WorkholdingSetupPanel*>();
             ASSERT_TRUE(panel && panel->isVisible());
             auto* top = panel->findChild<QTabWidget*>(QStringLiteral("setupTopCard"));
@@ -159,16 +154,13 @@ TEST_F(LatheSimulatorFixture, MyProjectsOpensTheSavedProjects)
     QPushButton* entry = menuEntry("projects");
     ASSERT_NE(entry, nullptr);
     entry->click();
-    // The screen lays itself out again now, without running the machine's clock.
-    QEvent again(QEvent::LanguageChange);
-    QApplication::sendEvent(screen, &again);
-    QTest::qWait(50);
+    relayout(50);
     auto* projects = screen->findChild<lathe::panel::LatheProjectsScreen*>();
     ASSERT_TRUE(projects && projects->isVisible());
     EXPECT_FALSE(projects->folderButtons().isEmpty()) << "the maker's demo folders at least";
     QPointer<lathe::panel::LatheProjectsScreen> shown(projects);
     entry->click();
-    QApplication::sendEvent(screen, &again);
+    relayout(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!shown || !shown->isVisible());
     scope.reset();

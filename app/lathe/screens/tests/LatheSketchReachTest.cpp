@@ -8,6 +8,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheSimulator.h"
+#include "app/lathe/screens/tests/LatheScreenFixture.h"
 #include "app/lathe/screens/tests/RoughAndFinishRun.h"
 #include "app/lathe_cad/screens/SketchSheetPdf.h"
 #include "app/ui/framework/Assets.h"
@@ -39,10 +40,7 @@ using namespace dorvilex;
 
 namespace {
 
-struct LatheSketchReach : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+struct LatheSketchReach : lathe::screens::test_support::LatheServicesFixture {
 
     // The lathe's page as its route builds it, in a window of its own.
     struct OpenLathe {
@@ -51,6 +49,15 @@ struct LatheSketchReach : viewer::testing::ViewerFixture {
         ui::Navigator* nav = nullptr;
         QWidget* page = nullptr;
         QWidget* machine = nullptr;
+
+        // The page's screen, started as the shell starts it.
+        lathe::screens::DesktopLatheScreen* start() const
+        {
+            auto* screen = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
+            screen->startUp(true);
+            QTest::qWait(30);
+            return screen;
+        }
     };
     OpenLathe openLathe()
     {
@@ -107,10 +114,7 @@ TEST_F(LatheSketchReach, TheMenusSketchEntryOpensTheSketchInTheLathesModeAndBack
     const OpenLathe opened = openLathe();
     QWidget& window = *opened.window;
     ui::Navigator* nav = opened.nav;
-    QWidget* page = opened.page;
-    QWidget* machine = opened.machine;
-    qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen()->startUp(true);
-    QTest::qWait(30);
+    opened.start();
 
     auto* entry = window.findChild<QPushButton*>(QStringLiteral("latheCadCamSketch"));
     ASSERT_NE(entry, nullptr);
@@ -130,19 +134,13 @@ TEST_F(LatheSketchReach, TheMenusSketchEntryOpensTheSketchInTheLathesModeAndBack
                        " + ' ' + window.__sketchProbe.state().sheet.w"),
         QStringLiteral("lathe line 297")));
     sketch->findChild<QPushButton*>(QStringLiteral("cadCamSketchBack"))->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return nav->topPage() == machine; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nav->topPage() == opened.machine; }, 5000));
 }
 
 TEST_F(LatheSketchReach, TheSketchsGenerateLoadsAProgramIntoChannelOneThatTheLatheRuns)
 {
     const OpenLathe opened = openLathe();
-    QWidget& window = *opened.window;
-    ui::Navigator* nav = opened.nav;
-    QWidget* page = opened.page;
-    QWidget* machine = opened.machine;
-    auto* lathe = qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen();
-    lathe->startUp(true);
-    QTest::qWait(30);
+    auto* lathe = opened.start();
     ASSERT_TRUE(lathe->latheState());
     lathe->latheState()->setProgramText(1, "O1 (OLD)");
     // A day other than the post's own default, which the date line showed before.
@@ -158,14 +156,15 @@ TEST_F(LatheSketchReach, TheSketchsGenerateLoadsAProgramIntoChannelOneThatTheLat
     QDialog* dialog = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            dialog = window.findChild<QDialog*>(QStringLiteral("camPostDialog"));
+            dialog = opened.window->findChild<QDialog*>(QStringLiteral("camPostDialog"));
             return dialog && dialog->isVisible();
         },
         10000));
     EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("rawD"))->text(), QStringLiteral("30"));
     EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("rawL"))->text(), QStringLiteral("40"));
     dialog->findChild<QPushButton*>(QStringLiteral("generate"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nav->topPage() == machine; }, 5000)) << "back to the lathe";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.nav->topPage() == opened.machine; }, 5000))
+        << "back to the lathe";
 
     const std::string program = lathe->latheState()->programText(1);
     ASSERT_NE(program, "O1 (OLD)");
@@ -188,9 +187,7 @@ TEST_F(LatheSketchReach, TheSketchsPdfExportSavesASheetThatReadsBack)
     cad::installSketchPdfExport(&lathe_cad::saveSketchSheetPdf);
     const OpenLathe opened = openLathe();
     QWidget& window = *opened.window;
-    QWidget* page = opened.page;
-    qobject_cast<lathe::screens::TornioLauncherPage*>(page)->screen()->startUp(true);
-    QTest::qWait(30);
+    opened.start();
     cad::CadCamSketchScreen* sketch = sketchTheShaft(opened);
     ASSERT_NE(sketch, nullptr);
     cad::CadCamViewer* viewer = sketch->sketcher()->viewer();

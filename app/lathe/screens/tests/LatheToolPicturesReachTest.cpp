@@ -9,6 +9,7 @@
 #include "app/lathe/tooling_screens/PageCarousel.h"
 #include "app/lathe/tooling_screens/ToolTableScreen.h"
 #include "app/lathe/tooling_screens/ToolingPictures.h"
+#include "app/lathe/tooling_screens/tests/ToolingSteps.h"
 #include "app/lathe/view_sync/HolderCatalog.h"
 
 #include <QApplication>
@@ -43,26 +44,12 @@ double drawnShare(const QImage& image)
 
 double drawnShare(const QLabel* label) { return drawnShare(label->pixmap().toImage()); }
 
+using test_support::press;
+using test_support::settle;
+
 struct LatheToolPicturesReachFixture : lathe::screens::test_support::LatheRouteFixture {
 
-    void settle()
-    {
-        for (int i = 0; i < 4; ++i)
-            QApplication::processEvents();
-    }
-    void press(QAbstractButton* b)
-    {
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        b->click();
-        settle();
-    }
-    void slide(QAbstractButton* arrow)
-    {
-        press(arrow);
-        clock.advance(core::Milliseconds(PageCarousel::kSlideMs + 2 * PageCarousel::kFrameMs));
-        settle();
-    }
+    void slide(QAbstractButton* arrow) { test_support::slide(clock, arrow); }
     // No label of the widget reads the "no photo" text.
     void expectNoPlaceholder(QWidget* in, const std::string& where)
     {

@@ -3,6 +3,7 @@
 
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/tests/LatheScreenFixture.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -16,11 +17,7 @@ using namespace dorvilex;
 
 namespace {
 
-struct LauncherPageFixture : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
-};
+struct LauncherPageFixture : lathe::screens::test_support::LatheServicesFixture {};
 
 TEST_F(LauncherPageFixture, IsBuiltWithItsMenuBeforeItHasAMachineModel)
 {

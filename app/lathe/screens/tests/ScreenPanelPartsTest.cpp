@@ -13,6 +13,7 @@
 #include "app/lathe/panel/screens/LatheControlPanel.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/tests/LatheScreenFixture.h"
 #include "app/lathe/session/LatheMeasuring.h"
 #include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
@@ -47,10 +48,7 @@ using panel_screens::PanelSlot;
 
 namespace {
 
-struct ScreenPanelPartsTest : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+struct ScreenPanelPartsTest : screens::test_support::LatheServicesFixture {
     lathe::ViewSettings viewSettings{store};
     QWidget route;
     LatheState state{clock};

@@ -10,13 +10,13 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
+#include "app/lathe/screens/tests/LatheScreenFixture.h"
 #include "app/lathe/session/SessionKeeper.h"
 #include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/widgets/tests/DemoOfferChecks.h"
 #include "app/ui/widgets/tests/ThemeLooks.h"
-#include "app/viewer/lifecycle/tests/ScreenFixture.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -34,7 +34,7 @@ using namespace dorvilex::lathe;
 
 namespace {
 
-struct ScreenPersistenceTest : viewer::testing::ScreenFixture {
+struct ScreenPersistenceTest : screens::test_support::LatheServicesFixture {
     lathe::ViewSettings viewSettings{store};
 
     // The clock never moves here, so the viewer never starts its page and

@@ -8,6 +8,7 @@
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/session/LatheSession.h"
 #include "app/lathe/session/SessionKeeper.h"
+#include "app/lathe/session/tests/PlainEditors.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/view_sync/LathePageActions.h"
@@ -44,15 +45,11 @@ struct LatheSessionTest : ::testing::Test {
         stock::installStockModel(*state);
         auto recording = std::make_unique<cnc::testing::RecordingViewer>();
         page = recording.get();
-        session::LatheSessionHooks hooks;
-        hooks.editorText = [this](int channel) { return editors[channel == 2 ? 1 : 0]; };
-        hooks.loadEditors = [this] { editors = {state->programText(1), state->programText(2)}; };
+        session::LatheSessionHooks hooks = lathe::testing::plainEditorHooks(editors, *state);
         hooks.showPrograms = [this](const std::string& a, const std::string& b) {
             editors = {a, b};
             ++programsShown;
         };
-        hooks.writeProgram
-            = [this](int channel, const std::string& text) { editors[channel == 2 ? 1 : 0] = text; };
         session = std::make_unique<session::LatheSession>(services, *state, &settings, std::move(recording),
                                                           std::move(setup), std::move(hooks));
         session->start(callbacks);

@@ -9,6 +9,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/session/LatheSession.h"
+#include "app/lathe/session/tests/PlainEditors.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/view_sync/LathePageActions.h"
@@ -98,12 +99,7 @@ struct DemoWithLatePage {
         page->ready = false;
         page->answer
             = [this](std::string_view script) { return page->ready ? pageAnswer(script) : std::nullopt; };
-        session::LatheSessionHooks hooks;
-        hooks.editorText = [this](int channel) { return editors[channel == 2 ? 1 : 0]; };
-        hooks.loadEditors = [this] { editors = {state->programText(1), state->programText(2)}; };
-        hooks.showPrograms = [this](const std::string& a, const std::string& b) { editors = {a, b}; };
-        hooks.writeProgram
-            = [this](int channel, const std::string& text) { editors[channel == 2 ? 1 : 0] = text; };
+        session::LatheSessionHooks hooks = lathe::testing::plainEditorHooks(editors, *state);
         session = std::make_unique<session::LatheSession>(services, *state, &settings, std::move(recording),
                                                           session::LatheSessionSetup{}, std::move(hooks));
         session->start(callbacks);

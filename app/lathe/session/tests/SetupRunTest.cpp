@@ -10,6 +10,7 @@
 #include "app/lathe/panel/files/TouchOff.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/session/LatheSession.h"
+#include "app/lathe/session/tests/PlainEditors.h"
 #include "app/lathe/setup/WorkholdingDraft.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/tooling/ToolEditorModel.h"
@@ -61,12 +62,7 @@ struct SetupRunTest : ::testing::Test {
     {
         state = std::make_unique<LatheState>(services.clock);
         stock::installStockModel(*state);
-        session::LatheSessionHooks hooks;
-        hooks.editorText = [this](int channel) { return editors[channel == 2 ? 1 : 0]; };
-        hooks.loadEditors = [this] { editors = {state->programText(1), state->programText(2)}; };
-        hooks.showPrograms = [this](const std::string& a, const std::string& b) { editors = {a, b}; };
-        hooks.writeProgram
-            = [this](int channel, const std::string& text) { editors[channel == 2 ? 1 : 0] = text; };
+        session::LatheSessionHooks hooks = lathe::testing::plainEditorHooks(editors, *state);
         session = std::make_unique<session::LatheSession>(services, *state, &settings,
                                                           std::make_unique<cnc::testing::RecordingViewer>(),
                                                           session::LatheSessionSetup{}, std::move(hooks));

@@ -1,6 +1,7 @@
 #include "app/lathe/setup/AxesDraft.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/setup/tests/AxisRows.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,7 @@ protected:
     void configure(std::vector<AxisConfig> axes) { state.config.setAxisConfigs(std::move(axes)); }
 };
 
-AxisConfig axis(const char* name, const char* function, double min = -1000, double max = 1000)
-{
-    AxisConfig a;
-    a.name = name;
-    a.function = function;
-    a.minLimit = min;
-    a.maxLimit = max;
-    return a;
-}
+using test_support::axis;
 
 TEST_F(AxesDraftTest, LoadsTheMachinesAxesAndClassifiesThem)
 {

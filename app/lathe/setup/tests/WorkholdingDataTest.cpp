@@ -1,6 +1,8 @@
 #include "app/lathe/setup/WorkholdingData.h"
 #include "app/lathe/machine/LatheAlarm.h"
 
+#include "app/lathe/setup/tests/TypedSteps.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,19 +66,18 @@ TEST(WorkholdingData, KitCataloguePositionsAreClamped)
 TEST(WorkholdingData, RingDiametersStayConsistent)
 {
     RingDraft ring{0, 60};
-    ring.setOuterDiameter(50);
-    EXPECT_EQ(ring.outerDiameter, 50);
-    EXPECT_EQ(ring.innerDiameter, 30) << "an inner diameter past the outer one becomes 0.6 of it";
-    ring.setInnerDiameter(60);
-    EXPECT_EQ(ring.innerDiameter, 48);
-    ring.setOuterDiameter(5);
-    EXPECT_EQ(ring.outerDiameter, 10);
-    ring.setInnerDiameter(0.2);
-    EXPECT_EQ(ring.innerDiameter, 1);
-    ring.setOuterDiameter(std::numeric_limits<double>::quiet_NaN());
-    ring.setInnerDiameter(std::numeric_limits<double>::infinity());
-    EXPECT_EQ(ring.outerDiameter, 10) << "a value that is no number changes nothing";
-    EXPECT_EQ(ring.innerDiameter, 1);
+    constexpr auto outer = &RingDraft::outerDiameter;
+    constexpr auto inner = &RingDraft::innerDiameter;
+    test_support::expectTypedSteps<RingDraft>(
+        ring, {{&RingDraft::setOuterDiameter, 50, outer, 50},
+               {nullptr, 0, inner, 30, "an inner diameter past the outer one becomes 0.6 of it"},
+               {&RingDraft::setInnerDiameter, 60, inner, 48},
+               {&RingDraft::setOuterDiameter, 5, outer, 10},
+               {&RingDraft::setInnerDiameter, 0.2, inner, 1},
+               {&RingDraft::setOuterDiameter, std::numeric_limits<double>::quiet_NaN(), outer, 10,
+                "a value that is no number changes nothing"},
+               {&RingDraft::setInnerDiameter, std::numeric_limits<double>::infinity(), inner, 1,
+                "a value that is no number changes nothing"}});
 }
 
 }  // namespace

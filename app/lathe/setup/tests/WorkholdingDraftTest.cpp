@@ -4,6 +4,8 @@
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 
+#include "app/lathe/setup/tests/TypedSteps.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,12 +29,10 @@ TEST(PartDraft, TypedValuesKeepTheirRangesAndTheBoreBelowTheDiameter)
     p.setHoleDiameter(30.0);
     EXPECT_EQ(p.holeDiameter, 28.0);
     p.holeDiameter = 30.0;
-    p.setDiameter(30.0);
-    EXPECT_EQ(p.holeDiameter, 28.0);
-    p.setDiameter(600.0);
-    EXPECT_EQ(p.diameter, 500.0);
-    p.setHoleDiameter(499.0);
-    EXPECT_EQ(p.holeDiameter, 498.0);
+    test_support::expectTypedSteps<PartDraft>(
+        p, {{&PartDraft::setDiameter, 30.0, &PartDraft::holeDiameter, 28.0},
+            {&PartDraft::setDiameter, 600.0, &PartDraft::diameter, 500.0},
+            {&PartDraft::setHoleDiameter, 499.0, &PartDraft::holeDiameter, 498.0}});
     p.setSolid(true);
     EXPECT_EQ(p.holeDiameter, 0.0);
 }
@@ -273,14 +273,11 @@ TEST_F(DraftOnMachine, TheRingIsClampedThenMountedAsThePartToBore)
         EXPECT_EQ(j.boreDiameter, kept) << typed;
     }
     j.ringInternal = true;
-    j.setBoreDiameter(90.0);
-    EXPECT_EQ(j.boreDiameter, 80.0);
-    j.setRingLength(2.0);
-    EXPECT_EQ(j.ringLength, 5.0);
-    j.setRingLength(250.0);
-    EXPECT_EQ(j.ringLength, 200.0);
-    j.setRingZ(-5.0);
-    EXPECT_EQ(j.ringZ, 0.0);
+    test_support::expectTypedSteps<JawsDraft>(
+        j, {{&JawsDraft::setBoreDiameter, 90.0, &JawsDraft::boreDiameter, 80.0},
+            {&JawsDraft::setRingLength, 2.0, &JawsDraft::ringLength, 5.0},
+            {&JawsDraft::setRingLength, 250.0, &JawsDraft::ringLength, 200.0},
+            {&JawsDraft::setRingZ, -5.0, &JawsDraft::ringZ, 0.0}});
 
     j.ringInternal = false;
     j.ring.setInnerDiameter(50.0);

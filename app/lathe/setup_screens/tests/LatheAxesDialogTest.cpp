@@ -1,6 +1,7 @@
 #include "app/lathe/setup_screens/LatheAxesDialog.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/setup/tests/AxisRows.h"
 #include "app/lathe/setup_screens/AxisDiagram.h"
 
 #include <QApplication>
@@ -16,15 +17,7 @@
 namespace dorvilex::lathe::setup_screens {
 namespace {
 
-AxisConfig axis(const char* name, const char* function, double min = -1000, double max = 1000)
-{
-    AxisConfig a;
-    a.name = name;
-    a.function = function;
-    a.minLimit = min;
-    a.maxLimit = max;
-    return a;
-}
+using setup::test_support::axis;
 
 class AxesDialogTest : public ::testing::Test {
 protected:

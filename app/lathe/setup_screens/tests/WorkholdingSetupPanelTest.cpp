@@ -119,6 +119,14 @@ struct WorkholdingSetupPanelTest : ::testing::Test {
         EXPECT_TRUE(QTest::qWaitForWindowActive(p.get()));
         return p;
     }
+    // The panel on its jaws tab, the machine holding a part of that size.
+    std::unique_ptr<WorkholdingSetupPanel> openOnJaws(double diameter, double length)
+    {
+        state.mounting.setWorkpiece(diameter, length);
+        auto p = open();
+        p->showTab(WorkholdingSetupPanel::jawsTab);
+        return p;
+    }
 
     template <typename T>
     static T* child(QWidget& w, const char* name)
@@ -243,9 +251,7 @@ TEST_F(WorkholdingSetupPanelTest, OptionsShowTheStrokeAndTheSteadyRestWarning)
 
 TEST_F(WorkholdingSetupPanelTest, JawsAreChosenAppliedAndARingIsMounted)
 {
-    state.mounting.setWorkpiece(60.0, 150.0);
-    auto p = open();
-    p->showTab(WorkholdingSetupPanel::jawsTab);
+    auto p = openOnJaws(60.0, 150.0);
     const int start = p->draft().jaws.jawKitPosition;
     child<QPushButton>(*p, "jawNext")->click();
     EXPECT_EQ(p->draft().jaws.jawKitPosition, start + 1);
@@ -264,9 +270,7 @@ TEST_F(WorkholdingSetupPanelTest, JawsAreChosenAppliedAndARingIsMounted)
 
 TEST_F(WorkholdingSetupPanelTest, TheKitCarouselSlidesOnTheClockWithItsTitleAndDotsAhead)
 {
-    state.mounting.setWorkpiece(60.0, 150.0);
-    auto p = open();
-    p->showTab(WorkholdingSetupPanel::jawsTab);
+    auto p = openOnJaws(60.0, 150.0);
     auto* selector = child<JawKitSelector>(*p, "jawSelector");
     ASSERT_TRUE(selector);
     CarouselPages* pages = selector->pages();
@@ -470,9 +474,7 @@ TEST_F(WorkholdingSetupPanelTest, APresetInTheJawsTabLoadsOntoTheMachineAndTheCa
     c.boredDiameterMM = 52.0;
     c.jawKitIndex = 4;
     presets = std::vector<WorkholdingSetupPanel::PresetRow>{{"17", QStringLiteral("Flangia"), c}};
-    state.mounting.setWorkpiece(25.0, 100.0);
-    auto p = open();
-    p->showTab(WorkholdingSetupPanel::jawsTab);
+    auto p = openOnJaws(25.0, 100.0);
     child<QPushButton>(*p, "loadPreset")->click();
     EXPECT_EQ(state.workholding().jawConfiguration(), c);
     auto* selector = child<JawKitSelector>(*p, "jawSelector");
@@ -493,9 +495,7 @@ TEST_F(WorkholdingSetupPanelTest, APresetInTheJawsTabLoadsOntoTheMachineAndTheCa
 
 TEST_F(WorkholdingSetupPanelTest, ADraggedPageSnapsToTheNearestKitAndBecomesThePosition)
 {
-    state.mounting.setWorkpiece(60.0, 150.0);
-    auto p = open();
-    p->showTab(WorkholdingSetupPanel::jawsTab);
+    auto p = openOnJaws(60.0, 150.0);
     auto* selector = child<JawKitSelector>(*p, "jawSelector");
     ASSERT_TRUE(selector);
     CarouselPages* pages = selector->pages();

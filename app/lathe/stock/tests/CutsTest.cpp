@@ -8,6 +8,7 @@
 #include "app/lathe/stock/SilhouetteCut.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/stock/ToolBehaviors.h"
+#include "app/lathe/stock/tests/StockTestParts.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +19,9 @@
 namespace dorvilex::lathe::stock {
 namespace {
 
-WorkpieceGeometry bar(double r, double L)
-{
-    WorkpieceGeometry g = WorkpieceGeometry::cylinder(r, 0.0, L);
-    g.workZeroFrame = true;
-    return g;
-}
-
-// A tool whose tip is its reference point, so positions are tips.
-LatheTool bareTool(ToolType type)
-{
-    LatheTool t;
-    t.type = type;
-    t.baseGeometryX = 0;
-    t.baseGeometryZ = 0;
-    return t;
-}
+using testing::bar;
+using testing::bareTool;
+using testing::drillOf;
 
 class CountingBehavior final : public ToolBehavior {
 public:
@@ -158,9 +146,7 @@ TEST_F(CutsTest, TurningRemovesMaterialAlongThePass)
 TEST_F(CutsTest, DrillOnTheAxis)
 {
     WorkpieceGeometry g = bar(30, 100);
-    LatheTool drill = bareTool(ToolType::drilling);
-    drill.drillDiameter = 10;
-    drill.tipAngle = 118;
+    LatheTool drill = drillOf(10, 118);
     cutAt("drilling", g, drill, 0, 80);
     EXPECT_DOUBLE_EQ(g.drillTipMinZ, 80);
     EXPECT_DOUBLE_EQ(g.drilledDepth, 20);
@@ -189,9 +175,7 @@ TEST_F(CutsTest, DrillOnTheAxis)
 TEST_F(CutsTest, DrillTipAngleZeroCutsWith118AndReportsIt)
 {
     WorkpieceGeometry g = bar(30, 100);
-    LatheTool drill = bareTool(ToolType::drilling);
-    drill.drillDiameter = 10;
-    drill.tipAngle = 0;
+    LatheTool drill = drillOf(10, 0);
     cutAt("drilling", g, drill, 0, 80);
     EXPECT_NEAR(g.innerRadiusAt(80 + 5 / std::tan(59 * M_PI / 180)), 5, 1e-9);
     cutAt("drilling", g, drill, 20, 90);  // off the axis, below the face
@@ -203,8 +187,7 @@ TEST_F(CutsTest, DrillTipAngleZeroCutsWith118AndReportsIt)
 TEST_F(CutsTest, DrillOffTheAxisAndCentreDrill)
 {
     WorkpieceGeometry g = bar(30, 100);
-    LatheTool drill = bareTool(ToolType::drilling);
-    drill.drillDiameter = 5;
+    LatheTool drill = drillOf(5);
     cutAt("drilling", g, drill, 3, 90);  // 3 < 3.5: still on the axis
     EXPECT_TRUE(hooks.faceHoles.empty());
     EXPECT_EQ(g.version, 1);
@@ -212,8 +195,7 @@ TEST_F(CutsTest, DrillOffTheAxisAndCentreDrill)
     EXPECT_EQ(hooks.faceHoles.size(), 1u);
 
     WorkpieceGeometry c = bar(30, 100);
-    LatheTool centre = bareTool(ToolType::drilling);
-    centre.drillDiameter = 4;
+    LatheTool centre = drillOf(4);
     centre.glbToolId = "centrino_A4";
     cutAt("drilling", c, centre, 0, 88);
     EXPECT_NEAR(c.innerRadiusAt(88 + 10.796), 5, 1e-9);
@@ -228,9 +210,7 @@ TEST_F(CutsTest, LegacyDrillIsStoredFromTheChuckEndAndRaisesVersion)
 {
     WorkpieceGeometry g = bar(30, 100);
     g.workZeroFrame = false;
-    LatheTool drill = bareTool(ToolType::drilling);
-    drill.drillDiameter = 10;
-    drill.tipAngle = 0;  // the 118 degree default applies here too
+    LatheTool drill = drillOf(10, 0);  // the 118 degree default applies here too
     offset.offset.z = 0;
     cutAt("drilling", g, drill, 0, -20);  // tip z 20: 20 mm deep from the face
     ASSERT_FALSE(g.innerProfile.empty());
@@ -458,11 +438,8 @@ TEST(SteadyStateCut, TurningTicksAllocateNothing)
     ToolBehaviorSet set;
     const StockHooks hooks;
     const WorkOffset wo;
-    LatheTool tool;
-    tool.baseGeometryX = 0;
-    tool.baseGeometryZ = 0;
-    WorkpieceGeometry g = WorkpieceGeometry::cylinder(30, 0, 200);
-    g.workZeroFrame = true;
+    const LatheTool tool = bareTool(ToolType::turning);
+    WorkpieceGeometry g = bar(30, 200);
     const ToolBehavior& turning = *set.byName("turning");
     // A first pass builds the cache and the tool's outline.
     turning.cut({28, 0, -100}, {28, 0, -201}, {g, tool, wo, hooks});
@@ -482,13 +459,8 @@ TEST(SteadyStateCut, DrillingAndGroovingTicksAllocateNothing)
     ToolBehaviorSet set;
     const StockHooks hooks;
     const WorkOffset wo;
-    LatheTool drill;
-    drill.type = ToolType::drilling;
-    drill.baseGeometryX = 0;
-    drill.baseGeometryZ = 0;
-    drill.drillDiameter = 12;
-    WorkpieceGeometry g = WorkpieceGeometry::cylinder(30, 0, 200);
-    g.workZeroFrame = true;
+    LatheTool drill = drillOf(12);
+    WorkpieceGeometry g = bar(30, 200);
     const ToolBehavior& drilling = *set.byName("drilling");
     for (double z = 200; z > 180; z -= 0.1)  // warm: the buffers reach their size
         drilling.cut({0, 0, -(z - 0.1)}, {0, 0, -z}, {g, drill, wo, hooks});

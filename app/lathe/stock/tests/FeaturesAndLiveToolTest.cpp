@@ -4,6 +4,7 @@
 #include "app/lathe/stock/FeatureRecords.h"
 #include "app/lathe/stock/LiveToolCuts.h"
 #include "app/lathe/stock/ToolBehaviors.h"
+#include "app/lathe/stock/tests/StockTestParts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,7 @@
 namespace dorvilex::lathe::stock {
 namespace {
 
-WorkpieceGeometry bar(double r, double L, bool frame = true)
-{
-    WorkpieceGeometry g = WorkpieceGeometry::cylinder(r, 0.0, L);
-    g.workZeroFrame = frame;
-    return g;
-}
+using testing::bar;
 
 TEST(RadialHoles, MatchByPositionAndAngle)
 {

@@ -1,5 +1,6 @@
 // Insert outlines and the holder designation's cutting-edge geometry.
 #include "app/lathe/stock/InsertGeometry.h"
+#include "app/lathe/stock/ToolBehaviors.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,29 @@ TEST(HolderDesignation, EdgeLengthFromTheInscribedCircle)
     EXPECT_DOUBLE_EQ(cuttingEdgeLength(v), 9.525);
     v.cuttingLength = 7;
     EXPECT_DOUBLE_EQ(cuttingEdgeLength(v), 7.0);
+}
+
+// The nose angle and the edge of the common shapes; a shape a damaged record
+// holds outside the letters reads as a round insert on a plain holder.
+TEST(InsertShapes, NoseAngleEdgeFactorAndFallbackLead)
+{
+    struct Case {
+        InsertShape shape;
+        double includedAngle;
+        double edgeFactor;
+        double lead;
+    };
+    const Case cases[] = {
+        {InsertShape::V, 35, 1.73, 105}, {InsertShape::D, 55, 1.22, 95},
+        {InsertShape::K, 55, 1.22, 90},  {InsertShape::W, 80, 0.68, 95},
+        {InsertShape::R, 0, 1.0, 90},    {static_cast<InsertShape>(99), 0, 1.0, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.shape));
+        EXPECT_DOUBLE_EQ(insertIncludedAngle(c.shape), c.includedAngle);
+        EXPECT_DOUBLE_EQ(edgeLengthFactor(c.shape), c.edgeFactor);
+        EXPECT_DOUBLE_EQ(holderDesignationGeometry(toolWith("", c.shape), 1).leadAngle, c.lead);
+    }
 }
 
 TEST(DeclaredSilhouette, SixtyEightSamplesOfTheSymmetricExample)

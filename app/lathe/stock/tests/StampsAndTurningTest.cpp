@@ -4,6 +4,7 @@
 #include "app/lathe/stock/InsertGeometry.h"
 #include "app/lathe/stock/SilhouetteStamps.h"
 #include "app/lathe/stock/TurningCut.h"
+#include "app/lathe/stock/tests/StockTestParts.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,7 @@ namespace {
 
 WorkpieceGeometry flat(double r, double L, std::vector<ProfilePoint> points = {})
 {
-    WorkpieceGeometry g = WorkpieceGeometry::cylinder(r, 0.0, L);
-    g.workZeroFrame = true;
+    WorkpieceGeometry g = testing::bar(r, L);
     if (!points.empty())
         g.outerProfile = std::move(points);
     return g;
@@ -160,6 +160,24 @@ LatheTool insert(InsertShape shape, HolderType holder, ToolType type = ToolType:
     return t;
 }
 
+// A C insert with a 0.8 nose on a radial holder whose outline the
+// catalogue declares.
+LatheTool declaredCInsert()
+{
+    LatheTool tool = insert(InsertShape::C, HolderType::esternoRadiale);
+    tool.noseRadius = 0.8;
+    tool.glbToolId = "PCLNR2525M12";
+    return tool;
+}
+
+// The catalogue that declares the holder of `tool`: flanks at 85 and 5 degrees.
+ToolModels catalogueDeclaring(const LatheTool& tool)
+{
+    ToolModels models;
+    models.holderCatalog[tool.glbToolId] = {.angleA1 = 85, .angleA2 = 5, .angleA3 = 0};
+    return models;
+}
+
 TEST(TurningOutline, RoadTable)
 {
     ToolModels models;
@@ -258,11 +276,8 @@ TEST(DeclaredInsert, RoughingPassAndSteadyTicks)
     ToolBehaviorSet set;
     const StockHooks hooks;
     const WorkOffset wo;
-    LatheTool tool = insert(InsertShape::C, HolderType::esternoRadiale);
-    tool.noseRadius = 0.8;
-    tool.glbToolId = "PCLNR2525M12";
-    ToolModels models;
-    models.holderCatalog[tool.glbToolId] = {.angleA1 = 85, .angleA2 = 5, .angleA3 = 0};
+    const LatheTool tool = declaredCInsert();
+    ToolModels models = catalogueDeclaring(tool);
     WorkpieceGeometry g = flat(30, 200);
     g.outerProfile.reserve(g.outerProfile.size() + 8192);
     const ToolBehavior& turning = *set.byName("turning");
@@ -305,11 +320,8 @@ TEST(DeclaredInsert, APassOfAnyLengthLeavesNoCusps)
         ToolBehaviorSet set;
         const StockHooks hooks;
         const WorkOffset wo;
-        LatheTool tool = insert(InsertShape::C, HolderType::esternoRadiale);
-        tool.noseRadius = 0.8;
-        tool.glbToolId = "PCLNR2525M12";
-        ToolModels models;
-        models.holderCatalog[tool.glbToolId] = {.angleA1 = 85, .angleA2 = 5, .angleA3 = 0};
+        const LatheTool tool = declaredCInsert();
+        ToolModels models = catalogueDeclaring(tool);
         if (measured) {
             models.holderCatalog.clear();
             models.measuredSilhouettes[channelHolderKey(tool, 1)]

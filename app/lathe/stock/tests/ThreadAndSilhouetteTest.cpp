@@ -3,6 +3,7 @@
 #include "app/lathe/stock/SectionCache.h"
 #include "app/lathe/stock/SilhouetteCut.h"
 #include "app/lathe/stock/ThreadPasses.h"
+#include "app/lathe/stock/tests/StockTestParts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,8 @@
 namespace dorvilex::lathe::stock {
 namespace {
 
-WorkpieceGeometry bar(double r, double L)
-{
-    WorkpieceGeometry g = WorkpieceGeometry::cylinder(r, 0.0, L);
-    g.workZeroFrame = true;
-    return g;
-}
+using testing::bar;
+using testing::expectOuterRadii;
 
 class ThreadPassTest : public ::testing::Test {
 protected:
@@ -361,25 +358,15 @@ TEST(SilhouetteCut, TheProfileKeepsTheOutlinesCornersBetweenStations)
     WorkpieceGeometry g = bar(30, 100);
     EXPECT_TRUE(cutOuterSilhouette(g, rect(-0.1, 0.1, 40), {25, 0, -50.25}));
     EXPECT_EQ(g.version, 1);
-    EXPECT_NEAR(g.outerRadiusAt(50.14), 30, 1e-9);
-    EXPECT_NEAR(g.outerRadiusAt(50.16), 25, 1e-9);
-    EXPECT_NEAR(g.outerRadiusAt(50.25), 25, 1e-9);
-    EXPECT_NEAR(g.outerRadiusAt(50.34), 25, 1e-9);
-    EXPECT_NEAR(g.outerRadiusAt(50.36), 30, 1e-9);
-    EXPECT_NEAR(g.outerRadiusAt(49.5), 30, 1e-9);
+    expectOuterRadii(g, {{50.14, 30}, {50.16, 25}, {50.25, 25}, {50.34, 25}, {50.36, 30}, {49.5, 30}});
 
     // A 45 degree corner placed off the stations: r 20 at z 70.2 rising to
     // 25 at 75.2, flat beyond. Under it the bar is cut to the slope itself.
     WorkpieceGeometry c = bar(30, 100);
     const Silhouette chamfer{{0, 0}, {5, 5}, {5, 40}, {-10, 40}, {-10, 0}};
     EXPECT_TRUE(cutOuterSilhouette(c, chamfer, {20, 0, -70.2}));
-    EXPECT_NEAR(c.outerRadiusAt(70.2), 20, 1e-9);
-    EXPECT_NEAR(c.outerRadiusAt(70.3), 20.1, 1e-9);
-    EXPECT_NEAR(c.outerRadiusAt(72.45), 22.25, 1e-9);
-    EXPECT_NEAR(c.outerRadiusAt(75.19), 24.99, 1e-9);
-    EXPECT_NEAR(c.outerRadiusAt(75.21), 30, 1e-9);
-    EXPECT_NEAR(c.outerRadiusAt(60.21), 20, 1e-9);
-    EXPECT_NEAR(c.outerRadiusAt(60.19), 30, 1e-9);
+    expectOuterRadii(
+        c, {{70.2, 20}, {70.3, 20.1}, {72.45, 22.25}, {75.19, 24.99}, {75.21, 30}, {60.21, 20}, {60.19, 30}});
 }
 
 TEST(SilhouetteCut, UndercutsAndTheirEnd)

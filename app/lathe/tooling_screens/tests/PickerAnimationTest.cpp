@@ -5,6 +5,7 @@
 #include "app/lathe/tooling_screens/LatheToolEditor.h"
 #include "app/lathe/tooling_screens/MarqueeCaption.h"
 #include "app/lathe/tooling_screens/PageCarousel.h"
+#include "app/lathe/tooling_screens/tests/ToolingSteps.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
@@ -26,11 +27,7 @@ using namespace dorvilex::lathe::tooling_screens;
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        QApplication::processEvents();
-}
+using test_support::settle;
 
 constexpr core::Milliseconds kPastSlide{PageCarousel::kSlideMs + 2 * PageCarousel::kFrameMs};
 
@@ -104,8 +101,8 @@ TEST(PageCarousel, ASwipeTurnsOrSpringsBackInTheReadingDirection)
         {Qt::RightToLeft, 1, 120, 1.4, 2},  {Qt::LeftToRight, 2, -200, 2.0, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "rtl " << (c.direction == Qt::RightToLeft) << " from "
-                                        << c.startPage << " dx " << c.dx);
+        SCOPED_TRACE(::testing::Message() << "rtl " << (c.direction == Qt::RightToLeft) << " from "
+                                          << c.startPage << " dx " << c.dx);
         core::ManualScheduler clock;
         auto carousel = threePages(clock, c.direction, c.startPage);
         QSignalSpy changed(carousel.get(), &PageCarousel::pageChanged);
@@ -183,8 +180,8 @@ TEST(MarqueeCaption, CopiesSlideOneCopyLeftEverySevenSecondsWhileShown)
                 expected.push_back(static_cast<int>(std::lround(x)));
         }
         ASSERT_EQ(starts.size(), expected.size())
-            << testing::PrintToString(starts) << " expected " << testing::PrintToString(expected) << " copy "
-            << copy << " rest " << testing::PrintToString(atRest);
+            << ::testing::PrintToString(starts) << " expected " << ::testing::PrintToString(expected)
+            << " copy " << copy << " rest " << ::testing::PrintToString(atRest);
         for (std::size_t i = 0; i < starts.size(); ++i)
             EXPECT_NEAR(starts[i], expected[i], 2) << "copy " << i;
     }

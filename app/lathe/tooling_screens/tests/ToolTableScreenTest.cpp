@@ -3,6 +3,7 @@
 
 #include "app/lathe/tooling_screens/ToolTableScreen.h"
 #include "app/lathe/tooling_screens/LatheToolEditor.h"
+#include "app/lathe/tooling_screens/tests/ToolingSteps.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
@@ -49,11 +50,15 @@ struct ScreenFixture : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
         settle();
     }
-    static void settle()
+    // The table open with the editor of the tool at `position`.
+    LatheToolEditor* openEditorOn(int position)
     {
-        for (int i = 0; i < 4; ++i)
-            QApplication::processEvents();
+        open();
+        QTest::mouseClick(row(position), Qt::LeftButton);
+        settle();
+        return screen->editor();
     }
+    static void settle() { test_support::settle(); }
     QWidget* row(int position) const
     {
         return screen->findChild<QWidget*>(QStringLiteral("toolRow%1").arg(position));
@@ -251,10 +256,7 @@ TEST_F(ScreenFixture, TouchOffOnTheDisplaySetsTheWearOffsets)
 
 TEST_F(ScreenFixture, TheDrillsDrawingFollowsTheDiameterAsItIsTyped)
 {
-    open();
-    QTest::mouseClick(row(3), Qt::LeftButton);
-    settle();
-    LatheToolEditor* editor = screen->editor();
+    LatheToolEditor* editor = openEditorOn(3);
     ASSERT_NE(editor, nullptr);
     auto& model = editor->model();
     for (int page = 0; page <= 4 && !model.chosenEntry(); ++page) {
@@ -291,9 +293,7 @@ TEST_F(ScreenFixture, TheDrillsDrawingFollowsTheDiameterAsItIsTyped)
 
 TEST_F(ScreenFixture, ANewNoseRadiusMovesTheInsertDrawingToItOverAQuarterSecond)
 {
-    open();
-    QTest::mouseClick(row(3), Qt::LeftButton);
-    settle();
+    openEditorOn(3);
     click(editorButton("chooseTool"));
     LatheToolEditor* editor = screen->editor();
     ASSERT_NE(editor, nullptr);
@@ -382,9 +382,7 @@ TEST_F(ScreenFixture, AHolderDescriptionTooLongForFourLinesEndsInAnEllipsis)
 {
     core::LocalizationProvider l10n{dorvilex::testing::sourceAssets()};
     ASSERT_TRUE(l10n.waitUntilReady(10000));
-    open();
-    QTest::mouseClick(row(3), Qt::LeftButton);
-    settle();
+    openEditorOn(3);
     ASSERT_NE(screen->editor(), nullptr);
     auto lines = [](const QLabel* l, const QString& text) {
         const QFontMetrics fm(l->font());
@@ -414,9 +412,7 @@ TEST_F(ScreenFixture, AHolderDescriptionTooLongForFourLinesEndsInAnEllipsis)
 
 TEST_F(ScreenFixture, TheEditorStacksItsPanelsAndFitsTheNarrowSidePage)
 {
-    open();
-    QTest::mouseClick(row(3), Qt::LeftButton);
-    settle();
+    openEditorOn(3);
     click(editorButton("chooseTool"));
     LatheToolEditor* editor = screen->editor();
     ASSERT_NE(editor, nullptr);

@@ -5,6 +5,7 @@
 #include "app/lathe/tooling_screens/LatheToolEditor.h"
 #include "app/lathe/tooling_screens/PageCarousel.h"
 #include "app/lathe/tooling_screens/ToolTableScreen.h"
+#include "app/lathe/tooling_screens/tests/ToolingSteps.h"
 
 #include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
@@ -27,11 +28,8 @@ using namespace dorvilex::lathe::tooling_screens;
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        QApplication::processEvents();
-}
+using test_support::press;
+using test_support::settle;
 
 struct UserFixture : ::testing::Test {
     core::ManualScheduler clock;
@@ -52,20 +50,7 @@ struct UserFixture : ::testing::Test {
     {
         return in ? in->findChild<T*>(QLatin1String(name)) : nullptr;
     }
-    void press(QAbstractButton* b)
-    {
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        b->click();
-        settle();
-    }
-    // An arrow beside a picker: the pictures slide a page on, then the picker reads the new page.
-    void slide(QAbstractButton* arrow)
-    {
-        press(arrow);
-        clock.advance(core::Milliseconds(PageCarousel::kSlideMs + 2 * PageCarousel::kFrameMs));
-        settle();
-    }
+    void slide(QAbstractButton* arrow) { test_support::slide(clock, arrow); }
     // Taps the empty row, mounts the holder at that page and chooses the row.
     void install(int slot, int holderPage, const std::string& id, const QString& diameter = {})
     {

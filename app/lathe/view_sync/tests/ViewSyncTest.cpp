@@ -75,6 +75,14 @@ protected:
             sync->bind();
     }
     // Bound, page loaded and the model built, with nothing recorded yet.
+    // One station per turret, the first sends delivered and taken.
+    void makeSettledWithOneToolEach()
+    {
+        lathe.tooling.setTurretSizes(1, 1);
+        make();
+        clock.advance(core::Milliseconds(200));
+        viewer.take();
+    }
     void makeReady()
     {
         make();
@@ -134,10 +142,7 @@ TEST_F(ViewSyncTest, BindingWithAWebViewSendsTheSceneInOrder)
 
 TEST_F(ViewSyncTest, PageLoadedResendForgetsThePartAndTheTrace)
 {
-    lathe.tooling.setTurretSizes(1, 1);
-    make();
-    clock.advance(core::Milliseconds(200));
-    viewer.take();
+    makeSettledWithOneToolEach();
     sync->onPageLoaded();
     clock.runDue();
     const Strings expected{
@@ -156,10 +161,7 @@ TEST_F(ViewSyncTest, PageLoadedResendForgetsThePartAndTheTrace)
 
 TEST_F(ViewSyncTest, ModelLoadedResendSendsThePartAndItsChucks)
 {
-    lathe.tooling.setTurretSizes(1, 1);
-    make();
-    clock.advance(core::Milliseconds(200));
-    viewer.take();
+    makeSettledWithOneToolEach();
     sync->onGlbReady(true, 0.7);
     const Strings expected{"setHudScale", "setHudCompact", "setWorkpieceZOffset2", "setJawKit", "setJawKit2",
                            "assignToolToSlot", "assignToolToSlot2",

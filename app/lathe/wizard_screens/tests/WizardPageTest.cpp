@@ -12,6 +12,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/NavigatorHost.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 
@@ -90,6 +91,19 @@ struct WizardPage : ::testing::Test, test_support::WizardSteps {
     }
 
     QDialog* dialog(const char* name) { return find<QDialog>(wizard, name); }
+    static QString toast() { return dorvilex::testing::shownToast(); }
+    // The dialog of that name that a click on `button` opens.
+    QDialog* opens(const char* button, const char* name)
+    {
+        click(wizard, button);
+        return dialog(name);
+    }
+    // `text` typed into the value dialog, then its confirm button.
+    void enterValue(QDialog* d, const QString& text)
+    {
+        d->findChild<QLineEdit*>(QStringLiteral("valueField"))->setText(text);
+        click(d, "valueConfirm");
+    }
 
     // The wizard opened again from the codes screen with what `env` gives
     // it, in place of the one the fixture opened; false when it did not open.
@@ -153,8 +167,7 @@ TEST_F(WizardPage, RightToLeftArrowsAndNotesRunTheArabicWay)
     EXPECT_EQ(find(wizard, "wizardLeave")->text(), QStringLiteral("→"));
     EXPECT_TRUE(info()->text().isRightToLeft());
     goToStep(5);
-    click(wizard, "profileManual");
-    QDialog* d = dialog("manualProfileDialog");
+    QDialog* d = opens("profileManual", "manualProfileDialog");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->layoutDirection(), Qt::RightToLeft) << "the dialog runs as its wizard";
     click(d, "manualAdd");
@@ -165,8 +178,7 @@ TEST_F(WizardPage, RightToLeftArrowsAndNotesRunTheArabicWay)
 
 TEST_F(WizardPage, LockedChoicesExplainThemselvesAndChangeNothing)
 {
-    click(wizard, "machineFantinaMobile");
-    QDialog* notice = dialog("wizardNotice");
+    QDialog* notice = opens("machineFantinaMobile", "wizardNotice");
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("noticeText"))->text(),
               QStringLiteral("lathe.wz_swissLocked"));
@@ -180,8 +192,7 @@ TEST_F(WizardPage, LockedChoicesExplainThemselvesAndChangeNothing)
 TEST_F(WizardPage, TheValueDialogClampsWhatIsTyped)
 {
     goToStep(4);
-    click(wizard, "diameterChip");
-    QDialog* d = dialog("wizardValueDialog");
+    QDialog* d = opens("diameterChip", "wizardValueDialog");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("valueRange"))->text(), QStringLiteral("4.0-500.0 mm"));
     auto* field = d->findChild<QLineEdit*>(QStringLiteral("valueField"));
@@ -193,23 +204,18 @@ TEST_F(WizardPage, TheValueDialogClampsWhatIsTyped)
     // The tube's bore follows a bar made thinner.
     click(wizard, "rawTube");
     EXPECT_DOUBLE_EQ(wizard->state().rawInnerDiameter, 20.0);
-    click(wizard, "innerChip");
-    d = dialog("wizardValueDialog");
+    d = opens("innerChip", "wizardValueDialog");
     ASSERT_TRUE(d);
-    d->findChild<QLineEdit*>(QStringLiteral("valueField"))->setText(QStringLiteral("300"));
-    click(d, "valueConfirm");
-    click(wizard, "diameterChip");
-    d = dialog("wizardValueDialog");
-    d->findChild<QLineEdit*>(QStringLiteral("valueField"))->setText(QStringLiteral("100"));
-    click(d, "valueConfirm");
+    enterValue(d, QStringLiteral("300"));
+    d = opens("diameterChip", "wizardValueDialog");
+    enterValue(d, QStringLiteral("100"));
     EXPECT_DOUBLE_EQ(wizard->state().rawInnerDiameter, 98.0);
 }
 
 TEST_F(WizardPage, FinishWithoutAProfileSaysSoAndOffersTheSources)
 {
     goToStep(7);
-    click(wizard, "wizardNext");
-    QDialog* ask = dialog("wizardConfirm");
+    QDialog* ask = opens("wizardNext", "wizardConfirm");
     ASSERT_TRUE(ask);
     EXPECT_TRUE(answers.empty());
     click(ask, "confirmCancel");
@@ -234,15 +240,14 @@ TEST_F(WizardPage, FinishShowsWhatStopsItAndAnswersNothing)
     wizard->state().setManualProfile({arc});
     goToStep(7);
     click(wizard, "wizardNext");
-    ASSERT_TRUE(ui::TopToastEntry::current());
-    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_postFailed"));
+    EXPECT_EQ(toast(), QStringLiteral("lathe.wz_postFailed"));
     EXPECT_TRUE(answers.empty());
     EXPECT_EQ(wizard->state().currentStep, 7) << "the wizard stays open";
     wizard->state().clearProfile();
     wizard->state().setProgramFromEditor("G0 X20 Z2\nM30");
     wizard->state().rawLength = 15.0;
     click(wizard, "wizardNext");
-    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_gripLongerThanBar"));
+    EXPECT_EQ(toast(), QStringLiteral("lathe.wz_gripLongerThanBar"));
     EXPECT_TRUE(answers.empty());
 }
 
@@ -267,8 +272,7 @@ TEST_F(WizardPage, ASlidingHeadstockOnAControlWithoutBarFeedIsRefusedAtFinish)
     wizard->state().setMachineType(WizardMachineType::fantinaMobile);
     goToStep(7);
     click(wizard, "wizardNext");
-    ASSERT_TRUE(ui::TopToastEntry::current());
-    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_noBarFeed"));
+    EXPECT_EQ(toast(), QStringLiteral("lathe.wz_noBarFeed"));
     EXPECT_TRUE(answers.empty());
     EXPECT_EQ(wizard->state().currentStep, 7) << "the wizard stays open";
     EXPECT_FALSE(wizard->state().channel1Program);
@@ -325,8 +329,7 @@ TEST_F(WizardPage, TheProgramNameIsTheNextFreeOneOfThatMachinesLibrary)
 TEST_F(WizardPage, TheHandWrittenProgramIsTheOneTheLatheGets)
 {
     goToStep(5);
-    click(wizard, "profileGCode");
-    QDialog* editor = dialog("programEditorDialog");
+    QDialog* editor = opens("profileGCode", "programEditorDialog");
     ASSERT_TRUE(editor);
     auto* text = editor->findChild<QPlainTextEdit*>(QStringLiteral("programText"));
     EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("O0001 (PROGRAMMA TORNIO)\n")));
@@ -350,8 +353,7 @@ TEST_F(WizardPage, TheHandWrittenProgramIsTheOneTheLatheGets)
 TEST_F(WizardPage, TypedPointsBecomeTheProfileAndDeleteAsks)
 {
     goToStep(5);
-    click(wizard, "profileManual");
-    QDialog* d = dialog("manualProfileDialog");
+    QDialog* d = opens("profileManual", "manualProfileDialog");
     ASSERT_TRUE(d);
     EXPECT_EQ(find<QLineEdit>(d, "fieldX")->text(), QStringLiteral("50.00"));
     click(d, "manualCreate");
@@ -361,8 +363,7 @@ TEST_F(WizardPage, TypedPointsBecomeTheProfileAndDeleteAsks)
     EXPECT_FALSE(dialog("manualProfileDialog"));
     ASSERT_EQ(wizard->state().profileSegments.size(), 1u);
     EXPECT_DOUBLE_EQ(wizard->state().profileSegments[0].endZ, 10.0);
-    click(wizard, "profileDelete");
-    QDialog* ask = dialog("wizardConfirm");
+    QDialog* ask = opens("profileDelete", "wizardConfirm");
     ASSERT_TRUE(ask);
     click(ask, "confirmCancel");
     EXPECT_TRUE(wizard->state().hasProfile());
@@ -419,11 +420,10 @@ TEST_F(WizardPage, AFileThatIsNoDxfIsRefusedPlainly)
     goToStep(5);
     wizard->importDxfFile(home.root() + QStringLiteral("/shaft.dxf.txt"));
     pump();
-    ASSERT_TRUE(ui::TopToastEntry::current());
-    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wizard_dxfWrongExtension"));
+    EXPECT_EQ(toast(), QStringLiteral("lathe.wizard_dxfWrongExtension"));
     wizard->importDxfFile(home.root() + QStringLiteral("/missing.dxf"));
     pump();
-    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wizard_dxfImportError"));
+    EXPECT_EQ(toast(), QStringLiteral("lathe.wizard_dxfImportError"));
     EXPECT_FALSE(wizard->state().hasProfile());
 }
 
@@ -441,7 +441,7 @@ TEST_F(WizardPage, ADrawingWithoutCurvesSaysItGivesNoProfile)
     ASSERT_TRUE(wizard->state().dxfProfile);
     EXPECT_EQ(wizard->state().dxfProfile->entityCount, 2u);
     EXPECT_FALSE(wizard->state().hasProfile());
-    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_dxfNoProfile"));
+    EXPECT_EQ(toast(), QStringLiteral("lathe.wz_dxfNoProfile"));
     EXPECT_TRUE(find<QWidget>(wizard, "dxfPreview")) << "the drawing is shown";
     EXPECT_FALSE(find<QLabel>(wizard, "profileBanner"));
     EXPECT_TRUE(find<QLabel>(wizard, "noProfileBanner"));
@@ -520,7 +520,7 @@ TEST_F(WizardPage, TheDxfImportShowsItsProgressAndCancelLeavesTheStepUsable)
     ASSERT_TRUE(wizard->state().hasProfile());
     EXPECT_EQ(wizard->state().profileSegments.size(), 2u);
     EXPECT_FALSE(find<QWidget>(wizard, "dxfProgress"));
-    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wizard_dxfImportedSuccess"));
+    EXPECT_EQ(toast(), QStringLiteral("lathe.wizard_dxfImportedSuccess"));
 
     // Leaving the step while a drawing is read drops it.
     click(wizard, "profileClear");
@@ -565,7 +565,7 @@ TEST_F(WizardPage, APhotoIsCopiedAnalysedOffTheUiThreadAndGivesNoProfile)
     EXPECT_NE(QString::fromStdString(*wizard->state().drawingImagePath), picked);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(*wizard->state().drawingImagePath)));
     EXPECT_EQ(wizard->state().profileStatus(), ProfileStatus::analysed);
-    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_photoLines"));
+    EXPECT_EQ(toast(), QStringLiteral("lathe.wz_photoLines"));
     // The step pictures the photo in place of the source cards: the sheet's
     // white with the band's black across its middle.
     EXPECT_FALSE(find(wizard, "profileGallery"));
@@ -633,8 +633,7 @@ TEST_F(WizardPage, PhotosAreSizedFromTheirHeaderAndOnlyTheLastOneAnswers)
     ASSERT_TRUE(huge.save(picked));
     huge = QImage();
     click(wizard, "profileGallery");
-    ASSERT_TRUE(ui::TopToastEntry::current());
-    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_photoTooLarge"));
+    EXPECT_EQ(toast(), QStringLiteral("lathe.wz_photoTooLarge"));
     EXPECT_FALSE(wizard->state().isAnalyzingImage);
     EXPECT_FALSE(wizard->state().drawingImagePath);
     EXPECT_FALSE(QDir(services.folders.documents + QStringLiteral("/wizard_images")).exists()
@@ -670,7 +669,7 @@ TEST_F(WizardPage, PhotosAreSizedFromTheirHeaderAndOnlyTheLastOneAnswers)
     ASSERT_TRUE(wizard->state().imageAnalysis);
     EXPECT_GE(wizard->state().imageAnalysis->linesDetected, 1)
         << "the band's line, not the black sheet's none";
-    EXPECT_EQ(ui::TopToastEntry::current()->message(), QStringLiteral("lathe.wz_photoLines"));
+    EXPECT_EQ(toast(), QStringLiteral("lathe.wz_photoLines"));
 
     // The picture is decoded once: every later rebuild of the steps shows it
     // without reading the file again.
@@ -766,6 +765,19 @@ struct ThemedWizard : ::testing::Test {
                 return d;
         return nullptr;
     }
+    // The dialog of that name that `button` of the wizard's `step` opens.
+    QDialog* openFromStep(int step, const char* button, const char* name)
+    {
+        wizard->state().currentStep = step;
+        wizard->refresh();
+        pump();
+        auto* b = wizard->findChild<QPushButton*>(QLatin1String(button));
+        if (!b)
+            return nullptr;
+        b->click();
+        pump();
+        return shownDialog(name);
+    }
 };
 
 TEST_F(ThemedWizard, EveryStepAndDialogReadsInBothThemesAndFollowsTheSwitch)
@@ -799,28 +811,14 @@ TEST_F(ThemedWizard, EveryStepAndDialogReadsInBothThemesAndFollowsTheSwitch)
                        QStringLiteral("app bar"), 1);
 
         // A dialog is a window of its own: the theme is put on it too.
-        wizard->state().currentStep = 4;
-        wizard->refresh();
-        pump();
-        auto* chip = wizard->findChild<QPushButton*>(QStringLiteral("diameterChip"));
-        ASSERT_TRUE(chip);
-        chip->click();
-        pump();
-        QDialog* d = shownDialog("wizardValueDialog");
+        QDialog* d = openFromStep(4, "diameterChip", "wizardValueDialog");
         ASSERT_TRUE(d);
         expectReadable(d, d, dark, QStringLiteral("value dialog"));
         d->reject();
         pump();
 
         // The typed profile's list scrolls on the dialog's own ground.
-        wizard->state().currentStep = 5;
-        wizard->refresh();
-        pump();
-        auto* manual = wizard->findChild<QPushButton*>(QStringLiteral("profileManual"));
-        ASSERT_TRUE(manual);
-        manual->click();
-        pump();
-        d = shownDialog("manualProfileDialog");
+        d = openFromStep(5, "profileManual", "manualProfileDialog");
         ASSERT_TRUE(d);
         expectReadable(d, d, dark, QStringLiteral("manual profile dialog"));
         auto* list = d->findChild<QScrollArea*>();

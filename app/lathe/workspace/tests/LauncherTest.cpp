@@ -6,7 +6,7 @@
 #include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/workspace/ToolLibrary.h"
 #include "app/lathe/workspace/TornioLauncher.h"
-#include "tests/support/TempPreferences.h"
+#include "app/lathe/workspace/tests/LatheOnManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,8 @@ using namespace dorvilex::lathe::workspace;
 
 namespace {
 
-struct LauncherFixture : ::testing::Test {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences prefs{clock};
+struct LauncherFixture : test_support::LatheOnManualClock {
     core::Folders folders = prefs.home().folders();
-    LatheState state{clock};
     lathe::ViewSettings settings{prefs.store()};
     ToolLibraries libraries{state, folders, clock};
     std::vector<std::string> assetsRead;

@@ -6,7 +6,7 @@
 #include "app/lathe/workspace/WorkspaceLifecycle.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
-#include "tests/support/TempPreferences.h"
+#include "app/lathe/workspace/tests/LatheOnManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,7 @@ namespace {
 
 const QString kPaused = QStringLiteral("window.setViewerPaused && window.setViewerPaused(");
 
-struct LifecycleFixture : ::testing::Test {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences prefs{clock};
-    LatheState state{clock};
+struct LifecycleFixture : test_support::LatheOnManualClock {
     LatheWorkspace ws{state, prefs.store(), clock};
     viewer::ViewerFocusStack stack;
     QStringList page;

@@ -5,7 +5,7 @@
 #include "app/lathe/machine/DemoSetups.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/workspace/LatheWorkspace.h"
-#include "tests/support/TempPreferences.h"
+#include "app/lathe/workspace/tests/LatheOnManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,7 @@ using namespace dorvilex::lathe::workspace;
 
 namespace {
 
-struct WorkspaceFixture : ::testing::Test {
-    core::ManualScheduler clock;
-    dorvilex::testing::TempPreferences prefs{clock};
-    LatheState state{clock};
+struct WorkspaceFixture : test_support::LatheOnManualClock {
     LatheWorkspace ws{state, prefs.store(), clock};
     std::vector<std::string> scripts;
 

@@ -27,6 +27,16 @@ struct FrameRig {
         frames.paint(p, scene, {400, 300}, 1.0);
     }
     bool inked(int x, int y) const { return qGray(image.pixel(x, y)) < 128; }
+    // The line moved from y 50 to y 250 and the frame painted: it shows
+    // where it now is, after `rebuilds` drawings of the layer in all.
+    void moveLineDownAndExpect(const CanvasScene& scene, int rebuilds)
+    {
+        drawing.elements[0].points = {{100, 250}, {300, 250}};
+        paint(scene);
+        EXPECT_EQ(frames.rebuilds(), rebuilds);
+        EXPECT_FALSE(inked(200, 50));
+        EXPECT_TRUE(inked(200, 250));
+    }
 };
 
 TEST(CanvasFrameCache, TheDrawingLayerIsDrawnAgainOnlyWhenItChanges)
@@ -40,11 +50,7 @@ TEST(CanvasFrameCache, TheDrawingLayerIsDrawnAgainOnlyWhenItChanges)
     EXPECT_EQ(rig.frames.rebuilds(), 1);
     EXPECT_TRUE(rig.inked(200, 50));
 
-    rig.drawing.elements[0].points = {{100, 250}, {300, 250}};
-    rig.paint(scene);
-    EXPECT_EQ(rig.frames.rebuilds(), 2);
-    EXPECT_FALSE(rig.inked(200, 50));
-    EXPECT_TRUE(rig.inked(200, 250));
+    rig.moveLineDownAndExpect(scene, 2);
 }
 
 TEST(CanvasFrameCache, HidingTheLayerTakesTheElementOffTheFrame)
@@ -76,11 +82,7 @@ TEST(CanvasFrameCache, ADraggedElementIsDrawnOverTheStillLayer)
     rig.paint(scene);
     EXPECT_TRUE(rig.inked(200, 50));
     // Moving the hidden element keeps the layer and draws it where it is.
-    rig.drawing.elements[0].points = {{100, 250}, {300, 250}};
-    rig.paint(scene);
-    EXPECT_EQ(rig.frames.rebuilds(), 1);
-    EXPECT_FALSE(rig.inked(200, 50));
-    EXPECT_TRUE(rig.inked(200, 250));
+    rig.moveLineDownAndExpect(scene, 1);
 }
 
 }  // namespace

@@ -130,6 +130,17 @@ struct PrintFixture : ::testing::Test {
         QApplication::processEvents();
     }
     QDialog* dialog(const char* name) const { return testing::shownDialog(name, editor.get()); }
+    // Runs `command` with the file dialog answering `path` (and keeping the
+    // name it proposed in `proposed`); the title block it shows first.
+    QDialog* titleBlockOf(const char* command, const QString& path, QString& proposed)
+    {
+        editor->choosePdfPath = [path, &proposed](const QString& p) {
+            proposed = p;
+            return path;
+        };
+        editor->runCommand(command);
+        return dialog("titleBlockDialog");
+    }
 };
 
 TEST_F(PrintFixture, SavePdfWritesTheSheetAsAJobWithProgress)
@@ -139,12 +150,7 @@ TEST_F(PrintFixture, SavePdfWritesTheSheetAsAJobWithProgress)
     EXPECT_TRUE(editor->commandIds().contains(QStringLiteral("save_pdf")));
     QString proposed;
     const QString path = dir.filePath(QStringLiteral("tavola"));
-    editor->choosePdfPath = [&](const QString& p) {
-        proposed = p;
-        return path;
-    };
-    editor->runCommand("save_pdf");
-    QDialog* block = dialog("titleBlockDialog");
+    QDialog* block = titleBlockOf("save_pdf", path, proposed);
     ASSERT_TRUE(block);
     block->findChild<QLineEdit*>("cartiglioTitleField")->setText(QStringLiteral("Albero Ø30 ± 0,05"));
     block->findChild<QLineEdit*>("cartiglioMaterial")->setText(QStringLiteral("C45 bonificato"));
@@ -202,12 +208,7 @@ TEST_F(PrintFixture, PrintingOffersToShareTheSheetAsAFile)
     editor->runCommand("sample");
     QString proposed;
     const QString path = dir.filePath(QStringLiteral("condiviso.pdf"));
-    editor->choosePdfPath = [&](const QString& p) {
-        proposed = p;
-        return path;
-    };
-    editor->runCommand("print");
-    QDialog* block = dialog("titleBlockDialog");
+    QDialog* block = titleBlockOf("print", path, proposed);
     ASSERT_TRUE(block);
     ASSERT_TRUE(block->findChild<QPushButton*>("printPdf"));
     EXPECT_EQ(block->findChild<QPushButton*>("printPdf")->text(), QStringLiteral("lathe.cadcam_btnPrintPdf"));

@@ -1,4 +1,5 @@
 #include "app/lathe_cam/cad_port/LatheCadPost.h"
+#include "app/lathe_cam/post/tests/ProfileSegments.h"
 
 #include <gtest/gtest.h>
 
@@ -7,24 +8,26 @@
 namespace dorvilex::lathe_cam {
 namespace {
 
-cad::ContourSegment line(double x0, double z0, double x1, double z1)
-{
-    cad::ContourSegment s;
-    s.startX = x0;
-    s.startZ = z0;
-    s.endX = x1;
-    s.endZ = z1;
-    return s;
-}
-
 // A Ø20 × 20 mm step on a Ø30 × 40 bar.
 lathe_cad::LatheCamRequest stepRequest()
 {
     lathe_cad::LatheCamRequest r;
-    r.outerProfile = {line(0, 0, 20, 0), line(20, 0, 20, -20), line(20, -20, 30, -20)};
+    r.outerProfile = {ln(0, 0, 20, 0), ln(20, 0, 20, -20), ln(20, -20, 30, -20)};
     r.rawDiameter = 30;
     r.rawLength = 40;
     r.dialect = "fanuc";
+    return r;
+}
+
+// The step as the form sends it for `dialect`: program 1234, roughing with
+// tool 7 and finishing with tool 4.
+lathe_cad::LatheCamRequest numberedStep(const char* dialect)
+{
+    lathe_cad::LatheCamRequest r = stepRequest();
+    r.dialect = dialect;
+    r.programNumber = "1234";
+    r.roughTool = 7;
+    r.finishTool = 4;
     return r;
 }
 
@@ -35,11 +38,7 @@ LatheCadPost post()
 
 TEST(LatheCadPostTest, TheFormsNumberAndToolsReachTheProgram)
 {
-    lathe_cad::LatheCamRequest r = stepRequest();
-    r.programNumber = "1234";
-    r.roughTool = 7;
-    r.finishTool = 4;
-    const auto outcome = post().generate(r);
+    const auto outcome = post().generate(numberedStep("fanuc"));
     ASSERT_TRUE(outcome.program) << outcome.error;
     const std::string& text = *outcome.program;
     // Fanuc: O-number with the channel's suffix, T with the tool and its offset.
@@ -69,12 +68,7 @@ TEST(LatheCadPostTest, ASiemensOrHeidenhainControlGetsItsOwnProgram)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialect);
-        lathe_cad::LatheCamRequest r = stepRequest();
-        r.dialect = c.dialect;
-        r.programNumber = "1234";
-        r.roughTool = 7;
-        r.finishTool = 4;
-        const auto outcome = post().generate(r);
+        const auto outcome = post().generate(numberedStep(c.dialect));
         ASSERT_TRUE(outcome.program) << outcome.error;
         const std::string& text = *outcome.program;
         std::size_t at = 0;

@@ -2,6 +2,7 @@
 // step wider each, stopping the allowance short of every step and bottom of
 // the wall, a finishing pass along the drawn wall, and bounded input.
 #include "app/lathe_cam/post/InternalTurningWriter.h"
+#include "app/lathe_cam/post/tests/ProfileSegments.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +13,6 @@ namespace {
 
 using cad::ContourSegment;
 using cad::ContourSegmentType;
-
-ContourSegment ln(double x0, double z0, double x1, double z1)
-{
-    ContourSegment s;
-    s.startX = x0;
-    s.startZ = z0;
-    s.endX = x1;
-    s.endZ = z1;
-    return s;
-}
-
-ContourSegment arc(double x0, double z0, double x1, double z1, double cx, double cz, std::optional<bool> cw)
-{
-    ContourSegment s = ln(x0, z0, x1, z1);
-    s.type = ContourSegmentType::arc;
-    s.centerX = cx;
-    s.centerZ = cz;
-    s.clockwise = cw;
-    return s;
-}
 
 InternalTurningOptions bore20()
 {

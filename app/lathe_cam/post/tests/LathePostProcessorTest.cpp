@@ -1,6 +1,7 @@
 // The post's program frame and sections, against the blocks worked by hand
 // for small parts; the faults found in the first version stay mended.
 #include "app/lathe_cam/post/LathePostProcessor.h"
+#include "app/lathe_cam/post/tests/ProfileSegments.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,6 @@
 
 namespace dorvilex::lathe_cam {
 namespace {
-
-ContourSegment ln(double x0, double z0, double x1, double z1)
-{
-    ContourSegment s;
-    s.startX = x0;
-    s.startZ = z0;
-    s.endX = x1;
-    s.endZ = z1;
-    return s;
-}
 
 // A Ø50 × 100 bar turned to Ø40 over 60 mm.
 LathePostInput shaft(const char* dialect)

@@ -1,20 +1,11 @@
 // Groove detection and bridging on small drawn profiles.
 #include "app/lathe_cam/post/PostPartGeometry.h"
+#include "app/lathe_cam/post/tests/ProfileSegments.h"
 
 #include <gtest/gtest.h>
 
 namespace dorvilex::lathe_cam {
 namespace {
-
-ContourSegment ln(double x0, double z0, double x1, double z1)
-{
-    ContourSegment s;
-    s.startX = x0;
-    s.startZ = z0;
-    s.endX = x1;
-    s.endZ = z1;
-    return s;
-}
 
 TEST(PostPartGeometry, ARectangularGrooveIsFoundAndBridged)
 {

@@ -113,27 +113,31 @@ TEST(ImageAnalysis, AHorizontalLineIsFoundAndClippedOnTheSides)
     EXPECT_TRUE(found);
 
     // θ = 90°: the left and right borders only; θ = 0°: top and bottom only.
-    const std::optional<DetectedLine> flat = clipLineToImage({90, 40.0, 120}, w, h);
-    ASSERT_TRUE(flat);
-    EXPECT_DOUBLE_EQ(flat->x1, 0.0);
-    EXPECT_NEAR(flat->y1, 40.0, 1e-9);
-    EXPECT_DOUBLE_EQ(flat->x2, 200.0);
-    EXPECT_NEAR(flat->y2, 40.0, 1e-9);
-    EXPECT_DOUBLE_EQ(flat->confidence, 1.0);
-    const std::optional<DetectedLine> upright = clipLineToImage({0, 30.0, 50}, w, h);
-    ASSERT_TRUE(upright);
-    EXPECT_DOUBLE_EQ(upright->x1, 30.0);
-    EXPECT_DOUBLE_EQ(upright->y1, 0.0);
-    EXPECT_DOUBLE_EQ(upright->x2, 30.0);
-    EXPECT_DOUBLE_EQ(upright->y2, 100.0);
-    EXPECT_DOUBLE_EQ(upright->confidence, 0.5);
-    // Through the top-left corner: the corner twice, a line of no length.
-    const std::optional<DetectedLine> corner = clipLineToImage({45, 0.0, 60}, w, h);
-    ASSERT_TRUE(corner);
-    EXPECT_DOUBLE_EQ(corner->x1, 0.0);
-    EXPECT_DOUBLE_EQ(corner->y1, 0.0);
-    EXPECT_DOUBLE_EQ(corner->x2, 0.0);
-    EXPECT_DOUBLE_EQ(corner->y2, 0.0);
+    // Through the top-left corner: the corner twice, a line of no length. A
+    // flat line's Y comes through a sine and a cosine, so it is near, not equal.
+    struct Clip {
+        const char* what;
+        HoughPeak peak;
+        DetectedLine ends;
+        double yTolerance;
+    };
+    const Clip clips[] = {{"flat", {90, 40.0, 120}, {0.0, 40.0, 200.0, 40.0, 1.0}, 1e-9},
+                          {"upright", {0, 30.0, 50}, {30.0, 0.0, 30.0, 100.0, 0.5}, 0},
+                          {"corner", {45, 0.0, 60}, {0.0, 0.0, 0.0, 0.0, 0.6}, 0}};
+    for (const Clip& c : clips) {
+        SCOPED_TRACE(c.what);
+        const std::optional<DetectedLine> line = clipLineToImage(c.peak, w, h);
+        ASSERT_TRUE(line);
+        EXPECT_DOUBLE_EQ(line->x1, c.ends.x1);
+        EXPECT_DOUBLE_EQ(line->x2, c.ends.x2);
+        for (const auto& [got, want] : {std::pair{line->y1, c.ends.y1}, std::pair{line->y2, c.ends.y2}}) {
+            if (c.yTolerance > 0)
+                EXPECT_NEAR(got, want, c.yTolerance);
+            else
+                EXPECT_DOUBLE_EQ(got, want);
+        }
+        EXPECT_DOUBLE_EQ(line->confidence, c.ends.confidence);
+    }
     EXPECT_FALSE(clipLineToImage({90, 500.0, 60}, w, h));
 }
 

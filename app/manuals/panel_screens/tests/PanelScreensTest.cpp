@@ -3,6 +3,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/manuals/panel/PanelZoom.h"
+#include "app/manuals/panel_screens/tests/DarkRoot.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/viewer/server/AssetBundle.h"
@@ -232,20 +233,16 @@ TEST_F(PanelFixture, ThePageIsOutOfSightUntilItsZoomIsInPlace)
 // Built before it sits in a window; the bar takes the window's theme once shown.
 TEST_F(PanelFixture, TheTitleBarFollowsTheThemeOfItsWindow)
 {
-    ui::ThemeProvider theme{prefs};
-    theme.setThemeMode(ui::ThemeMode::dark);
-    QWidget root;
-    ui::ProviderScope::provide(&root, &theme);
-    auto* column = new QVBoxLayout(&root);
+    DarkRoot window(prefs);
     auto* page = new OperatorPanelPage(context, QStringLiteral("Pannello"));
     QWidget* bar = page->findChild<QWidget*>("panelTitleBar");
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->styleSheet().contains("#f2f4f7"));
-    column->addWidget(page);
-    root.resize(800, 600);
-    root.show();
+    window.column->addWidget(page);
+    window.root.resize(800, 600);
+    window.root.show();
     EXPECT_TRUE(bar->styleSheet().contains("#101a33")) << bar->styleSheet().toStdString();
-    theme.setThemeMode(ui::ThemeMode::light);
+    window.theme.setThemeMode(ui::ThemeMode::light);
     page->hide();
     page->show();
     EXPECT_TRUE(bar->styleSheet().contains("#f2f4f7"));

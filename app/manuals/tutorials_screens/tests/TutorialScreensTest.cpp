@@ -3,6 +3,7 @@
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/crash/CrashReporting.h"
+#include "app/manuals/panel_screens/tests/DarkRoot.h"
 #include "app/manuals/tutorials/TutorialProgressStore.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
@@ -199,21 +200,41 @@ TEST_F(ScreensFixture, ThePlayerShowsItsEmptyStateWithoutAVideoAndClosesBackToTh
 // The page is made before it has a window; its bar follows the window's theme once shown.
 TEST_F(ScreensFixture, TheBarTakesTheThemeOfTheWindowItIsShownIn)
 {
-    ui::ThemeProvider theme{prefs};
-    theme.setThemeMode(ui::ThemeMode::dark);
-    QWidget root;
-    ui::ProviderScope::provide(&root, &theme);
-    auto* column = new QVBoxLayout(&root);
-    auto* darkNav = new ui::Navigator(QStringLiteral("dark"), &root);
-    column->addWidget(darkNav);
+    DarkRoot window(prefs);
+    auto* darkNav = new ui::Navigator(QStringLiteral("dark"), &window.root);
+    window.column->addWidget(darkNav);
     auto* screen = new TutorialsScreen(context, {"all", "Video"});
     darkNav->push(screen, "tutorials");
-    root.resize(600, 600);
-    root.show();
+    window.root.resize(600, 600);
+    window.root.show();
     waitUntil([&] { return !screen->loading(); });
     EXPECT_TRUE(screen->findChild<QLabel*>("tutorialsTitle")->styleSheet().contains("#ffffffff"))
         << screen->findChild<QLabel*>("tutorialsTitle")->styleSheet().toStdString();
 }
+
+// The lathe's videos on a navigator of the player's size, loaded from the
+// backend that DORVILEX_BACKEND_URL names when it is made.
+struct ServedTutorials {
+    QTemporaryDir dir;
+    core::PreferencesStore prefs{dir.path() + "/p.json", core::defaultScheduler()};
+    core::HttpClient http{core::defaultScheduler()};
+    core::CrashReporting reporter{core::defaultScheduler()};
+    TutorialsClient client{http, reporter};
+    TutorialScreensContext context{client, prefs, core::defaultScheduler(),
+                                   [](std::function<void(bool)> done) { done(false); },
+                                   [](const QWidget*, const QString&) {}};
+    ui::Navigator nav{QStringLiteral("player")};
+    TutorialsScreen* screen = nullptr;
+
+    ServedTutorials()
+    {
+        nav.resize(960, 600);
+        nav.show();
+        screen = new TutorialsScreen(context, {"tornio", "Video"});
+        nav.push(screen, "tutorials");
+        waitUntil([&] { return !screen->loading(); }, 20'000);
+    }
+};
 
 // The real chain a user runs: the local backend serves the catalogue and one of
 // our own videos, the player page plays it in the web view (no sound server,
@@ -225,20 +246,8 @@ TEST(TutorialPlayerOnTheLocalBackend, PlaysAServedVideoAndSavesItsProgress)
     tools::LocalBackend backend(dorvilex::testing::localBackendOptions(data.path()));
     ASSERT_TRUE(backend.start());
     testing::ScopedEnv env("DORVILEX_BACKEND_URL", backend.baseUrl().toUtf8());
-    QTemporaryDir dir;
-    core::PreferencesStore prefs{dir.path() + "/p.json", core::defaultScheduler()};
-    core::HttpClient http{core::defaultScheduler()};
-    core::CrashReporting reporter{core::defaultScheduler()};
-    TutorialsClient client{http, reporter};
-    TutorialScreensContext context{client, prefs, core::defaultScheduler(),
-                                   [](std::function<void(bool)> done) { done(false); },
-                                   [](const QWidget*, const QString&) {}};
-    ui::Navigator nav{QStringLiteral("player")};
-    nav.resize(960, 600);
-    nav.show();
-    auto* screen = new TutorialsScreen(context, {"tornio", "Video"});
-    nav.push(screen, "tutorials");
-    waitUntil([&] { return !screen->loading(); }, 20'000);
+    ServedTutorials served;
+    TutorialsScreen* screen = served.screen;
     ASSERT_FALSE(screen->error());
     ASSERT_FALSE(screen->cards().empty());
     // Each card shows its video's preview picture, fetched from the backend.
@@ -255,7 +264,7 @@ TEST(TutorialPlayerOnTheLocalBackend, PlaysAServedVideoAndSavesItsProgress)
     for (QWidget* t : thumbnails)
         EXPECT_EQ(t->property("pictureSize").toSize(), preview.size());
     screen->openPlayer(0);
-    auto* player = qobject_cast<TutorialPlayerScreen*>(nav.topPage());
+    auto* player = qobject_cast<TutorialPlayerScreen*>(served.nav.topPage());
     ASSERT_NE(player, nullptr);
     auto* view = player->findChild<QWebEngineView*>("tutorialPlayerView");
     ASSERT_NE(view, nullptr);
@@ -322,7 +331,8 @@ TEST(TutorialPlayerOnTheLocalBackend, PlaysAServedVideoAndSavesItsProgress)
     EXPECT_LT(sought.value("t").toDouble(), target + 6.0);
     EXPECT_EQ(sought.value("e").toInt(), 0) << "media error after the seek";
     // Saved every 3 s while it plays: the position and the real length.
-    const std::optional<TutorialProgress> saved = readTutorialProgress(prefs, "dvx-lathe-first-program");
+    const std::optional<TutorialProgress> saved
+        = readTutorialProgress(served.prefs, "dvx-lathe-first-program");
     ASSERT_TRUE(saved);
     EXPECT_GE(saved->w, 1);
     EXPECT_GE(saved->t, 20);
@@ -345,23 +355,11 @@ TEST(TutorialPlayerOnTheLocalBackend, InTheViewerHostItPlaysAndARetryResumesAfte
     testing::ScopedEnv host("DORVILEX_VIEWER_HOST",
                             (dorvilex::testing::binDir() + "/dorvilex-viewer-host").toUtf8());
     ASSERT_TRUE(viewer::viewerPagesHosted());
-    QTemporaryDir dir;
-    core::PreferencesStore prefs{dir.path() + "/p.json", core::defaultScheduler()};
-    core::HttpClient http{core::defaultScheduler()};
-    core::CrashReporting reporter{core::defaultScheduler()};
-    TutorialsClient client{http, reporter};
-    TutorialScreensContext context{client, prefs, core::defaultScheduler(),
-                                   [](std::function<void(bool)> done) { done(false); },
-                                   [](const QWidget*, const QString&) {}};
-    ui::Navigator nav{QStringLiteral("player")};
-    nav.resize(960, 600);
-    nav.show();
-    auto* screen = new TutorialsScreen(context, {"tornio", "Video"});
-    nav.push(screen, "tutorials");
-    waitUntil([&] { return !screen->loading(); }, 20'000);
+    ServedTutorials served;
+    TutorialsScreen* screen = served.screen;
     ASSERT_FALSE(screen->cards().empty());
     screen->openPlayer(0);
-    auto* player = qobject_cast<TutorialPlayerScreen*>(nav.topPage());
+    auto* player = qobject_cast<TutorialPlayerScreen*>(served.nav.topPage());
     ASSERT_NE(player, nullptr);
     auto* place = player->findChild<viewer::RestartablePage*>("tutorialPlayerPage");
     ASSERT_NE(place, nullptr);

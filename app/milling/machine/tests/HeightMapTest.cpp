@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <optional>
+#include <string>
 
 namespace dorvilex::milling {
 namespace {
@@ -430,6 +433,93 @@ TEST(HeightMap, AFlatCutterGoingOnAlongAChainCutsAsEachPieceAlone)
     }
 }
 
+// A piece that goes on along a chain visits only the crescent it newly
+// sweeps, over the ground the pieces before it left; with the chain forgotten
+// before every piece each sweeps all the cells under its cutter. Over a
+// spiral that runs over its own cut ground turn after turn, a raster that
+// turns back at the end of each line and a sawtooth line, for flat, bull
+// nose, ball and cone cutters, both must leave the same grid to the bit and
+// mark the same window. Under a flat cutter they also report the same pieces
+// as cutting; under a profile a full sweep recuts cells the profile leaves a
+// float's step above itself, for nothing, and counts those pieces as cuts.
+TEST(HeightMap, ACrescentSweepCutsAsTheFullSweepOfEachPiece)
+{
+    struct Path {
+        const char* name;
+        std::vector<Piece> pieces;
+    };
+    // The long spiral of the whole-process timing, a line a piece, shortened:
+    // 1 mm wider a turn, so a D12 passes over each place about twelve times.
+    Chain spiral{{}, 1, 0, -1};
+    for (int k = 1; k <= 4000; ++k) {
+        const double r = 1.0 + 34.0 * k / 4000, a = 0.05 * k;
+        spiral.to(r * std::cos(a), r * std::sin(a), -1);
+    }
+    // Lines 1.5 mm apart along X, back and forth, in 0.5 mm pieces, over the
+    // plate's edges.
+    Chain raster{{}, -52, -30, -2};
+    for (int line = 0; line < 40; ++line) {
+        const double dir = line % 2 ? -1.0 : 1.0;
+        for (int k = 0; k < 208; ++k)
+            raster.to(raster.x + dir * 0.5, raster.y, -2);
+        raster.to(raster.x, raster.y + 1.5, -2);
+    }
+    // Short zigs and zags of different lengths, across X and back.
+    Chain sawtooth{{}, -30, 0, -1.5};
+    for (int k = 0; k < 300; ++k)
+        sawtooth.to(sawtooth.x + (k % 3 ? 0.45 : 0.2), sawtooth.y + (k % 2 ? 0.7 : -0.8), -1.5);
+    for (int k = 0; k < 300; ++k)
+        sawtooth.to(sawtooth.x - (k % 4 ? 0.3 : 0.55), sawtooth.y + (k % 2 ? -0.9 : 0.6), -1.5);
+    const Path paths[] = {{"spiral", spiral.path}, {"raster", raster.path}, {"sawtooth", sawtooth.path}};
+    struct Cutter {
+        const char* name;
+        MillingToolType type;
+        double radius, corner, tip;
+        bool flat;
+    } cutters[] = {
+        {"D12 end mill", MillingToolType::endMill, 6, 0, 0, true},
+        {"D3 end mill", MillingToolType::endMill, 1.5, 0, 0, true},
+        {"D12 bull nose", MillingToolType::endMill, 6, 2, 0, false},
+        {"R4 ball", MillingToolType::ballEndMill, 4, 0, 0, false},
+        {"D10 chamfer", MillingToolType::chamferMill, 5, 0, 90, false},
+    };
+    for (const Path& path : paths) {
+        for (const Cutter& c : cutters) {
+            SCOPED_TRACE(std::string(path.name) + ", " + c.name);
+            HeightMap crescent = HeightMap::forBlock(100, 100, 70, -50, -50, -70);
+            crescent.clearDirty();
+            HeightMap full = crescent;
+            double along = 0, whole = 0;
+            int differentCuts = 0;
+            for (const Piece& p : path.pieces) {
+                const bool a = crescent.cutSegment(nullptr, c.type, c.corner, c.radius, c.tip, p.x0, p.x1,
+                                                   p.y0, p.y1, p.z0, p.z1);
+                along += crescent.lastRemovedVolume();
+                full.forgetLastCut();
+                const bool b = full.cutSegment(nullptr, c.type, c.corner, c.radius, c.tip, p.x0, p.x1, p.y0,
+                                               p.y1, p.z0, p.z1);
+                whole += full.lastRemovedVolume();
+                differentCuts += a != b;
+            }
+            ASSERT_GT(whole, 400.0);
+            // The recuts for nothing leave the volumes apart by far less than a cell.
+            EXPECT_NEAR(along, whole, 1e-6 * whole);
+            if (c.flat) {
+                EXPECT_EQ(differentCuts, 0);
+                EXPECT_EQ(crescent.version(), full.version());
+            }
+            ASSERT_EQ(crescent.heights().size(), full.heights().size());
+            int differing = 0;
+            for (std::size_t k = 0; k < full.heights().size(); ++k)
+                differing += std::bit_cast<std::uint32_t>(crescent.heights()[k])
+                             != std::bit_cast<std::uint32_t>(full.heights()[k]);
+            EXPECT_EQ(differing, 0);
+            EXPECT_EQ((std::array{crescent.i0(), crescent.i1(), crescent.j0(), crescent.j1()}),
+                      (std::array{full.i0(), full.i1(), full.j0(), full.j1()}));
+        }
+    }
+}
+
 // A cutter beside the plate stands in what its cells hold: after a cut 10 mm
 // deep along the edge, with the axis 2 mm off the plate, the covered cells
 // stand no higher than the cut, whatever the cutter's profile; on uncut
@@ -472,6 +562,25 @@ TEST(HeightMap, ALevelLineCutsExactlyTheCellsWithinTheRadiusOfItsPath)
     }
     expectRows(pieces);
     EXPECT_NEAR(removed, 180.0, 1e-9);
+}
+
+// A flat cutter's rim: a D10 plunged at the centre of cell (10, 10) of 1 mm
+// cells cuts the cells whose centres lie at most 5 mm away, those exactly on
+// the rim (3-4-5 and 5-0 offsets) included: the 81 whole offsets (a, b) with
+// a² + b² ≤ 25, 81 mm³ at 1 mm deep. Beside the cut, the cells of one row
+// are read back one by one.
+TEST(HeightMap, AFlatCutterCutsTheCellsOnItsRimAndNoneBeyond)
+{
+    HeightMap m(21, 21, 1.0, 0, 0, -10, 0, 21, 21);
+    ASSERT_TRUE(m.cutSegment(nullptr, MillingToolType::endMill, 0, 5, 0, 10.5, 10.5, 10.5, 10.5, 5, -1));
+    EXPECT_NEAR(m.lastRemovedVolume(), 81.0, 1e-9);
+    struct Cell {
+        int i, j;
+        bool cut;
+    } cells[] = {{13, 14, true},  {14, 13, true},  {15, 10, true}, {10, 5, true},   {6, 7, true},
+                 {15, 11, false}, {14, 14, false}, {10, 4, false}, {16, 10, false}, {5, 9, false}};
+    for (const Cell& c : cells)
+        EXPECT_EQ(m.cell(c.i, c.j), c.cut ? -1.0f : 0.0f) << "cell " << c.i << ", " << c.j;
 }
 
 // What a point reads once a level sweep is cut, the grid untouched: the

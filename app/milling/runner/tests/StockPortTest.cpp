@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,7 @@ TEST(StockPort, MovesRunAtOnceHandTheStockEachStraightLevelFeedWhole)
     RunTakingStock& stock = *owned;
     runner.setStock(std::move(owned));
     std::size_t segments = 0;
-    runner.onSegment = [&](const MillingMotionSegment&) { ++segments; };
+    runner.onSegments = [&](std::span<const MillingMotionSegment> pieces) { segments += pieces.size(); };
 
     ASSERT_TRUE(runner.load("T1 M6\nS3000 M3\nG90 G0 X10 Y0 Z5\nG1 Z-1 F600\nG1 X40\nG1 Y30\n"
                             "G2 X50 Y40 R10\nG1 X60 Z-2\nG0 Z50\nM30\n"));

@@ -46,12 +46,7 @@ struct Editing : ::testing::Test {
 
     void add(ElementType type, std::vector<Point> mm, std::optional<double> radius = std::nullopt)
     {
-        MillingCadElement e;
-        e.type = type;
-        e.machineCoords = std::move(mm);
-        e.arcRadius = radius;
-        ed.relayoutElement(e);
-        ed.addElement(std::move(e));
+        addElement(ed, type, std::move(mm), radius);
     }
     void erase(std::vector<Point> stroke)
     {

@@ -4,6 +4,7 @@
 
 #include "app/milling_cad/screens/MillingCanvasLayers.h"
 
+#include "app/milling_cad/drawing/tests/DrawingFixtures.h"
 #include "app/milling_cad/screens/MillingCadCanvasPainter.h"
 
 #include <QImage>
@@ -73,12 +74,7 @@ MillingCadEditor plate()
     MillingCadEditor ed(120, 80, 12, {});
     ed.layoutView(W, H);
     const auto add = [&ed](ElementType type, std::vector<Point> mm, std::optional<double> radius = {}) {
-        MillingCadElement e;
-        e.type = type;
-        e.machineCoords = std::move(mm);
-        e.arcRadius = radius;
-        ed.relayoutElement(e);
-        ed.addElement(std::move(e));
+        testing::addElement(ed, type, std::move(mm), radius);
     };
     add(ElementType::line, {{10, 10}, {60, 30}});
     add(ElementType::line, {{60, 30}, {100, 12}});
@@ -216,12 +212,7 @@ std::vector<Gesture> gestures()
           [](MillingCadEditor& ed) { ed.elements[4].strokeWidth = 5; },
           [](MillingCadEditor& ed) { ed.removeElementAt(1); },
           [](MillingCadEditor& ed) {
-              MillingCadElement e;
-              e.type = ElementType::circle;
-              e.machineCoords = std::vector<Point>{{100, 60}};
-              e.arcRadius = 12.0;
-              ed.relayoutElement(e);
-              ed.addElement(std::move(e));
+              testing::addElement(ed, ElementType::circle, {{100, 60}}, 12.0);
           },
           [](MillingCadEditor& ed) {
               ed.eraserMarks = {2, 3};

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -20,6 +21,25 @@ using dorvilex::milling_cad::testing::Call;
 using dorvilex::milling_cad::testing::Recording;
 
 namespace {
+
+// A white `w` × `h` image with what `draw` puts on it through the QPainter canvas.
+QImage drawnOnWhite(int w, int h, const std::function<void(MillingQPainterCanvas&)>& draw)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        MillingQPainterCanvas canvas(p);
+        draw(canvas);
+    }
+    return image;
+}
+
+// The grey level of the pixel that holds the point (x, y).
+int greyAt(const QImage& image, double x, double y)
+{
+    return qGray(image.pixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))));
+}
 
 struct Painter : ::testing::Test {
     MillingCadEditor ed{100, 100, 20, {}};
@@ -254,16 +274,12 @@ TEST_F(Painter, TheQPainterHatchLiesOnTheDiagonalsOfThePlate)
 // and a slanted line both partly inked.
 TEST(QPainterCanvas, WholePixelFillsAreSharpAndLaterStrokesStaySmooth)
 {
-    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        MillingQPainterCanvas canvas(p);
+    const QImage image = drawnOnWhite(100, 100, [](MillingQPainterCanvas& canvas) {
         canvas.fillRect(10, 10, 20, 20, 0xFF000000);
         canvas.fillRect(50.5, 10, 20, 20, 0xFF000000);
         canvas.line({0, 60}, {100, 90}, {0xFF000000, 2.0, false});
-    }
-    const auto grey = [&image](int x, int y) { return qGray(image.pixel(x, y)); };
+    });
+    const auto grey = [&image](int x, int y) { return greyAt(image, x, y); };
     EXPECT_EQ(grey(10, 10), 0);
     EXPECT_EQ(grey(29, 29), 0);
     EXPECT_EQ(grey(9, 20), 255);
@@ -281,15 +297,11 @@ TEST(QPainterCanvas, WholePixelFillsAreSharpAndLaterStrokesStaySmooth)
 // rectangle's mitred corners (the 3 × 3 square about (30, 30)).
 TEST(QPainterCanvas, OpaqueLinesKeepRoundEndsAndRectanglesSquareCorners)
 {
-    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        MillingQPainterCanvas canvas(p);
+    const QImage image = drawnOnWhite(100, 100, [](MillingQPainterCanvas& canvas) {
         canvas.line({20, 50}, {80, 50}, {0xFF000000, 4.0, true});
         canvas.strokeRect(30, 10, 40, 20, {0xFF000000, 3.0, false});
-    }
-    const auto grey = [&image](int x, int y) { return qGray(image.pixel(x, y)); };
+    });
+    const auto grey = [&image](int x, int y) { return greyAt(image, x, y); };
     // The pixel (18..19, 49..51) lies inside the end's half disc; (18, 47)
     // is 2.9 px from the end point, outside it.
     EXPECT_LT(grey(18, 49), 100);
@@ -309,18 +321,12 @@ TEST(QPainterCanvas, OpaqueLinesKeepRoundEndsAndRectanglesSquareCorners)
 // and (170, 50), r 15. Ring: centre (250, 50), r 30.
 TEST(QPainterCanvas, CurvesDrawnAsStraightPiecesStayOnTheirCurve)
 {
-    QImage image(300, 100, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        MillingQPainterCanvas canvas(p);
+    const QImage image = drawnOnWhite(300, 100, [](MillingQPainterCanvas& canvas) {
         canvas.arc({50, 50}, 40, 0, std::numbers::pi / 2, {0xFF000000, 2.0, true});
         canvas.slot({130, 50}, {170, 50}, 15, {0xFF000000, 2.0, true});
         canvas.ring({250, 50}, 30, {0xFF000000, 2.0, false});
-    }
-    const auto grey = [&image](double x, double y) {
-        return qGray(image.pixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))));
-    };
+    });
+    const auto grey = [&image](double x, double y) { return greyAt(image, x, y); };
     const double pi = std::numbers::pi;
     for (int k = 0; k <= 90; ++k) {
         const double a = pi / 2 * k / 90;

@@ -1,5 +1,6 @@
 #include "app/milling_cam/emit/MillingGcodeEmitter.h"
 #include "app/milling_cam/emit/MillingSettingsJson.h"
+#include "app/milling_cam/emit/tests/CamLayers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,8 @@ const QDate kDate(2026, 3, 5);
 MillingCamLayer layerOf(std::string name, LayerType type, std::vector<cnc::PlanePoint> mc,
                         MillingOperation op, double depth, std::string comp = "G41")
 {
-    MillingCamLayer l;
-    l.id = name;
-    l.name = std::move(name);
-    l.type = type;
-    l.mc = std::move(mc);
+    MillingCamLayer l = camLayer(name, type, std::move(mc));
+    l.id = std::move(name);
     l.operation = op;
     l.depthZ = depth;
     l.toolCompensation = std::move(comp);

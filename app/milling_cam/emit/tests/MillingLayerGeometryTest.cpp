@@ -1,4 +1,5 @@
 #include "app/milling_cam/emit/MillingLayerGeometry.h"
+#include "app/milling_cam/emit/tests/CamLayers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@ using milling_cad::MillingCamLayer;
 MillingCamLayer layerOf(LayerType type, std::vector<PlanePoint> mc, std::optional<double> radius = {},
                         std::optional<bool> clockwise = {})
 {
-    MillingCamLayer l;
-    l.name = "L";
-    l.type = type;
-    l.mc = std::move(mc);
+    MillingCamLayer l = camLayer("L", type, std::move(mc));
     l.arcRadius = radius;
     l.arcClockwise = clockwise;
     return l;

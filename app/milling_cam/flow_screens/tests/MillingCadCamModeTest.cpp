@@ -12,6 +12,7 @@
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/milling/screens/MillingSimulator.h"
 #include "app/milling_cam/flow_screens/MillingCadCamSheet.h"
+#include "app/milling_cam/screens/tests/ServicedViewerFixture.h"
 #include "app/projects/file_picking/FilePicking.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/RootOverlay.h"
@@ -93,10 +94,7 @@ QAbstractButton* acceptButton(QFileDialog& dialog)
     return nullptr;
 }
 
-struct MillCadCam : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+struct MillCadCam : milling_cam::ServicedViewerFixture {
     // The picker's answers in turn; an empty one is a cancelled pick.
     std::deque<QString> picks;
     projects::ScopedOpenFileDialog picker{[this](const projects::OpenFileRequest& r) {

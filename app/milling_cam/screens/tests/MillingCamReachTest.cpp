@@ -8,6 +8,7 @@
 #include "app/milling_cam/screens/MillingCamScreens.h"
 #include "app/milling_cam/screens/MillingCamViews.h"
 #include "app/milling_cam/screens/MillingLayerPanel.h"
+#include "app/milling_cam/screens/tests/ServicedViewerFixture.h"
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
@@ -42,10 +43,7 @@ T* visible(const char* name)
     return nullptr;
 }
 
-struct MillToCam : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+struct MillToCam : milling_cam::ServicedViewerFixture {
     std::unique_ptr<ui::SimulatorRoute> route;
     std::unique_ptr<QWidget> window;
     ui::Navigator* nav = nullptr;

@@ -3,6 +3,7 @@
 // control tiles and the layer rows.
 
 #include "app/milling_cam/screens/MillingCamViews.h"
+#include "app/milling_cam/emit/tests/CamLayers.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
 
@@ -25,11 +26,8 @@ using milling_cad::Point;
 MillingCamLayer layer(LayerType type, std::vector<Point> mc, std::optional<double> r = std::nullopt,
                       double z = -5.0)
 {
-    MillingCamLayer l;
+    MillingCamLayer l = camLayer("Layer", type, std::move(mc));
     l.id = "L1";
-    l.name = "Layer";
-    l.type = type;
-    l.mc = std::move(mc);
     l.arcRadius = r;
     l.depthZ = z;
     return l;

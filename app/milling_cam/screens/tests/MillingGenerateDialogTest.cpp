@@ -4,6 +4,7 @@
 // the program sheet, and the panel's layer edits and compensation.
 
 #include "app/milling_cam/screens/MillingGenerateDialog.h"
+#include "app/milling_cam/emit/tests/CamLayers.h"
 #include "app/milling_cam/screens/MillingCamScreens.h"
 #include "app/milling_cam/screens/MillingCamViews.h"
 #include "app/milling_cam/screens/MillingLayerPanel.h"
@@ -33,11 +34,8 @@ using milling_cad::Point;
 
 MillingCamLayer layer(const char* id, LayerType type, MillingOperation op, bool visible = true)
 {
-    MillingCamLayer l;
+    MillingCamLayer l = camLayer(std::string("Layer ") + id, type, {{0, 0}, {40, 0}, {40, 25}, {0, 25}});
     l.id = id;
-    l.name = std::string("Layer ") + id;
-    l.type = type;
-    l.mc = {{0, 0}, {40, 0}, {40, 25}, {0, 25}};
     l.operation = op;
     l.isVisible = visible;
     return l;

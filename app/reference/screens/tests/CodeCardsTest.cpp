@@ -1,6 +1,7 @@
 #include "app/reference/screens/CodeCardDelegate.h"
 #include "app/reference/screens/CodeListModel.h"
 #include "app/reference/screens/LaunchTab.h"
+#include "tests/support/Pump.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,13 +15,7 @@ using namespace dorvilex::reference::screens;
 
 namespace {
 
-void pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+void pump(int ms) { dorvilex::testing::pumpEvents(ms); }
 
 using Pass = std::function<bool(QRgb)>;
 

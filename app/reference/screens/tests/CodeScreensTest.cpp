@@ -28,6 +28,7 @@
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/PictureViews.h"
 #include "tests/support/LocalBackendUsers.h"
+#include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/local_backend/LocalBackend.h"
 
@@ -54,13 +55,7 @@ using codes::testing::TempDatabase;
 
 namespace {
 
-void pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+void pump(int ms) { dorvilex::testing::pumpEvents(ms); }
 
 class Flags : public core::ChangeNotifier {
 public:

@@ -259,6 +259,21 @@ TEST(ToolWindowGeometry, PositionAndSizeStayInsideTheMainWindow)
         << "no room: the smallest size";
 }
 
+// A frame closed just before its windows go (the deferred delete not yet run)
+// must not outlive the model it points at.
+TEST_F(Tools, AFrameClosedJustBeforeItsWindowsGoLeavesWithThem)
+{
+    auto local = std::make_unique<ToolWindows>();
+    local->menuAction(ui::ToolWindowKind::calculator, home);
+    QPointer<QWidget> frame = local->window(ui::ToolWindowKind::calculator).entry.data();
+    ASSERT_TRUE(frame);
+    local->closeToolWindow(ui::ToolWindowKind::calculator);
+    ASSERT_TRUE(frame) << "the close defers the delete";
+    local.reset();
+    EXPECT_FALSE(frame);
+    EXPECT_TRUE(nav.findChildren<FloatingToolWindow*>().isEmpty());
+}
+
 TEST_F(Tools, TheFrameMovesByItsTitleAndClosesByItsButton)
 {
     tools.menuAction(ui::ToolWindowKind::cuttingCalculator, home);

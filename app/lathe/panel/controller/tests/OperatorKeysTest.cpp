@@ -1,6 +1,7 @@
 #include "app/lathe/panel/controller/tests/PanelFixture.h"
 
 #include <functional>
+#include <utility>
 
 namespace dorvilex::lathe::panel::testing {
 namespace {
@@ -78,28 +79,30 @@ TEST_F(PanelTest, KeysThatNeedAReadyMachineDoNothingOtherwise)
     struct Row {
         bool estop, power;
     };
+    // A key and the mode it switches.
+    using KeyAndMode = std::pair<Key, bool PanelState::*>;
+    const KeyAndMode gated[] = {{&LatheControlPanelController::jogKey, &PanelState::jogMode},
+                                {&LatheControlPanelController::memKey, &PanelState::memMode},
+                                {&LatheControlPanelController::syncKey, &PanelState::syncMode}};
+    const KeyAndMode usable[] = {{&LatheControlPanelController::singleBlockKey, &PanelState::singleBlock},
+                                 {&LatheControlPanelController::optionalStopKey, &PanelState::optionalStop},
+                                 {&LatheControlPanelController::traceRapidKey, &PanelState::traceRapid}};
     for (const Row& r : {Row{true, true}, Row{false, false}}) {
         state.guarding.setEmergencyStop(r.estop);
         state.guarding.setMainPower(r.power);
         EXPECT_FALSE(panel->machineReady());
-        panel->jogKey();
-        panel->memKey();
-        panel->syncKey();
+        for (const auto& [key, mode] : gated) {
+            (panel.get()->*key)();
+            EXPECT_FALSE(panel->state().*mode);
+        }
         panel->cycleStart();
-        EXPECT_FALSE(panel->state().jogMode);
-        EXPECT_FALSE(panel->state().memMode);
-        EXPECT_FALSE(panel->state().syncMode);
         EXPECT_EQ(runner.state(), ExecutionState::idle);
         // These stay usable.
-        panel->singleBlockKey();
-        panel->optionalStopKey();
-        panel->traceRapidKey();
-        EXPECT_TRUE(panel->state().singleBlock);
-        EXPECT_TRUE(panel->state().optionalStop);
-        EXPECT_TRUE(panel->state().traceRapid);
-        panel->singleBlockKey();
-        panel->optionalStopKey();
-        panel->traceRapidKey();
+        for (const auto& [key, mode] : usable) {
+            (panel.get()->*key)();
+            EXPECT_TRUE(panel->state().*mode);
+            (panel.get()->*key)();
+        }
     }
 }
 

@@ -31,23 +31,19 @@ void expectCleanRun(const LatheRunReport& report)
         ADD_FAILURE() << "warning " << w.code << ": " << w.text;
 }
 
-double outerAt(const LatheRunReport& report, double z)
+// The stock sample nearest `z`.
+const LatheRunStockSample& sampleAt(const LatheRunReport& report, double z)
 {
     const LatheRunStockSample* best = &report.stock.samples.front();
     for (const auto& s : report.stock.samples)
         if (std::abs(s.z - z) < std::abs(best->z - z))
             best = &s;
-    return best->outer;
+    return *best;
 }
 
-double innerAt(const LatheRunReport& report, double z)
-{
-    const LatheRunStockSample* best = &report.stock.samples.front();
-    for (const auto& s : report.stock.samples)
-        if (std::abs(s.z - z) < std::abs(best->z - z))
-            best = &s;
-    return best->inner;
-}
+double outerAt(const LatheRunReport& report, double z) { return sampleAt(report, z).outer; }
+
+double innerAt(const LatheRunReport& report, double z) { return sampleAt(report, z).inner; }
 
 TEST(CycleGenerators, OuterTurningRoughsAndFinishesTheDiameter)
 {

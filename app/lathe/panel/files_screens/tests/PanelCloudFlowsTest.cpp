@@ -44,13 +44,9 @@ protected:
         EXPECT_TRUE(standIn.start());
         env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
 
-        panel = new QWidget;
-        nav = test_support::hostPanel(root, panel, QSize(1000, 760));
-
-        context.view = panel;
+        context.view = host.panel;
         context.state = &lathe;
-        context.editors = {[this] { return text1; }, [this] { return text2; },
-                           [this](const QString& t) { text1 = t; }, [this](const QString& t) { text2 = t; }};
+        context.editors = test_support::editorsOn(text1, text2);
         services.cloud = cloud.get();
         services.readToken
             = [this](std::function<void(std::optional<QString>)> done) { auth->getToken(std::move(done)); };
@@ -67,15 +63,10 @@ protected:
     }
 
     template <typename T>
-    T* top() const
-    {
-        return qobject_cast<T*>(nav->topPage());
-    }
-    template <typename T>
     T* waitForTop()
     {
-        waitUntil([this] { return top<T>() != nullptr; });
-        return top<T>();
+        waitUntil([this] { return host.top<T>() != nullptr; });
+        return host.top<T>();
     }
     QString toast() const { return test_support::shownToast(); }
     // No toast left from an earlier step, so the next one is the next step's.
@@ -107,9 +98,7 @@ protected:
     QString text2 = QStringLiteral("O2000\nG0 U-20\nM30");
     std::optional<QString> signInToken;
     int signIns = 0;
-    QWidget root;
-    ui::Navigator* nav = nullptr;
-    QWidget* panel = nullptr;
+    test_support::HostedPanel host{QSize(1000, 760)};
 };
 
 TEST_F(CloudFlows, SaveUploadsBothChannelsAsOneProgram)
@@ -125,14 +114,14 @@ TEST_F(CloudFlows, SaveUploadsBothChannelsAsOneProgram)
     dialog->nameField()->setText(QStringLiteral("   "));
     dialog->confirm();
     waitUntil([] { return false; }, 50);
-    EXPECT_EQ(top<ProjectSaveDialog>(), dialog);
+    EXPECT_EQ(host.top<ProjectSaveDialog>(), dialog);
     EXPECT_TRUE(standIn.requests().empty());
 
     dialog->nameField()->setText(QStringLiteral("  Albero a gradini "));
     dialog->descriptionField()->setPlainText(QStringLiteral(" Due canali "));
     dialog->confirm();
     ASSERT_TRUE(toastBecomes(QStringLiteral("lathe.controls_projectSavedCloud")));
-    EXPECT_FALSE(top<ProjectSaveDialog>());
+    EXPECT_FALSE(host.top<ProjectSaveDialog>());
     ASSERT_EQ(standIn.requests().size(), 1u);
     const tools::StandInRequest& sent = standIn.requests()[0];
     EXPECT_EQ(sent.header("authorization"), QByteArray("Bearer tok-1"));
@@ -224,8 +213,8 @@ TEST_F(CloudFlows, SignedOutUsersAreOfferedTheSignInFirst)
             EXPECT_EQ(standIn.requests()[0].header("authorization"), "Bearer " + r.token->toUtf8());
             EXPECT_EQ(standIn.requests()[0].query, QString());  // every machine and kind
         }
-        while (nav->canPop())
-            nav->pop();
+        while (host.nav->canPop())
+            host.nav->pop();
         standIn.clearRequests();
     }
 }
@@ -332,8 +321,8 @@ TEST_F(CloudFlows, ListAndDownloadFailuresAreToastsOnly)
         });
         context.showCloudProjects();
         ASSERT_TRUE(waitUntil([&] { return toast().startsWith(r.toast); })) << toast().toStdString();
-        EXPECT_FALSE(top<CloudProjectListDialog>());
-        EXPECT_FALSE(top<CloudNotice>());
+        EXPECT_FALSE(host.top<CloudProjectListDialog>());
+        EXPECT_FALSE(host.top<CloudNotice>());
         EXPECT_EQ(!standIn.requests().empty(), r.sent);
     }
     env.reset();

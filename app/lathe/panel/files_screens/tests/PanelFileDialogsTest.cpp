@@ -30,25 +30,45 @@ using test_support::pump;
 // first route and the root overlay for the toasts.
 class DialogHost : public ::testing::Test {
 protected:
-    DialogHost()
-    {
-        panel = new QWidget;
-        nav = test_support::hostPanel(root, panel, QSize(1100, 800));
-        pump();
-    }
-
-    template <typename T>
-    T* top() const
-    {
-        return qobject_cast<T*>(nav->topPage());
-    }
+    DialogHost() { pump(); }
 
     QString toast() const { return test_support::shownToast(); }
 
+    // What `show` puts on top, when it is a D.
+    template <typename D, typename Show>
+    D* shown(Show show)
+    {
+        show();
+        pump();
+        return host.top<D>();
+    }
+
+    static void tap(PanelTile* tile)
+    {
+        emit tile->clicked();
+        pump();
+    }
+
+    // What the touch key of `axis` opens on channel 1, when it is a D.
+    template <typename D>
+    D* pressTouch(TouchOff& touch, TouchAxis axis)
+    {
+        pressTouchKey(host.panel, palette, touch, axis, 1);
+        pump();
+        return host.top<D>();
+    }
+
+    // `text` typed into a touch dialog's field, then its Set button.
+    template <typename D>
+    void set(D* dialog, const QString& text)
+    {
+        dialog->field()->setText(text);
+        dialog->apply();
+        pump();
+    }
+
     ui::AppPalette palette{false, ui::DesktopColorTheme::none};
-    QWidget root;
-    ui::Navigator* nav = nullptr;
-    QWidget* panel = nullptr;
+    test_support::HostedPanel host{QSize(1100, 800)};
 };
 
 TEST_F(DialogHost, TouchZDialogRefusesAnythingButANumberAndThenWritesTheWorkOffset)
@@ -64,30 +84,23 @@ TEST_F(DialogHost, TouchZDialogRefusesAnythingButANumberAndThenWritesTheWorkOffs
     lathe.rig(1).toolPosition = {80.0, 0.0, 300.0};
     TouchOff touch(lathe);
 
-    pressTouchKey(panel, palette, touch, TouchAxis::z, 1);
-    pump();
-    auto* dialog = top<TouchWorkZeroDialog>();
+    auto* dialog = pressTouch<TouchWorkZeroDialog>(touch, TouchAxis::z);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->field()->text(), QStringLiteral("0.000"));
     EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("freeFaceButton")));
 
-    dialog->field()->setText(QStringLiteral("1,5"));
-    dialog->apply();
-    pump();
-    EXPECT_EQ(top<TouchWorkZeroDialog>(), dialog) << "a comma is no decimal point here";
+    set(dialog, QStringLiteral("1,5"));
+    EXPECT_EQ(host.top<TouchWorkZeroDialog>(), dialog) << "a comma is no decimal point here";
 
-    dialog->field()->setText(QStringLiteral("2"));
-    dialog->apply();
-    pump();
-    EXPECT_FALSE(top<TouchWorkZeroDialog>());
+    set(dialog, QStringLiteral("2"));
+    EXPECT_FALSE(host.top<TouchWorkZeroDialog>());
     EXPECT_DOUBLE_EQ(lathe.rig(1).workOffsets.active().offset.z, 343.0);
     EXPECT_EQ(toast(), QStringLiteral("lathe.mc_workZeroSet"));
 
     // The Y dialog has no free-face button.
-    pressTouchKey(panel, palette, touch, TouchAxis::y, 1);
-    pump();
-    ASSERT_TRUE(top<TouchWorkZeroDialog>());
-    EXPECT_FALSE(top<TouchWorkZeroDialog>()->findChild<QPushButton*>(QStringLiteral("freeFaceButton")));
+    auto* y = pressTouch<TouchWorkZeroDialog>(touch, TouchAxis::y);
+    ASSERT_TRUE(y);
+    EXPECT_FALSE(y->findChild<QPushButton*>(QStringLiteral("freeFaceButton")));
 }
 
 TEST_F(DialogHost, TouchXDialogStartsAtThePartDiameterAndAnEmptyTurretIsReported)
@@ -96,14 +109,12 @@ TEST_F(DialogHost, TouchXDialogStartsAtThePartDiameterAndAnEmptyTurretIsReported
     LatheState lathe(clock);
     lathe.mounting.setWorkpiece(42.0, 100.0);
     TouchOff touch(lathe);
-    pressTouchKey(panel, palette, touch, TouchAxis::x, 1);
-    pump();
-    auto* dialog = top<TouchXDialog>();
+    auto* dialog = pressTouch<TouchXDialog>(touch, TouchAxis::x);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->field()->text(), QStringLiteral("42.000"));
     dialog->apply();
     pump();
-    EXPECT_FALSE(top<TouchXDialog>());
+    EXPECT_FALSE(host.top<TouchXDialog>());
     EXPECT_TRUE(toast().contains(QStringLiteral("mc_touchNoTool"))) << toast().toStdString();
 }
 
@@ -112,10 +123,10 @@ TEST_F(DialogHost, EveryImportEntryClosesTheMenuBeforeItsAction)
     int depthSeen = -1;
     QStringList order;
     PanelFilesContext context;
-    context.view = panel;
+    context.view = host.panel;
     auto record = [&](const char* what) {
         return [&, what] {
-            depthSeen = nav->depth();
+            depthSeen = host.nav->depth();
             order << QString::fromLatin1(what);
         };
     };
@@ -123,24 +134,21 @@ TEST_F(DialogHost, EveryImportEntryClosesTheMenuBeforeItsAction)
     context.showCloudProjects = record("cloud");
     context.pickFile
         = [&](QWidget*, const QString&, const QStringList& extensions) -> std::optional<QByteArray> {
-        depthSeen = nav->depth();
+        depthSeen = host.nav->depth();
         order << QStringLiteral("file:") + extensions.join(QLatin1Char(','));
         return std::nullopt;
     };
     for (int entry = 0; entry < 5; ++entry) {
-        showImportMenu(context);
-        pump();
-        auto* menu = top<ImportMenu>();
+        auto* menu = shown<ImportMenu>([&] { showImportMenu(context); });
         ASSERT_TRUE(menu);
         ASSERT_EQ(menu->tiles().size(), 5);
         depthSeen = -1;
-        emit menu->tiles()[entry]->clicked();
-        pump();
+        tap(menu->tiles()[entry]);
         if (entry == 2 || entry == 3) {
             // Examples and work cycles open their own dialog in place of the menu.
-            EXPECT_EQ(nav->depth(), 2);
-            EXPECT_FALSE(top<ImportMenu>());
-            nav->pop();
+            EXPECT_EQ(host.nav->depth(), 2);
+            EXPECT_FALSE(host.top<ImportMenu>());
+            host.nav->pop();
             pump();
         } else {
             EXPECT_EQ(depthSeen, 1) << entry;
@@ -155,28 +163,24 @@ TEST_F(DialogHost, EveryImportEntryClosesTheMenuBeforeItsAction)
 TEST_F(DialogHost, TheExamplePartsEntryOpensTheGalleryOverThePanel)
 {
     PanelFilesContext context;
-    context.view = panel;
-    showImportMenu(context);
-    pump();
-    ASSERT_TRUE(top<ImportMenu>());
-    EXPECT_EQ(top<ImportMenu>()->tiles().size(), 5);
-    top<ImportMenu>()->close();
+    context.view = host.panel;
+    auto* fiveEntries = shown<ImportMenu>([&] { showImportMenu(context); });
+    ASSERT_TRUE(fiveEntries);
+    EXPECT_EQ(fiveEntries->tiles().size(), 5);
+    fiveEntries->close();
     pump();
 
     QWidget* openedOver = nullptr;
     int depthSeen = -1;
     context.showExampleParts = [&](QWidget* over) {
         openedOver = over;
-        depthSeen = nav->depth();
+        depthSeen = host.nav->depth();
     };
-    showImportMenu(context);
-    pump();
-    auto* menu = top<ImportMenu>();
+    auto* menu = shown<ImportMenu>([&] { showImportMenu(context); });
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->tiles().size(), 6);
-    emit menu->tiles()[3]->clicked();
-    pump();
-    EXPECT_EQ(openedOver, panel);
+    tap(menu->tiles()[3]);
+    EXPECT_EQ(openedOver, host.panel);
     EXPECT_EQ(depthSeen, 1);
 }
 
@@ -186,31 +190,25 @@ TEST_F(DialogHost, ExamplesLoadIntoTheEditorsAndExportsGoToTheDocumentsFolder)
     QString text1 = QStringLiteral("mine");
     QString text2 = QStringLiteral("other");
     PanelFilesContext context;
-    context.view = panel;
+    context.view = host.panel;
     context.assetRoot = dorvilex::testing::sourceAssets();
     context.folders = [&] { return home.folders(); };
-    context.editors = {[&] { return text1; }, [&] { return text2; }, [&](const QString& t) { text1 = t; },
-                       [&](const QString& t) { text2 = t; }};
+    context.editors = test_support::editorsOn(text1, text2);
     QStringList shared;
     context.shareFiles = [&](QWidget*, const QStringList& files, const QString&) {
         shared = files;
         return true;
     };
-    showExamplePrograms(context);
-    pump();
-    auto* examples = top<ExampleProgramsDialog>();
+    auto* examples = shown<ExampleProgramsDialog>([&] { showExamplePrograms(context); });
     ASSERT_TRUE(examples);
     ASSERT_EQ(examples->tiles().size(), 11);
-    emit examples->tiles()[0]->clicked();
-    pump();
+    tap(examples->tiles()[0]);
     EXPECT_TRUE(text1.contains(QStringLiteral("G76")));
     EXPECT_EQ(text2, QStringLiteral("other"));
 
-    showExportDialog(context);
-    pump();
-    ASSERT_TRUE(top<ExportDialog>());
-    emit top<ExportDialog>()->tiles()[2]->clicked();
-    pump();
+    auto* exports = shown<ExportDialog>([&] { showExportDialog(context); });
+    ASSERT_TRUE(exports);
+    tap(exports->tiles()[2]);
     ASSERT_EQ(shared.size(), 2);
     EXPECT_TRUE(shared[0].endsWith(QStringLiteral("O0101_CH1.nc"))) << shared[0].toStdString();
     EXPECT_TRUE(shared[0].startsWith(home.folders().documents));
@@ -227,7 +225,7 @@ TEST_F(DialogHost, SaveDialogsTakeTheNameAsTypedAndTheCloudTrimsIt)
     QStringList saved;
     auto* program
         = new SaveProgramDialog(palette, [&](SaveProgramDialog*, const QString& name) { saved << name; });
-    program->showOver(panel);
+    program->showOver(host.panel);
     pump();
     program->confirm();
     program->nameField()->setText(QStringLiteral("   "));
@@ -240,7 +238,7 @@ TEST_F(DialogHost, SaveDialogsTakeTheNameAsTypedAndTheCloudTrimsIt)
                                 [&](ProjectSaveDialog*, const QString& name, const QString& description) {
                                     saved << name + QLatin1Char('|') + description;
                                 });
-    cloud->showOver(panel);
+    cloud->showOver(host.panel);
     pump();
     cloud->nameField()->setText(QStringLiteral("  "));
     cloud->confirm();
@@ -275,7 +273,7 @@ TEST_F(DialogHost, SavedProjectCardsShowHostileNamesAsPlainTextAndCancelKeepsThe
     auto* list = new SavedProjectsDialog(
         palette, {hostile, full},
         {{}, [&](SavedProjectsDialog*, const SavedProjectView& p) { removed << p.name; }});
-    list->showOver(panel);
+    list->showOver(host.panel);
     pump();
     SavedProjectListView* cards = list->projectList();
     ASSERT_EQ(cards->cardModel()->rowCount(), 2);
@@ -294,16 +292,16 @@ TEST_F(DialogHost, SavedProjectCardsShowHostileNamesAsPlainTextAndCancelKeepsThe
 
     QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->cardParts(0).remove.center());
     pump();
-    auto* confirm = top<DeleteProjectDialog>();
+    auto* confirm = host.top<DeleteProjectDialog>();
     ASSERT_TRUE(confirm);
     confirm->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
     pump();
-    EXPECT_EQ(top<SavedProjectsDialog>(), list);
+    EXPECT_EQ(host.top<SavedProjectsDialog>(), list);
     EXPECT_TRUE(removed.isEmpty());
 
     QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->cardParts(0).remove.center());
     pump();
-    top<DeleteProjectDialog>()->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
+    host.top<DeleteProjectDialog>()->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
     pump();
     EXPECT_EQ(removed, QStringList{hostile.name});
 }
@@ -317,7 +315,7 @@ TEST_F(DialogHost, CloudListShowsCountsAndRowsInTheServersOrder)
                      {9, QStringLiteral("Perno"), QDateTime(QDate(2025, 12, 31), QTime(23, 59)), 512}};
     std::int64_t picked = 0;
     auto* list = new CloudProjectListDialog(palette, view, [&](const CloudProjectView& p) { picked = p.id; });
-    list->showOver(panel);
+    list->showOver(host.panel);
     pump();
     EXPECT_EQ(list->rowCount(), 2);
     EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("cloudCounts"))->text(), QStringLiteral("3/10"));
@@ -330,7 +328,7 @@ TEST_F(DialogHost, CloudListShowsCountsAndRowsInTheServersOrder)
     emit tiles[1]->clicked();
     pump();
     EXPECT_EQ(picked, 9);
-    EXPECT_FALSE(top<CloudProjectListDialog>());
+    EXPECT_FALSE(host.top<CloudProjectListDialog>());
 }
 
 TEST_F(DialogHost, AWorkCycleRecordsOneEventAndReplacesOnlyChannelOne)
@@ -339,9 +337,8 @@ TEST_F(DialogHost, AWorkCycleRecordsOneEventAndReplacesOnlyChannelOne)
     QString text2 = QStringLiteral("channel two");
     QStringList events;
     PanelFilesContext context;
-    context.view = panel;
-    context.editors = {[&] { return text1; }, [&] { return text2; }, [&](const QString& t) { text1 = t; },
-                       [&](const QString& t) { text2 = t; }};
+    context.view = host.panel;
+    context.editors = test_support::editorsOn(text1, text2);
     context.trackCycle = [&](CncCiclo ciclo) { events << QString::fromLatin1(valueName(ciclo)); };
     context.openGenerator = [this, &events](QWidget* over, CncCiclo ciclo, auto done) {
         events << QStringLiteral("open");
@@ -350,7 +347,7 @@ TEST_F(DialogHost, AWorkCycleRecordsOneEventAndReplacesOnlyChannelOne)
 
     startWorkCycle(context, CncCiclo::tornitura);
     pump();
-    auto* page = top<CycleFormPage>();
+    auto* page = host.top<CycleFormPage>();
     ASSERT_TRUE(page);
     EXPECT_EQ(events, (QStringList{QStringLiteral("tornitura"), QStringLiteral("open")}));
     page->field(QStringLiteral("lathe.cyc_endDiameter"))->setText(QStringLiteral("60"));  // above the stock
@@ -361,7 +358,7 @@ TEST_F(DialogHost, AWorkCycleRecordsOneEventAndReplacesOnlyChannelOne)
     page->field(QStringLiteral("lathe.cyc_endDiameter"))->setText(QStringLiteral("36"));
     page->generate();
     pump();
-    EXPECT_FALSE(top<CycleFormPage>());
+    EXPECT_FALSE(host.top<CycleFormPage>());
     EXPECT_TRUE(text1.contains(QStringLiteral("N10 G00 X36.000")));
     EXPECT_EQ(text2, QStringLiteral("channel two"));
     EXPECT_EQ(toast(), QStringLiteral("lathe.mc_turnCycleLoaded"));
@@ -369,10 +366,10 @@ TEST_F(DialogHost, AWorkCycleRecordsOneEventAndReplacesOnlyChannelOne)
     // Leaving the generator loads nothing, and the event was still recorded.
     startWorkCycle(context, CncCiclo::foratura);
     pump();
-    ASSERT_TRUE(top<CycleFormPage>());
-    top<CycleFormPage>()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    ASSERT_TRUE(host.top<CycleFormPage>());
+    host.top<CycleFormPage>()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
     pump();
-    EXPECT_FALSE(top<CycleFormPage>());
+    EXPECT_FALSE(host.top<CycleFormPage>());
     EXPECT_EQ(events.count(QStringLiteral("foratura")), 1);
     EXPECT_TRUE(text1.contains(QStringLiteral("N10 G00 X36.000")));
 }

@@ -29,22 +29,14 @@ class ProjectFlows : public ::testing::Test {
 protected:
     ProjectFlows()
     {
-        panel = new QWidget;
-        nav = test_support::hostPanel(root, panel, QSize(1000, 760));
-        context.view = panel;
+        context.view = host.panel;
         context.state = &lathe;
-        context.editors = {[this] { return text1; }, [this] { return text2; },
-                           [this](const QString& t) { text1 = t; }, [this](const QString& t) { text2 = t; }};
+        context.editors = test_support::editorsOn(text1, text2);
         services.store = &store;
         installProjectFlows(context, services);
         pump();
     }
 
-    template <typename T>
-    T* top() const
-    {
-        return qobject_cast<T*>(nav->topPage());
-    }
     QString toast() const { return test_support::shownToast(); }
     QStringList filesUnder(const QString& folder) const
     {
@@ -63,9 +55,7 @@ protected:
     PanelFilesContext context;
     QString text1 = QStringLiteral("O1000\nG0 X50 Z2\nM30");
     QString text2;
-    QWidget root;
-    ui::Navigator* nav = nullptr;
-    QWidget* panel = nullptr;
+    test_support::HostedPanel host{QSize(1000, 760)};
 };
 
 TEST_F(ProjectFlows, HostileNamesAreRefusedAndNothingIsWrittenOutsideTheFolders)
@@ -75,14 +65,15 @@ TEST_F(ProjectFlows, HostileNamesAreRefusedAndNothingIsWrittenOutsideTheFolders)
                                 QStringLiteral("con"), QStringLiteral("   ")}) {
         context.saveProgram();
         pump();
-        auto* dialog = top<SaveProgramDialog>();
+        auto* dialog = host.top<SaveProgramDialog>();
         ASSERT_TRUE(dialog);
         dialog->nameField()->setText(name);
         dialog->confirm();
         pump();
-        EXPECT_EQ(top<SaveProgramDialog>(), dialog) << "the dialog stays open for " << name.toStdString();
+        EXPECT_EQ(host.top<SaveProgramDialog>(), dialog)
+            << "the dialog stays open for " << name.toStdString();
         EXPECT_EQ(toast(), QStringLiteral("lathe.mc_invalidName"));
-        nav->pop();
+        host.nav->pop();
         pump();
 
         saveFullProjectFromPanel(context, services, nullptr, name, QString());
@@ -105,23 +96,23 @@ TEST_F(ProjectFlows, ReplacingAStoredProgramAsksFirst)
     text1 = QStringLiteral("O2000\nG0 X40 Z2\nM30");
     context.saveProgram();
     pump();
-    auto* dialog = top<SaveProgramDialog>();
+    auto* dialog = host.top<SaveProgramDialog>();
     ASSERT_TRUE(dialog);
     dialog->nameField()->setText(QStringLiteral("Albero"));
     dialog->confirm();
     pump();
-    auto* confirm = top<ReplaceConfirmDialog>();
+    auto* confirm = host.top<ReplaceConfirmDialog>();
     ASSERT_TRUE(confirm) << "an existing program is not replaced without asking";
     confirm->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
     pump();
-    EXPECT_EQ(top<SaveProgramDialog>(), dialog);
+    EXPECT_EQ(host.top<SaveProgramDialog>(), dialog);
     EXPECT_EQ(store.loadProgramChannels(QStringLiteral("Albero"))->code(1).find("O2000"), std::string::npos);
 
     dialog->confirm();
     pump();
-    top<ReplaceConfirmDialog>()->findChild<QPushButton*>(QStringLiteral("replaceButton"))->click();
+    host.top<ReplaceConfirmDialog>()->findChild<QPushButton*>(QStringLiteral("replaceButton"))->click();
     pump();
-    EXPECT_FALSE(top<SaveProgramDialog>());
+    EXPECT_FALSE(host.top<SaveProgramDialog>());
     EXPECT_NE(store.loadProgramChannels(QStringLiteral("Albero"))->code(1).find("O2000"), std::string::npos);
 }
 
@@ -130,7 +121,7 @@ TEST_F(ProjectFlows, AProjectSavedListsLoadsBackAndDeletesAfterTheConfirmation)
     context.showSavedProjects();
     pump();
     EXPECT_EQ(toast(), QStringLiteral("lathe.controls_noProjectsSaved"));
-    EXPECT_FALSE(top<SavedProjectsDialog>());
+    EXPECT_FALSE(host.top<SavedProjectsDialog>());
 
     text2 = QStringLiteral("($2)\nG0 X20\nM30");
     saveFullProjectFromPanel(context, services, nullptr, QStringLiteral("Flangia Ø60 محور"),
@@ -140,8 +131,8 @@ TEST_F(ProjectFlows, AProjectSavedListsLoadsBackAndDeletesAfterTheConfirmation)
     // Asked again under the same name: the question comes first.
     saveFullProjectFromPanel(context, services, nullptr, QStringLiteral("Flangia Ø60 محور"), QString());
     pump();
-    ASSERT_TRUE(top<ReplaceConfirmDialog>());
-    nav->pop();
+    ASSERT_TRUE(host.top<ReplaceConfirmDialog>());
+    host.nav->pop();
     pump();
 
     const QString saved1 = text1;
@@ -149,27 +140,27 @@ TEST_F(ProjectFlows, AProjectSavedListsLoadsBackAndDeletesAfterTheConfirmation)
     text2.clear();
     context.showSavedProjects();
     pump();
-    auto* list = top<SavedProjectsDialog>();
+    auto* list = host.top<SavedProjectsDialog>();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->projectList()->cardModel()->rowCount(), 1);
     QTest::mouseClick(list->projectList()->viewport(), Qt::LeftButton, {},
                       list->projectList()->cardParts(0).title.center());
     pump();
-    EXPECT_FALSE(top<SavedProjectsDialog>());
+    EXPECT_FALSE(host.top<SavedProjectsDialog>());
     EXPECT_EQ(toast(), QStringLiteral("lathe.controls_projectLoaded"));
     EXPECT_EQ(text1, saved1);
     EXPECT_TRUE(text2.contains(QStringLiteral("X20")));
 
     context.showSavedProjects();
     pump();
-    list = top<SavedProjectsDialog>();
+    list = host.top<SavedProjectsDialog>();
     ASSERT_TRUE(list);
     QTest::mouseClick(list->projectList()->viewport(), Qt::LeftButton, {},
                       list->projectList()->cardParts(0).remove.center());
     pump();
-    top<DeleteProjectDialog>()->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
+    host.top<DeleteProjectDialog>()->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
     pump();
-    EXPECT_FALSE(top<SavedProjectsDialog>());
+    EXPECT_FALSE(host.top<SavedProjectsDialog>());
     EXPECT_EQ(toast(), QStringLiteral("lathe.controls_projectDeleted"));
     EXPECT_TRUE(store.listFullProjects().empty());
 }

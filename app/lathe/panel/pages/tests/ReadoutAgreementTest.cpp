@@ -44,22 +44,32 @@ std::vector<std::string> pageReadout(const cnc::testing::RecordingViewer& viewer
     return out;
 }
 
-}  // namespace
+// A lathe with its 3D page loaded on a recording viewer, and a runner on it.
+class ReadoutAgreement : public ::testing::Test {
+protected:
+    void start(const std::string& channel1, const std::string& channel2)
+    {
+        sync.bind();
+        sync.onPageLoaded();
+        sync.onGlbReady();
+        runner.attach(lathe);
+        runner.load(channel1, channel2);
+        runner.start();
+    }
 
-TEST(ReadoutAgreement, PanelAndPageShowTheSamePositionAtEachFrameOfAMove)
-{
     core::ScopedLogSink quiet{[](std::string_view) {}};
     core::ManualScheduler clock;
     LatheState lathe{clock};
     cnc::testing::RecordingViewer viewer;
-    LatheViewSync sync(lathe, viewer, clock, [](std::string_view) {});
-    sync.bind();
-    sync.onPageLoaded();
-    sync.onGlbReady();
+    LatheViewSync sync{lathe, viewer, clock, [](std::string_view) {}};
     ProgramRunner runner{clock};
-    runner.attach(lathe);
-    runner.load("G0 X240 Z100\nG1 X20 Z-50 F2000\nM30\n", "");
-    runner.start();
+};
+
+}  // namespace
+
+TEST_F(ReadoutAgreement, PanelAndPageShowTheSamePositionAtEachFrameOfAMove)
+{
+    start("G0 X240 Z100\nG1 X20 Z-50 F2000\nM30\n", "");
 
     int moving = 0;
     std::string lastX;
@@ -80,21 +90,10 @@ TEST(ReadoutAgreement, PanelAndPageShowTheSamePositionAtEachFrameOfAMove)
 }
 
 // The two-channel demo: both channels' readouts at frames of both programs.
-TEST(ReadoutAgreement, BothChannelsAgreeThroughTheTwoChannelDemo)
+TEST_F(ReadoutAgreement, BothChannelsAgreeThroughTheTwoChannelDemo)
 {
-    core::ScopedLogSink quiet{[](std::string_view) {}};
-    core::ManualScheduler clock;
-    LatheState lathe{clock};
     loadDemo(lathe, true, false);
-    cnc::testing::RecordingViewer viewer;
-    LatheViewSync sync(lathe, viewer, clock, [](std::string_view) {});
-    sync.bind();
-    sync.onPageLoaded();
-    sync.onGlbReady();
-    ProgramRunner runner{clock};
-    runner.attach(lathe);
-    runner.load(lathe.programText(1), lathe.programText(2));
-    runner.start();
+    start(lathe.programText(1), lathe.programText(2));
     int mismatches = 0;
     for (int tick = 0; tick < 3000 && runner.state() == ExecutionState::running; ++tick) {
         clock.advance(core::Milliseconds(20));

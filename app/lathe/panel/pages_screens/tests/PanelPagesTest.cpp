@@ -9,6 +9,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/controller/LatheControlPanelController.h"
+#include "app/lathe/panel/controller/tests/ControlledLathe.h"
 #include "app/lathe/panel/keyboard_screens/LatheJogHandwheel.h"
 #include "app/lathe/panel/pages_screens/ProgramMonitor.h"
 #include "app/lathe/panel/screens/LatheControlPanel.h"
@@ -28,12 +29,10 @@ using panel_screens::LatheControlPanel;
 
 namespace {
 
-class PanelPagesTest : public ::testing::Test {
+class PanelPagesTest : public panel::test_support::ControlledLathe {
 protected:
-    PanelPagesTest() : state(clock), runner(clock), controller(state, runner, clock)
+    PanelPagesTest()
     {
-        runner.attach(state);
-        state.mounting.clampChuck(true);
         panel::PanelInputs in;
         in.monitorPage = page;
         in.onMonitorPageChanged = [this](int p) { setPage(p); };
@@ -56,11 +55,7 @@ protected:
     cnc::PanelKey* key(int row, int column) { return panelWidget->key(row, column); }
 
     int page = 0;
-    core::ManualScheduler clock;
-    LatheState state;
-    ProgramRunner runner;
     QPlainTextEdit editor1, editor2;
-    panel::LatheControlPanelController controller;
     std::unique_ptr<LatheControlPanel> panelWidget;
     PanelPages* pages = nullptr;
 };

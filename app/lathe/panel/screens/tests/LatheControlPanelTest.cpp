@@ -4,6 +4,7 @@
 
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/panel/controller/tests/ControlledLathe.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/ui/widgets/AppTheme.h"
 
@@ -21,12 +22,10 @@ using namespace dorvilex::lathe::panel_screens;
 
 namespace {
 
-class PanelWidgetTest : public ::testing::Test {
+class PanelWidgetTest : public panel::test_support::ControlledLathe {
 protected:
-    PanelWidgetTest() : state(clock), runner(clock), controller(state, runner, clock)
+    PanelWidgetTest()
     {
-        runner.attach(state);
-        state.mounting.clampChuck(true);
         controller.start({});
         panel = std::make_unique<LatheControlPanel>(controller);
         panel->resize(400, 900);
@@ -35,10 +34,6 @@ protected:
     }
     cnc::PanelKey* cycleStop() { return panel->key(LatheControlPanel::cycleRow, 5); }
 
-    core::ManualScheduler clock;
-    LatheState state;
-    ProgramRunner runner;
-    panel::LatheControlPanelController controller;
     std::unique_ptr<LatheControlPanel> panel;
 };
 
