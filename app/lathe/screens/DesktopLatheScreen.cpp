@@ -47,7 +47,9 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/FirstShow.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "app/ui/widgets/StyledPanel.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/WindowLifecycle.h"
@@ -299,11 +301,10 @@ void DesktopLatheScreen::buildLayout()
     body->setSpacing(0);
     column->addLayout(body, 1);
 
-    m_workArea = new QWidget(this);
-    m_workArea->setObjectName(QStringLiteral("latheWorkArea"));
-    m_workArea->setAttribute(Qt::WA_StyledBackground);
-    m_workArea->setStyleSheet(QStringLiteral("#latheWorkArea { border: 1px solid rgba(128,128,128,0.35);"
-                                             " border-radius: 10px; background: #101418; }"));
+    m_workArea = ui::styledPanel(QStringLiteral("latheWorkArea"),
+                                 QStringLiteral("#latheWorkArea { border: 1px solid rgba(128,128,128,0.35);"
+                                                " border-radius: 10px; background: #101418; }"),
+                                 this);
     auto* stack = new QVBoxLayout(m_workArea);
     stack->setContentsMargins(1, 1, 1, 1);
     viewer::WorkViewerHost host;
@@ -1183,11 +1184,7 @@ TornioLauncherPage::~TornioLauncherPage() { delete m_screen; }
 void TornioLauncherPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_firstFrameDone)
-        return;
-    m_firstFrameDone = true;
-    QPointer<DesktopLatheScreen> screen = m_screen;
-    QTimer::singleShot(0, this, [screen] {
+    ui::startAfterFirstShow(this, m_firstFrameDone, [screen = QPointer<DesktopLatheScreen>(m_screen)] {
         if (screen)
             screen->startUp(true);
     });

@@ -5,6 +5,7 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
 #include "app/ui/widgets/FlashLabel.h"
+#include "app/ui/widgets/MeasureCopiedNote.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -158,12 +159,8 @@ LatheMeasurePanel::LatheMeasurePanel(MeasureToolState& state, LatheText text, Ac
     m_hint->setAlignment(Qt::AlignCenter);
     outer->addWidget(m_hint, 0, Qt::AlignHCenter);
 
-    m_copied = new ui::FlashLabel(
-        m_clock, [this] { fitContent(); }, this);
-    m_copied->setObjectName(QStringLiteral("measureCopied"));
-    m_copied->setAlignment(Qt::AlignCenter);
-    m_copied->setFixedWidth(260);
-    outer->addWidget(m_copied, 0, Qt::AlignHCenter);
+    m_copied = ui::addMeasureCopiedNote(
+        outer, m_clock, [this] { fitContent(); }, this);
 
     m_sub = core::Subscription(m_state, [this] { refresh(); });
     refresh();

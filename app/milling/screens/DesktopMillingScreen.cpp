@@ -27,7 +27,9 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/share/ShareFile.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/DarknessChange.h"
 #include "app/ui/widgets/HeaderHooks.h"
+#include "app/ui/widgets/QueuedOnce.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
@@ -313,10 +315,9 @@ QWidget* DesktopMillingScreen::buildMenuBar()
 
 void DesktopMillingScreen::applyMenuBarTheme()
 {
-    const bool dark = ui::isDarkView(this);
-    if (m_menuBarDark && *m_menuBarDark == dark)
+    if (!ui::darknessChanged(this, m_menuBarDark))
         return;
-    m_menuBarDark = dark;
+    const bool dark = *m_menuBarDark;
     // Dark: the machine's navy bar. Light: the theme's surface with its ink,
     // the selected entry on the primary's pale container.
     const ui::ThemeColors& c = ui::themeColors(false);
@@ -769,24 +770,17 @@ void DesktopMillingScreen::onKeyboardKey(const QString& key)
 void DesktopMillingScreen::refresh()
 {
     // Many notifications of one turn make one rebuild.
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QPointer<DesktopMillingScreen> self = this;
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->m_refreshQueued = false;
-        self->refreshMenu();
-        self->refreshHeader();
-        self->refreshSetupPage();
-        self->updateRightWidth(true);
-        if (self->m_session) {
-            const bool coach = self->m_session->demo().coach() == MillingDemoCoach::mem;
-            if (self->m_memKey->property("coach").toBool() != coach) {
-                self->m_memKey->setProperty("coach", coach);
-                self->m_memKey->style()->unpolish(self->m_memKey);
-                self->m_memKey->style()->polish(self->m_memKey);
+    ui::queueOnce(this, m_refreshQueued, [this] {
+        refreshMenu();
+        refreshHeader();
+        refreshSetupPage();
+        updateRightWidth(true);
+        if (m_session) {
+            const bool coach = m_session->demo().coach() == MillingDemoCoach::mem;
+            if (m_memKey->property("coach").toBool() != coach) {
+                m_memKey->setProperty("coach", coach);
+                m_memKey->style()->unpolish(m_memKey);
+                m_memKey->style()->polish(m_memKey);
             }
         }
     });

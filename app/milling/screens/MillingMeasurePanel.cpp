@@ -5,6 +5,7 @@
 #include "app/milling/view_sync/MillingMeasureTool.h"
 #include "app/ui/widgets/AssetIcon.h"
 #include "app/ui/widgets/FlashLabel.h"
+#include "app/ui/widgets/MeasureCopiedNote.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -75,12 +76,8 @@ MillingMeasurePanel::MillingMeasurePanel(MeasureToolState& state, Actions action
     m_list->setMaximumSize(520, 260);
     new QVBoxLayout(m_list);
     outer->addWidget(m_list, 0, Qt::AlignHCenter);
-    m_copied = new ui::FlashLabel(
-        m_clock, [this] { fitContent(); }, this);
-    m_copied->setObjectName(QStringLiteral("measureCopied"));
-    m_copied->setAlignment(Qt::AlignCenter);
-    m_copied->setFixedWidth(260);
-    outer->addWidget(m_copied, 0, Qt::AlignHCenter);
+    m_copied = ui::addMeasureCopiedNote(
+        outer, m_clock, [this] { fitContent(); }, this);
     setStyleSheet(QStringLiteral(
         "#measureBar { background: rgba(0,0,0,0.55); border-radius: 8px; }"
         " #measure_list { background: rgba(0,0,0,0.70); border-radius: 8px; }"

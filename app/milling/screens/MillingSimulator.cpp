@@ -3,10 +3,10 @@
 #include "app/core/services/Services.h"
 #include "app/milling/screens/DesktopMillingScreen.h"
 #include "app/milling/session/MillingSession.h"
+#include "app/ui/widgets/FirstShow.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace dorvilex::milling {
@@ -24,11 +24,7 @@ MillingSimulatorPage::MillingSimulatorPage(DesktopMillingScreen* screen, QWidget
 void MillingSimulatorPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_firstFrameDone)
-        return;
-    m_firstFrameDone = true;
-    QPointer<DesktopMillingScreen> screen = m_screen;
-    QTimer::singleShot(0, this, [screen] {
+    ui::startAfterFirstShow(this, m_firstFrameDone, [screen = QPointer<DesktopMillingScreen>(m_screen)] {
         if (screen)
             screen->startUp();
     });

@@ -1,6 +1,7 @@
 #include "app/printer/screens/PrinterInfoSheet.h"
 
 #include "app/ui/framework/Assets.h"
+#include "app/ui/widgets/StyledPanel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -58,11 +59,11 @@ QLabel* plain(const QString& text, const QString& style, QWidget* parent)
 
 QWidget* card(const QString& title, QWidget* content, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("printerInfoCard"));
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#printerInfoCard { background: #111a2b; border: 1px solid #22304a;"
-                                      " border-radius: 10px; }"));
+    auto* box
+        = ui::styledPanel(QStringLiteral("printerInfoCard"),
+                          QStringLiteral("#printerInfoCard { background: #111a2b; border: 1px solid #22304a;"
+                                         " border-radius: 10px; }"),
+                          parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 10, 12, 12);
     column->addWidget(

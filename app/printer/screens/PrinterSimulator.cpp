@@ -5,10 +5,9 @@
 #include "app/printer/machine/PrinterMachine.h"
 #include "app/printer/view_sync/PrinterSettingsModel.h"
 #include "app/ui/framework/Providers.h"
+#include "app/ui/widgets/FirstShow.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 
-#include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace dorvilex::printer {
@@ -36,16 +35,12 @@ PrinterSimulatorPage::~PrinterSimulatorPage()
 void PrinterSimulatorPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_firstFrameDone)
-        return;
-    m_firstFrameDone = true;
-    QPointer<PrinterSimulatorPage> self = this;
-    QTimer::singleShot(0, this, [self] {
-        if (!self || !self->m_workspace)
+    ui::startAfterFirstShow(this, m_firstFrameDone, [this] {
+        if (!m_workspace)
             return;
-        self->m_workspace->startUp();
-        if (self->onStarted)
-            self->onStarted();
+        m_workspace->startUp();
+        if (onStarted)
+            onStarted();
     });
 }
 

@@ -25,6 +25,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/PlainTextLabel.h"
+#include "app/ui/widgets/StyledPanel.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
@@ -395,11 +396,10 @@ void PrinterWorkspace::startUp()
 
 QWidget* PrinterWorkspace::buildMenuBar()
 {
-    m_menuBar = new QWidget(this);
-    m_menuBar->setObjectName(QStringLiteral("printerMenuBar"));
-    m_menuBar->setAttribute(Qt::WA_StyledBackground);
-    m_menuBar->setStyleSheet(QStringLiteral("#printerMenuBar { background: #0A1628; }"
-                                            "#printerMenuBar QLabel { color: white; }"));
+    m_menuBar = ui::styledPanel(QStringLiteral("printerMenuBar"),
+                                QStringLiteral("#printerMenuBar { background: #0A1628; }"
+                                               "#printerMenuBar QLabel { color: white; }"),
+                                this);
     auto* row = new QHBoxLayout(m_menuBar);
     row->setContentsMargins(8, 4, 8, 4);
     auto* icon = new QLabel(m_menuBar);

@@ -4,6 +4,7 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/QueuedOnce.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -337,16 +338,7 @@ bool LatheControlPanel::blinking() const { return m_blink->state() == QAbstractA
 
 void LatheControlPanel::scheduleRebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QPointer<LatheControlPanel> self = this;
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->m_rebuildQueued = false;
-        self->rebuild();
-    });
+    ui::queueOnce(this, m_rebuildQueued, [this] { rebuild(); });
 }
 
 void LatheControlPanel::rebuild()

@@ -13,6 +13,7 @@
 #include "app/lathe/setup_screens/WorkholdingSetupPanel.h"
 #include "app/ui/framework/Providers.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "tests/support/LanguageSwitch.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 #include "tests/support/TextFits.h"
@@ -114,10 +115,7 @@ TEST_F(LatheSimulatorFixture, TheChuckSetUpTextsFitAt1280Wide)
     for (const int height : {720, 800}) {
         scope->resize(1280, height);
         for (const char* language : {"it", "en", "ar", "de", "ru"}) {
-            l10n.load(QString::fromLatin1(language), false);
-            ASSERT_TRUE(l10n.waitUntilSettled(10000));
-            QApplication::setLayoutDirection(
-                QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+            ASSERT_TRUE(dorvilex::testing::switchLanguage(l10n, language));
             QPushButton* chucks = menuEntry("chucks");
             ASSERT_NE(chucks, nullptr);
             if (!chucks->isChecked())

@@ -2,6 +2,7 @@
 // lathe's half-profile mode with the lathe's tools, and back returns to it.
 
 #include "app/cad/sketcher_view/CadCamSketchScreen.h"
+#include "app/cad/sketcher_view/tests/PageAnswers.h"
 #include "app/core/base/Log.h"
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/machine/LatheState.h"
@@ -127,18 +128,11 @@ TEST_F(LatheSketchReach, TheMenusSketchEntryOpensTheSketchInTheLathesModeAndBack
     EXPECT_NE(sketch->findChild<QToolButton*>(QStringLiteral("cadTool_groove")), nullptr);
     EXPECT_EQ(sketch->findChild<QToolButton*>(QStringLiteral("cadTool_pocket")), nullptr) << "a milling tool";
     sketch->findChild<QToolButton*>(QStringLiteral("cadTool_line"))->click();
-    std::optional<QString> answer;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            viewer->runJs(
-                QStringLiteral("window.__sketchProbe.state().mode + ' ' + window.__sketchProbe.state().tool"
-                               " + ' ' + window.__sketchProbe.state().sheet.w"),
-                [&](viewer::ScriptValue v) { answer = v ? v->toString() : QString(); });
-            QTest::qWait(50);
-            return answer == QStringLiteral("lathe line 297");
-        },
-        10000))
-        << answer.value_or(QStringLiteral("(none)")).toStdString();
+    ASSERT_TRUE(cad::testing::pageAnswers(
+        *viewer,
+        QStringLiteral("window.__sketchProbe.state().mode + ' ' + window.__sketchProbe.state().tool"
+                       " + ' ' + window.__sketchProbe.state().sheet.w"),
+        QStringLiteral("lathe line 297")));
     sketch->findChild<QPushButton*>(QStringLiteral("cadCamSketchBack"))->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return nav->topPage() == opened.machine; }, 5000));
 }

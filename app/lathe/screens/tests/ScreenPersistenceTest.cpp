@@ -15,6 +15,7 @@
 #include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/workspace/WorkspacePersistence.h"
 #include "app/ui/framework/Providers.h"
+#include "app/ui/widgets/tests/DemoOfferChecks.h"
 #include "app/ui/widgets/tests/ThemeLooks.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/TempHome.h"
@@ -188,18 +189,7 @@ TEST_F(ScreenPersistenceTest, TheDemoOfferTakesTheApplicationsThemeAndFollowsASw
                 clock.advance(core::Milliseconds(900));
                 auto* offer = screen.findChild<QDialog*>(QStringLiteral("demoOfferDialog"));
                 ASSERT_TRUE(offer);
-                for (const ThemeLook& look : {first, then}) {
-                    SCOPED_TRACE(look.name);
-                    theme.switchTo(look.mode);
-                    expectReads(offer->findChild<QLabel*>(QStringLiteral("demoBody")), look.page, look.ink);
-                    for (const char* name : {"demoNever", "demoLater"}) {
-                        auto* b = offer->findChild<QPushButton*>(QString::fromLatin1(name));
-                        ASSERT_TRUE(b) << name;
-                        expectReads(b, look.surface, look.ink, QPoint(4, b->height() / 2));
-                        expectTextFits(b);
-                    }
-                    expectTextFits(offer->findChild<QPushButton*>(QStringLiteral("demoYes")));
-                }
+                expectDemoOfferFollowsTheme(offer, theme, first, then);
                 offer->findChild<QPushButton*>(QStringLiteral("demoLater"))->click();
             });
     }

@@ -5,6 +5,7 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/workspace/BlankLibrary.h"
 #include "app/lathe/workspace/JawPresetStore.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempPreferences.h"
 #include "tests/support/TestServices.h"
 
@@ -22,19 +23,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using dorvilex::testing::fileBytes;
+using dorvilex::testing::writeFileBytes;
 
 Json blankJson(const std::string& id, const std::string& name, Json entities = Json::array())
 {
@@ -56,8 +46,8 @@ struct LibrariesTest : ::testing::Test {
 
     void storeBlanks(const Json& list)
     {
-        writeFile(blanks.file(),
-                  QByteArray::fromStdString(Json{{"version", "1.0.0"}, {"blanks", list}}.dump()));
+        EXPECT_TRUE(writeFileBytes(
+            blanks.file(), QByteArray::fromStdString(Json{{"version", "1.0.0"}, {"blanks", list}}.dump())));
     }
     QStringList asideBlankFiles() const
     {
@@ -122,13 +112,13 @@ TEST_F(LibrariesTest, BlanksAreReadDeletedAndUpsertedWithoutLosingUnknownMembers
     BlankDrawing renamed = *BlankDrawing::fromJson(blankJson("c", "Disc 2"));
     ASSERT_TRUE(blanks.upsert(renamed));
     ASSERT_TRUE(blanks.upsert(*BlankDrawing::fromJson(blankJson("d", "New"))));
-    const Json doc = Json::parse(readFile(blanks.file()).toStdString());
+    const Json doc = Json::parse(fileBytes(blanks.file()).toStdString());
     EXPECT_EQ(doc["version"], "1.0.0");
     EXPECT_EQ(doc["blanks"].size(), 3u);
     EXPECT_EQ(doc["blanks"][0]["id"], "d");
     EXPECT_EQ(doc["blanks"][1]["name"], "Disc 2");
     EXPECT_EQ(doc["blanks"][2]["layer"], "raw");
-    EXPECT_FALSE(readFile(blanks.file()).contains('\n')) << "compact JSON";
+    EXPECT_FALSE(fileBytes(blanks.file()).contains('\n')) << "compact JSON";
     EXPECT_TRUE(asideBlankFiles().isEmpty());
 }
 
@@ -147,12 +137,12 @@ TEST_F(LibrariesTest, ADamagedBlankFileIsKeptAsideAndNeverOverwrittenWithLess)
     int aside = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        writeFile(blanks.file(), row.text);
+        EXPECT_TRUE(writeFileBytes(blanks.file(), row.text));
         const BlankLibraryRead r = blanks.read();
         EXPECT_FALSE(r.intact);
         EXPECT_EQ(ids(r.blanks), row.readable);
         ASSERT_FALSE(r.keptAside.isEmpty());
-        EXPECT_EQ(readFile(r.keptAside), row.text) << "kept byte for byte";
+        EXPECT_EQ(fileBytes(r.keptAside), row.text) << "kept byte for byte";
         EXPECT_EQ(asideBlankFiles().size(), ++aside);
         // The next write starts a new file with what could be read, plus the new blank.
         ASSERT_TRUE(blanks.upsert(*BlankDrawing::fromJson(blankJson("n", "New"))));
@@ -167,18 +157,18 @@ TEST_F(LibrariesTest, ADamagedBlankFileIsKeptAsideAndNeverOverwrittenWithLess)
 TEST_F(LibrariesTest, ABlankFileThatCannotBeSetAsideIsNotWritten)
 {
     const QByteArray broken = R"({"blanks":[{"id":"a"},)";
-    writeFile(blanks.file(), broken);
+    EXPECT_TRUE(writeFileBytes(blanks.file(), broken));
     // Every name a copy could take is already in use.
     const QString stem = blanks.file() + ".corrotto-20260101T120000";
-    writeFile(stem, "x");
+    EXPECT_TRUE(writeFileBytes(stem, "x"));
     for (int n = 2; n <= 1000; ++n)
-        writeFile(stem + QStringLiteral("-%1").arg(n), "x");
+        EXPECT_TRUE(writeFileBytes(stem + QStringLiteral("-%1").arg(n), "x"));
     const BlankLibraryRead r = blanks.read();
     EXPECT_FALSE(r.writable());
     EXPECT_FALSE(blanks.upsert(*BlankDrawing::fromJson(blankJson("n", "New"))));
     EXPECT_FALSE(blanks.remove("a"));
     EXPECT_FALSE(blanks.save({}));
-    EXPECT_EQ(readFile(blanks.file()), broken);
+    EXPECT_EQ(fileBytes(blanks.file()), broken);
 }
 
 TEST_F(LibrariesTest, JawPresetsAreKeptNewestFirstAndReplacedById)
@@ -251,7 +241,7 @@ TEST_F(LibrariesTest, ADamagedPresetTextIsKeptAsideOnceAndTheOthersStay)
     EXPECT_FALSE(r.intact);
     ASSERT_EQ(r.presets.size(), 1u);
     ASSERT_EQ(copies().size(), 1);
-    EXPECT_EQ(readFile(aside + "/" + copies().first()).toStdString(), damaged);
+    EXPECT_EQ(fileBytes(aside + "/" + copies().first()).toStdString(), damaged);
     JawPreset added;
     added.id = "2";
     added.name = "new";

@@ -11,6 +11,7 @@
 #include "app/milling/machine/MillingStatePersistence.h"
 #include "app/milling/view_sync/MillingViewSync.h"
 #include "app/ui/framework/Navigator.h"
+#include "tests/support/EventRounds.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempPreferences.h"
 
@@ -29,11 +30,7 @@ using namespace dorvilex::milling::fixture_screens;
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
+void pump() { dorvilex::testing::processEventRounds(3); }
 
 template <typename W>
 W* child(QWidget* root, const char* name)

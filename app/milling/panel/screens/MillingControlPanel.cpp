@@ -9,6 +9,7 @@
 #include "app/milling/runner/MillingProgramRunner.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/DarknessChange.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -501,10 +502,9 @@ void MillingControlPanel::applyTheme()
 {
     // The keys keep the machine's own dark colours; the plate they stand on,
     // and the captions written on it, follow the theme.
-    const bool dark = ui::isDarkView(this);
-    if (m_dark && *m_dark == dark)
+    if (!ui::darknessChanged(this, m_dark))
         return;
-    m_dark = dark;
+    const bool dark = *m_dark;
     const QColor ink = dark ? kPlainText : ui::themeColors(false).onSurface;
     for (cnc::OverrideDial* d : m_dials)
         d->setColours(ink, !dark);

@@ -7,6 +7,7 @@
 #include "app/account/session/AuthService.h"
 #include "app/cad/sketcher_view/CadCamSketchScreen.h"
 #include "app/cad/sketcher_view/CadSketchToolbar.h"
+#include "app/cad/sketcher_view/tests/PageAnswers.h"
 #include "app/cnc/panel_screens/OverrideDial.h"
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
@@ -38,11 +39,14 @@
 #include "app/ui/framework/Assets.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/Providers.h"
+#include "app/ui/widgets/tests/DemoOfferChecks.h"
 #include "app/ui/widgets/tests/ThemeLooks.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
+#include "app/viewer/lifecycle/tests/ScreenFixture.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/InkContrast.h"
+#include "tests/support/LanguageSwitch.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -93,10 +97,7 @@ T* visible(const char* name)
     return nullptr;
 }
 
-struct MillScreen : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+struct MillScreen : viewer::testing::ScreenFixture {
     // Before the route and its page, which report into it as they go.
     std::vector<bool> changes;
     std::unique_ptr<ui::SimulatorRoute> route;
@@ -374,10 +375,7 @@ TEST_F(MillScreen, TheSettingsPageTextsFitAt1280Wide)
     for (const int height : {720, 800}) {
         page->resize(1280, height);
         for (const char* language : {"it", "en", "ar", "de", "ru"}) {
-            l10n.load(QString::fromLatin1(language), false);
-            ASSERT_TRUE(l10n.waitUntilSettled(10000));
-            QApplication::setLayoutDirection(
-                QLatin1String(language) == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+            ASSERT_TRUE(dorvilex::testing::switchLanguage(l10n, language));
             click("millMenu_home_fresa");
             click("millMenu_settings");
             QTest::qWait(20);
@@ -471,18 +469,7 @@ TEST_F(MillScreen, TheDemoOfferTakesTheApplicationsThemeAndFollowsASwitch)
         openThemed(first.mode, QSize(1174, 660), [&](ThemeHost& theme) {
             auto* offer = visible<QDialog>("demoOfferDialog");
             ASSERT_NE(offer, nullptr);
-            for (const ThemeLook& look : {first, then}) {
-                SCOPED_TRACE(look.name);
-                theme.switchTo(look.mode);
-                expectReads(offer->findChild<QLabel*>(QStringLiteral("demoBody")), look.page, look.ink);
-                for (const char* name : {"demoNever", "demoLater"}) {
-                    auto* b = offer->findChild<QPushButton*>(QString::fromLatin1(name));
-                    ASSERT_NE(b, nullptr) << name;
-                    expectReads(b, look.surface, look.ink, QPoint(4, b->height() / 2));
-                    expectTextFits(b);
-                }
-                expectTextFits(offer->findChild<QPushButton*>(QStringLiteral("demoYes")));
-            }
+            expectDemoOfferFollowsTheme(offer, theme, first, then);
             click("demoLater");
         });
     }
@@ -1065,17 +1052,10 @@ TEST_F(MillScreenInNavigator, TheMenusSketchEntryOpensTheCadCamSketchInItsMillin
     ASSERT_NE(trim, nullptr);
     EXPECT_EQ(sketch->findChild<QToolButton*>(QStringLiteral("cadTool_groove")), nullptr) << "a lathe tool";
     trim->click();
-    std::optional<QString> answer;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            viewer->runJs(
-                QStringLiteral("window.__sketchProbe.state().mode + ' ' + window.__sketchProbe.state().tool"),
-                [&](viewer::ScriptValue v) { answer = v ? v->toString() : QString(); });
-            QTest::qWait(50);
-            return answer == QStringLiteral("mill trim");
-        },
-        10000))
-        << answer.value_or(QStringLiteral("(none)")).toStdString();
+    ASSERT_TRUE(cad::testing::pageAnswers(
+        *viewer,
+        QStringLiteral("window.__sketchProbe.state().mode + ' ' + window.__sketchProbe.state().tool"),
+        QStringLiteral("mill trim")));
     sketch->findChild<QPushButton*>(QStringLiteral("cadCamSketchBack"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return nav->topPage() == machine; }, 5000));
     stop();

@@ -4,6 +4,7 @@
 #include "app/core/backend/HttpClient.h"
 #include "app/core/backend/tests/BackendTestSupport.h"
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/projects/cloud/tests/CloudClientsFixture.h"
 #include "app/projects/cloud_screens/CloudDialogs.h"
 #include "app/projects/cloud_screens/ProjectsTabs.h"
 #include "app/ui/framework/Navigator.h"
@@ -32,15 +33,9 @@ using dorvilex::testing::waitUntil;
 
 // The printer's projects page over the real local backend, signed in as a
 // fresh user who keeps a lathe's, a mill's and a printer's program.
-struct PrinterCloudTab : ::testing::Test {
+struct PrinterCloudTab : dorvilex::testing::CloudClientsFixture {
     PrinterCloudTab()
     {
-        account::AuthService::Dependencies deps;
-        deps.http = &http;
-        deps.tokens = &tokens;
-        deps.prefs = &t.services().preferences;
-        auth = std::make_unique<account::AuthService>(netClock, t.reporter, deps);
-        cloud = std::make_unique<projects::CloudProjectService>(http, *auth, t.services());
         backend = std::make_unique<tools::LocalBackend>(dorvilex::testing::localBackendOptions(data.path()));
         EXPECT_TRUE(backend->start());
         env = std::make_unique<dorvilex::testing::ScopedEnv>("DORVILEX_BACKEND_URL",
@@ -86,7 +81,7 @@ struct PrinterCloudTab : ::testing::Test {
     {
         PrinterProjectsArgs a;
         a.storage = std::make_shared<PrinterProgramStorage>(
-            t, [](const QString&) -> std::optional<QString> { return QStringLiteral("; DEMO\nG28\n"); });
+            ts, [](const QString&) -> std::optional<QString> { return QStringLiteral("; DEMO\nG28\n"); });
         a.currentProgramText = [this] { return editor; };
         a.loadProgram = [this](QString text, QString name) { loaded.emplace_back(text, name); };
         a.notify = [](const QString&, bool) {};
@@ -98,9 +93,9 @@ struct PrinterCloudTab : ::testing::Test {
             s.cloud = cloud.get();
             return s;
         };
-        auto* page = new PrinterProjectsScreen(t, std::move(a));
+        auto* page = new PrinterProjectsScreen(ts, std::move(a));
         nav.push(page, QStringLiteral("printer_projects"));
-        t.clock.runDue();
+        ts.clock.runDue();
         return page;
     }
 
@@ -117,12 +112,6 @@ struct PrinterCloudTab : ::testing::Test {
         return qobject_cast<D*>(nav.topPage());
     }
 
-    dorvilex::testing::TestServices t;
-    core::ManualScheduler netClock;
-    core::HttpClient http{netClock};
-    account::MemoryTokenStore tokens;
-    std::unique_ptr<account::AuthService> auth;
-    std::unique_ptr<projects::CloudProjectService> cloud;
     QTemporaryDir data;
     std::unique_ptr<tools::LocalBackend> backend;
     std::unique_ptr<dorvilex::testing::ScopedEnv> env;

@@ -22,6 +22,7 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/core/jobs/Jobs.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/LanguageSwitch.h"
 #include "tests/support/ScrollBarShade.h"
@@ -32,19 +33,8 @@
 namespace dorvilex::printer {
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using dorvilex::testing::fileBytes;
+using dorvilex::testing::writeFileBytes;
 
 struct PrinterProjectsFixture : ::testing::Test {
     testing::TestServices t;
@@ -213,7 +203,7 @@ TEST_F(PrinterProjectsFixture, AFailingSaveIsReportedAndNothingEscapes)
     auto s = screen();
     // The programs' folder replaced by a file: every write fails.
     QDir(storage->folder()).removeRecursively();
-    writeFile(storage->folder(), "x");
+    EXPECT_TRUE(writeFileBytes(storage->folder(), "x"));
     editor = "G28\n";
     typedName = "Pezzo";
     s->saveCurrentProgram();
@@ -248,7 +238,7 @@ TEST_F(PrinterProjectsFixture, OpenExportAndDeleteFromTheCards)
     t.clock.runDue();
     exporter.exportProgram(0);
     EXPECT_TRUE(suggested.startsWith("Pezzo_1-") && suggested.endsWith(".gcode")) << suggested.toStdString();
-    EXPECT_EQ(readFile(target), "G1 X1\n");
+    EXPECT_EQ(fileBytes(target), "G1 X1\n");
 
     confirm = false;
     s->deleteProgram(0);
@@ -275,7 +265,7 @@ TEST_F(PrinterProjectsFixture, ADeletedDemoStaysDeletedAndAFileAlreadyGoneIsNoFa
 TEST_F(PrinterProjectsFixture, AProgramPathOutsideTheFolderIsNeverDeleted)
 {
     const QString outside = t.services().folders.documents + "/Dorvilex/stampante/keep.json";
-    writeFile(outside, R"({"name": "keep"})");
+    EXPECT_TRUE(writeFileBytes(outside, R"({"name": "keep"})"));
     // A link in the programs' folder that points outside it.
     QDir().mkpath(storage->folder());
     ASSERT_TRUE(QFile::link(outside, storage->folder() + "/link.json"));
@@ -295,7 +285,7 @@ TEST_F(PrinterProjectsFixture, GcodeImportNamesTheProgramAfterTheFile)
                                                          {"a.g", "a"},
                                                          {"b.gcodex", "b.gcodex"}};
     for (const auto& [file, name] : cases) {
-        writeFile(dir + "/" + file, "G28\n");
+        EXPECT_TRUE(writeFileBytes(dir + "/" + file, "G28\n"));
         PrinterProjectsArgs a = args();
         a.pickGcodeFile = [&, file = file](QWidget*) { return dir + "/" + file; };
         PrinterProjectsScreen importer(t, a);

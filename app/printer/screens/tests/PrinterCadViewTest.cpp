@@ -20,6 +20,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/JobProgressBar.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
+#include "app/viewer/lifecycle/tests/ScreenFixture.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
@@ -53,10 +54,7 @@ constexpr char kRectangleDxf[] = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n
 constexpr char kTextOnlyDxf[] = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n5\n1\nNOTA\n"
                                 "0\nENDSEC\n0\nEOF\n";
 
-struct PrinterCad : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+struct PrinterCad : viewer::testing::ScreenFixture {
     std::unique_ptr<ui::SimulatorRoute> route;
     QWidget window;
     ui::Navigator* nav = nullptr;

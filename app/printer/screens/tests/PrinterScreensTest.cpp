@@ -30,6 +30,7 @@
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
+#include "app/viewer/lifecycle/tests/ScreenFixture.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "app/viewer/settings_cards/ViewerSettingsCards.h"
 #include "app/viewer/web/ViewerViews.h"
@@ -68,10 +69,7 @@ using namespace dorvilex::printer;
 
 namespace {
 
-struct PrinterScreen : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
+struct PrinterScreen : viewer::testing::ScreenFixture {
     std::vector<bool> changes;
     std::unique_ptr<ui::SimulatorRoute> route;
     std::unique_ptr<QWidget> page;

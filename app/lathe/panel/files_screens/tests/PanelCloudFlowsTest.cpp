@@ -11,6 +11,7 @@
 #include "app/lathe/panel/files_screens/SaveDialogs.h"
 #include "app/lathe/panel/files_screens/tests/PanelWindow.h"
 #include "app/projects/cloud/CloudProjectService.h"
+#include "app/projects/cloud/tests/CloudClientsFixture.h"
 #include "tests/support/TestServices.h"
 #include "tools/backend_standin/BackendStandIn.h"
 
@@ -36,16 +37,10 @@ Json item(int id, const char* name, int size = 0)
             {"gcode_size", size}};
 }
 
-class CloudFlows : public ::testing::Test {
+class CloudFlows : public dorvilex::testing::CloudClientsFixture {
 protected:
     CloudFlows()
     {
-        account::AuthService::Dependencies deps;
-        deps.http = &http;
-        deps.tokens = &tokens;
-        deps.prefs = &ts.services().preferences;
-        auth = std::make_unique<account::AuthService>(netClock, ts.reporter, deps);
-        cloud = std::make_unique<projects::CloudProjectService>(http, *auth, ts.services());
         EXPECT_TRUE(standIn.start());
         env = std::make_unique<ScopedEnv>("DORVILEX_BACKEND_URL", standIn.baseUrl().toUtf8());
 
@@ -92,12 +87,6 @@ protected:
         waitUntil([&] { return done; });
     }
 
-    dorvilex::testing::TestServices ts;
-    core::ManualScheduler netClock;
-    core::HttpClient http{netClock};
-    account::MemoryTokenStore tokens;
-    std::unique_ptr<account::AuthService> auth;
-    std::unique_ptr<projects::CloudProjectService> cloud;
     tools::BackendStandIn standIn;
     std::unique_ptr<ScopedEnv> env;
 
