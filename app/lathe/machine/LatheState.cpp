@@ -74,9 +74,13 @@ LatheState::NotificationHold::~NotificationHold()
 
 void LatheState::setActiveChannel(int channel)
 {
-    m_activeChannel = channel == 2 ? 2 : 1;
-    toolTable.setActiveChannel(m_activeChannel);
-    if (m_activeChannel == 1 && m_holdDepth == 0 && m_notificationPending) {
+    // Called several times a step: the flag is asked first and the channel
+    // comes from the argument, for a read of the channel just stored (and of
+    // the hold beside it) waits on that store.
+    const int active = channel == 2 ? 2 : 1;
+    m_activeChannel = active;
+    toolTable.setActiveChannel(active);
+    if (m_notificationPending && active == 1 && m_holdDepth == 0) {
         m_notificationPending = false;
         notifyListeners();
     }

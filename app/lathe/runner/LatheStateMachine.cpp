@@ -259,9 +259,9 @@ int LatheStateMachine::axisSign(int channel, char axis) const
 {
     if (channel == 2)
         return m_state.axisSign(2, axis == 'X' ? "radiale" : "longitudinale");
-    const std::string name(1, axis);
+    // Asked for every arc: the one-letter name compared in place.
     for (const auto& config : m_state.axisConfigs())
-        if (config.name == name)
+        if (config.name.size() == 1 && config.name[0] == axis)
             return config.isPositive ? 1 : -1;
     return 1;
 }
