@@ -1,4 +1,5 @@
 #include "app/lathe/workspace/CamPostForm.h"
+#include "app/lathe_cam/post/tests/ProfileSegments.h"
 
 #include <gtest/gtest.h>
 
@@ -161,15 +162,7 @@ TEST(CamPostForm, SecondChannelOnlyWhenTheMachineHasOneAndItIsTicked)
     EXPECT_EQ(none.bore2, 0.0);
 }
 
-cad::ContourSegment ln(double x0, double z0, double x1, double z1)
-{
-    cad::ContourSegment s;
-    s.startX = x0;
-    s.startZ = z0;
-    s.endX = x1;
-    s.endZ = z1;
-    return s;
-}
+using lathe_cam::ln;
 
 TEST(CamPostForm, TheAnswerReachesTheProgramThePostWrites)
 {
