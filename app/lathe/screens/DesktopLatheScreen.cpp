@@ -24,7 +24,6 @@
 #include "app/lathe/screens/LatheMeasurePanel.h"
 #include "app/lathe/screens/LatheWidgets.h"
 #include "app/lathe/screens/ScreenEditorPort.h"
-#include "app/lathe/screens/ThemeChange.h"
 #include "app/lathe/screens/WorkholdingLibraries.h"
 #include "app/lathe/session/LatheMeasuring.h"
 #include "app/lathe/session/SessionKeeper.h"
@@ -47,6 +46,7 @@
 #include "app/ui/framework/Providers.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/DarknessChange.h"
 #include "app/ui/widgets/FirstShow.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/StyledPanel.h"
@@ -1065,9 +1065,9 @@ void DesktopLatheScreen::refresh()
 
 void DesktopLatheScreen::applyColours()
 {
-    const bool dark = ui::isDarkView(this);
-    if (!themeChanged(m_colouredDark, dark))
+    if (!ui::darknessChanged(this, m_colouredDark))
         return;
+    const bool dark = *m_colouredDark;
     const ui::ThemeColors& c = ui::themeColors(dark);
     const QString text = c.onSurface.name();
     m_menuBar->setStyleSheet(

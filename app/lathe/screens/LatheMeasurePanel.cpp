@@ -1,9 +1,9 @@
 #include "app/lathe/screens/LatheMeasurePanel.h"
 
-#include "app/lathe/screens/ThemeChange.h"
 #include "app/lathe/tool_measure/LatheMeasureTool.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/DarknessChange.h"
 #include "app/ui/widgets/FlashLabel.h"
 #include "app/ui/widgets/MeasureCopiedNote.h"
 
@@ -302,9 +302,9 @@ void LatheMeasurePanel::paintIcons()
 
 void LatheMeasurePanel::applyColours()
 {
-    const bool dark = ui::isDarkView(this);
-    if (!themeChanged(m_colouredDark, dark))
+    if (!ui::darknessChanged(this, m_colouredDark))
         return;
+    const bool dark = *m_colouredDark;
     const ui::ThemeColors& c = ui::themeColors(dark);
     const QColor ink = c.onSurface;
     const QString panel
