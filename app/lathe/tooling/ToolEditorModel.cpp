@@ -171,46 +171,41 @@ std::string catalogueEntryTitle(const HolderCatalogEntry& row, const LatheText& 
     }
 }
 
-std::string holderTypeTitleKey(HolderType holder)
+namespace {
+
+// The editor's title and description keys of each holder type; the
+// holders without a description of their own show the external one's.
+struct HolderTexts {
+    HolderType holder;
+    const char* title;
+    const char* description;
+};
+
+constexpr HolderTexts kHolderTexts[] = {
+    {HolderType::frontaleEsterno, "lathe.ts_holderFrontExt", "lathe.ts_holderFrontExtDesc"},
+    {HolderType::frontaleEsternoL, "lathe.ts_holderFrontExtL", "lathe.ts_holderFrontExtDesc"},
+    {HolderType::frontaleInterno, "lathe.ts_holderFrontFixed", "lathe.ts_holderFrontFixedDesc"},
+    {HolderType::frontaleInternoMotorizzato, "lathe.ts_holderLive", "lathe.ts_holderLiveDesc"},
+    {HolderType::cuneo, "lathe.ts_holderWedge", "lathe.ts_holderFrontExtDesc"},
+    {HolderType::mandrinetto, "lathe.ts_holderLiveRadial", "lathe.ts_holderLiveRadialDesc"},
+    {HolderType::vuoto, "lathe.ts_holderEmpty", "lathe.ts_holderEmptyDesc"},
+    {HolderType::esternoRadiale, "lathe.ts_holderRadialExt", "lathe.ts_holderRadialExtDesc"},
+};
+
+// A value outside the enum (a corrupt record) reads as the external holder.
+const HolderTexts& holderTexts(HolderType holder)
 {
-    switch (holder) {
-    case HolderType::frontaleEsterno:
-        return "lathe.ts_holderFrontExt";
-    case HolderType::frontaleEsternoL:
-        return "lathe.ts_holderFrontExtL";
-    case HolderType::frontaleInterno:
-        return "lathe.ts_holderFrontFixed";
-    case HolderType::frontaleInternoMotorizzato:
-        return "lathe.ts_holderLive";
-    case HolderType::cuneo:
-        return "lathe.ts_holderWedge";
-    case HolderType::mandrinetto:
-        return "lathe.ts_holderLiveRadial";
-    case HolderType::vuoto:
-        return "lathe.ts_holderEmpty";
-    case HolderType::esternoRadiale:
-        return "lathe.ts_holderRadialExt";
-    }
-    return "lathe.ts_holderFrontExt";
+    for (const HolderTexts& row : kHolderTexts)
+        if (row.holder == holder)
+            return row;
+    return kHolderTexts[0];
 }
 
-std::string holderTypeDescriptionKey(HolderType holder)
-{
-    switch (holder) {
-    case HolderType::frontaleInterno:
-        return "lathe.ts_holderFrontFixedDesc";
-    case HolderType::frontaleInternoMotorizzato:
-        return "lathe.ts_holderLiveDesc";
-    case HolderType::mandrinetto:
-        return "lathe.ts_holderLiveRadialDesc";
-    case HolderType::vuoto:
-        return "lathe.ts_holderEmptyDesc";
-    case HolderType::esternoRadiale:
-        return "lathe.ts_holderRadialExtDesc";
-    default:
-        return "lathe.ts_holderFrontExtDesc";
-    }
-}
+}  // namespace
+
+std::string holderTypeTitleKey(HolderType holder) { return holderTexts(holder).title; }
+
+std::string holderTypeDescriptionKey(HolderType holder) { return holderTexts(holder).description; }
 
 ToolEditorModel::ToolEditorModel(int slot, int channel, std::optional<LatheTool> tool,
                                  const HolderCatalog& catalog, LatheText text)

@@ -89,6 +89,28 @@ TEST(ToolEditorCatalogue, TitlesAndNumbers)
     EXPECT_EQ(formatMm(0.05), "0.1");
 }
 
+// Holders without a description of their own show the external holder's;
+// a holder value outside the enum reads as the external holder.
+TEST(ToolEditorCatalogue, HolderTitleAndDescriptionKeys)
+{
+    const struct {
+        HolderType holder;
+        const char* title;
+        const char* description;
+    } cases[] = {
+        {HolderType::frontaleEsternoL, "lathe.ts_holderFrontExtL", "lathe.ts_holderFrontExtDesc"},
+        {HolderType::cuneo, "lathe.ts_holderWedge", "lathe.ts_holderFrontExtDesc"},
+        {HolderType::frontaleInternoMotorizzato, "lathe.ts_holderLive", "lathe.ts_holderLiveDesc"},
+        {HolderType::esternoRadiale, "lathe.ts_holderRadialExt", "lathe.ts_holderRadialExtDesc"},
+        {static_cast<HolderType>(kHolderTypeCount), "lathe.ts_holderFrontExt", "lathe.ts_holderFrontExtDesc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(holderTypeTitleKey(c.holder), c.title);
+        EXPECT_EQ(holderTypeDescriptionKey(c.holder), c.description);
+    }
+}
+
 TEST(ToolEditorModel, AnEmptySlotOpensOnTheFrontHolderWithNothingChosen)
 {
     ToolEditorModel m(3, 1, std::nullopt, catalog(), LatheText{});
