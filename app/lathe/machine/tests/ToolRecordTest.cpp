@@ -53,6 +53,37 @@ TEST(ToolRecordRead, AnEmptyObjectGivesTheFileDefaults)
     EXPECT_EQ(t.nominalKey, "");
 }
 
+// A tool's file keeps its keys in one order and every shape number comes
+// back as written.
+TEST(ToolRecordWrite, KeysStayInTheirOrderAndShapeNumbersComeBack)
+{
+    double LatheTool::*const shapeNumbers[]
+        = {&LatheTool::drillDiameter, &LatheTool::millingDiameter, &LatheTool::tipAngle,
+           &LatheTool::cuttingLength, &LatheTool::shankLength,     &LatheTool::shankDiameter,
+           &LatheTool::segmentRadius, &LatheTool::threadPitch,     &LatheTool::threadAngle,
+           &LatheTool::bAngle,        &LatheTool::visualOffsetX,   &LatheTool::visualOffsetY,
+           &LatheTool::visualRotation};
+    LatheTool t = numbered(4, "FRESA_N");
+    for (std::size_t i = 0; i < std::size(shapeNumbers); ++i)
+        t.*shapeNumbers[i] = 1.5 + static_cast<double>(i);
+    const ordered_json j = t.toJson();
+    std::vector<std::string> keys;
+    for (const auto& item : j.items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{
+                  "toolNumber",     "name",           "type",          "insertShape",   "offsetX",
+                  "offsetY",        "offsetZ",        "tip",           "noseRadius",    "inscribedDiameter",
+                  "isActive",       "baseGeometryX",  "baseGeometryZ", "drillDiameter", "millingDiameter",
+                  "tipAngle",       "cuttingLength",  "shankLength",   "shankDiameter", "segmentRadius",
+                  "threadPitch",    "threadAngle",    "bAngle",        "visualOffsetX", "visualOffsetY",
+                  "visualRotation", "flipHorizontal", "flipVertical",  "holderType",    "glbToolId",
+                  "sporgenza",      "mountOffsets",   "nominalKey"}));
+    const LatheTool back = LatheTool::fromJson(j);
+    for (std::size_t i = 0; i < std::size(shapeNumbers); ++i)
+        EXPECT_EQ(back.*shapeNumbers[i], 1.5 + static_cast<double>(i)) << i;
+}
+
 TEST(ToolRecordRead, MigratesBaseGeometryAndDrillDiameter)
 {
     const LatheTool old = LatheTool::fromJson(ordered_json{{"offsetX", 50}, {"offsetY", 2}, {"offsetZ", 80}});
