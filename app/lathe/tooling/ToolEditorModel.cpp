@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 namespace dorvilex::lathe::tooling {
 namespace {
@@ -153,59 +154,44 @@ std::string catalogueEntryTitle(const HolderCatalogEntry& row, const LatheText& 
         const std::string name = row.nameKey.empty() ? std::string() : text(row.nameKey);
         return name.empty() || name == row.nameKey ? row.description : name;
     }
-    switch (row.insertShape) {
-    case InsertShape::S:
-        return "SNMG " + hand;
-    case InsertShape::T:
-        return "TNMG " + hand;
-    case InsertShape::V:
-        return "VNMG " + hand;
-    case InsertShape::D:
+    // An insert is named by its shape letter as a negative one (…NMG), but
+    // for the positive D insert.
+    if (row.insertShape == InsertShape::D)
         return "DCMT " + hand;
-    case InsertShape::C:
-        return "CNMG " + hand;
-    case InsertShape::W:
-        return "WNMG " + hand;
-    default:
-        return std::string(valueName(row.insertShape)) + "NMG " + hand;
-    }
+    return std::string(valueName(row.insertShape)) + "NMG " + hand;
 }
 
 namespace {
 
-// The editor's title and description keys of each holder type; the
-// holders without a description of their own show the external one's.
-struct HolderTexts {
-    HolderType holder;
-    const char* title;
-    const char* description;
-};
-
-constexpr HolderTexts kHolderTexts[] = {
-    {HolderType::frontaleEsterno, "lathe.ts_holderFrontExt", "lathe.ts_holderFrontExtDesc"},
-    {HolderType::frontaleEsternoL, "lathe.ts_holderFrontExtL", "lathe.ts_holderFrontExtDesc"},
-    {HolderType::frontaleInterno, "lathe.ts_holderFrontFixed", "lathe.ts_holderFrontFixedDesc"},
-    {HolderType::frontaleInternoMotorizzato, "lathe.ts_holderLive", "lathe.ts_holderLiveDesc"},
-    {HolderType::cuneo, "lathe.ts_holderWedge", "lathe.ts_holderFrontExtDesc"},
-    {HolderType::mandrinetto, "lathe.ts_holderLiveRadial", "lathe.ts_holderLiveRadialDesc"},
-    {HolderType::vuoto, "lathe.ts_holderEmpty", "lathe.ts_holderEmptyDesc"},
-    {HolderType::esternoRadiale, "lathe.ts_holderRadialExt", "lathe.ts_holderRadialExtDesc"},
-};
+// The editor's title and description keys of each holder type, in the
+// enum's order; the holders without a description of their own show the
+// external holder's.
+constexpr const char* kHolderTitleKeys[]
+    = {"lathe.ts_holderFrontExt", "lathe.ts_holderFrontExtL", "lathe.ts_holderFrontFixed",
+       "lathe.ts_holderLive",     "lathe.ts_holderWedge",     "lathe.ts_holderLiveRadial",
+       "lathe.ts_holderEmpty",    "lathe.ts_holderRadialExt"};
+constexpr const char* kHolderDescriptionKeys[]
+    = {"lathe.ts_holderFrontExtDesc", "lathe.ts_holderFrontExtDesc", "lathe.ts_holderFrontFixedDesc",
+       "lathe.ts_holderLiveDesc",     "lathe.ts_holderFrontExtDesc", "lathe.ts_holderLiveRadialDesc",
+       "lathe.ts_holderEmptyDesc",    "lathe.ts_holderRadialExtDesc"};
+static_assert(std::size(kHolderTitleKeys) == static_cast<std::size_t>(kHolderTypeCount)
+              && std::size(kHolderDescriptionKeys) == std::size(kHolderTitleKeys));
 
 // A value outside the enum (a corrupt record) reads as the external holder.
-const HolderTexts& holderTexts(HolderType holder)
+std::size_t holderIndex(HolderType holder)
 {
-    for (const HolderTexts& row : kHolderTexts)
-        if (row.holder == holder)
-            return row;
-    return kHolderTexts[0];
+    const auto index = static_cast<std::size_t>(holder);
+    return index < std::size(kHolderTitleKeys) ? index : 0;
 }
 
 }  // namespace
 
-std::string holderTypeTitleKey(HolderType holder) { return holderTexts(holder).title; }
+std::string holderTypeTitleKey(HolderType holder) { return kHolderTitleKeys[holderIndex(holder)]; }
 
-std::string holderTypeDescriptionKey(HolderType holder) { return holderTexts(holder).description; }
+std::string holderTypeDescriptionKey(HolderType holder)
+{
+    return kHolderDescriptionKeys[holderIndex(holder)];
+}
 
 ToolEditorModel::ToolEditorModel(int slot, int channel, std::optional<LatheTool> tool,
                                  const HolderCatalog& catalog, LatheText text)

@@ -80,6 +80,8 @@ TEST(ToolEditorCatalogue, TitlesAndNumbers)
     EXPECT_EQ(catalogueEntryTitle(e, text), "CNMG lathe.ts_handLeft");
     e.insertShape = InsertShape::R;
     EXPECT_EQ(catalogueEntryTitle(e, text), "RNMG lathe.ts_handLeft");
+    e.insertShape = InsertShape::D;
+    EXPECT_EQ(catalogueEntryTitle(e, text), "DCMT lathe.ts_handLeft");
     e.code = "MGEHR 2525";
     EXPECT_EQ(catalogueEntryTitle(e, text), "lathe.ts_grooving hand=lathe.ts_handLeft");
     EXPECT_EQ(catalogueEntryTitle(catalog()[7], text), "lathe.ts_centerDrill");
