@@ -133,22 +133,22 @@ std::string catalogueEntryTitle(const HolderCatalogEntry& row, const LatheText& 
         return text(startsWith(id, "CENTRINO") ? "lathe.ts_centerDrill" : "lathe.ts_twistDrill");
     if (row.type == ToolType::boring)
         return text("lathe.ts_reamer");
-    if (startsWith(code, "MASCHIO"))
-        return text("threading.male");
-    if (startsWith(code, "FRESA PARAB"))
-        return text("lathe.ts_parabolicMill");
-    if (startsWith(code, "MGEH"))
-        return text("lathe.ts_grooving", withHand);
-    if (startsWith(code, "MGIV"))
-        return text("lathe.ts_groovingInt", withHand);
-    if (startsWith(code, "SE"))
-        return text("lathe.ts_threadExt", withHand);
-    if (startsWith(code, "SN"))
-        return text("lathe.ts_threadInt", withHand);
-    if (contains(code, "RETRO"))
-        return text("lathe.ts_backBoring", withHand);
-    if (startsWith(code, "S20R"))
-        return text("lathe.ts_boringBar", withHand);
+    // Codes that say what the tool is, whatever its insert; the first that
+    // matches (at the start of the code, or anywhere) wins.
+    static constexpr struct {
+        const char* code;
+        bool anywhere;
+        const char* titleKey;
+        bool handed;
+    } kCodeTitles[] = {
+        {"MASCHIO", false, "threading.male", false},  {"FRESA PARAB", false, "lathe.ts_parabolicMill", false},
+        {"MGEH", false, "lathe.ts_grooving", true},   {"MGIV", false, "lathe.ts_groovingInt", true},
+        {"SE", false, "lathe.ts_threadExt", true},    {"SN", false, "lathe.ts_threadInt", true},
+        {"RETRO", true, "lathe.ts_backBoring", true}, {"S20R", false, "lathe.ts_boringBar", true},
+    };
+    for (const auto& title : kCodeTitles)
+        if (title.anywhere ? contains(code, title.code) : startsWith(code, title.code))
+            return text(title.titleKey, title.handed ? withHand : TextArgs{});
     // A mill carries no insert: its own name says what it is.
     if (row.type == ToolType::milling || row.type == ToolType::torusMilling) {
         const std::string name = row.nameKey.empty() ? std::string() : text(row.nameKey);
