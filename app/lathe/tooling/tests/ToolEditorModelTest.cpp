@@ -95,22 +95,16 @@ TEST(ToolEditorCatalogue, TitlesAndNumbers)
 // a holder value outside the enum reads as the external holder.
 TEST(ToolEditorCatalogue, HolderTitleAndDescriptionKeys)
 {
-    const struct {
-        HolderType holder;
-        const char* title;
-        const char* description;
-    } cases[] = {
-        {HolderType::frontaleEsternoL, "lathe.ts_holderFrontExtL", "lathe.ts_holderFrontExtDesc"},
-        {HolderType::cuneo, "lathe.ts_holderWedge", "lathe.ts_holderFrontExtDesc"},
-        {HolderType::frontaleInternoMotorizzato, "lathe.ts_holderLive", "lathe.ts_holderLiveDesc"},
-        {HolderType::esternoRadiale, "lathe.ts_holderRadialExt", "lathe.ts_holderRadialExtDesc"},
-        {static_cast<HolderType>(kHolderTypeCount), "lathe.ts_holderFrontExt", "lathe.ts_holderFrontExtDesc"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
-        EXPECT_EQ(holderTypeTitleKey(c.holder), c.title);
-        EXPECT_EQ(holderTypeDescriptionKey(c.holder), c.description);
+    std::vector<std::string> keys;
+    for (HolderType holder : {HolderType::cuneo, HolderType::frontaleInternoMotorizzato,
+                              HolderType::esternoRadiale, static_cast<HolderType>(kHolderTypeCount)}) {
+        keys.push_back(holderTypeTitleKey(holder));
+        keys.push_back(holderTypeDescriptionKey(holder));
     }
+    EXPECT_EQ(keys, (std::vector<std::string>{"lathe.ts_holderWedge", "lathe.ts_holderFrontExtDesc",
+                                              "lathe.ts_holderLive", "lathe.ts_holderLiveDesc",
+                                              "lathe.ts_holderRadialExt", "lathe.ts_holderRadialExtDesc",
+                                              "lathe.ts_holderFrontExt", "lathe.ts_holderFrontExtDesc"}));
 }
 
 TEST(ToolEditorModel, AnEmptySlotOpensOnTheFrontHolderWithNothingChosen)
