@@ -308,7 +308,7 @@ void ProgramRunner::runStep()
         m_lathe->captures.beginSubSpindleCapture();
         if (second)
             m_lathe->captures.beginCapture(2);
-        else
+        else if (m_lathe->rig(2).capture.toolOnArrival)
             m_lathe->tooling.selectWaitingTool(2);
     }
 
