@@ -314,7 +314,8 @@ void ProgramRunner::runStep()
 
     bool stop = false;
     const bool finished1 = runChannel(run(1), stop);
-    const bool finished2 = runChannel(run(2), stop);
+    // A channel without lines has none to run: it is finished, waiting or not.
+    const bool finished2 = !second || runChannel(run(2), stop);
 
     Capture c1, c2;
     std::optional<double> w;
