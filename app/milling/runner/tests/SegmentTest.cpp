@@ -114,9 +114,7 @@ TEST_F(Segment, APocketLeavesTheMapAtItsDepthAndTheRestUntouched)
 
 TEST_F(Segment, ViseJawsStopTheTool)
 {
-    state.toolManager().prepareTool(1);
-    state.toolManager().loadPendingTool();
-    state.spindle().startCW();
+    testing::spinTool(state, 1);
     // The front jaw lies before the stock's front face (y = -40), its top 5 mm under the stock's.
     runner.modal().pendingMotions.push_back(piece(MillingToolPathType::feed, 0, -48, 5, 0, -48, -10));
     runner.completeSegment();
@@ -131,9 +129,7 @@ TEST_F(Segment, ViseJawsStopTheTool)
 // (a piece is placed before its checks) and nothing after it.
 TEST_F(Segment, APassOutOfTheMaterialStopsAtTheJawAsPieceByPiece)
 {
-    state.toolManager().prepareTool(1);
-    state.toolManager().loadPendingTool();
-    state.spindle().startCW();
+    testing::spinTool(state, 1);
     state.workpiece().clearCuts();
     const std::size_t traces = state.toolTraces().size();
     for (int k = 0; k < 30; ++k) {
@@ -192,9 +188,7 @@ TEST_F(TiltedTool, ATiltedPassIsALateralCutNotAGridCut)
     const Point3 g54 = state.workOffsets().active().vector;
     state.placement().setRotaryCenter(std::nullopt, std::nullopt, g54.x, g54.y, g54.z - 30);
     const Point3 o = state.workOffsets().active().vector;
-    state.toolManager().prepareTool(1);
-    state.toolManager().loadPendingTool();
-    state.spindle().startCW();
+    testing::spinTool(state, 1);
     state.axes().setAxes(std::nullopt, std::nullopt, std::nullopt, 0.0, 30.0);
     ASSERT_TRUE(state.isTilted());
     const int version = state.workpiece().heightMap().version();
