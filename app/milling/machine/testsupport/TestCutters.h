@@ -7,14 +7,13 @@ namespace dorvilex::milling::testing {
 // A cutter of the tests, 75 mm long with 25 mm of flutes.
 inline MillingTool testCutter(int number, MillingToolType type, double diameter, double cornerRadius = 0.0)
 {
-    MillingTool tool;
-    tool.number = number;
-    tool.type = type;
-    tool.diameter = diameter;
-    tool.cornerRadius = cornerRadius;
-    tool.length = 75;
-    tool.fluteLength = 25;
-    return tool;
+    return {.number = number,
+            .description = {},
+            .type = type,
+            .diameter = diameter,
+            .length = 75,
+            .cornerRadius = cornerRadius,
+            .fluteLength = 25};
 }
 
 // Tool `number` of the table in the spindle, which turns clockwise.
