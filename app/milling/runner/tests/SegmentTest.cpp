@@ -145,12 +145,6 @@ TEST_F(Segment, APassOutOfTheMaterialStopsAtTheJawAsPieceByPiece)
     EXPECT_EQ(runner.pendingSegmentCount(), 0u) << "the queue goes with the alarm";
 }
 
-}  // namespace
-}  // namespace dorvilex::milling
-
-namespace dorvilex::milling {
-namespace {
-
 using SpindleLoad = testing::RunnerFixture;
 
 TEST_F(SpindleLoad, CuttingRaisesTheLoadAndAPauseSettlesIt)
@@ -170,12 +164,6 @@ TEST_F(SpindleLoad, CuttingRaisesTheLoadAndAPauseSettlesIt)
     runner.pause();
     EXPECT_LT(state.machineStatus().machineLoad(), peak);
 }
-
-}  // namespace
-}  // namespace dorvilex::milling
-
-namespace dorvilex::milling {
-namespace {
 
 using TiltedTool = testing::RunnerFixture;
 
@@ -205,12 +193,6 @@ TEST_F(TiltedTool, ATiltedPassIsALateralCutNotAGridCut)
     EXPECT_NEAR(runner.removedVolume(), 40 * 25, 1e-9);
     EXPECT_EQ(state.toolTraces().size(), 1u);
 }
-
-}  // namespace
-}  // namespace dorvilex::milling
-
-namespace dorvilex::milling {
-namespace {
 
 using StockTest = testing::RunnerFixture;
 
