@@ -11,13 +11,13 @@
 #include "app/lathe/tooling_screens/ToolingPictures.h"
 #include "app/lathe/tooling_screens/ToolingTexts.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/PixelFonts.h"
 #include "app/ui/widgets/PlainScrollArea.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QEasingCurve>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,13 +43,8 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* label(const QString& s, int px, bool bold, QWidget* parent)
 {
-    auto* l = new QLabel(s, parent);
-    l->setTextFormat(Qt::PlainText);
+    QLabel* l = ui::pixelLabel(s, px, bold, parent);
     l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
     return l;
 }
 
@@ -110,13 +105,6 @@ QLabel* linesLabel(const QString& s, int lines, int px, bool bold, QWidget* pare
     f.setBold(bold);
     l->setFont(f);
     return l;
-}
-
-QFont mono(int px)
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPixelSize(px);
-    return f;
 }
 
 QWidget* sectionHeader(const QString& title, QWidget* parent)
@@ -502,7 +490,7 @@ QWidget* LatheToolEditor::buildToolPicker(bool dark)
     t->setObjectName(QStringLiteral("toolTitle"));
     t->setAlignment(Qt::AlignCenter);
     auto* code = linesLabel(qs(shown->code), 2, 12, false, box);
-    code->setFont(mono(12));
+    code->setFont(ui::monoFont(12));
     code->setAlignment(Qt::AlignCenter);
     titles->addWidget(t);
     titles->addWidget(code);
@@ -623,7 +611,7 @@ QWidget* LatheToolEditor::numberField(const QString& key, const QString& title, 
     auto* row = new QHBoxLayout;
     auto* edit = new QLineEdit(fieldText(m_model, key), box);
     edit->setObjectName(QStringLiteral("field_") + key);
-    edit->setFont(mono(13));
+    edit->setFont(ui::monoFont(13));
     edit->setLayoutDirection(Qt::LeftToRight);
     row->addWidget(edit, 1);
     row->addWidget(label(unit, 12, false, box));
@@ -847,7 +835,7 @@ QWidget* LatheToolEditor::buildGeometry()
                 + QStringLiteral(" mm");
         auto* l = label(line, 12, false, box);
         l->setObjectName(QStringLiteral("threadLine"));
-        l->setFont(mono(12));
+        l->setFont(ui::monoFont(12));
         v->addWidget(l);
         break;
     }
