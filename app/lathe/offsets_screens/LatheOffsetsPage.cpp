@@ -6,6 +6,7 @@
 #include "app/ui/widgets/AssetIcon.h"
 #include "app/ui/widgets/PixelFonts.h"
 #include "app/ui/widgets/PlainScrollArea.h"
+#include "app/ui/widgets/QueuedOnce.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -23,7 +24,6 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -223,13 +223,8 @@ LatheOffsetsPage::LatheOffsetsPage(LatheState& state, std::function<void(int)> s
     // The page follows the machine model after each notification.
     QPointer<LatheOffsetsPage> self = this;
     m_sub = core::Subscription(m_state, [self] {
-        if (!self || self->m_rebuildQueued)
-            return;
-        self->m_rebuildQueued = true;
-        QTimer::singleShot(0, self, [self] {
-            if (self)
-                self->rebuild();
-        });
+        if (self)
+            self->queueRebuild();
     });
     rebuild();
 }
@@ -470,15 +465,14 @@ void LatheOffsetsPage::rebuild()
     fitColumns();
 }
 
+void LatheOffsetsPage::queueRebuild()
+{
+    ui::queueOnce(this, m_rebuildQueued, [this] { rebuild(); });
+}
+
 void LatheOffsetsPage::queueFit()
 {
-    if (m_fitQueued)
-        return;
-    m_fitQueued = true;
-    QTimer::singleShot(0, this, [self = QPointer<LatheOffsetsPage>(this)] {
-        if (self)
-            self->fitColumns();
-    });
+    ui::queueOnce(this, m_fitQueued, [this] { fitColumns(); });
 }
 
 void LatheOffsetsPage::fitColumns()
@@ -607,16 +601,8 @@ void LatheOffsetsPage::applyColours()
 void LatheOffsetsPage::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        if (!m_rebuildQueued) {
-            m_rebuildQueued = true;
-            QPointer<LatheOffsetsPage> self = this;
-            QTimer::singleShot(0, this, [self] {
-                if (self)
-                    self->rebuild();
-            });
-        }
-    }
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        queueRebuild();
 }
 
 void LatheOffsetsPage::showEvent(QShowEvent* event)

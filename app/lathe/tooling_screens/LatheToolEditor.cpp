@@ -13,6 +13,7 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/PixelFonts.h"
 #include "app/ui/widgets/PlainScrollArea.h"
+#include "app/ui/widgets/QueuedOnce.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -28,7 +29,6 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTextLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -249,6 +249,11 @@ LatheToolEditor::LatheToolEditor(LatheState& state, int slot, int channel, std::
     rebuild();
 }
 
+void LatheToolEditor::rebuildSoon()
+{
+    ui::runSoon(this, [this] { rebuild(); });
+}
+
 void LatheToolEditor::rebuild()
 {
     m_drawing = nullptr;
@@ -446,10 +451,7 @@ QWidget* LatheToolEditor::buildHolderPicker(bool dark)
             if (!self)
                 return;
             self->m_model.mountShownHolder();
-            QTimer::singleShot(0, self, [self] {
-                if (self)
-                    self->rebuild();
-            });
+            self->rebuildSoon();
         });
     }
     QPointer<LatheToolEditor> self = this;
@@ -457,10 +459,7 @@ QWidget* LatheToolEditor::buildHolderPicker(bool dark)
         if (!self)
             return;
         self->m_model.showHolderPage(page);
-        QTimer::singleShot(0, self, [self] {
-            if (self)
-                self->rebuild();
-        });
+        self->rebuildSoon();
     });
     connect(prev, &QPushButton::clicked, carousel, [carousel] { carousel->slideTo(carousel->target() - 1); });
     connect(next, &QPushButton::clicked, carousel, [carousel] { carousel->slideTo(carousel->target() + 1); });
@@ -542,10 +541,8 @@ QWidget* LatheToolEditor::buildToolPicker(bool dark)
     v->addWidget(choose);
     QPointer<LatheToolEditor> self = this;
     auto later = [self] {
-        QTimer::singleShot(0, self, [self] {
-            if (self)
-                self->rebuild();
-        });
+        if (self)
+            self->rebuildSoon();
     };
     connect(choose, &QPushButton::clicked, this, [self, later] {
         if (self) {
@@ -643,10 +640,7 @@ QWidget* LatheToolEditor::numberField(const QString& key, const QString& title, 
         else
             self->commitValue(key, c);
         edit->setText(qs(tooling::formatMm(c)));
-        QTimer::singleShot(0, self, [self] {
-            if (self)
-                self->rebuild();
-        });
+        self->rebuildSoon();
     });
     return box;
 }
@@ -690,10 +684,8 @@ QWidget* LatheToolEditor::buildGeometry()
     columns->addLayout(v, 5);
     QPointer<LatheToolEditor> self = this;
     auto later = [self] {
-        QTimer::singleShot(0, self, [self] {
-            if (self)
-                self->rebuild();
-        });
+        if (self)
+            self->rebuildSoon();
     };
     auto combo = [&](const QString& title, const std::vector<std::pair<double, QString>>& values,
                      double current, std::function<void(double)> set) {

@@ -13,6 +13,7 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/PixelFonts.h"
 #include "app/ui/widgets/PlainScrollArea.h"
+#include "app/ui/widgets/QueuedOnce.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -24,7 +25,6 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -100,13 +100,8 @@ ToolTableScreen::ToolTableScreen(LatheState& state, QWidget* parent) : QWidget(p
 
     QPointer<ToolTableScreen> self = this;
     auto queue = [self] {
-        if (!self || self->m_rebuildQueued)
-            return;
-        self->m_rebuildQueued = true;
-        QTimer::singleShot(0, self, [self] {
-            if (self)
-                self->rebuild();
-        });
+        if (self)
+            ui::queueOnce(self, self->m_rebuildQueued, [screen = self.data()] { screen->rebuild(); });
     };
     // The machine's state changes with every step of a running program: only
     // what the rows show rebuilds them.
@@ -126,10 +121,7 @@ void ToolTableScreen::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LayoutDirectionChange)
-        QTimer::singleShot(0, this, [self = QPointer<ToolTableScreen>(this)] {
-            if (self)
-                self->rebuild();
-        });
+        ui::runSoon(this, [this] { rebuild(); });
 }
 
 int ToolTableScreen::positionCount() const
