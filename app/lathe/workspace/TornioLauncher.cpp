@@ -1,5 +1,6 @@
 #include "app/lathe/workspace/TornioLauncher.h"
 
+#include "app/core/base/EnumTable.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 #include "app/lathe/machine/LatheAlarm.h"
@@ -31,6 +32,17 @@ std::string trim(const std::string& s)
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
+// The demonstration program loaded for each dialect's control; an empty row
+// has none.
+constexpr core::EnumName<EngineDialect> kDemoAssets[] = {
+    {EngineDialect::fanuc, ""},
+    {EngineDialect::siemens, "assets/gcode_examples/demo_siemens_lathe.mpf"},
+    {EngineDialect::okuma, "assets/gcode_examples/demo_okuma_lathe.min"},
+    {EngineDialect::heidenhain, "assets/gcode_examples/demo_heidenhain_lathe.nc"},
+    {EngineDialect::pal, ""},
+};
+static_assert(core::rowsInEnumOrder(kDemoAssets, &core::EnumName<EngineDialect>::value));
+
 }  // namespace
 
 std::string LatheControlTarget::modelName() const
@@ -47,18 +59,7 @@ std::string LatheControlTarget::modelName() const
 
 std::string demoAssetFor(EngineDialect dialect)
 {
-    switch (dialect) {
-    case EngineDialect::siemens:
-        return "assets/gcode_examples/demo_siemens_lathe.mpf";
-    case EngineDialect::okuma:
-        return "assets/gcode_examples/demo_okuma_lathe.min";
-    case EngineDialect::heidenhain:
-        return "assets/gcode_examples/demo_heidenhain_lathe.nc";
-    case EngineDialect::fanuc:
-    case EngineDialect::pal:
-        break;
-    }
-    return {};
+    return core::nameIn(kDemoAssets, dialect, EngineDialect::fanuc);
 }
 
 core::Result<LatheWizardConfig> wizardConfigFromText(const std::string& text)
