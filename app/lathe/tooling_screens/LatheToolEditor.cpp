@@ -742,10 +742,20 @@ QWidget* LatheToolEditor::buildGeometry()
     };
     const QString dia = text("lathe.ts_diameterCaps");
     const QString len = text("lathe.ts_usefulLength");
+    // The sizes and the point angle most of the kinds ask for, each kind with its own limits.
+    auto diameter = [&](const QString& caption, double min, double max) {
+        v->addWidget(numberField(QStringLiteral("diameter"), caption, QStringLiteral("Ø mm"), min, max, 0));
+    };
+    auto usefulLength = [&](double min, double max) {
+        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), min, max, 0));
+    };
+    auto pointAngle = [&](std::initializer_list<int> choices) {
+        combo(text("lathe.ts_pointAngle"), angles(choices), m_model.pointAngle(),
+              [self](double a) { self->m_model.setPointAngle(a); });
+    };
     switch (m_model.section()) {
     case S::centreDrill: {
-        v->addWidget(numberField(QStringLiteral("diameter"), text("lathe.ts_drillDiamD1"),
-                                 QStringLiteral("Ø mm"), 1, 10, 0));
+        diameter(text("lathe.ts_drillDiamD1"), 1, 10);
         auto* body
             = label(core::tr(QStringLiteral("lathe.ts_centerDrillBody"),
                              {{QStringLiteral("v1"), qs(tooling::formatMm(m_model.diameter() * 2.5))}}),
@@ -755,33 +765,30 @@ QWidget* LatheToolEditor::buildGeometry()
         break;
     }
     case S::twistDrill:
-        combo(text("lathe.ts_pointAngle"), angles({90, 118, 135}), m_model.pointAngle(),
-              [self](double a) { self->m_model.setPointAngle(a); });
-        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 1, 30, 0));
-        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 5, 300, 0));
+        pointAngle({90, 118, 135});
+        diameter(dia, 1, 30);
+        usefulLength(5, 300);
         break;
     case S::reamer:
-        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 3, 20, 0));
-        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 10, 200, 0));
+        diameter(dia, 3, 20);
+        usefulLength(10, 200);
         break;
     case S::boringHead:
         v->addWidget(buildInsertPreview(box));
-        v->addWidget(numberField(QStringLiteral("diameter"), text("lathe.ts_headDiam"),
-                                 QStringLiteral("Ø mm"), 6, 100, 0));
+        diameter(text("lathe.ts_headDiam"), 6, 100);
         hint("lathe.ts_headDiamHint");
-        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 3, 200, 0));
+        usefulLength(3, 200);
         hint("lathe.ts_insertPenetrationHint");
         chips({0.2, 0.4, 0.8, 1.2});
         break;
     case S::chamferMill:
-        combo(text("lathe.ts_pointAngle"), angles({60, 90, 120}), m_model.pointAngle(),
-              [self](double a) { self->m_model.setPointAngle(a); });
-        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 3, 20, 0));
-        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 5, 20, 0));
+        pointAngle({60, 90, 120});
+        diameter(dia, 3, 20);
+        usefulLength(5, 20);
         break;
     case S::parabolicMill:
-        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 2, 32, 0));
-        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 2, 200, 0));
+        diameter(dia, 2, 32);
+        usefulLength(2, 200);
         v->addWidget(numberField(QStringLiteral("parabolicTipRadius"), text("lathe.ts_parabTipRadius"),
                                  QStringLiteral("r mm"), 0.05, 12, 0));
         v->addWidget(numberField(QStringLiteral("parabolicSegmentRadius"), text("lathe.ts_parabSegRadius"),
@@ -790,8 +797,8 @@ QWidget* LatheToolEditor::buildGeometry()
     case S::endMill:
         combo(text("lathe.ts_typeCaps"), {{0, text("lathe.ts_flatEnd")}, {1, text("lathe.ts_ballNose")}},
               m_model.ballNose() ? 1 : 0, [self](double b) { self->m_model.setBallNose(b > 0.5); });
-        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 1, 30, 0));
-        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 5, 300, 0));
+        diameter(dia, 1, 30);
+        usefulLength(5, 300);
         break;
     case S::tap: {
         std::vector<std::pair<double, QString>> taps;
@@ -800,7 +807,7 @@ QWidget* LatheToolEditor::buildGeometry()
                                                + QStringLiteral(" × ") + shortDecimal(row.pitch));
         combo(text("lathe.ts_threadCaps"), taps, m_model.diameter(),
               [self](double d) { self->m_model.chooseTap(d); });
-        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 5, 150, 0));
+        usefulLength(5, 150);
         break;
     }
     case S::threadTool: {
