@@ -32,16 +32,12 @@ std::string trim(const std::string& s)
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-// The demonstration program loaded for each dialect's control; an empty row
-// has none.
+// The controls with a demonstration program of their own.
 constexpr core::EnumName<EngineDialect> kDemoAssets[] = {
-    {EngineDialect::fanuc, ""},
     {EngineDialect::siemens, "assets/gcode_examples/demo_siemens_lathe.mpf"},
     {EngineDialect::okuma, "assets/gcode_examples/demo_okuma_lathe.min"},
     {EngineDialect::heidenhain, "assets/gcode_examples/demo_heidenhain_lathe.nc"},
-    {EngineDialect::pal, ""},
 };
-static_assert(core::rowsInEnumOrder(kDemoAssets, &core::EnumName<EngineDialect>::value));
 
 }  // namespace
 
@@ -59,7 +55,10 @@ std::string LatheControlTarget::modelName() const
 
 std::string demoAssetFor(EngineDialect dialect)
 {
-    return core::nameIn(kDemoAssets, dialect, EngineDialect::fanuc);
+    for (const core::EnumName<EngineDialect>& row : kDemoAssets)
+        if (row.value == dialect)
+            return row.name;
+    return {};
 }
 
 core::Result<LatheWizardConfig> wizardConfigFromText(const std::string& text)

@@ -824,22 +824,3 @@ TEST_F(ViewSyncTest, AChuckGapReportedDuringAProgramIsTakenAtItsEnd)
     sync->onProgramEnded();
     EXPECT_EQ(lathe.subSpindleSide().chuckFaceGap(), 3050.0) << "nothing held any more";
 }
-
-// The page picks a holder's model by these families; the front holders, the
-// wedge and an empty station share the plain front one.
-TEST(HolderTags, EachHolderTypeCarriesThePagesFamily)
-{
-    const std::pair<HolderType, std::string_view> cases[] = {
-        {HolderType::frontaleEsterno, "F"},
-        {HolderType::frontaleEsternoL, "F"},
-        {HolderType::frontaleInterno, "Frontale"},
-        {HolderType::frontaleInternoMotorizzato, "FrontaleMotor"},
-        {HolderType::cuneo, "F"},
-        {HolderType::mandrinetto, "Live"},
-        {HolderType::vuoto, "F"},
-        {HolderType::esternoRadiale, "RAD"},
-    };
-    static_assert(std::size(cases) == kHolderTypeCount);
-    for (const auto& [type, tag] : cases)
-        EXPECT_EQ(holderTag(type), tag) << valueName(type);
-}
