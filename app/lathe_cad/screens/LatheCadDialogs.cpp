@@ -38,8 +38,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <memory>
+#include <variant>
 
 namespace dorvilex::lathe_cad {
 
@@ -684,6 +686,22 @@ std::optional<int> readWhole(const QString& text)
     return static_cast<int>(*v);
 }
 
+// How a generate field reads: tool numbers and speeds are whole numbers,
+// feeds, depths and places decimals; a feed, depth or speed of zero or
+// less is no cut.
+enum class CutReading { tool, speed, feed, place };
+
+// A field of the generate form and the request member it fills; a text
+// that does not read leaves the field's starting value in the request.
+struct CutField {
+    const char* key;
+    const char* start;
+    const char* name;
+    std::variant<int LatheCamRequest::*, double LatheCamRequest::*> member;
+    CutReading reading;
+    const char* hint = nullptr;
+};
+
 // The generate form's fields, two to a row where they pair up.
 class GenerateForm {
 public:
@@ -741,7 +759,47 @@ public:
     }
     QString labelOf(QLineEdit* f) const { return m_labels.value(f); }
 
+    // A field that fills `c.member` when the form is read; with `onlyIf`
+    // only while that switch is on.
+    void bound(const CutField& c, QWidget* section = nullptr, const QCheckBox* onlyIf = nullptr)
+    {
+        m_bound.push_back({field(c.key, QString::fromUtf8(c.start), c.name, c.hint, section), c, onlyIf});
+    }
+    // Fills `r` from the bound fields in the order they stand; answers the
+    // first that holds no cut, or null.
+    QLineEdit* read(LatheCamRequest& r) const
+    {
+        QLineEdit* refused = nullptr;
+        for (const Bound& b : m_bound) {
+            if (b.onlyIf && !b.onlyIf->isChecked())
+                continue;
+            const CutReading how = b.cut.reading;
+            const bool whole = how == CutReading::tool || how == CutReading::speed;
+            const auto number = [whole](const QString& text) {
+                return whole ? std::optional<double>(readWhole(text)) : readDecimal(text);
+            };
+            const std::optional<double> typed = number(b.field->text());
+            const bool positive = how == CutReading::speed || how == CutReading::feed;
+            if (positive && typed && *typed <= 0 && !refused)
+                refused = b.field;
+            const double v = typed.value_or(*number(QString::fromUtf8(b.cut.start)));
+            std::visit(
+                [&](auto member) {
+                    using T = std::remove_reference_t<decltype(r.*member)>;
+                    r.*member = static_cast<T>(v);
+                },
+                b.cut.member);
+        }
+        return refused;
+    }
+
 private:
+    struct Bound {
+        QLineEdit* field;
+        CutField cut;
+        const QCheckBox* onlyIf;
+    };
+
     const core::Services& m_s;
     QGridLayout* m_grid;
     int m_row = -1;
@@ -749,6 +807,7 @@ private:
     bool m_pairing = false;
     QHash<QLineEdit*, QString> m_labels;
     QHash<QWidget*, QList<QWidget*>> m_sections;
+    std::vector<Bound> m_bound;
 };
 
 }  // namespace
@@ -795,62 +854,59 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
     QLabel* g55 = form->line(new QLabel(QStringLiteral("ⓘ ") + tx(s, "lathe.cad_ch2UsesG55")), ch2Part);
     g55->setObjectName(QStringLiteral("ch2Note"));
     // The second channel's program picks the part up from the first.
-    QLineEdit* pickup
-        = form->field("lathe.cad_subPickupZ", QStringLiteral("5.0"), "subPickupZ", "lathe.cad_eg5", ch2Part);
+    using R = LatheCamRequest;
+    using enum CutReading;
+    form->bound({"lathe.cad_subPickupZ", "5.0", "subPickupZ", &R::subPickupZ, place, "lathe.cad_eg5"},
+                ch2Part);
 
+    // Rough and finish tools, feeds and speeds, two to a row.
+    const auto sixPaired
+        = [&form](const std::array<CutField, 6>& fields, QWidget* section, const QCheckBox* onlyIf) {
+              form->pair();
+              for (const CutField& c : fields)
+                  form->bound(c, section, onlyIf);
+              form->single();
+          };
     form->heading(tx(s, "lathe.cad_externalMachining"));
-    form->pair();
-    QLineEdit* tRough = form->field("lathe.cad_tRough", QStringLiteral("1"), "tRough");
-    QLineEdit* tFinish = form->field("lathe.cad_tFinish", QStringLiteral("2"), "tFinish");
-    QLineEdit* fRough = form->field("lathe.cad_fRough", QStringLiteral("0.25"), "fRough");
-    QLineEdit* fFinish = form->field("lathe.cad_fFinish", QStringLiteral("0.10"), "fFinish");
-    QLineEdit* sRough = form->field("lathe.cad_sRough", QStringLiteral("200"), "sRough");
-    QLineEdit* sFinish = form->field("lathe.cad_sFinish", QStringLiteral("250"), "sFinish");
-    form->single();
-    QLineEdit* depth
-        = form->field("lathe.cad_passDepth", QStringLiteral("2.0"), "passDepth", "lathe.cad_eg2");
+    sixPaired({{{"lathe.cad_tRough", "1", "tRough", &R::roughTool, tool},
+                {"lathe.cad_tFinish", "2", "tFinish", &R::finishTool, tool},
+                {"lathe.cad_fRough", "0.25", "fRough", &R::roughFeed, feed},
+                {"lathe.cad_fFinish", "0.10", "fFinish", &R::finishFeed, feed},
+                {"lathe.cad_sRough", "200", "sRough", &R::roughSpeed, speed},
+                {"lathe.cad_sFinish", "250", "sFinish", &R::finishSpeed, speed}}},
+              nullptr, nullptr);
+    form->bound({"lathe.cad_passDepth", "2.0", "passDepth", &R::passDepth, feed, "lathe.cad_eg2"});
 
     const bool bore = hasBore && request.boreDiameter && *request.boreDiameter > 0;
-    QLineEdit *tDrill = nullptr, *tBoring = nullptr, *fDrill = nullptr, *fBoring = nullptr,
-              *sBoring = nullptr;
     QCheckBox* internal = nullptr;
-    QLineEdit *tBoreRough = nullptr, *tBoreFinish = nullptr, *fBoreRough = nullptr, *fBoreFinish = nullptr;
-    QLineEdit *sBoreRough = nullptr, *sBoreFinish = nullptr, *internalDepth = nullptr;
     if (bore) {
         form->heading(
             tx(s, "lathe.cad_internalMachining", {{QStringLiteral("v1"), fixed(*request.boreDiameter, 1)}}));
         form->pair();
-        tDrill = form->field("lathe.cad_tDrill", QStringLiteral("10"), "tDrill");
-        tBoring = form->field("lathe.cad_tBoring", QStringLiteral("11"), "tBoring");
-        fDrill = form->field("lathe.cad_fDrill", QStringLiteral("0.05"), "fDrill");
-        fBoring = form->field("lathe.cad_fBoring", QStringLiteral("0.08"), "fBoring");
+        form->bound({"lathe.cad_tDrill", "10", "tDrill", &R::drillTool, tool});
+        form->bound({"lathe.cad_tBoring", "11", "tBoring", &R::boringTool, tool});
+        form->bound({"lathe.cad_fDrill", "0.05", "fDrill", &R::drillFeed, feed});
+        form->bound({"lathe.cad_fBoring", "0.08", "fBoring", &R::boringFeed, feed});
         form->single();
-        sBoring = form->field("lathe.cad_sBoring", QStringLiteral("150"), "sBoring", "lathe.cad_eg150");
+        form->bound({"lathe.cad_sBoring", "150", "sBoring", &R::boringSpeed, speed, "lathe.cad_eg150"});
         internal = new QCheckBox(tx(s, "lathe.cad_internalProfileTurning"));
         internal->setObjectName(QStringLiteral("internalSwitch"));
         QFont bold = internal->font();
         bold.setBold(true);
         internal->setFont(bold);
         form->row(QString(), internal);
-        form->pair();
-        tBoreRough
-            = form->field("lathe.cad_tBoreRough", QStringLiteral("11"), "tBoreRough", nullptr, internalPart);
-        tBoreFinish = form->field("lathe.cad_tBoreFinish", QStringLiteral("12"), "tBoreFinish", nullptr,
-                                  internalPart);
-        fBoreRough
-            = form->field("lathe.cad_fRough", QStringLiteral("0.15"), "fBoreRough", nullptr, internalPart);
-        fBoreFinish
-            = form->field("lathe.cad_fFinish", QStringLiteral("0.08"), "fBoreFinish", nullptr, internalPart);
-        sBoreRough
-            = form->field("lathe.cad_sRough", QStringLiteral("150"), "sBoreRough", nullptr, internalPart);
-        sBoreFinish
-            = form->field("lathe.cad_sFinish", QStringLiteral("200"), "sBoreFinish", nullptr, internalPart);
-        form->single();
-        internalDepth = form->field("lathe.cad_internalPassDepth", QStringLiteral("1.5"), "internalPassDepth",
-                                    "lathe.cad_eg15", internalPart);
+        sixPaired({{{"lathe.cad_tBoreRough", "11", "tBoreRough", &R::boreRoughTool, tool},
+                    {"lathe.cad_tBoreFinish", "12", "tBoreFinish", &R::boreFinishTool, tool},
+                    {"lathe.cad_fRough", "0.15", "fBoreRough", &R::boreRoughFeed, feed},
+                    {"lathe.cad_fFinish", "0.08", "fBoreFinish", &R::boreFinishFeed, feed},
+                    {"lathe.cad_sRough", "150", "sBoreRough", &R::boreRoughSpeed, speed},
+                    {"lathe.cad_sFinish", "200", "sBoreFinish", &R::boreFinishSpeed, speed}}},
+                  internalPart, internal);
+        form->bound({"lathe.cad_internalPassDepth", "1.5", "internalPassDepth", &R::internalPassDepth, feed,
+                     "lathe.cad_eg15"},
+                    internalPart, internal);
         form->line(new QLabel(QStringLiteral("ⓘ ") + tx(s, "lathe.cad_mergedGcode")), internalPart);
     }
-    QLineEdit *tThread = nullptr, *sThread = nullptr;
     if (!request.threads.empty()) {
         const int n = static_cast<int>(request.threads.size());
         QString lines = n == 1 ? tx(s, "lathe.cad_threadsOne", {{QStringLiteral("n"), n}})
@@ -864,9 +920,9 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
         threads->setObjectName(QStringLiteral("threadList"));
         threads->setTextFormat(Qt::PlainText);
         form->pair();
-        tThread = form->field("lathe.cad_tThreading", QStringLiteral("3"), "tThreading");
+        form->bound({"lathe.cad_tThreading", "3", "tThreading", &R::threadingTool, tool});
         // The control's own words, the same in every language.
-        sThread = form->field("S (RPM, G97)", QStringLiteral("600"), "sThreading");
+        form->bound({"S (RPM, G97)", "600", "sThreading", &R::threadingSpeed, speed});
         form->single();
     }
     grid->setRowStretch(grid->rowCount(), 1);
@@ -895,60 +951,18 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
     layout->addWidget(box);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     QObject::connect(go, &QPushButton::clicked, dialog, [=, &s]() mutable {
-        // A text that does not read keeps the default; a depth, feed or
-        // speed of zero or less is no cut and is refused here.
-        std::optional<QLineEdit*> refused;
-        const auto real = [&](QLineEdit* f, double fallback, bool positive) {
-            const auto v = readDecimal(f->text());
-            if (positive && v && *v <= 0 && !refused)
-                refused = f;
-            return v.value_or(fallback);
-        };
-        const auto whole = [&](QLineEdit* f, int fallback, bool positive) {
-            const auto v = readWhole(f->text());
-            if (positive && v && *v <= 0 && !refused)
-                refused = f;
-            return v.value_or(fallback);
-        };
         LatheCamRequest r = request;
         r.programNumber = number->text().trimmed().isEmpty() ? std::string("0001")
                                                              : number->text().trimmed().toStdString();
         r.channel = ch2->isChecked() ? 2 : 1;
-        r.subPickupZ = real(pickup, 5.0, false);
-        r.roughTool = whole(tRough, 1, false);
-        r.finishTool = whole(tFinish, 2, false);
-        r.roughFeed = real(fRough, 0.25, true);
-        r.finishFeed = real(fFinish, 0.10, true);
-        r.roughSpeed = whole(sRough, 200, true);
-        r.finishSpeed = whole(sFinish, 250, true);
-        r.passDepth = real(depth, 2.0, true);
-        if (bore) {
-            r.drillTool = whole(tDrill, 10, false);
-            r.boringTool = whole(tBoring, 11, false);
-            r.drillFeed = real(fDrill, 0.05, true);
-            r.boringFeed = real(fBoring, 0.08, true);
-            r.boringSpeed = whole(sBoring, 150, true);
+        if (bore)
             r.internalTurning = internal->isChecked();
-            if (r.internalTurning) {
-                r.boreRoughTool = whole(tBoreRough, 11, false);
-                r.boreFinishTool = whole(tBoreFinish, 12, false);
-                r.boreRoughFeed = real(fBoreRough, 0.15, true);
-                r.boreFinishFeed = real(fBoreFinish, 0.08, true);
-                r.boreRoughSpeed = whole(sBoreRough, 150, true);
-                r.boreFinishSpeed = whole(sBoreFinish, 200, true);
-                r.internalPassDepth = real(internalDepth, 1.5, true);
-            }
-        }
-        if (tThread) {
-            r.threadingTool = whole(tThread, 3, false);
-            r.threadingSpeed = whole(sThread, 600, true);
-        }
-        if (refused) {
+        if (QLineEdit* refused = form->read(r)) {
             problem->setText(
-                tx(s, "lathe.cad_vPositive", {{QStringLiteral("field"), form->labelOf(*refused)}}));
+                tx(s, "lathe.cad_vPositive", {{QStringLiteral("field"), form->labelOf(refused)}}));
             problem->show();
-            (*refused)->setFocus();
-            (*refused)->selectAll();
+            refused->setFocus();
+            refused->selectAll();
             return;
         }
         dialog->accept();
