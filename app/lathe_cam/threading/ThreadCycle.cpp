@@ -1,6 +1,7 @@
 #include "app/lathe_cam/threading/ThreadCycle.h"
 
 #include "app/cnc/threads/ThreadTable.h"
+#include "app/core/base/EnumTable.h"
 #include "app/core/base/NumberText.h"
 
 #include <algorithm>
@@ -16,19 +17,24 @@ std::string f3(double v) { return dialects::fixedPostNumber(v, 3); }
 std::string pad2(int n) { return n >= 0 && n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
 int rnd(double v) { return static_cast<int>(std::lround(v)); }
 
-const char* code(TipoFiletto s)
-{
-    switch (s) {
-    case TipoFiletto::gas:
-        return "G";
-    case TipoFiletto::unc:
-        return "UNC";
-    case TipoFiletto::unf:
-        return "UNF";
-    default:
-        return "";
-    }
-}
+// A standard's name as shown and its code in the thread tables (none for
+// the standards the tables do not hold), in the enumeration's order.
+struct StandardRow {
+    TipoFiletto standard;
+    const char* name;
+    const char* code;
+};
+constexpr StandardRow kStandards[] = {
+    {TipoFiletto::metrico, "Metrica ISO", ""},
+    {TipoFiletto::whitworthBSW, "Whitworth BSW", ""},
+    {TipoFiletto::whitworthBSF, "Whitworth BSF", ""},
+    {TipoFiletto::gas, "Gas (BSP)", "G"},
+    {TipoFiletto::unc, "UNC", "UNC"},
+    {TipoFiletto::unf, "UNF", "UNF"},
+};
+static_assert(core::rowsInEnumOrder(kStandards, &StandardRow::standard));
+
+const char* code(TipoFiletto s) { return kStandards[static_cast<int>(s)].code; }
 
 double deviation(std::optional<ClasseTolleranza> c)
 {
@@ -49,12 +55,7 @@ double deviation(std::optional<ClasseTolleranza> c)
 
 }  // namespace
 
-const char* threadStandardName(TipoFiletto standard)
-{
-    static const char* const names[]
-        = {"Metrica ISO", "Whitworth BSW", "Whitworth BSF", "Gas (BSP)", "UNC", "UNF"};
-    return names[static_cast<int>(standard)];
-}
+const char* threadStandardName(TipoFiletto standard) { return kStandards[static_cast<int>(standard)].name; }
 
 double ThreadCycleParameters::threadLength() const { return std::fabs(zEnd - zStart); }
 
