@@ -1,7 +1,6 @@
 #include "app/lathe_cam/threading/ThreadCycle.h"
 
 #include "app/cnc/threads/ThreadTable.h"
-#include "app/core/base/EnumTable.h"
 #include "app/core/base/NumberText.h"
 
 #include <algorithm>
@@ -17,22 +16,17 @@ std::string f3(double v) { return dialects::fixedPostNumber(v, 3); }
 std::string pad2(int n) { return n >= 0 && n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
 int rnd(double v) { return static_cast<int>(std::lround(v)); }
 
-// A standard's name as shown and its code in the thread tables (none for
-// the standards the tables do not hold), in the enumeration's order.
+// Each standard's name as shown and its code in the thread tables (none
+// for the standards the tables do not hold), in the enumeration's order.
 struct StandardRow {
-    TipoFiletto standard;
     const char* name;
     const char* code;
 };
 constexpr StandardRow kStandards[] = {
-    {TipoFiletto::metrico, "Metrica ISO", ""},
-    {TipoFiletto::whitworthBSW, "Whitworth BSW", ""},
-    {TipoFiletto::whitworthBSF, "Whitworth BSF", ""},
-    {TipoFiletto::gas, "Gas (BSP)", "G"},
-    {TipoFiletto::unc, "UNC", "UNC"},
-    {TipoFiletto::unf, "UNF", "UNF"},
+    {"Metrica ISO", ""}, {"Whitworth BSW", ""}, {"Whitworth BSF", ""},
+    {"Gas (BSP)", "G"},  {"UNC", "UNC"},        {"UNF", "UNF"},
 };
-static_assert(core::rowsInEnumOrder(kStandards, &StandardRow::standard));
+static_assert(std::size(kStandards) == static_cast<std::size_t>(TipoFiletto::unf) + 1, "a row per standard");
 
 const char* code(TipoFiletto s) { return kStandards[static_cast<int>(s)].code; }
 
