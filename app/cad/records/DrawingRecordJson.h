@@ -64,6 +64,10 @@ std::optional<std::vector<Json>> rawElementsOf(const Json* list);
 // The value of `key` when it is a map; anything else is passed over.
 std::optional<Json> optionalMap(const Json& object, const char* key);
 
+// What a recovery copy keeps of the content besides the editor's own
+// records: the elements as drawn, the profile and the canvas size.
+void readRecoveryContent(const Json& copy, DrawingContent& content);
+
 // The time a recovery copy was written ("savedAt"); none when the copy is
 // not a map or has no time that parses.
 std::optional<QDateTime> recoverySavedAt(const Json& copy);
