@@ -48,6 +48,18 @@ struct ProfileLayer {
     double strokeWidth = 2.0;
 };
 
+// The layer type a drawn element becomes. Each editor's element types begin
+// with its layer types in their order (`lastLayer` the last of them); the
+// element types after those, the freehand stroke and the eraser, make none.
+template <typename Layer, typename Element>
+constexpr std::optional<Layer> layerTypeOfElement(Element type, Layer lastLayer)
+{
+    const auto i = static_cast<int>(type);
+    if (i > static_cast<int>(lastLayer))
+        return std::nullopt;
+    return static_cast<Layer>(i);
+}
+
 // The machining profile and title block as stored, and the canvas size.
 struct DrawingTail {
     std::optional<nlohmann::ordered_json> cadProfileJson;

@@ -45,26 +45,13 @@ void setArcFromCanvas(CadElement& e, CanvasPoint c, CanvasPoint s, CanvasPoint e
         e.arcClockwise = canvasSweepIsClockwise(wrappedSweep(*e.arcStartAngle, *e.arcEndAngle));
 }
 
+static_assert(static_cast<int>(ElementType::thread) == static_cast<int>(CadLayerType::thread)
+                  && ElementType::freehand > ElementType::thread && ElementType::eraser > ElementType::thread,
+              "the element types begin with the layer types");
+
 std::optional<CadLayerType> layerTypeOf(ElementType type)
 {
-    switch (type) {
-    case ElementType::line:
-        return CadLayerType::line;
-    case ElementType::arc:
-        return CadLayerType::arc;
-    case ElementType::circle:
-        return CadLayerType::circle;
-    case ElementType::chamfer:
-        return CadLayerType::chamfer;
-    case ElementType::groove:
-        return CadLayerType::groove;
-    case ElementType::thread:
-        return CadLayerType::thread;
-    case ElementType::freehand:
-    case ElementType::eraser:
-        break;
-    }
-    return std::nullopt;
+    return cad::layerTypeOfElement(type, CadLayerType::thread);
 }
 
 ContourSegment lineSegment(MachinePoint a, MachinePoint b)
