@@ -4,6 +4,7 @@
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe_cam/testsupport/SourceTexts.h"
 #include "app/lathe_cam/testsupport/ThemedRoot.h"
 #include "app/ui/framework/Providers.h"
 #include "tests/support/SourcePaths.h"
@@ -20,6 +21,8 @@
 
 namespace dorvilex::lathe_cam {
 namespace {
+
+using DrillCycleScreenLanguage = test_support::SourceTextsTest;
 
 struct DrillCycleScreenTest : ::testing::Test {
     QStringList loaded;
@@ -167,13 +170,9 @@ TEST_F(DrillCycleScreenTest, BadValuesAreNamedAndClearTheProgram)
 
 // The form's ground and the error box follow the theme above the page, so
 // neither stays light in the dark theme.
-TEST(DrillCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsAndProgram)
+TEST_F(DrillCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsAndProgram)
 {
-    dorvilex::testing::TempHome home;
-    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    l10n.load(QStringLiteral("it"), false);
-    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    ASSERT_TRUE(switchTo("it"));
     DrillCycleScreen screen{{}};
     screen.generateButton()->click();
     ASSERT_TRUE(screen.program());
@@ -188,8 +187,7 @@ TEST(DrillCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsAndProgram)
     EXPECT_EQ(screen.holeKind()->currentText(), QStringLiteral("cieca"));
     EXPECT_TRUE(screen.program()->contains(QStringLiteral("(Selezione utensile foratura)")));
 
-    l10n.load(QStringLiteral("en"), false);
-    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    ASSERT_TRUE(switchTo("en"));
     EXPECT_TRUE(shows(QStringLiteral("Drilling cycle")));
     EXPECT_TRUE(shows(QStringLiteral("Total depth (mm)")));
     EXPECT_FALSE(shows(QStringLiteral("Ciclo di foratura")));

@@ -4,6 +4,7 @@
 #include "app/lathe_cam/turning_screens/TurningCycleScreen.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe_cam/testsupport/SourceTexts.h"
 #include "app/lathe_cam/testsupport/ThemedRoot.h"
 #include "app/ui/framework/Providers.h"
 #include "tests/support/SourcePaths.h"
@@ -21,6 +22,8 @@
 
 namespace dorvilex::lathe_cam {
 namespace {
+
+using TurningCycleScreenLanguage = test_support::SourceTextsTest;
 
 struct TurningCycleScreenTest : ::testing::Test {
     QStringList loaded;
@@ -169,13 +172,9 @@ TEST_F(TurningCycleScreenTest, TheBackArrowPointsBackInArabicToo)
     EXPECT_EQ(back->text(), QStringLiteral("←"));
 }
 
-TEST(TurningCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsResultsAndProgram)
+TEST_F(TurningCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsResultsAndProgram)
 {
-    dorvilex::testing::TempHome home;
-    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    l10n.load(QStringLiteral("it"), false);
-    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    ASSERT_TRUE(switchTo("it"));
     TurningCycleScreen screen{{}};
     screen.generateButton()->click();
     ASSERT_TRUE(screen.programText());
@@ -185,8 +184,7 @@ TEST(TurningCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsResultsAnd
     EXPECT_EQ(screen.turningType()->currentText(), QStringLiteral("Esterna (sgrossatura)"));
     EXPECT_TRUE(screen.programText()->contains(QStringLiteral("(TIPO: esterna)")));
 
-    l10n.load(QStringLiteral("en"), false);
-    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    ASSERT_TRUE(switchTo("en"));
     EXPECT_EQ(title->text(), QStringLiteral("Roughing set-up"));
     EXPECT_EQ(screen.turningType()->currentText(), QStringLiteral("External (roughing)"));
     const auto depthLabel = [&screen] {
