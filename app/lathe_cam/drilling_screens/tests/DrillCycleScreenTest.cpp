@@ -4,6 +4,7 @@
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe_cam/testsupport/LoadedScreen.h"
 #include "app/lathe_cam/testsupport/SourceTexts.h"
 #include "app/lathe_cam/testsupport/ThemedRoot.h"
 #include "app/ui/framework/Providers.h"
@@ -24,17 +25,7 @@ namespace {
 
 using DrillCycleScreenLanguage = test_support::SourceTextsTest;
 
-struct DrillCycleScreenTest : ::testing::Test {
-    QStringList loaded;
-    QString description;
-    DrillCycleScreen screen{[this](const QStringList& lines, const QString& text) {
-        loaded = lines;
-        description = text;
-    }};
-    void type(const char* label, const char* text)
-    {
-        screen.field(QString::fromUtf8(label))->setText(QString::fromUtf8(text));
-    }
+struct DrillCycleScreenTest : test_support::LoadedScreenTest<DrillCycleScreen> {
     void choose(QComboBox* box, int index)
     {
         box->setCurrentIndex(index);

@@ -4,6 +4,7 @@
 #include "app/lathe_cam/turning_screens/TurningCycleScreen.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe_cam/testsupport/LoadedScreen.h"
 #include "app/lathe_cam/testsupport/SourceTexts.h"
 #include "app/lathe_cam/testsupport/ThemedRoot.h"
 #include "app/ui/framework/Providers.h"
@@ -25,17 +26,7 @@ namespace {
 
 using TurningCycleScreenLanguage = test_support::SourceTextsTest;
 
-struct TurningCycleScreenTest : ::testing::Test {
-    QStringList loaded;
-    QString description;
-    TurningCycleScreen screen{[this](const QStringList& lines, const QString& text) {
-        loaded = lines;
-        description = text;
-    }};
-    void type(const char* key, const char* text)
-    {
-        screen.field(QString::fromLatin1(key))->setText(QString::fromUtf8(text));
-    }
+struct TurningCycleScreenTest : test_support::LoadedScreenTest<TurningCycleScreen> {
     bool programHas(const char* line) const
     {
         return screen.programText() && screen.programText()->split('\n').contains(QString::fromLatin1(line));
