@@ -1,6 +1,7 @@
 #include "app/lathe_cad/drawing/LatheDrawing.h"
 
 #include "app/cnc/geometry/ArcPoints.h"
+#include "app/lathe_cad/drawing/CanvasBounds.h"
 #include "app/lathe_cad/drawing/SampleDrawing.h"
 
 #include <algorithm>
@@ -642,26 +643,14 @@ void LatheDrawing::clearAll()
 
 std::optional<LatheDrawing::Box> LatheDrawing::drawingBounds() const
 {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    Box box{inf, inf, -inf, -inf};
-    bool any = false;
-    const auto widen = [&](double x, double y) {
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x);
-        box.bottom = std::max(box.bottom, y);
-        any = true;
-    };
+    CanvasBounds box;
     for (const CadElement& e : elements) {
         for (const CanvasPoint& p : e.points)
-            widen(p.x, p.y);
-        if (e.arcCenter && e.arcRadius) {
-            const double r = *e.arcRadius * view.scaleX;
-            widen(e.arcCenter->x - r, e.arcCenter->y - r);
-            widen(e.arcCenter->x + r, e.arcCenter->y + r);
-        }
+            box.add(p.x, p.y);
+        if (e.arcCenter && e.arcRadius)
+            box.addCircle(*e.arcCenter, *e.arcRadius * view.scaleX);
     }
-    if (!any)
+    if (box.empty())
         return std::nullopt;
     return Box{box.left - 32, box.top - 32, box.right + 32, box.bottom + 32};
 }
