@@ -38,7 +38,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <memory>
 #include <variant>
@@ -693,13 +692,37 @@ enum class CutReading { tool, speed, feed, place };
 
 // A field of the generate form and the request member it fills; a text
 // that does not read leaves the field's starting value in the request.
+using RequestMember = std::variant<int LatheCamRequest::*, double LatheCamRequest::*>;
 struct CutField {
     const char* key;
     const char* start;
     const char* name;
-    std::variant<int LatheCamRequest::*, double LatheCamRequest::*> member;
+    RequestMember member;
     CutReading reading;
     const char* hint = nullptr;
+};
+
+// The rough and finish tools, feeds and speeds of the outside and of the
+// bore, two to a row: each side's field name, starting value and member.
+// A label is "lathe.cad_" and the outside's name, but for the bore's tools,
+// which have labels of their own.
+struct RoughFinishRow {
+    CutReading reading;
+    const char* outside;
+    const char* outsideStart;
+    RequestMember outsideMember;
+    const char* bore;
+    const char* boreStart;
+    RequestMember boreMember;
+};
+using Req = LatheCamRequest;
+const RoughFinishRow kRoughFinish[] = {
+    {CutReading::tool, "tRough", "1", &Req::roughTool, "tBoreRough", "11", &Req::boreRoughTool},
+    {CutReading::tool, "tFinish", "2", &Req::finishTool, "tBoreFinish", "12", &Req::boreFinishTool},
+    {CutReading::feed, "fRough", "0.25", &Req::roughFeed, "fBoreRough", "0.15", &Req::boreRoughFeed},
+    {CutReading::feed, "fFinish", "0.10", &Req::finishFeed, "fBoreFinish", "0.08", &Req::boreFinishFeed},
+    {CutReading::speed, "sRough", "200", &Req::roughSpeed, "sBoreRough", "150", &Req::boreRoughSpeed},
+    {CutReading::speed, "sFinish", "250", &Req::finishSpeed, "sBoreFinish", "200", &Req::boreFinishSpeed},
 };
 
 // The generate form's fields, two to a row where they pair up.
@@ -763,7 +786,8 @@ public:
     // only while that switch is on.
     void bound(const CutField& c, QWidget* section = nullptr, const QCheckBox* onlyIf = nullptr)
     {
-        m_bound.push_back({field(c.key, QString::fromUtf8(c.start), c.name, c.hint, section), c, onlyIf});
+        QLineEdit* f = field(c.key, QString::fromUtf8(c.start), c.name, c.hint, section);
+        m_bound.push_back({f, c.start, c.member, c.reading, onlyIf});
     }
     // Fills `r` from the bound fields in the order they stand; answers the
     // first that holds no cut, or null.
@@ -773,7 +797,7 @@ public:
         for (const Bound& b : m_bound) {
             if (b.onlyIf && !b.onlyIf->isChecked())
                 continue;
-            const CutReading how = b.cut.reading;
+            const CutReading how = b.reading;
             const bool whole = how == CutReading::tool || how == CutReading::speed;
             const auto number = [whole](const QString& text) {
                 return whole ? std::optional<double>(readWhole(text)) : readDecimal(text);
@@ -782,13 +806,13 @@ public:
             const bool positive = how == CutReading::speed || how == CutReading::feed;
             if (positive && typed && *typed <= 0 && !refused)
                 refused = b.field;
-            const double v = typed.value_or(*number(QString::fromUtf8(b.cut.start)));
+            const double v = typed.value_or(*number(QString::fromUtf8(b.start)));
             std::visit(
                 [&](auto member) {
                     using T = std::remove_reference_t<decltype(r.*member)>;
                     r.*member = static_cast<T>(v);
                 },
-                b.cut.member);
+                b.member);
         }
         return refused;
     }
@@ -796,7 +820,9 @@ public:
 private:
     struct Bound {
         QLineEdit* field;
-        CutField cut;
+        const char* start;
+        RequestMember member;
+        CutReading reading;
         const QCheckBox* onlyIf;
     };
 
@@ -859,22 +885,20 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
     form->bound({"lathe.cad_subPickupZ", "5.0", "subPickupZ", &R::subPickupZ, place, "lathe.cad_eg5"},
                 ch2Part);
 
-    // Rough and finish tools, feeds and speeds, two to a row.
-    const auto sixPaired
-        = [&form](const std::array<CutField, 6>& fields, QWidget* section, const QCheckBox* onlyIf) {
-              form->pair();
-              for (const CutField& c : fields)
-                  form->bound(c, section, onlyIf);
-              form->single();
-          };
+    const auto roughAndFinish = [&form](bool bore, QWidget* section, const QCheckBox* onlyIf) {
+        form->pair();
+        for (const RoughFinishRow& row : kRoughFinish) {
+            const bool ownLabel = bore && row.reading == CutReading::tool;
+            const QByteArray key = "lathe.cad_" + QByteArray(ownLabel ? row.bore : row.outside);
+            form->bound({key.constData(), bore ? row.boreStart : row.outsideStart,
+                         bore ? row.bore : row.outside, bore ? row.boreMember : row.outsideMember,
+                         row.reading},
+                        section, onlyIf);
+        }
+        form->single();
+    };
     form->heading(tx(s, "lathe.cad_externalMachining"));
-    sixPaired({{{"lathe.cad_tRough", "1", "tRough", &R::roughTool, tool},
-                {"lathe.cad_tFinish", "2", "tFinish", &R::finishTool, tool},
-                {"lathe.cad_fRough", "0.25", "fRough", &R::roughFeed, feed},
-                {"lathe.cad_fFinish", "0.10", "fFinish", &R::finishFeed, feed},
-                {"lathe.cad_sRough", "200", "sRough", &R::roughSpeed, speed},
-                {"lathe.cad_sFinish", "250", "sFinish", &R::finishSpeed, speed}}},
-              nullptr, nullptr);
+    roughAndFinish(false, nullptr, nullptr);
     form->bound({"lathe.cad_passDepth", "2.0", "passDepth", &R::passDepth, feed, "lathe.cad_eg2"});
 
     const bool bore = hasBore && request.boreDiameter && *request.boreDiameter > 0;
@@ -895,13 +919,7 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
         bold.setBold(true);
         internal->setFont(bold);
         form->row(QString(), internal);
-        sixPaired({{{"lathe.cad_tBoreRough", "11", "tBoreRough", &R::boreRoughTool, tool},
-                    {"lathe.cad_tBoreFinish", "12", "tBoreFinish", &R::boreFinishTool, tool},
-                    {"lathe.cad_fRough", "0.15", "fBoreRough", &R::boreRoughFeed, feed},
-                    {"lathe.cad_fFinish", "0.08", "fBoreFinish", &R::boreFinishFeed, feed},
-                    {"lathe.cad_sRough", "150", "sBoreRough", &R::boreRoughSpeed, speed},
-                    {"lathe.cad_sFinish", "200", "sBoreFinish", &R::boreFinishSpeed, speed}}},
-                  internalPart, internal);
+        roughAndFinish(true, internalPart, internal);
         form->bound({"lathe.cad_internalPassDepth", "1.5", "internalPassDepth", &R::internalPassDepth, feed,
                      "lathe.cad_eg15"},
                     internalPart, internal);
