@@ -690,22 +690,23 @@ std::optional<int> readWhole(const QString& text)
 // less is no cut.
 enum class CutReading { tool, speed, feed, place };
 
-// A field of the generate form and the request member it fills; a text
-// that does not read leaves the field's starting value in the request.
+// A field of the generate form, by its name, and the request member it
+// fills; a text that does not read leaves the field's starting value in the
+// request. Its label is the key "lathe.cad_" and the name unless `label`
+// gives another key or a fixed label.
 using RequestMember = std::variant<int LatheCamRequest::*, double LatheCamRequest::*>;
 struct CutField {
-    const char* key;
-    const char* start;
     const char* name;
+    const char* start;
     RequestMember member;
     CutReading reading;
     const char* hint = nullptr;
+    const char* label = nullptr;
 };
 
 // The rough and finish tools, feeds and speeds of the outside and of the
 // bore, two to a row: each side's field name, starting value and member.
-// A label is "lathe.cad_" and the outside's name, but for the bore's tools,
-// which have labels of their own.
+// The bore's feeds and speeds take the outside's labels.
 struct RoughFinishRow {
     CutReading reading;
     const char* outside;
@@ -786,7 +787,8 @@ public:
     // only while that switch is on.
     void bound(const CutField& c, QWidget* section = nullptr, const QCheckBox* onlyIf = nullptr)
     {
-        QLineEdit* f = field(c.key, QString::fromUtf8(c.start), c.name, c.hint, section);
+        const QByteArray key = c.label ? QByteArray(c.label) : "lathe.cad_" + QByteArray(c.name);
+        QLineEdit* f = field(key.constData(), QString::fromUtf8(c.start), c.name, c.hint, section);
         m_bound.push_back({f, c.start, c.member, c.reading, onlyIf});
     }
     // Fills `r` from the bound fields in the order they stand; answers the
@@ -882,24 +884,23 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
     // The second channel's program picks the part up from the first.
     using R = LatheCamRequest;
     using enum CutReading;
-    form->bound({"lathe.cad_subPickupZ", "5.0", "subPickupZ", &R::subPickupZ, place, "lathe.cad_eg5"},
-                ch2Part);
+    form->bound({"subPickupZ", "5.0", &R::subPickupZ, place, "lathe.cad_eg5"}, ch2Part);
 
     const auto roughAndFinish = [&form](bool bore, QWidget* section, const QCheckBox* onlyIf) {
         form->pair();
         for (const RoughFinishRow& row : kRoughFinish) {
-            const bool ownLabel = bore && row.reading == CutReading::tool;
-            const QByteArray key = "lathe.cad_" + QByteArray(ownLabel ? row.bore : row.outside);
-            form->bound({key.constData(), bore ? row.boreStart : row.outsideStart,
-                         bore ? row.bore : row.outside, bore ? row.boreMember : row.outsideMember,
-                         row.reading},
+            const QByteArray outsideLabel = "lathe.cad_" + QByteArray(row.outside);
+            const bool sharedLabel = bore && row.reading != CutReading::tool;
+            form->bound({bore ? row.bore : row.outside, bore ? row.boreStart : row.outsideStart,
+                         bore ? row.boreMember : row.outsideMember, row.reading, nullptr,
+                         sharedLabel ? outsideLabel.constData() : nullptr},
                         section, onlyIf);
         }
         form->single();
     };
     form->heading(tx(s, "lathe.cad_externalMachining"));
     roughAndFinish(false, nullptr, nullptr);
-    form->bound({"lathe.cad_passDepth", "2.0", "passDepth", &R::passDepth, feed, "lathe.cad_eg2"});
+    form->bound({"passDepth", "2.0", &R::passDepth, feed, "lathe.cad_eg2"});
 
     const bool bore = hasBore && request.boreDiameter && *request.boreDiameter > 0;
     QCheckBox* internal = nullptr;
@@ -907,12 +908,12 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
         form->heading(
             tx(s, "lathe.cad_internalMachining", {{QStringLiteral("v1"), fixed(*request.boreDiameter, 1)}}));
         form->pair();
-        form->bound({"lathe.cad_tDrill", "10", "tDrill", &R::drillTool, tool});
-        form->bound({"lathe.cad_tBoring", "11", "tBoring", &R::boringTool, tool});
-        form->bound({"lathe.cad_fDrill", "0.05", "fDrill", &R::drillFeed, feed});
-        form->bound({"lathe.cad_fBoring", "0.08", "fBoring", &R::boringFeed, feed});
+        form->bound({"tDrill", "10", &R::drillTool, tool});
+        form->bound({"tBoring", "11", &R::boringTool, tool});
+        form->bound({"fDrill", "0.05", &R::drillFeed, feed});
+        form->bound({"fBoring", "0.08", &R::boringFeed, feed});
         form->single();
-        form->bound({"lathe.cad_sBoring", "150", "sBoring", &R::boringSpeed, speed, "lathe.cad_eg150"});
+        form->bound({"sBoring", "150", &R::boringSpeed, speed, "lathe.cad_eg150"});
         internal = new QCheckBox(tx(s, "lathe.cad_internalProfileTurning"));
         internal->setObjectName(QStringLiteral("internalSwitch"));
         QFont bold = internal->font();
@@ -920,9 +921,8 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
         internal->setFont(bold);
         form->row(QString(), internal);
         roughAndFinish(true, internalPart, internal);
-        form->bound({"lathe.cad_internalPassDepth", "1.5", "internalPassDepth", &R::internalPassDepth, feed,
-                     "lathe.cad_eg15"},
-                    internalPart, internal);
+        form->bound({"internalPassDepth", "1.5", &R::internalPassDepth, feed, "lathe.cad_eg15"}, internalPart,
+                    internal);
         form->line(new QLabel(QStringLiteral("ⓘ ") + tx(s, "lathe.cad_mergedGcode")), internalPart);
     }
     if (!request.threads.empty()) {
@@ -938,9 +938,9 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
         threads->setObjectName(QStringLiteral("threadList"));
         threads->setTextFormat(Qt::PlainText);
         form->pair();
-        form->bound({"lathe.cad_tThreading", "3", "tThreading", &R::threadingTool, tool});
+        form->bound({"tThreading", "3", &R::threadingTool, tool});
         // The control's own words, the same in every language.
-        form->bound({"S (RPM, G97)", "600", "sThreading", &R::threadingSpeed, speed});
+        form->bound({"sThreading", "600", &R::threadingSpeed, speed, nullptr, "S (RPM, G97)"});
         form->single();
     }
     grid->setRowStretch(grid->rowCount(), 1);
