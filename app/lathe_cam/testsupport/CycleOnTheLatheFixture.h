@@ -15,12 +15,14 @@
 #include "app/lathe/screens/LatheRouteScope.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -104,6 +106,31 @@ struct CycleOnTheLatheFixture : viewer::testing::ViewerFixture {
             if (std::string_view(example.file) == file)
                 return clickTile(lathe::panel::exampleTitle(example, lathe::panel::currentTranslations()));
         return false;
+    }
+    // Channel 1's program editor.
+    QPlainTextEdit* editor1() const
+    {
+        return screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"));
+    }
+    // The generator `Screen` gone from the top, channel 1 holding `program`
+    // and the toast saying `loadedKey`.
+    template <typename Screen>
+    ::testing::AssertionResult handedToChannelOne(const QString& program, const char* loadedKey) const
+    {
+        if (top<Screen>())
+            return ::testing::AssertionFailure() << "the generator is still open";
+        const QPlainTextEdit* editor = editor1();
+        if (!editor)
+            return ::testing::AssertionFailure() << "channel 1 has no program editor";
+        if (editor->toPlainText() != program)
+            return ::testing::AssertionFailure() << "channel 1 holds\n"
+                                                 << editor->toPlainText().toStdString();
+        const auto* toast = ui::TopToastEntry::current();
+        if (!toast)
+            return ::testing::AssertionFailure() << "no toast";
+        if (toast->message() != QString::fromLatin1(loadedKey))
+            return ::testing::AssertionFailure() << "the toast says " << toast->message().toStdString();
+        return ::testing::AssertionSuccess();
     }
     // Channel 1's program loaded with MEM and run to its end, as the
     // operator starts it; what it stopped on otherwise.

@@ -8,7 +8,6 @@
 #include "app/lathe_cam/testsupport/CycleOnTheLatheFixture.h"
 #include "app/lathe_cam/threading_screens/ThreadCycleScreen.h"
 #include "app/ui/framework/Providers.h"
-#include "app/ui/framework/TopToast.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -65,13 +64,7 @@ TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
     const QString program = generator->form().programLines->join('\n');
     generator->runButton()->click();
     pump();
-    EXPECT_FALSE(top<lathe_cam::ThreadCycleScreen>());
-    auto* editor1 = screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"));
-    ASSERT_TRUE(editor1);
-    EXPECT_EQ(editor1->toPlainText(), program);
-    auto* toast = ui::TopToastEntry::current();
-    ASSERT_TRUE(toast);
-    EXPECT_EQ(toast->message(), QStringLiteral("lathe.mc_threadCycleLoaded"));
+    EXPECT_TRUE(handedToChannelOne<lathe_cam::ThreadCycleScreen>(program, "lathe.mc_threadCycleLoaded"));
 
     ASSERT_TRUE(runToTheEnd());
 
@@ -102,11 +95,7 @@ TEST_F(ThreadCycleOnTheLatheTest, TheDrillingCycleFromTheWorkCyclesIsLoadedIntoC
     const QString program = generator->program()->join('\n');
     generator->loadButton()->click();
     pump();
-    EXPECT_FALSE(top<lathe_cam::DrillCycleScreen>());
-    EXPECT_EQ(screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"))->toPlainText(), program);
-    auto* toast = ui::TopToastEntry::current();
-    ASSERT_TRUE(toast);
-    EXPECT_EQ(toast->message(), QStringLiteral("lathe.mc_drillCycleLoaded"));
+    EXPECT_TRUE(handedToChannelOne<lathe_cam::DrillCycleScreen>(program, "lathe.mc_drillCycleLoaded"));
 }
 
 TEST_F(ThreadCycleOnTheLatheTest, TheDrillingCycleCallsTheDrillOfTheLathesToolTable)

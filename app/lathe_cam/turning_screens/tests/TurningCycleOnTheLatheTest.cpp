@@ -8,7 +8,6 @@
 #include "app/lathe_cam/testsupport/CycleOnTheLatheFixture.h"
 #include "app/lathe_cam/turning_screens/TurningCycleScreen.h"
 #include "app/ui/framework/Providers.h"
-#include "app/ui/framework/TopToast.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -57,13 +56,7 @@ TEST_F(TurningCycleOnTheLatheTest, ThreePassesFromTheWorkCyclesAreLoadedRunAndCu
     const QString program = *generator->programText();
     generator->loadButton()->click();
     pump();
-    EXPECT_FALSE(top<lathe_cam::TurningCycleScreen>());
-    auto* editor1 = screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"));
-    ASSERT_TRUE(editor1);
-    EXPECT_EQ(editor1->toPlainText(), program);
-    auto* toast = ui::TopToastEntry::current();
-    ASSERT_TRUE(toast);
-    EXPECT_EQ(toast->message(), QStringLiteral("lathe.mc_turnCycleLoaded"));
+    EXPECT_TRUE(handedToChannelOne<lathe_cam::TurningCycleScreen>(program, "lathe.mc_turnCycleLoaded"));
 
     ASSERT_TRUE(runToTheEnd());
 
@@ -77,9 +70,9 @@ TEST_F(TurningCycleOnTheLatheTest, ThreePassesFromTheWorkCyclesAreLoadedRunAndCu
 TEST_F(TurningCycleOnTheLatheTest, TheBackArrowLeavesTheGeneratorAndLoadsNothing)
 {
     ASSERT_TRUE(start());
-    auto* editor1 = screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"));
-    ASSERT_TRUE(editor1);
-    const QString before = editor1->toPlainText();
+    QPlainTextEdit* editor = editor1();
+    ASSERT_TRUE(editor);
+    const QString before = editor->toPlainText();
     importKey();
     ASSERT_TRUE(clickTile("lathe.mc_cycles"));
     ASSERT_TRUE(clickTile("lathe.mc_cycOuterTurning"));
@@ -89,7 +82,7 @@ TEST_F(TurningCycleOnTheLatheTest, TheBackArrowLeavesTheGeneratorAndLoadsNothing
     generator->findChild<QToolButton*>(QStringLiteral("backButton"))->click();
     pump();
     EXPECT_FALSE(top<lathe_cam::TurningCycleScreen>());
-    EXPECT_EQ(editor1->toPlainText(), before);
+    EXPECT_EQ(editor->toPlainText(), before);
 }
 
 }  // namespace
