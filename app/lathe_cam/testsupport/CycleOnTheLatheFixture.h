@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string_view>
 
 namespace dorvilex::lathe_cam::test_support {
@@ -40,9 +41,11 @@ struct CycleOnTheLatheFixture : viewer::testing::ViewerFixture {
     ui::Navigator* nav = nullptr;
     lathe::screens::DesktopLatheScreen* screen = nullptr;
 
-    // The generators as the application wires them into the panel.
-    explicit CycleOnTheLatheFixture(lathe::screens::LathePanelServices panel)
+    // `wire` sets the generators into the panel as the application does.
+    explicit CycleOnTheLatheFixture(const std::function<void(lathe::screens::LathePanelServices&)>& wire)
     {
+        lathe::screens::LathePanelServices panel;
+        wire(panel);
         auto* layout = new QVBoxLayout(&root);
         layout->setContentsMargins(0, 0, 0, 0);
         nav = new ui::Navigator(QStringLiteral("test"), &root);
@@ -95,6 +98,17 @@ struct CycleOnTheLatheFixture : viewer::testing::ViewerFixture {
                     return true;
                 }
         return false;
+    }
+    // The generator behind the work cycles' tile titled `tile`, opened from
+    // the IMPRT key; none when a step on the way is missing.
+    template <typename Screen>
+    Screen* openWorkCycle(const char* tile)
+    {
+        importKey();
+        if (!top<lathe::panel::ImportMenu>() || !clickTile("lathe.mc_cycles")
+            || !top<lathe::panel::WorkCyclesDialog>() || !clickTile(tile))
+            return nullptr;
+        return top<Screen>();
     }
     // The machine an example program sets up, chosen from the IMPRT key.
     bool loadExample(std::string_view file)

@@ -24,15 +24,12 @@ using namespace dorvilex::lathe;
 namespace {
 
 struct ThreadCycleOnTheLatheTest : lathe_cam::test_support::CycleOnTheLatheFixture {
-    ThreadCycleOnTheLatheTest() : CycleOnTheLatheFixture(generators()) {}
-
-    static screens::LathePanelServices generators()
+    ThreadCycleOnTheLatheTest()
+        : CycleOnTheLatheFixture([](screens::LathePanelServices& panel) {
+              panel.threadGenerator = lathe_cam::openThreadCycleGenerator;
+              panel.drillGenerator = lathe_cam::openDrillCycleGenerator;
+          })
     {
-        screens::LathePanelServices panel;
-        // As the application wires them.
-        panel.threadGenerator = lathe_cam::openThreadCycleGenerator;
-        panel.drillGenerator = lathe_cam::openDrillCycleGenerator;
-        return panel;
     }
 };
 
@@ -46,12 +43,7 @@ TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
     const double rawRadius = screen->latheState()->rig(1).workpiece().outerRadiusAt(10.0);
     ASSERT_NEAR(rawRadius, 10.0, 1e-9);
 
-    importKey();
-    ASSERT_TRUE(top<lathe::panel::ImportMenu>());
-    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
-    ASSERT_TRUE(top<lathe::panel::WorkCyclesDialog>());
-    ASSERT_TRUE(clickTile("lathe.g32_title"));
-    auto* generator = top<lathe_cam::ThreadCycleScreen>();
+    auto* generator = openWorkCycle<lathe_cam::ThreadCycleScreen>("lathe.g32_title");
     ASSERT_TRUE(generator);
     pump();
 
@@ -85,10 +77,7 @@ TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
 TEST_F(ThreadCycleOnTheLatheTest, TheDrillingCycleFromTheWorkCyclesIsLoadedIntoChannelOne)
 {
     ASSERT_TRUE(start());
-    importKey();
-    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
-    ASSERT_TRUE(clickTile("lathe.toolType_drilling"));
-    auto* generator = top<lathe_cam::DrillCycleScreen>();
+    auto* generator = openWorkCycle<lathe_cam::DrillCycleScreen>("lathe.toolType_drilling");
     ASSERT_TRUE(generator);
     generator->generateButton()->click();
     ASSERT_TRUE(generator->program());
@@ -122,10 +111,7 @@ TEST_F(ThreadCycleOnTheLatheTest, TheDrillingCycleCallsTheDrillOfTheLathesToolTa
     ASSERT_EQ(turret.installTool(4, radial), 4);
     ASSERT_EQ(turret.installTool(7, drill), 7);
 
-    importKey();
-    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
-    ASSERT_TRUE(clickTile("lathe.toolType_drilling"));
-    auto* generator = top<lathe_cam::DrillCycleScreen>();
+    auto* generator = openWorkCycle<lathe_cam::DrillCycleScreen>("lathe.toolType_drilling");
     ASSERT_TRUE(generator);
     EXPECT_EQ(generator->field(QStringLiteral("lathe.milling_field_toolNum"))->text(), QStringLiteral("7"));
     generator->generateButton()->click();

@@ -25,14 +25,11 @@ using namespace dorvilex::lathe;
 namespace {
 
 struct TurningCycleOnTheLatheTest : lathe_cam::test_support::CycleOnTheLatheFixture {
-    TurningCycleOnTheLatheTest() : CycleOnTheLatheFixture(generators()) {}
-
-    static screens::LathePanelServices generators()
+    TurningCycleOnTheLatheTest()
+        : CycleOnTheLatheFixture([](screens::LathePanelServices& panel) {
+              panel.turnGenerator = lathe_cam::openTurningCycleGenerator;
+          })
     {
-        screens::LathePanelServices panel;
-        // As the application wires it.
-        panel.turnGenerator = lathe_cam::openTurningCycleGenerator;
-        return panel;
     }
 };
 
@@ -44,11 +41,7 @@ TEST_F(TurningCycleOnTheLatheTest, ThreePassesFromTheWorkCyclesAreLoadedRunAndCu
     const auto& raw = screen->latheState()->rig(1).workpiece();
     ASSERT_NEAR(raw.outerRadiusAt(raw.length - 10.0), 10.0, 1e-9);
 
-    importKey();
-    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
-    ASSERT_TRUE(top<lathe::panel::WorkCyclesDialog>());
-    ASSERT_TRUE(clickTile("lathe.mc_cycOuterTurning"));
-    auto* generator = top<lathe_cam::TurningCycleScreen>();
+    auto* generator = openWorkCycle<lathe_cam::TurningCycleScreen>("lathe.mc_cycOuterTurning");
     ASSERT_TRUE(generator);
     generator->field(QStringLiteral("ui.cl_machiningLength"))->setText(QStringLiteral("40"));
     generator->generateButton()->click();
@@ -73,10 +66,7 @@ TEST_F(TurningCycleOnTheLatheTest, TheBackArrowLeavesTheGeneratorAndLoadsNothing
     QPlainTextEdit* editor = editor1();
     ASSERT_TRUE(editor);
     const QString before = editor->toPlainText();
-    importKey();
-    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
-    ASSERT_TRUE(clickTile("lathe.mc_cycOuterTurning"));
-    auto* generator = top<lathe_cam::TurningCycleScreen>();
+    auto* generator = openWorkCycle<lathe_cam::TurningCycleScreen>("lathe.mc_cycOuterTurning");
     ASSERT_TRUE(generator);
     generator->generateButton()->click();
     generator->findChild<QToolButton*>(QStringLiteral("backButton"))->click();
