@@ -6,7 +6,9 @@
 #include "app/ui/widgets/AppTheme.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <map>
 
 class QFont;
@@ -39,6 +41,16 @@ QPushButton* loadInSimulatorButton(core::LanguageTexts& texts, const QString& ob
 // Gives `screen` the theme's colours and `body` the page style made of them,
 // now and whenever the theme turns light or dark.
 void followPageTheme(QWidget* screen, QWidget* body, QString (*pageStyle)(const ui::ThemeColors&));
+
+// What a generator hands over: the program's lines and its description.
+using HandOver = std::function<void(const QStringList& lines, const QString& description)>;
+
+// Pushes the generator screen `make` builds on the navigator of `over`
+// under `route` (nothing without a navigator). `make` is handed the screen's
+// load: it hands the program to `done`, then pops the screen while the
+// screen is still on top.
+void pushGenerator(QWidget* over, const QString& route, HandOver done,
+                   const std::function<QWidget*(HandOver load)>& make);
 
 // The widget a screen keeps under `key`, or none.
 template <typename Widget>

@@ -2,7 +2,6 @@
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe_cam/cycle_screens/CycleScreenParts.h"
-#include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/AppTheme.h"
 
 #include <QComboBox>
@@ -11,11 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace dorvilex::lathe_cam {
 
@@ -308,21 +304,9 @@ void DrillCycleScreen::load()
 void openDrillCycleGenerator(QWidget* over, std::vector<TurretDrill> drills,
                              std::function<void(const QStringList&, const QString&)> done)
 {
-    auto* nav = over ? ui::Navigator::of(over) : nullptr;
-    if (!nav)
-        return;
-    auto holder = std::make_shared<QPointer<DrillCycleScreen>>();
-    auto* screen = new DrillCycleScreen(
-        [done = std::move(done), guard = QPointer<ui::Navigator>(nav), holder](const QStringList& lines,
-                                                                               const QString& description) {
-            if (done)
-                done(lines, description);
-            if (guard && *holder && guard->indexOfRouteHolding(holder->data()) == guard->depth() - 1)
-                guard->pop();
-        },
-        std::move(drills));
-    *holder = screen;
-    nav->push(screen, QStringLiteral("drillCycleGenerator"));
+    pushGenerator(over, QStringLiteral("drillCycleGenerator"), std::move(done), [&drills](HandOver load) {
+        return new DrillCycleScreen(std::move(load), std::move(drills));
+    });
 }
 
 }  // namespace dorvilex::lathe_cam

@@ -16,14 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace dorvilex::lathe_cam {
 
@@ -373,19 +370,8 @@ void TurningCycleScreen::load()
 
 void openTurningCycleGenerator(QWidget* over, std::function<void(const QStringList&, const QString&)> done)
 {
-    auto* nav = over ? ui::Navigator::of(over) : nullptr;
-    if (!nav)
-        return;
-    auto holder = std::make_shared<QPointer<TurningCycleScreen>>();
-    auto* screen = new TurningCycleScreen([done = std::move(done), guard = QPointer<ui::Navigator>(nav),
-                                           holder](const QStringList& lines, const QString& description) {
-        if (done)
-            done(lines, description);
-        if (guard && *holder && guard->indexOfRouteHolding(holder->data()) == guard->depth() - 1)
-            guard->pop();
-    });
-    *holder = screen;
-    nav->push(screen, QStringLiteral("turningCycleGenerator"));
+    pushGenerator(over, QStringLiteral("turningCycleGenerator"), std::move(done),
+                  [](HandOver load) { return new TurningCycleScreen(std::move(load)); });
 }
 
 }  // namespace dorvilex::lathe_cam
