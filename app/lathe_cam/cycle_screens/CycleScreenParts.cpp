@@ -69,6 +69,14 @@ void followPageTheme(QWidget* screen, QWidget* body, QString (*pageStyle)(const 
     restyle();
 }
 
+void makeScreenTitle(QLabel* title)
+{
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    title->setFont(big);
+}
+
 void pushGenerator(QWidget* over, const QString& route, HandOver done,
                    const std::function<QWidget*(HandOver load)>& make)
 {

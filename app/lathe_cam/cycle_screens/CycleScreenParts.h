@@ -27,6 +27,9 @@ QPushButton* generateProgramButton(const QString& objectName);
 // The form's column in a scroll area of its own.
 QScrollArea* formScroll(QWidget* form);
 
+// A screen's title: bold, a size above the form's text.
+void makeScreenTitle(QLabel* title);
+
 // The centred words that stand in for the results until the user asks for them.
 QLabel* configureHint(core::LanguageTexts& texts, const QString& objectName);
 

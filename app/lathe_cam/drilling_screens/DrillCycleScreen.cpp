@@ -86,9 +86,7 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, std::vector<TurretDrill> drills,
     auto* outer = new QVBoxLayout(body);
     auto* title = headingLabel(QString());
     follow([title] { title->setText(k("ui.cl_drillCycle")); });
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    title->setFont(big);
+    makeScreenTitle(title);
     outer->addWidget(title);
     auto* halves = new QHBoxLayout;
     outer->addLayout(halves, 1);

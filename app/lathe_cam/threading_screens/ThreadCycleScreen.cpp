@@ -54,10 +54,7 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
     auto* bar = new QHBoxLayout;
     auto* title = keyLabel("ui.cl_threadCycle");
     title->setObjectName(QStringLiteral("threadCycleTitle"));
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    big.setBold(true);
-    title->setFont(big);
+    makeScreenTitle(title);
     auto* resetButton = new QToolButton;
     resetButton->setObjectName(QStringLiteral("resetParams"));
     resetButton->setText(QStringLiteral("⟳"));
@@ -206,7 +203,7 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
     icon->setFont(iconFont);
     icon->setStyleSheet(QStringLiteral("color: #d32f2f;"));
     auto* errorTitle = keyLabel("ui.cl_validationError");
-    errorTitle->setFont(big);
+    makeScreenTitle(errorTitle);  // as big as the screen's title
     m_errorText = new QLabel;
     m_errorText->setObjectName(QStringLiteral("threadError"));
     m_errorText->setWordWrap(true);

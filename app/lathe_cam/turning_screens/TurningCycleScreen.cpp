@@ -108,9 +108,7 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     });
     auto* title = keyHeading("ui.cl_roughingConfig");
     title->setObjectName(QStringLiteral("turningCycleTitle"));
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    title->setFont(big);
+    makeScreenTitle(title);
     bar->addWidget(back);
     bar->addWidget(title, 1);
     outer->addLayout(bar);
