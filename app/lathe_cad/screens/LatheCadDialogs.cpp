@@ -41,6 +41,7 @@
 #include <climits>
 #include <memory>
 #include <variant>
+#include <vector>
 
 namespace dorvilex::lathe_cad {
 
@@ -57,6 +58,16 @@ QPushButton* addButton(QDialogButtonBox* box, const QString& text, QDialogButton
     QPushButton* b = box->addButton(text, role);
     b->setObjectName(QString::fromUtf8(name));
     return b;
+}
+
+// A row of buttons whose "cancel" rejects `dialog`; the caller adds the
+// button that goes on.
+QDialogButtonBox* cancelRow(QDialog* dialog, const QString& cancelText)
+{
+    auto* box = new QDialogButtonBox;
+    addButton(box, cancelText, QDialogButtonBox::RejectRole, "cancel");
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
 }
 
 QLineEdit* numberField(const QString& text, const char* name)
@@ -120,32 +131,59 @@ std::optional<double> readDecimal(const QString& text)
     return v;
 }
 
-void askRawStock(QWidget* parent, const core::Services& s, double diameter, double length,
-                 std::function<void(double, double)> done)
+namespace {
+
+// A length of a lengths form: its starting value, the field's name, and
+// its label's key and unit.
+struct LengthField {
+    double value;
+    const char* name;
+    const char* labelKey;
+    const char* unit;
+};
+
+// A form of lengths above zero: Apply hands them over in their order; while
+// one does not read or is zero or less, nothing happens and the dialog stays.
+void askLengths(QWidget* parent, const core::Services& s, const char* titleKey, const char* name,
+                const char* cancelKey, const std::vector<LengthField>& lengths,
+                std::function<void(const std::vector<double>&)> done)
 {
-    QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cadcam_rawTitle"), "rawStockDialog");
+    QDialog* dialog = makeCadDialog(parent, tx(s, titleKey), name);
     auto* form = new QFormLayout(dialog);
-    QLineEdit* d = numberField(fixed(diameter, 1), "rawDiameter");
-    QLineEdit* l = numberField(fixed(length, 1), "rawLength");
-    form->addRow(tx(s, "lathe.cadcam_rawDiamLabel") + QStringLiteral(" (Ø mm)"), d);
-    form->addRow(tx(s, "lathe.cadcam_rawLenLabel") + QStringLiteral(" (mm)"), l);
-    auto* box = new QDialogButtonBox;
-    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    std::vector<QLineEdit*> fields;
+    for (const LengthField& f : lengths) {
+        fields.push_back(numberField(fixed(f.value, 1), f.name));
+        form->addRow(tx(s, f.labelKey) + QStringLiteral(" (%1)").arg(QString::fromUtf8(f.unit)),
+                     fields.back());
+    }
+    auto* box = cancelRow(dialog, tx(s, cancelKey));
     QPushButton* apply
         = addButton(box, tx(s, "lathe.cadcam_btnApply"), QDialogButtonBox::AcceptRole, "apply");
     form->addRow(box);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(apply, &QPushButton::clicked, dialog, [dialog, d, l, done] {
-        const auto dv = readDecimal(d->text());
-        const auto lv = readDecimal(l->text());
-        // Not both finite and above zero: nothing happens, the dialog stays.
-        if (!dv || !lv || *dv <= 0 || *lv <= 0)
-            return;
+    QObject::connect(apply, &QPushButton::clicked, dialog, [dialog, fields, done] {
+        std::vector<double> values;
+        for (QLineEdit* f : fields) {
+            const auto v = readDecimal(f->text());
+            if (!v || *v <= 0)
+                return;
+            values.push_back(*v);
+        }
         dialog->accept();
-        done(*dv, *lv);
+        done(values);
     });
-    d->setFocus();
+    fields.front()->setFocus();
     dialog->open();
+}
+
+}  // namespace
+
+void askRawStock(QWidget* parent, const core::Services& s, double diameter, double length,
+                 std::function<void(double, double)> done)
+{
+    askLengths(parent, s, "lathe.cadcam_rawTitle", "rawStockDialog", "lathe.cadcam_btnCancel",
+               {{diameter, "rawDiameter", "lathe.cadcam_rawDiamLabel", "Ø mm"},
+                {length, "rawLength", "lathe.cadcam_rawLenLabel", "mm"}},
+               [done](const std::vector<double>& v) { done(v[0], v[1]); });
 }
 
 void askBore(QWidget* parent, const core::Services& s, std::optional<double> bore, double rawDiameter,
@@ -190,29 +228,11 @@ void askBore(QWidget* parent, const core::Services& s, std::optional<double> bor
 void askPartDimensions(QWidget* parent, const core::Services& s, double l, double p, double h,
                        std::function<void(double, double, double)> done)
 {
-    QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cad_partDims"), "partDimensionsDialog");
-    auto* form = new QFormLayout(dialog);
-    QLineEdit* fl = numberField(fixed(l, 1), "partL");
-    QLineEdit* fp = numberField(fixed(p, 1), "partP");
-    QLineEdit* fh = numberField(fixed(h, 1), "partH");
-    form->addRow(tx(s, "lathe.cad_widthLX") + QStringLiteral(" (mm)"), fl);
-    form->addRow(tx(s, "lathe.cad_depthPY") + QStringLiteral(" (mm)"), fp);
-    form->addRow(tx(s, "lathe.cad_heightHZ") + QStringLiteral(" (mm)"), fh);
-    auto* box = new QDialogButtonBox;
-    addButton(box, tx(s, "account.annulla"), QDialogButtonBox::RejectRole, "cancel");
-    QPushButton* apply
-        = addButton(box, tx(s, "lathe.cadcam_btnApply"), QDialogButtonBox::AcceptRole, "apply");
-    form->addRow(box);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(apply, &QPushButton::clicked, dialog, [dialog, fl, fp, fh, done] {
-        const auto vl = readDecimal(fl->text()), vp = readDecimal(fp->text()), vh = readDecimal(fh->text());
-        if (!vl || !vp || !vh || *vl <= 0 || *vp <= 0 || *vh <= 0)
-            return;
-        dialog->accept();
-        done(*vl, *vp, *vh);
-    });
-    fl->setFocus();
-    dialog->open();
+    askLengths(parent, s, "lathe.cad_partDims", "partDimensionsDialog", "account.annulla",
+               {{l, "partL", "lathe.cad_widthLX", "mm"},
+                {p, "partP", "lathe.cad_depthPY", "mm"},
+                {h, "partH", "lathe.cad_heightHZ", "mm"}},
+               [done](const std::vector<double>& v) { done(v[0], v[1], v[2]); });
 }
 
 void askChamferAngle(QWidget* parent, const core::Services& s, double angle, std::function<void(double)> done)
@@ -238,12 +258,10 @@ void askChamferAngle(QWidget* parent, const core::Services& s, double angle, std
     field->setPlaceholderText(QStringLiteral("1° – 89°"));
     form->addRow(tx(s, "lathe.cad_customAngle") + QStringLiteral(" (°)"), field);
     layout->addLayout(form);
-    auto* box = new QDialogButtonBox;
-    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    auto* box = cancelRow(dialog, tx(s, "lathe.cadcam_btnCancel"));
     QPushButton* apply
         = addButton(box, tx(s, "lathe.cadcam_btnApply"), QDialogButtonBox::AcceptRole, "apply");
     layout->addWidget(box);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     const auto accept = [dialog, field, done] {
         const auto v = readDecimal(field->text());
         dialog->accept();
@@ -271,12 +289,10 @@ void askDrawingName(QWidget* parent, const core::Services& s, const QString& pro
     hint->setObjectName(QStringLiteral("saveAsHint"));
     hint->setStyleSheet(QStringLiteral("color: #E65100;"));
     layout->addWidget(hint);
-    auto* box = new QDialogButtonBox;
-    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    auto* box = cancelRow(dialog, tx(s, "lathe.cadcam_btnCancel"));
     QPushButton* save
         = addButton(box, tx(s, "lathe.cadcam_actionSave"), QDialogButtonBox::AcceptRole, "save");
     layout->addWidget(box);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     const QString emptyHint = tx(s, "lathe.cadcam_saveAsHint");
     QObject::connect(save, &QPushButton::clicked, dialog, [dialog, name, hint, emptyHint, done] {
         const QString text = name->text().trimmed();
@@ -428,12 +444,10 @@ void confirm(QWidget* parent, const core::Services& s, const char* titleKey, con
     auto* text = new QLabel(tx(s, textKey));
     text->setWordWrap(true);
     layout->addWidget(text);
-    auto* box = new QDialogButtonBox;
-    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    auto* box = cancelRow(dialog, tx(s, "lathe.cadcam_btnCancel"));
     QPushButton* ok = addButton(box, tx(s, confirmKey), QDialogButtonBox::AcceptRole, "confirm");
     ok->setStyleSheet(QStringLiteral("background: #E53935; color: white;"));
     layout->addWidget(box);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, done] {
         dialog->accept();
         done();
@@ -610,8 +624,7 @@ void titleBlockDialog(QWidget* parent, const core::Services& s, const Cartiglio&
         showLogo();
     });
 
-    auto* box = new QDialogButtonBox;
-    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    auto* box = cancelRow(dialog, tx(s, "lathe.cadcam_btnCancel"));
     const auto withIcon = [dialog](QPushButton* b, const char* asset) {
         b->setIcon(QIcon(ui::assetIconPixmap(QString::fromLatin1(asset), b->palette().buttonText().color(),
                                              18, dialog->devicePixelRatioF())));
@@ -632,7 +645,6 @@ void titleBlockDialog(QWidget* parent, const core::Services& s, const Cartiglio&
                                                             QDialogButtonBox::AcceptRole, "printPdf"),
                                                   "assets/icons/cadcam/23_stampa_pdf.svg");
     outer->addWidget(box);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     const auto close = [=, &s](bool shared) {
         Cartiglio edited = current;
         for (const auto& [field, edit] : *edits)
@@ -962,12 +974,10 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
     if (internal)
         QObject::connect(internal, &QCheckBox::toggled, dialog, redraw);
 
-    auto* box = new QDialogButtonBox;
-    addButton(box, tx(s, "account.annulla"), QDialogButtonBox::RejectRole, "cancel");
+    auto* box = cancelRow(dialog, tx(s, "account.annulla"));
     QPushButton* go = addButton(box, tx(s, "lathe.cad_generate"), QDialogButtonBox::AcceptRole, "generate");
     go->setEnabled(generatorAvailable);
     layout->addWidget(box);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     QObject::connect(go, &QPushButton::clicked, dialog, [=, &s]() mutable {
         LatheCamRequest r = request;
         r.programNumber = number->text().trimmed().isEmpty() ? std::string("0001")
