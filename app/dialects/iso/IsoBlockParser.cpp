@@ -420,12 +420,17 @@ void resetMillingCommand(MillingGCodeCommand& cmd)
     cmd.gCodes.clear();
     cmd.mCodes.clear();
     cmd.tool.reset();
-    for (std::optional<double>* word :
-         {&cmd.x,           &cmd.y, &cmd.z, &cmd.u, &cmd.v, &cmd.w, &cmd.a,
-          &cmd.b,           &cmd.c, &cmd.f, &cmd.s, &cmd.n, &cmd.p, &cmd.q,
-          &cmd.r,           &cmd.d, &cmd.h, &cmd.i, &cmd.j, &cmd.k, &cmd.cornerChamfer,
-          &cmd.cornerRadius})
-        word->reset();
+    // A table of the members, not of their addresses: it is built once, and
+    // the loop unrolls into a store a word (every line is reset).
+    using M = MillingGCodeCommand;
+    static constexpr std::optional<double> M::*kWords[]
+        = {&M::x,           &M::y, &M::z, &M::u, &M::v, &M::w, &M::a,
+           &M::b,           &M::c, &M::f, &M::s, &M::n, &M::p, &M::q,
+           &M::r,           &M::d, &M::h, &M::i, &M::j, &M::k, &M::cornerChamfer,
+           &M::cornerRadius};
+#pragma GCC unroll 22
+    for (const auto word : kWords)
+        (cmd.*word).reset();
     cmd.l.reset();
     cmd.unreadableWord.clear();
 }
