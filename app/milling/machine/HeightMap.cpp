@@ -683,12 +683,24 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
                 const int tileRow = j / kTile;
                 tileRowLast = tileRow * kTile + kTile - 1;
                 tileRowCut = true;
-                for (int ti = c0 / kTile; ti <= c1 / kTile && tileRowCut; ++ti)
-                    tileRowCut = tileTop(ti, tileRow) <= untouchedAtOrBelow;
+                // As tileTop, with the block row's tops read through plain
+                // pointers (a fresh top is worked out out of line).
+                const std::size_t rowTiles
+                    = static_cast<std::size_t>(m_tnx) * static_cast<std::size_t>(tileRow);
+                const std::uint8_t* const stale = m_tileStale.data() + rowTiles;
+                const float* const tops = m_tileTops.data() + rowTiles;
+                for (int ti = c0 / kTile; ti <= c1 / kTile && tileRowCut; ++ti) {
+                    const auto k = static_cast<std::size_t>(ti);
+                    tileRowCut = (stale[k] ? freshTileTop(ti, tileRow) : tops[k]) <= untouchedAtOrBelow;
+                }
             }
             if (tileRowCut) {
+                // The block row's other rows under the cutter at once.
+                const int rowsEnd = std::min(r1, tileRowLast);
                 if (leavesRuns)
-                    leaveRun(j, c0, c1);
+                    for (int k = j; k <= rowsEnd; ++k)
+                        leaveRun(k, c0, c1);
+                j = rowsEnd;
                 continue;
             }
         }
@@ -774,9 +786,10 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
                 s0 = hi + 1, s1 = hi;
         }
         const int ranges[2][2] = {{lo, std::min(hi, s0 - 1)}, {std::max(lo, s1 + 1), hi}};
+        float* const row = heights + index(0, j);
         for (const auto& range : ranges) {
             for (int i = range[0]; i <= range[1]; ++i) {
-                float& cell = heights[index(i, j)];
+                float& cell = row[i];
                 if (cell <= untouchedAtOrBelow)
                     continue;
                 const Nearest n = nearest(i, cy);
