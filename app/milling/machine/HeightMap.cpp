@@ -73,6 +73,23 @@ inline bool withinRadius(double ex, double ey, double radius)
     return std::hypot(ex, ey) <= radius;
 }
 
+// The highest float at or below v: a float is at or below v exactly when it
+// is at or below this one, so that a row of cells is compared without
+// widening each of them to a double.
+inline float floatAtOrBelow(double v)
+{
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    if (std::isnan(v))
+        return std::numeric_limits<float>::quiet_NaN();
+    if (v >= kMax)
+        return v == std::numeric_limits<double>::infinity() ? kInf : kMax;
+    if (v < -kMax)
+        return -kInf;
+    const float f = static_cast<float>(v);
+    return static_cast<double>(f) > v ? std::nextafter(f, -kInf) : f;
+}
+
 std::string encodeBase64(const QByteArray& raw)
 {
     const QByteArray b64 = raw.toBase64();
@@ -441,7 +458,7 @@ struct HeightMap::ChainWalk {
           yEnd(y0 + dy),
           reach2(reach2),
           walkT2(walkT2),
-          floor(floor)
+          floor(floatAtOrBelow(floor))
     {
     }
 
@@ -450,7 +467,9 @@ struct HeightMap::ChainWalk {
     std::size_t nx;
     std::uint64_t lastPiece;
     int c0, c1;
-    double step, ox, oy, x0, y0, dx, dy, len2, xEnd, yEnd, reach2, walkT2, floor;
+    double step, ox, oy, x0, y0, dx, dy, len2, xEnd, yEnd, reach2, walkT2;
+    // The floor as a cell compares with it.
+    float floor;
 
     double rowY(int j) const { return (j + 0.5) * step + oy; }
     // Whether the row holds a run of the last piece that the walk can go on from.
@@ -790,7 +809,7 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
         for (const auto& range : ranges) {
             for (int i = range[0]; i <= range[1]; ++i) {
                 float& cell = row[i];
-                if (cell <= untouchedAtOrBelow)
+                if (cell <= walk.floor)
                     continue;
                 const Nearest n = nearest(i, cy);
                 // The distance is compared squared first, with a margin, so
