@@ -163,13 +163,10 @@ std::string bitsOf(const std::optional<double>& value)
     return value ? std::to_string(std::bit_cast<std::uint64_t>(*value)) : std::string("none");
 }
 
-void expectScannedForm(std::string_view line)
+// The words both machines' blocks hold besides the real ones.
+template <typename Command>
+void expectSameWords(const Command& fast, const Command& scanned)
 {
-    SCOPED_TRACE(std::string(line));
-    const GCodeCommand fast = parseLatheBlock(line);
-    GCodeCommand scanned;
-    detail::scanLatheBlock(line, scanned);
-    EXPECT_EQ(fast.type, scanned.type);
     EXPECT_EQ(fast.raw, scanned.raw);
     ASSERT_EQ(fast.gCodes.size(), scanned.gCodes.size());
     for (std::size_t i = 0; i < fast.gCodes.size(); ++i)
@@ -178,6 +175,16 @@ void expectScannedForm(std::string_view line)
     EXPECT_EQ(fast.tool, scanned.tool);
     EXPECT_EQ(fast.l, scanned.l);
     EXPECT_EQ(fast.unreadableWord, scanned.unreadableWord);
+}
+
+void expectScannedForm(std::string_view line)
+{
+    SCOPED_TRACE(std::string(line));
+    const GCodeCommand fast = parseLatheBlock(line);
+    GCodeCommand scanned;
+    detail::scanLatheBlock(line, scanned);
+    EXPECT_EQ(fast.type, scanned.type);
+    expectSameWords(fast, scanned);
     const std::optional<double> GCodeCommand::*fields[]
         = {&GCodeCommand::x,           &GCodeCommand::y, &GCodeCommand::z, &GCodeCommand::u,
            &GCodeCommand::v,           &GCodeCommand::w, &GCodeCommand::a, &GCodeCommand::b,
@@ -185,6 +192,24 @@ void expectScannedForm(std::string_view line)
            &GCodeCommand::p,           &GCodeCommand::q, &GCodeCommand::r, &GCodeCommand::d,
            &GCodeCommand::i,           &GCodeCommand::j, &GCodeCommand::k, &GCodeCommand::cornerChamfer,
            &GCodeCommand::cornerRadius};
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        EXPECT_EQ(bitsOf(fast.*fields[i]), bitsOf(scanned.*fields[i])) << "word " << i;
+}
+
+// The mill's plain lines take the same faster reader, with its H word.
+void expectMillingScannedForm(std::string_view line)
+{
+    SCOPED_TRACE(std::string(line));
+    const MillingGCodeCommand fast = parseMillingBlock(line);
+    MillingGCodeCommand scanned;
+    detail::scanMillingBlock(line, scanned);
+    expectSameWords(fast, scanned);
+    using M = MillingGCodeCommand;
+    const std::optional<double> M::*fields[]
+        = {&M::x,           &M::y, &M::z, &M::u, &M::v, &M::w, &M::a,
+           &M::b,           &M::c, &M::f, &M::s, &M::n, &M::p, &M::q,
+           &M::r,           &M::d, &M::h, &M::i, &M::j, &M::k, &M::cornerChamfer,
+           &M::cornerRadius};
     for (std::size_t i = 0; i < std::size(fields); ++i)
         EXPECT_EQ(bitsOf(fast.*fields[i]), bitsOf(scanned.*fields[i])) << "word " << i;
 }
@@ -224,6 +249,9 @@ TEST(IsoBlockParserReference, PlainLinesReadAsTheScannerReadsThem)
         "N10 G1 X1",
         "O1000",
         "E5 H3 X1",
+        "G43 H2 Z5.",
+        "h1 H2 x-.5",
+        "H- X1",
         "GX1",
         "X1,R2",
         "G1 X1 (CUT)",
@@ -246,8 +274,10 @@ TEST(IsoBlockParserReference, PlainLinesReadAsTheScannerReadsThem)
         "-",
         "G01 X40 Z-10 F0.2;",
     };
-    for (const char* line : edges)
+    for (const char* line : edges) {
         expectScannedForm(line);
+        expectMillingScannedForm(line);
+    }
     // Mostly plain words, with now and then a character that is not.
     const std::string letters = "GXZMTFLRCNHIKUWAEOgxzfm";
     const std::string numberChars = "0123456789.-";
@@ -268,6 +298,7 @@ TEST(IsoBlockParserReference, PlainLinesReadAsTheScannerReadsThem)
                 line.push_back(odd[static_cast<std::size_t>(percent(random)) % odd.size()]);
         }
         expectScannedForm(line);
+        expectMillingScannedForm(line);
         if (HasFailure())
             return;
     }
