@@ -55,9 +55,6 @@ struct Run {
 Run run(const QString& rs274, const std::filesystem::path& program, const std::vector<Tool>& tools,
         const MillRunReport& mill);
 
-// The numbers between the parentheses of a canonical call.
-std::vector<double> arguments(const std::string& line);
-
 // Checks, as a test, that rs274's path has the extents the mill reports,
 // within `tolerance` mm on each axis (rs274 prints four decimals).
 void expectSameExtents(const Path& path, const MillRunReport& mill, double tolerance = 0.002);
