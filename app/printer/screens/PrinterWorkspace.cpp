@@ -26,6 +26,7 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/PlainTextLabel.h"
 #include "app/ui/widgets/StyledPanel.h"
+#include "app/ui/widgets/WorkScreenFrame.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
@@ -200,27 +201,14 @@ PrinterWorkspace::PrinterWorkspace(const core::Services& services, viewer::Viewe
                && self->loadEditorProgram();
     });
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildMenuBar());
-
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(8, 8, 0, 8);
-    body->setSpacing(0);
-    column->addLayout(body, 1);
+    QHBoxLayout* body = ui::menuBarOverBody(this, buildMenuBar());
 
     m_viewArea = new QWidget(this);
     m_viewArea->setObjectName(QStringLiteral("printerViewArea"));
     m_viewArea->setAttribute(Qt::WA_StyledBackground);
     auto* areaLayout = new QVBoxLayout(m_viewArea);
     areaLayout->setContentsMargins(0, 0, 0, 0);
-    viewer::WorkViewerHost host;
-    host.inFront = [self] { return self && self->isVisible(); };
-    host.rebuild = [self] {
-        if (self)
-            self->update();
-    };
+    viewer::WorkViewerHost host = viewer::screenViewerHost(this);
     host.onPageReady = [self] {
         if (!self)
             return;
