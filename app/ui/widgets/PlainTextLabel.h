@@ -2,6 +2,7 @@
 
 #include "app/core/base/UiOnly.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QString>
 
@@ -16,6 +17,20 @@ inline QLabel* wrappedPlainLabel(const QString& objectName, QWidget* parent)
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    return label;
+}
+
+// A wrapping label of plain text in its font at `pixelSize` pixels, bold or
+// not: a dialog's title or message.
+inline QLabel* sizedPlainLabel(const QString& text, int pixelSize, bool bold, QWidget* parent = nullptr)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
     return label;
 }
 
