@@ -34,20 +34,7 @@ void writeAll(const fs::path& path, const std::string& text)
 
 QString findRs274() { return QStandardPaths::findExecutable(QStringLiteral("rs274")); }
 
-void Path::include(double x, double y, double z)
-{
-    if (!any) {
-        min = max = {x, y, z, 0.0, 0.0};
-        any = true;
-        return;
-    }
-    min.x = std::min(min.x, x);
-    min.y = std::min(min.y, y);
-    min.z = std::min(min.z, z);
-    max.x = std::max(max.x, x);
-    max.y = std::max(max.y, y);
-    max.z = std::max(max.z, z);
-}
+void Path::include(double x, double y, double z) { widenExtents(min, max, {x, y, z, 0.0, 0.0}); }
 
 void Path::line(double x, double y, double z)
 {
@@ -131,14 +118,14 @@ Run run(const QString& rs274, const fs::path& program, const std::vector<Tool>& 
 
 void expectSameExtents(const Path& path, const MillRunReport& mill, double tolerance)
 {
-    ASSERT_TRUE(path.any) << "rs274 printed no move";
+    ASSERT_TRUE(path.min && path.max) << "rs274 printed no move";
     ASSERT_TRUE(mill.min && mill.max) << "the mill did not move";
-    EXPECT_NEAR(path.min.x, mill.min->x, tolerance);
-    EXPECT_NEAR(path.max.x, mill.max->x, tolerance);
-    EXPECT_NEAR(path.min.y, mill.min->y, tolerance);
-    EXPECT_NEAR(path.max.y, mill.max->y, tolerance);
-    EXPECT_NEAR(path.min.z, mill.min->z, tolerance);
-    EXPECT_NEAR(path.max.z, mill.max->z, tolerance);
+    EXPECT_NEAR(path.min->x, mill.min->x, tolerance);
+    EXPECT_NEAR(path.max->x, mill.max->x, tolerance);
+    EXPECT_NEAR(path.min->y, mill.min->y, tolerance);
+    EXPECT_NEAR(path.max->y, mill.max->y, tolerance);
+    EXPECT_NEAR(path.min->z, mill.min->z, tolerance);
+    EXPECT_NEAR(path.max->z, mill.max->z, tolerance);
 }
 
 }  // namespace dorvilex::milling::rs274
