@@ -12,6 +12,7 @@
 #include "app/lathe/tooling_screens/ToolingTexts.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/PlainScrollArea.h"
+#include "app/ui/widgets/PlainTextLabel.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -43,14 +44,7 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* label(const QString& s, int px, bool bold, QWidget* parent)
 {
-    auto* l = new QLabel(s, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
-    return l;
+    return ui::sizedPlainLabel(s, px, bold, parent);
 }
 
 // A wrapped caption of at most `lines` lines; what does not fit ends in an ellipsis.
