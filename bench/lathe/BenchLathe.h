@@ -25,8 +25,9 @@ struct QuietFakeLathe : testing::FakeLatheMachine {
 // directly) through `program` on channel 1, each block stepped until it no
 // longer waits; the steps it took.
 template <class Engine>
-std::int64_t stepThrough(Engine& engine, const std::vector<dialects::GCodeCommand>& program, LatheMachine& machine,
-                         LatheChannelState& state, ProfileBlockSource* profiles = nullptr)
+std::int64_t stepThrough(Engine& engine, const std::vector<dialects::GCodeCommand>& program,
+                         LatheMachine& machine, LatheChannelState& state,
+                         ProfileBlockSource* profiles = nullptr)
 {
     std::int64_t steps = 0;
     for (std::size_t line = 0; line < program.size(); ++line) {

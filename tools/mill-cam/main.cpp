@@ -55,7 +55,8 @@ int main(int argc, char** argv)
         return true;
     };
     if (const std::string problem = tools::readCommandLine(
-            argc, argv, {{"--dialect", true, named}, tools::jsonFileOption("--settings", settingsFile)}, drawingPath);
+            argc, argv, {{"--dialect", true, named}, tools::jsonFileOption("--settings", settingsFile)},
+            drawingPath);
         !problem.empty())
         return usage(problem);
     if (drawingPath.empty())

@@ -55,16 +55,17 @@ int main(int argc, char** argv)
         heightMapPath = file;
         return std::string();
     };
-    if (const std::string problem = tools::readCommandLine(argc, argv,
-                                                           {
-                                                               tools::jsonFileOption("--setup", setupFile),
-                                                               {"--dialect", true, dialect},
-                                                               tools::maxStepsOption(options.maxSteps),
-                                                               {"--heightmap", true, heightMap},
-                                                               tools::flagOption("--animate", options.animate),
-                                                               tools::flagOption("--actions", actions),
-                                                           },
-                                                           program);
+    if (const std::string problem
+        = tools::readCommandLine(argc, argv,
+                                 {
+                                     tools::jsonFileOption("--setup", setupFile),
+                                     {"--dialect", true, dialect},
+                                     tools::maxStepsOption(options.maxSteps),
+                                     {"--heightmap", true, heightMap},
+                                     tools::flagOption("--animate", options.animate),
+                                     tools::flagOption("--actions", actions),
+                                 },
+                                 program);
         !problem.empty())
         return usage(problem);
     if (program.empty())

@@ -88,8 +88,9 @@ inline CommandOption maxStepsOption(std::int64_t& count)
 // WORD FILE: the JSON file handed to `use`, which takes what it wants from it
 // or puts what is wrong with it into `error` and answers false; a file that
 // cannot be read or holds no JSON stops before it.
-inline CommandOption jsonFileOption(
-    std::string_view word, std::function<bool(const nlohmann::ordered_json& json, std::string& error)> use)
+inline CommandOption
+jsonFileOption(std::string_view word,
+               std::function<bool(const nlohmann::ordered_json& json, std::string& error)> use)
 {
     return {word, true, [use = std::move(use)](const char* file) {
                 nlohmann::ordered_json json;

@@ -163,9 +163,9 @@ void DesktopMillingScreen::buildLayout()
 {
     QHBoxLayout* body = ui::menuBarOverBody(this, buildMenuBar());
 
-    m_viewArea = ui::styledPanel(QStringLiteral("millingViewArea"),
-                                 QStringLiteral("#millingViewArea { border-radius: 10px; background: #101418; }"),
-                                 this);
+    m_viewArea = ui::styledPanel(
+        QStringLiteral("millingViewArea"),
+        QStringLiteral("#millingViewArea { border-radius: 10px; background: #101418; }"), this);
     auto* stack = new QStackedWidget(m_viewArea);
     m_viewStack = stack;
     auto* areaLayout = new QVBoxLayout(m_viewArea);

@@ -212,8 +212,8 @@ void LegalPage::build()
                                                      : QStringLiteral("assets/icons/common/privacy_tip.svg"),
                                           iconColor, 24),
                         0, Qt::AlignTop);
-    auto* title
-        = ui::sizedPlainLabel(core::tr(disclaimer ? "legal.disclaimerTitle" : "legal.privacyPolicyTitle"), 18, false);
+    auto* title = ui::sizedPlainLabel(
+        core::tr(disclaimer ? "legal.disclaimerTitle" : "legal.privacyPolicyTitle"), 18, false);
     title->setObjectName(QStringLiteral("legalTitle"));
     titleRow->addWidget(title, 1);
     col->addLayout(titleRow);

@@ -85,11 +85,11 @@ Run run(const QString& rs274, const fs::path& program, const std::vector<Tool>& 
          << -mill.toolChangeZ / kInch << "\n";
     writeAll(tmp / "mill.var", vars.str());
 
-    const std::optional<std::string> output = tools::rs274Output(
-        rs274, dir.path(),
-        {QStringLiteral("-i"), QStringLiteral("mill.ini"), QStringLiteral("-t"), QStringLiteral("mill.tbl"),
-         QStringLiteral("-v"), QStringLiteral("mill.var"), QStringLiteral("-g"),
-         QString::fromStdString(program.string())});
+    const std::optional<std::string> output
+        = tools::rs274Output(rs274, dir.path(),
+                             {QStringLiteral("-i"), QStringLiteral("mill.ini"), QStringLiteral("-t"),
+                              QStringLiteral("mill.tbl"), QStringLiteral("-v"), QStringLiteral("mill.var"),
+                              QStringLiteral("-g"), QString::fromStdString(program.string())});
     if (!output) {
         result.output = "rs274 did not finish";
         return result;
