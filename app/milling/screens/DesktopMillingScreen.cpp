@@ -38,6 +38,7 @@
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/WindowLifecycle.h"
+#include "app/viewer/web/WorkScreenPause.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -546,18 +547,12 @@ void DesktopMillingScreen::startUp()
     s.start();
     // Paused while another work screen is on top or the window is minimised or hidden, as the lathe's.
     QPointer<DesktopMillingScreen> self = this;
-    m_pause = std::make_unique<viewer::ViewerPauseSync>(
-        millingMachineViewer(), viewer::ViewerFocusStack::instance(), m_services.scheduler,
-        [self](const QString& script) {
-            if (self && self->m_viewer && self->m_viewer->viewer().hasController())
-                self->m_viewer->viewer().runJs(script);
-        });
-    m_pause->open();
-    m_windowLifecycle
-        = std::make_unique<viewer::WindowLifecycle>(this, [self](viewer::AppLifecycleState state) {
-              if (self && self->m_pause)
-                  self->m_pause->onAppLifecycle(state);
-          });
+    viewer::pauseWithTheWindow(
+        this, millingMachineViewer(), m_services.scheduler,
+        [self]() -> viewer::WorkViewer* {
+            return self && self->m_viewer ? &self->m_viewer->viewer() : nullptr;
+        },
+        m_pause, m_windowLifecycle);
     m_programsFolder = m_storage->defaultFolder();
     if (onSessionStarted)
         onSessionStarted(s);

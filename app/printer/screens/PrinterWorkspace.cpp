@@ -34,6 +34,7 @@
 #include "app/viewer/settings_cards/ViewerSettingsCards.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/WindowLifecycle.h"
+#include "app/viewer/web/WorkScreenPause.h"
 
 #include <QButtonGroup>
 #include <QEasingCurve>
@@ -344,18 +345,12 @@ void PrinterWorkspace::startUp()
         return;
     m_started = true;
     QPointer<PrinterWorkspace> self = this;
-    m_pause = std::make_unique<viewer::ViewerPauseSync>(
-        printerMachineViewer(), viewer::ViewerFocusStack::instance(), m_services.scheduler,
-        [self](const QString& script) {
-            if (self && self->m_viewer && self->m_viewer->viewer().hasController())
-                self->m_viewer->viewer().runJs(script);
-        });
-    m_pause->open();
-    m_windowLifecycle
-        = std::make_unique<viewer::WindowLifecycle>(this, [self](viewer::AppLifecycleState state) {
-              if (self && self->m_pause)
-                  self->m_pause->onAppLifecycle(state);
-          });
+    viewer::pauseWithTheWindow(
+        this, printerMachineViewer(), m_services.scheduler,
+        [self]() -> viewer::WorkViewer* {
+            return self && self->m_viewer ? &self->m_viewer->viewer() : nullptr;
+        },
+        m_pause, m_windowLifecycle);
     if (const auto stored = m_services.preferences.getBool(QString::fromLatin1(kPanelPreference));
         stored && *stored != m_collapsed) {
         m_collapsed = *stored;
