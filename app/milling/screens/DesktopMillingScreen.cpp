@@ -162,7 +162,7 @@ DesktopMillingScreen::~DesktopMillingScreen()
 
 void DesktopMillingScreen::buildLayout()
 {
-    QHBoxLayout* body = ui::menuBarOverBody(this, buildMenuBar());
+    QHBoxLayout* body = ui::menuBarOverBody(this, [this] { return buildMenuBar(); });
 
     m_viewArea = ui::styledPanel(
         QStringLiteral("millingViewArea"),

@@ -202,7 +202,7 @@ PrinterWorkspace::PrinterWorkspace(const core::Services& services, viewer::Viewe
                && self->loadEditorProgram();
     });
 
-    QHBoxLayout* body = ui::menuBarOverBody(this, buildMenuBar());
+    QHBoxLayout* body = ui::menuBarOverBody(this, [this] { return buildMenuBar(); });
 
     m_viewArea = new QWidget(this);
     m_viewArea->setObjectName(QStringLiteral("printerViewArea"));

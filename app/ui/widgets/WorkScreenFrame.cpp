@@ -6,12 +6,12 @@
 
 namespace dorvilex::ui {
 
-QHBoxLayout* menuBarOverBody(QWidget* screen, QWidget* menuBar, int margin)
+QHBoxLayout* menuBarOverBody(QWidget* screen, const std::function<QWidget*()>& makeMenuBar, int margin)
 {
     auto* column = new QVBoxLayout(screen);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(menuBar);
+    column->addWidget(makeMenuBar());
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(margin, margin, 0, margin);
