@@ -146,8 +146,7 @@ void runProgram(benchmark::State& bench, EngineDialect dialect, const std::vecto
     const std::unique_ptr<MillingInterpreter> engine = createMillingInterpreter(dialect);
     Program program(*engine, text);
     const std::unique_ptr<dialects::MillingGCodeCommand> block = engine->newCommand();
-    MillingModalState modal;
-    modal.pendingMotions.reserve(4096);
+    MillingModalState modal = milling::bench::roomyModalState();
     std::int64_t steps = 0;
     long long allocations = 0;
     int round = 0;

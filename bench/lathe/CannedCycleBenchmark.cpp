@@ -12,9 +12,9 @@
 #include "app/lathe/interpreter/IsoLatheInterpreter.h"
 #include "app/lathe/interpreter/LatheProgram.h"
 #include "app/lathe/interpreter/cycles/CycleSupport.h"
-#include "app/lathe/interpreter/testsupport/FakeLatheMachine.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "bench/lathe/BenchLathe.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
@@ -69,10 +69,8 @@ void roughingStart(benchmark::State& bench, const char* firstBlock, const char* 
 {
     core::ScopedLogSink quiet([](std::string_view) {});
     ProgramProfiles source(profileText(500));
-    lathe::testing::FakeLatheMachine machine;
-    machine.recording = false;
+    lathe::bench::QuietFakeLathe machine({52.0, 0.0, 2.0});
     machine.rawStockRadius = 50.0;
-    machine.carrier = {52.0, 0.0, 2.0};
     const auto block1 = dialects::parseLatheBlock(std::string_view(firstBlock));
     const auto block2 = dialects::parseLatheBlock(std::string_view(secondBlock));
     LatheChannelState state(1);
@@ -114,8 +112,7 @@ void g71WholeCycleSteps(benchmark::State& bench)
 {
     core::ScopedLogSink quiet([](std::string_view) {});
     ProgramProfiles source(profileText(500));
-    lathe::testing::FakeLatheMachine machine;
-    machine.recording = false;
+    lathe::bench::QuietFakeLathe machine(EnginePoint{});
     machine.rawStockRadius = 50.0;
     IsoLatheInterpreter engine;
     LatheChannelState state(1);
@@ -205,9 +202,7 @@ void cycleHeavyEngineStep(benchmark::State& bench)
 {
     const auto program = cycleProgram(100000);
     core::ScopedLogSink quiet([](std::string_view) {});
-    lathe::testing::FakeLatheMachine machine;
-    machine.recording = false;
-    machine.carrier = {20.0, 0.0, 2.0};
+    lathe::bench::QuietFakeLathe machine({20.0, 0.0, 2.0});
     IsoLatheInterpreter engine;
     LatheChannelState state(1);
     std::int64_t blocks = 0;
@@ -216,17 +211,12 @@ void cycleHeavyEngineStep(benchmark::State& bench)
     long long allocations = 0;
     for (auto _ : bench) {
         const long long before = dorvilex::testing::allocationCount();
-        const std::int64_t stepsBefore = steps;
-        for (std::size_t line = 0; line < program.size(); ++line) {
-            state.lineIndex = static_cast<int>(line);
-            ++steps;
-            while (engine.step(program[line], machine, state, 1, nullptr) == InterpreterResult::waiting)
-                ++steps;
-        }
+        const std::int64_t passSteps = lathe::bench::stepThrough(engine, program, machine, state);
+        steps += passSteps;
         blocks += static_cast<std::int64_t>(program.size());
         if (blocks > static_cast<std::int64_t>(program.size())) {
             allocations += dorvilex::testing::allocationCount() - before;
-            warmSteps += steps - stepsBefore;
+            warmSteps += passSteps;
         }
     }
     bench.counters["blocks_per_second"]

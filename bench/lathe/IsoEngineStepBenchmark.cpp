@@ -5,9 +5,9 @@
 #include "app/core/base/Scheduler.h"
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/lathe/interpreter/IsoLatheInterpreter.h"
-#include "app/lathe/interpreter/testsupport/FakeLatheMachine.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/LatheStateMachine.h"
+#include "bench/lathe/BenchLathe.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
@@ -46,19 +46,14 @@ void isoEngineStep(benchmark::State& bench, bool modal)
 {
     const auto program = makeProgram(100000, 40.0, modal);
     core::ScopedLogSink quiet([](std::string_view) {});
-    lathe::testing::FakeLatheMachine machine;
-    machine.recording = false;
-    machine.carrier = {20.0, 0.0, 0.0};
+    lathe::bench::QuietFakeLathe machine({20.0, 0.0, 0.0});
     IsoLatheInterpreter engine;
     LatheChannelState state(1);
     std::int64_t blocks = 0;
     long long allocations = 0;
     for (auto _ : bench) {
         const long long before = dorvilex::testing::allocationCount();
-        for (std::size_t line = 0; line < program.size(); ++line) {
-            state.lineIndex = static_cast<int>(line);
-            while (engine.step(program[line], machine, state, 1, nullptr) == InterpreterResult::waiting) {}
-        }
+        lathe::bench::stepThrough(engine, program, machine, state);
         blocks += static_cast<std::int64_t>(program.size());
         // The first pass warms the reused buffers; count the later ones.
         if (blocks > static_cast<std::int64_t>(program.size()))
@@ -99,10 +94,7 @@ void isoEngineStepOnLatheState(benchmark::State& bench)
     LatheChannelState state(1);
     std::int64_t blocks = 0;
     for (auto _ : bench) {
-        for (std::size_t line = 0; line < program.size(); ++line) {
-            state.lineIndex = static_cast<int>(line);
-            while (engine.step(program[line], machine, state, 1, nullptr) == InterpreterResult::waiting) {}
-        }
+        lathe::bench::stepThrough(engine, program, machine, state);
         blocks += static_cast<std::int64_t>(program.size());
     }
     bench.counters["alarms"] = static_cast<double>(lathe.status.alarms().size());

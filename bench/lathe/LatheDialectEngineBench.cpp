@@ -11,7 +11,7 @@
 #include "app/lathe/dialect_engines/OspLatheInterpreter.h"
 #include "app/lathe/dialect_engines/PalLatheInterpreter.h"
 #include "app/lathe/dialect_engines/SinumerikLatheInterpreter.h"
-#include "app/lathe/interpreter/testsupport/FakeLatheMachine.h"
+#include "bench/lathe/BenchLathe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,17 +80,12 @@ void plainLines(benchmark::State& bench, EngineDialect dialect, Arcs arcs)
         blocks.push_back(engine->parse(source.program.line(i)));  // kept as plain commands
 
     core::ScopedLogSink quiet([](std::string_view) {});
-    lathe::testing::FakeLatheMachine machine;
-    machine.recording = false;
-    machine.carrier = {20.0, 0.0, 0.0};
+    lathe::bench::QuietFakeLathe machine({20.0, 0.0, 0.0});
     LatheChannelState state(1);
     std::int64_t done = 0;
     for (auto _ : bench) {
         engine->reset();
-        for (std::size_t line = 0; line < blocks.size(); ++line) {
-            state.lineIndex = static_cast<int>(line);
-            while (engine->step(blocks[line], machine, state, 1, &source) == InterpreterResult::waiting) {}
-        }
+        lathe::bench::stepThrough(*engine, blocks, machine, state, &source);
         done += static_cast<std::int64_t>(blocks.size());
     }
     benchmark::DoNotOptimize(machine.carrier);
@@ -123,8 +118,7 @@ void gotobLoops(benchmark::State& bench)
     const dialects::GCodeCommand jump = engine.parse(source.program.line(source.program.size() - 1));
     const dialects::GCodeCommand top = engine.parse(source.program.line(0));
     core::ScopedLogSink quiet([](std::string_view) {});
-    lathe::testing::FakeLatheMachine machine;
-    machine.recording = false;
+    lathe::bench::QuietFakeLathe machine(EnginePoint{});
     LatheChannelState state(1);
     const int last = static_cast<int>(source.program.size()) - 1;
     std::int64_t jumps = 0;

@@ -11,6 +11,7 @@
 #include "app/lathe/machine/LatheStatePersistence.h"
 #include "app/lathe/runner/ProgramRunner.h"
 #include "app/lathe/stock/StockMaterialRemoval.h"
+#include "bench/lathe/BenchDemoLathe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,23 +39,20 @@ void twoChannelDemoAnimated(benchmark::State& bench)
     double cpu = 0.0;
     int pieces = 0;
     for (auto _ : bench) {
-        core::ManualScheduler scheduler;
-        LatheState lathe(scheduler);
-        stock::installStockModel(lathe);
-        loadDemo(lathe, true, false);
-        ProgramRunner runner(scheduler);
-        runner.attach(lathe);
-        runner.load(lathe.programText(1), lathe.programText(2));
+        lathe::bench::DemoLathe demo;
+        ProgramRunner runner(demo.scheduler);
+        runner.attach(demo.lathe);
+        demo.load(runner);
         const double start = cpuSeconds();
         runner.start();
         std::int64_t n = 0;
         while (runner.state() == ExecutionState::running && n < 10'000'000) {
-            scheduler.advance(core::Milliseconds(20));
+            demo.scheduler.advance(core::Milliseconds(20));
             ++n;
         }
         cpu += cpuSeconds() - start;
         ticks += n;
-        pieces = lathe.status.pieceCount(1) + lathe.status.pieceCount(2);
+        pieces = demo.lathe.status.pieceCount(1) + demo.lathe.status.pieceCount(2);
         if (runner.state() != ExecutionState::completed || pieces != 2)
             bench.SkipWithError("the demo did not complete");
     }

@@ -14,6 +14,7 @@
 #include "app/lathe/stock/StockMaterialRemoval.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
 #include "app/lathe/view_sync/ProfilePayloads.h"
+#include "bench/lathe/BenchDemoLathe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,17 +52,14 @@ void notificationsOfATwoChannelRun(benchmark::State& bench)
     double worstCpuUs = 0.0;
     int restarts = 0;
     for (auto _ : bench) {
-        core::ManualScheduler scheduler;
-        LatheState lathe(scheduler);
-        stock::installStockModel(lathe);
-        loadDemo(lathe, true, false);
+        lathe::bench::DemoLathe demo;
         cnc::testing::RecordingViewer viewer;
         viewer.keep = false;
-        LatheViewSync sync(lathe, viewer, scheduler, [](std::string_view) {});
+        LatheViewSync sync(demo.lathe, viewer, demo.scheduler, [](std::string_view) {});
         sync.onPageLoaded();
         sync.onGlbReady();
         double seconds = 0.0;
-        core::Subscription timed(lathe, [&] {
+        core::Subscription timed(demo.lathe, [&] {
             const auto t0 = Clock::now();
             const double c0 = threadSeconds();
             sync.onLatheNotification();
@@ -71,19 +69,19 @@ void notificationsOfATwoChannelRun(benchmark::State& bench)
             worstUs = std::max(worstUs, s * 1e6);
             ++notifications;
         });
-        ProgramRunner runner(scheduler);
-        runner.attach(lathe);
-        runner.load(lathe.programText(1), lathe.programText(2));
+        ProgramRunner runner(demo.scheduler);
+        runner.attach(demo.lathe);
+        demo.load(runner);
         runner.start();
         for (int tick = 0; tick < 10'000; ++tick) {
             // The demo ends before 10,000 ticks: a fresh demo set-up, run again.
             if (runner.state() != ExecutionState::running) {
-                loadDemo(lathe, true, false);
-                runner.load(lathe.programText(1), lathe.programText(2));
+                loadDemo(demo.lathe, true, false);
+                demo.load(runner);
                 runner.start();
                 ++restarts;
             }
-            scheduler.advance(core::Milliseconds(20));
+            demo.scheduler.advance(core::Milliseconds(20));
         }
         bench.SetIterationTime(seconds);
         syncSeconds += seconds;

@@ -2,6 +2,7 @@
 
 // The stand-in mill the engine benchmarks step on, shared by the milling and
 // the dialect engines' benchmarks.
+#include "app/milling/interpreter/MillingModalState.h"
 #include "app/milling/interpreter/testsupport/FakeMillingMachine.h"
 
 namespace dorvilex::milling::bench {
@@ -18,5 +19,14 @@ struct BenchMill : testing::FakeMillingMachine {
         position = {200.0, 150.0, 300.0, 0.0, 0.0};
     }
 };
+
+// A modal state with room for the pieces of any block the benchmarks step,
+// so that the steps timed allocate none for them.
+inline MillingModalState roomyModalState()
+{
+    MillingModalState modal;
+    modal.pendingMotions.reserve(4096);
+    return modal;
+}
 
 }  // namespace dorvilex::milling::bench

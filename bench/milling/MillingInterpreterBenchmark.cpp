@@ -80,8 +80,7 @@ void millingSpiralParseAndStep(benchmark::State& bench)
     long long allocations = 0;
     int round = 0;
     dialects::MillingGCodeCommand block;
-    MillingModalState modal;
-    modal.pendingMotions.reserve(4096);
+    MillingModalState modal = milling::bench::roomyModalState();
     for (auto _ : bench) {
         Machine machine;
         MillingVexmorInterpreter engine;
@@ -119,8 +118,7 @@ void millingCompensationLookAhead(benchmark::State& bench)
     core::ScopedLogSink quiet(core::discardLog);
     ParsedLookAhead lookAhead(blocks);
     std::int64_t steps = 0;
-    MillingModalState modal;
-    modal.pendingMotions.reserve(4096);
+    MillingModalState modal = milling::bench::roomyModalState();
     for (auto _ : bench) {
         Machine machine;
         MillingVexmorInterpreter engine;

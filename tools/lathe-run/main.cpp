@@ -53,19 +53,11 @@ int main(int argc, char** argv)
     bool example = false;
     bool verbose = false;
     lathe::LatheRunOptions options;
-    const auto setupFile = [&](const char* file) {
-        std::string setupText;
-        if (!readFile(file, setupText))
-            return "cannot read " + std::string(file);
-        const auto json = nlohmann::ordered_json::parse(setupText, nullptr, false);
-        std::string error;
+    const auto setupFile = [&](const nlohmann::ordered_json& json, std::string& error) {
         const auto setup = lathe::latheRunSetupFromJson(json, error);
-        if (json.is_discarded())
-            return std::string(file) + " is not JSON";
-        if (!setup)
-            return std::string(file) + ": " + error;
-        options.setup = *setup;
-        return std::string();
+        if (setup)
+            options.setup = *setup;
+        return setup.has_value();
     };
     const auto secondChannel = [&](const char* file) {
         channel2Path = file;
@@ -103,7 +95,7 @@ int main(int argc, char** argv)
     if (const std::string problem
         = tools::readCommandLine(argc, argv,
                                  {
-                                     {"--setup", true, setupFile},
+                                     tools::jsonFileOption("--setup", setupFile),
                                      {"--channel2", true, secondChannel},
                                      {"--dialect", true, dialect},
                                      {"--g54", true, g54},

@@ -45,18 +45,18 @@ int main(int argc, char** argv)
         dialect = name;
         return std::string();
     };
-    const auto settingsFile = [&](const char* file) {
-        nlohmann::ordered_json json;
-        if (std::string problem = tools::readJsonFile(file, json); !problem.empty())
-            return problem;
+    const auto settingsFile = [&](const nlohmann::ordered_json& json, std::string& error) {
         auto read = milling_cam::settingsFromJson(json);
-        if (!read)
-            return std::string(file) + ": " + read.error();
+        if (!read) {
+            error = read.error();
+            return false;
+        }
         settings = std::move(read).value();
-        return std::string();
+        return true;
     };
     if (const std::string problem = tools::readCommandLine(
-            argc, argv, {{"--dialect", true, named}, {"--settings", true, settingsFile}}, drawingPath);
+            argc, argv, {{"--dialect", true, named}, tools::jsonFileOption("--settings", settingsFile)},
+            drawingPath);
         !problem.empty())
         return usage(problem);
     if (drawingPath.empty())

@@ -179,6 +179,21 @@ std::optional<MillRunSetup> millRunSetupFromJson(const nlohmann::ordered_json& j
     return setup;
 }
 
+void widenExtents(std::optional<MillRunPoint>& min, std::optional<MillRunPoint>& max, const MillRunPoint& p)
+{
+    if (!min || !max) {
+        min = p;
+        max = p;
+        return;
+    }
+    min->x = std::min(min->x, p.x);
+    min->y = std::min(min->y, p.y);
+    min->z = std::min(min->z, p.z);
+    max->x = std::max(max->x, p.x);
+    max->y = std::max(max->y, p.y);
+    max->z = std::max(max->z, p.z);
+}
+
 MillRunReport runMillProgram(const MillRunOptions& options)
 {
     core::ManualScheduler clock;
@@ -243,19 +258,7 @@ MillRunReport runMillProgram(const MillRunOptions& options)
     // line that moves only carry that end point forward.
     std::optional<int> firstMoveLine;
     std::optional<MillRunPoint> firstMoveEnd;
-    auto include = [&report](const MillRunPoint& p) {
-        if (!report.min) {
-            report.min = p;
-            report.max = p;
-            return;
-        }
-        report.min->x = std::min(report.min->x, p.x);
-        report.min->y = std::min(report.min->y, p.y);
-        report.min->z = std::min(report.min->z, p.z);
-        report.max->x = std::max(report.max->x, p.x);
-        report.max->y = std::max(report.max->y, p.y);
-        report.max->z = std::max(report.max->z, p.z);
-    };
+    auto include = [&report](const MillRunPoint& p) { widenExtents(report.min, report.max, p); };
     runner.onSegments = [&](std::span<const MillingMotionSegment> pieces) {
         const Point3 o = state.workOffsets().active().vector;
         const int line = runner.modal().lineIndex;

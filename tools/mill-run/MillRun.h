@@ -61,6 +61,10 @@ struct MillRunPoint {
     double x = 0.0, y = 0.0, z = 0.0, a = 0.0, b = 0.0;
 };
 
+// Widens the box from `min` to `max` in X, Y and Z to take in `p`; with no
+// box yet, the box is `p` alone.
+void widenExtents(std::optional<MillRunPoint>& min, std::optional<MillRunPoint>& max, const MillRunPoint& p);
+
 struct MillRunReport {
     std::string status;
     std::vector<MillRunAlarm> alarms;

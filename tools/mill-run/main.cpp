@@ -37,39 +37,37 @@ int main(int argc, char** argv)
     std::string heightMapPath;
     bool actions = false;
     milling::MillRunOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--setup" && hasValue) {
-            nlohmann::ordered_json json;
-            if (const std::string problem = dorvilex::tools::readJsonFile(argv[++i], json); !problem.empty())
-                return usage(problem);
-            std::string error;
-            const auto setup = milling::millRunSetupFromJson(json, error);
-            if (!setup)
-                return usage(std::string(argv[i]) + ": " + error);
+    const auto setupFile = [&](const nlohmann::ordered_json& json, std::string& error) {
+        const auto setup = milling::millRunSetupFromJson(json, error);
+        if (setup)
             options.setup = *setup;
-        } else if (arg == "--dialect" && hasValue) {
-            const std::string_view name = argv[++i];
-            const auto dialect = milling::millingDialectNamed(name);
-            if (!dialect)
-                return usage("dialect " + std::string(name) + " not available");
-            options.dialect = *dialect;
-        } else if (arg == "--max-steps" && hasValue) {
-            if (!tools::readPositiveCount(argv[++i], options.maxSteps))
-                return usage("--max-steps needs a positive whole number");
-        } else if (arg == "--heightmap" && hasValue) {
-            heightMapPath = argv[++i];
-        } else if (arg == "--animate") {
-            options.animate = true;
-        } else if (arg == "--actions") {
-            actions = true;
-        } else if (!arg.empty() && arg.front() != '-' && program.empty()) {
-            program = std::string(arg);
-        } else {
-            return usage("unexpected argument " + std::string(arg));
-        }
-    }
+        return setup.has_value();
+    };
+    const auto dialect = [&](const char* value) {
+        const std::string_view name = value;
+        const auto named = milling::millingDialectNamed(name);
+        if (!named)
+            return "dialect " + std::string(name) + " not available";
+        options.dialect = *named;
+        return std::string();
+    };
+    const auto heightMap = [&](const char* file) {
+        heightMapPath = file;
+        return std::string();
+    };
+    if (const std::string problem
+        = tools::readCommandLine(argc, argv,
+                                 {
+                                     tools::jsonFileOption("--setup", setupFile),
+                                     {"--dialect", true, dialect},
+                                     tools::maxStepsOption(options.maxSteps),
+                                     {"--heightmap", true, heightMap},
+                                     tools::flagOption("--animate", options.animate),
+                                     tools::flagOption("--actions", actions),
+                                 },
+                                 program);
+        !problem.empty())
+        return usage(problem);
     if (program.empty())
         return usage("no program file");
     if (!readFile(program, options.programText))

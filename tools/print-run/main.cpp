@@ -27,16 +27,11 @@ int main(int argc, char** argv)
     using namespace dorvilex;
     std::string program;
     printer::PrintRunOptions options;
-    const auto settings = [&](const char* file) {
-        nlohmann::ordered_json json;
-        if (std::string problem = tools::readJsonFile(file, json); !problem.empty())
-            return problem;
-        std::string error;
-        return printer::printRunSettingsFromJson(json, options, error) ? std::string()
-                                                                       : std::string(file) + ": " + error;
+    const auto settings = [&](const nlohmann::ordered_json& json, std::string& error) {
+        return printer::printRunSettingsFromJson(json, options, error);
     };
     const std::string problem = tools::readCommandLine(argc, argv,
-                                                       {{"--settings", true, settings},
+                                                       {tools::jsonFileOption("--settings", settings),
                                                         tools::maxStepsOption(options.maxSteps),
                                                         tools::flagOption("--animate", options.animate)},
                                                        program);

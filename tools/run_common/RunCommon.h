@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dorvilex::tools {
@@ -81,6 +82,22 @@ inline CommandOption maxStepsOption(std::int64_t& count)
                 return readPositiveCount(value, count)
                            ? std::string()
                            : std::string("--max-steps needs a positive whole number");
+            }};
+}
+
+// WORD FILE: the JSON file handed to `use`, which takes what it wants from it
+// or puts what is wrong with it into `error` and answers false; a file that
+// cannot be read or holds no JSON stops before it.
+inline CommandOption
+jsonFileOption(std::string_view word,
+               std::function<bool(const nlohmann::ordered_json& json, std::string& error)> use)
+{
+    return {word, true, [use = std::move(use)](const char* file) {
+                nlohmann::ordered_json json;
+                if (std::string problem = readJsonFile(file, json); !problem.empty())
+                    return problem;
+                std::string error;
+                return use(json, error) ? std::string() : std::string(file) + ": " + error;
             }};
 }
 

@@ -44,15 +44,7 @@ QString fallbackIcon(const QString& id)
 QWidget* comingSoon(const MetricCard& card)
 {
     auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new ui::BackHeader(t(card.titleKey), page));
-    column->addStretch(1);
-    QLabel* note = calcLabel(t("home.sezioneInArrivo"), QStringLiteral("font-size: 15px;"), page);
-    note->setAlignment(Qt::AlignCenter);
-    note->setWordWrap(true);
-    column->addWidget(note);
-    column->addStretch(2);
+    ui::layOutPendingPage(page, t(card.titleKey));
     return page;
 }
 

@@ -307,13 +307,8 @@ void DesktopLatheScreen::buildLayout()
                                  this);
     auto* stack = new QVBoxLayout(m_workArea);
     stack->setContentsMargins(1, 1, 1, 1);
-    viewer::WorkViewerHost host;
+    viewer::WorkViewerHost host = viewer::screenViewerHost(this);
     QPointer<DesktopLatheScreen> self = this;
-    host.inFront = [self] { return self && self->isVisible(); };
-    host.rebuild = [self] {
-        if (self)
-            self->update();
-    };
     host.onWebViewCreated = [self] {
         if (self && self->m_session)
             self->m_session->onWebViewCreated();

@@ -13,6 +13,7 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/PixelFonts.h"
 #include "app/ui/widgets/PlainScrollArea.h"
+#include "app/ui/widgets/PlainTextLabel.h"
 #include "app/ui/widgets/QueuedOnce.h"
 
 #include <QBoxLayout>
@@ -43,9 +44,7 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* label(const QString& s, int px, bool bold, QWidget* parent)
 {
-    QLabel* l = ui::pixelLabel(s, px, bold, parent);
-    l->setWordWrap(true);
-    return l;
+    return ui::sizedPlainLabel(s, px, bold, parent);
 }
 
 // A wrapped caption of at most `lines` lines; what does not fit ends in an ellipsis.

@@ -26,24 +26,12 @@ QPainterCanvas::QPainterCanvas(QPainter& painter) : m_painter(painter)
 
 QFont QPainterCanvas::font(double pixelSize, int weight) const
 {
-    QFont f = m_painter.font();
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    return f;
+    return ui::StaticTextCache::sizedFont(m_painter.font(), pixelSize, weight);
 }
 
 const QStaticText& QPainterCanvas::layout(const std::string& text, double pixelSize, int weight)
 {
-    const QString key = QString::number(pixelSize) + QLatin1Char('/') + QString::number(weight)
-                        + QLatin1Char('/') + QString::fromStdString(text);
-    auto it = m_layouts.find(key);
-    if (it == m_layouts.end()) {
-        QStaticText laid(QString::fromStdString(text));
-        laid.setTextFormat(Qt::PlainText);
-        laid.prepare(QTransform(), font(pixelSize, weight));
-        it = m_layouts.insert(key, laid);
-    }
-    return *it;
+    return m_layouts.layout(text, m_painter.font(), pixelSize, weight);
 }
 
 void QPainterCanvas::usePen(const Stroke& stroke)

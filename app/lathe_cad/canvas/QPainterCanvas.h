@@ -3,9 +3,9 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/lathe_cad/canvas/LatheCanvas.h"
+#include "app/ui/paint/StaticTextCache.h"
 
 #include <QFont>
-#include <QHash>
 #include <QPainter>
 #include <QStaticText>
 
@@ -43,7 +43,7 @@ private:
     Stroke m_pen;
     bool m_penSet = false;
     bool m_antialias = true;
-    QHash<QString, QStaticText> m_layouts;
+    ui::StaticTextCache m_layouts;
 };
 
 }  // namespace dorvilex::lathe_cad

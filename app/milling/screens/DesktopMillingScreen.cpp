@@ -30,12 +30,15 @@
 #include "app/ui/widgets/DarknessChange.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/ui/widgets/QueuedOnce.h"
+#include "app/ui/widgets/StyledPanel.h"
+#include "app/ui/widgets/WorkScreenFrame.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
 #include "app/viewer/lifecycle/WorkViewer.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/WindowLifecycle.h"
+#include "app/viewer/web/WorkScreenPause.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -159,33 +162,18 @@ DesktopMillingScreen::~DesktopMillingScreen()
 
 void DesktopMillingScreen::buildLayout()
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildMenuBar());
+    QHBoxLayout* body = ui::menuBarOverBody(this, [this] { return buildMenuBar(); });
 
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(8, 8, 0, 8);
-    body->setSpacing(0);
-    column->addLayout(body, 1);
-
-    m_viewArea = new QWidget(this);
-    m_viewArea->setObjectName(QStringLiteral("millingViewArea"));
-    m_viewArea->setAttribute(Qt::WA_StyledBackground);
-    m_viewArea->setStyleSheet(
-        QStringLiteral("#millingViewArea { border-radius: 10px; background: #101418; }"));
+    m_viewArea = ui::styledPanel(
+        QStringLiteral("millingViewArea"),
+        QStringLiteral("#millingViewArea { border-radius: 10px; background: #101418; }"), this);
     auto* stack = new QStackedWidget(m_viewArea);
     m_viewStack = stack;
     auto* areaLayout = new QVBoxLayout(m_viewArea);
     areaLayout->setContentsMargins(0, 0, 0, 0);
     areaLayout->addWidget(stack);
     QPointer<DesktopMillingScreen> self = this;
-    viewer::WorkViewerHost host;
-    host.inFront = [self] { return self && self->isVisible(); };
-    host.rebuild = [self] {
-        if (self)
-            self->update();
-    };
+    viewer::WorkViewerHost host = viewer::screenViewerHost(this);
     host.onPageReady = [self] {
         if (self && self->m_session)
             self->m_session->onPageReady();
@@ -559,18 +547,12 @@ void DesktopMillingScreen::startUp()
     s.start();
     // Paused while another work screen is on top or the window is minimised or hidden, as the lathe's.
     QPointer<DesktopMillingScreen> self = this;
-    m_pause = std::make_unique<viewer::ViewerPauseSync>(
-        millingMachineViewer(), viewer::ViewerFocusStack::instance(), m_services.scheduler,
-        [self](const QString& script) {
-            if (self && self->m_viewer && self->m_viewer->viewer().hasController())
-                self->m_viewer->viewer().runJs(script);
-        });
-    m_pause->open();
-    m_windowLifecycle
-        = std::make_unique<viewer::WindowLifecycle>(this, [self](viewer::AppLifecycleState state) {
-              if (self && self->m_pause)
-                  self->m_pause->onAppLifecycle(state);
-          });
+    viewer::pauseWithTheWindow(
+        this, millingMachineViewer(), m_services.scheduler,
+        [self]() -> viewer::WorkViewer* {
+            return self && self->m_viewer ? &self->m_viewer->viewer() : nullptr;
+        },
+        m_pause, m_windowLifecycle);
     m_programsFolder = m_storage->defaultFolder();
     if (onSessionStarted)
         onSessionStarted(s);

@@ -132,26 +132,12 @@ void MillingQPainterCanvas::crispLine(Point a, Point b, const Stroke& stroke)
 
 QFont MillingQPainterCanvas::font(double pixelSize, int weight) const
 {
-    QFont f = m_baseFont;
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    return f;
+    return ui::StaticTextCache::sizedFont(m_baseFont, pixelSize, weight);
 }
 
 const QStaticText& MillingQPainterCanvas::layout(const std::string& text, double pixelSize, int weight)
 {
-    const QString key = QString::number(pixelSize) + QLatin1Char('/') + QString::number(weight)
-                        + QLatin1Char('/') + QString::fromStdString(text);
-    auto it = m_cache.layouts.find(key);
-    if (it == m_cache.layouts.end()) {
-        if (m_cache.layouts.size() >= MillingCanvasCache::maxLayouts)
-            m_cache.layouts.clear();
-        QStaticText laid(QString::fromStdString(text));
-        laid.setTextFormat(Qt::PlainText);
-        laid.prepare(QTransform(), font(pixelSize, weight));
-        it = m_cache.layouts.insert(key, laid);
-    }
-    return *it;
+    return m_cache.layouts.layout(text, m_baseFont, pixelSize, weight);
 }
 
 void MillingQPainterCanvas::usePen(const Stroke& stroke)

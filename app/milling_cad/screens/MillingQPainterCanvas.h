@@ -3,9 +3,9 @@
 #include "app/core/base/UiOnly.h"
 
 #include "app/milling_cad/screens/MillingCanvas.h"
+#include "app/ui/paint/StaticTextCache.h"
 
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QLine>
 #include <QPainter>
@@ -31,7 +31,7 @@ struct MillingCanvasCache {
         double ringWidth;
         QImage image;
     };
-    QHash<QString, QStaticText> layouts;
+    ui::StaticTextCache layouts{maxLayouts};
     QString fontKey;
     std::vector<Sprite> sprites;  // a handful: a plain search
     qreal ratio = 0.0;

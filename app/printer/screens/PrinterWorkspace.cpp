@@ -26,6 +26,7 @@
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/PlainTextLabel.h"
 #include "app/ui/widgets/StyledPanel.h"
+#include "app/ui/widgets/WorkScreenFrame.h"
 #include "app/viewer/bridge/ViewerFocusStack.h"
 #include "app/viewer/lifecycle/ViewerContext.h"
 #include "app/viewer/lifecycle/ViewerPauseSync.h"
@@ -33,6 +34,7 @@
 #include "app/viewer/settings_cards/ViewerSettingsCards.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/WindowLifecycle.h"
+#include "app/viewer/web/WorkScreenPause.h"
 
 #include <QButtonGroup>
 #include <QEasingCurve>
@@ -200,27 +202,14 @@ PrinterWorkspace::PrinterWorkspace(const core::Services& services, viewer::Viewe
                && self->loadEditorProgram();
     });
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildMenuBar());
-
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(8, 8, 0, 8);
-    body->setSpacing(0);
-    column->addLayout(body, 1);
+    QHBoxLayout* body = ui::menuBarOverBody(this, [this] { return buildMenuBar(); });
 
     m_viewArea = new QWidget(this);
     m_viewArea->setObjectName(QStringLiteral("printerViewArea"));
     m_viewArea->setAttribute(Qt::WA_StyledBackground);
     auto* areaLayout = new QVBoxLayout(m_viewArea);
     areaLayout->setContentsMargins(0, 0, 0, 0);
-    viewer::WorkViewerHost host;
-    host.inFront = [self] { return self && self->isVisible(); };
-    host.rebuild = [self] {
-        if (self)
-            self->update();
-    };
+    viewer::WorkViewerHost host = viewer::screenViewerHost(this);
     host.onPageReady = [self] {
         if (!self)
             return;
@@ -356,18 +345,12 @@ void PrinterWorkspace::startUp()
         return;
     m_started = true;
     QPointer<PrinterWorkspace> self = this;
-    m_pause = std::make_unique<viewer::ViewerPauseSync>(
-        printerMachineViewer(), viewer::ViewerFocusStack::instance(), m_services.scheduler,
-        [self](const QString& script) {
-            if (self && self->m_viewer && self->m_viewer->viewer().hasController())
-                self->m_viewer->viewer().runJs(script);
-        });
-    m_pause->open();
-    m_windowLifecycle
-        = std::make_unique<viewer::WindowLifecycle>(this, [self](viewer::AppLifecycleState state) {
-              if (self && self->m_pause)
-                  self->m_pause->onAppLifecycle(state);
-          });
+    viewer::pauseWithTheWindow(
+        this, printerMachineViewer(), m_services.scheduler,
+        [self]() -> viewer::WorkViewer* {
+            return self && self->m_viewer ? &self->m_viewer->viewer() : nullptr;
+        },
+        m_pause, m_windowLifecycle);
     if (const auto stored = m_services.preferences.getBool(QString::fromLatin1(kPanelPreference));
         stored && *stored != m_collapsed) {
         m_collapsed = *stored;

@@ -37,21 +37,9 @@ class TopLevelControls final : public WindowControls {
 public:
     explicit TopLevelControls(QWidget* view) : m_view(view) {}
     bool isMaximised() const override { return top() && top()->isMaximized(); }
-    void maximise() override
-    {
-        if (top())
-            top()->showMaximized();
-    }
-    void unmaximise() override
-    {
-        if (top())
-            top()->showNormal();
-    }
-    void minimise() override
-    {
-        if (top())
-            top()->showMinimized();
-    }
+    void maximise() override { onTop(&QWidget::showMaximized); }
+    void unmaximise() override { onTop(&QWidget::showNormal); }
+    void minimise() override { onTop(&QWidget::showMinimized); }
     void close() override
     {
         if (top())
@@ -66,6 +54,12 @@ public:
 
 private:
     QWidget* top() const { return m_view ? m_view->window() : nullptr; }
+    // `show` on the window the view stands in, while the view is there.
+    void onTop(void (QWidget::*show)()) const
+    {
+        if (QWidget* w = top())
+            (w->*show)();
+    }
     QPointer<QWidget> m_view;
 };
 

@@ -114,15 +114,7 @@ QWidget* pendingSection(const QString& id)
     auto it = titles.find(id);
     if (it == titles.end())
         return page;  // no section of that id: an empty box
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new ui::BackHeader(text(it->second), page));
-    column->addStretch(1);
-    auto* note = plain(text("home.sezioneInArrivo"), page, QStringLiteral("font-size: 15px;"));
-    note->setAlignment(Qt::AlignCenter);
-    note->setWordWrap(true);
-    column->addWidget(note);
-    column->addStretch(2);
+    ui::layOutPendingPage(page, text(it->second));
     return page;
 }
 

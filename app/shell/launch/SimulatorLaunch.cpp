@@ -354,24 +354,23 @@ QWidget* simulatorPlaceholderPage(const QString& machineName, core::Scheduler& c
     auto* content = new PlaceholderContent;
     auto* column = new QVBoxLayout(content);
     column->addStretch(1);
-    auto* name = new QLabel(machineName, content);
-    name->setObjectName(QStringLiteral("simulatorName"));
-    name->setTextFormat(Qt::PlainText);
-    name->setAlignment(Qt::AlignCenter);
+    // A centred line of plain text under the name tests find it by.
+    const auto centred = [content](const QString& value, const QString& objectName) {
+        auto* label = new QLabel(value, content);
+        label->setObjectName(objectName);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    };
+    QLabel* name = centred(machineName, QStringLiteral("simulatorName"));
     name->setStyleSheet(QStringLiteral("font-size: 28px; font-weight: 800;"));
     column->addWidget(name);
     if (!controller.isEmpty()) {
-        auto* configured = new QLabel(controller, content);
-        configured->setObjectName(QStringLiteral("simulatorController"));
-        configured->setTextFormat(Qt::PlainText);
-        configured->setAlignment(Qt::AlignCenter);
+        QLabel* configured = centred(controller, QStringLiteral("simulatorController"));
         configured->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
         column->addWidget(configured);
     }
-    auto* note = new QLabel(text("ui.sim_pageSoon"), content);
-    note->setObjectName(QStringLiteral("simulatorNote"));
-    note->setTextFormat(Qt::PlainText);
-    note->setAlignment(Qt::AlignCenter);
+    QLabel* note = centred(text("ui.sim_pageSoon"), QStringLiteral("simulatorNote"));
     note->setWordWrap(true);
     column->addWidget(note);
     auto* back = new QPushButton(text("ui.sim_backHome"), content);

@@ -8,6 +8,7 @@
 #include "app/ui/framework/StillShown.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/PlainTextLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,18 +23,6 @@ namespace dorvilex::shell {
 namespace {
 
 const QColor kDeclineRed(0xFFF44336);
-
-QLabel* textLabel(const QString& text, int pixelSize, bool bold, QWidget* parent = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    l->setFont(f);
-    return l;
-}
 
 QPushButton* textButton(const QString& text, std::optional<QColor> color, QWidget* parent)
 {
@@ -90,8 +79,8 @@ QWidget* exitQuestion(bool redExit, bool dark)
     auto* col = new QVBoxLayout(surface);
     col->setContentsMargins(24, 22, 24, 14);
     col->setSpacing(12);
-    col->addWidget(textLabel(core::tr("ui.exitAppTitle"), 18, true));
-    col->addWidget(textLabel(core::tr("ui.exitAppMessage"), 13, false));
+    col->addWidget(ui::sizedPlainLabel(core::tr("ui.exitAppTitle"), 18, true));
+    col->addWidget(ui::sizedPlainLabel(core::tr("ui.exitAppMessage"), 13, false));
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     auto* cancel = textButton(core::tr("common.cancel"), std::nullopt, surface);
@@ -143,16 +132,16 @@ void LegalPage::paintEvent(QPaintEvent*) {}
 
 void LegalPage::addSection(QVBoxLayout* body, const QString& titleKey, const QString& textKey, int gapAfter)
 {
-    body->addWidget(textLabel(core::tr(titleKey), 14, true));
+    body->addWidget(ui::sizedPlainLabel(core::tr(titleKey), 14, true));
     body->addSpacing(6);
-    body->addWidget(textLabel(core::tr(textKey), 12, false));
+    body->addWidget(ui::sizedPlainLabel(core::tr(textKey), 12, false));
     body->addSpacing(gapAfter);
 }
 
 void LegalPage::addBullets(QVBoxLayout* body, const std::vector<QString>& keys)
 {
     for (const auto& key : keys) {
-        auto* l = textLabel(QStringLiteral("• ") + core::tr(key), 12, false);
+        auto* l = ui::sizedPlainLabel(QStringLiteral("• ") + core::tr(key), 12, false);
         l->setContentsMargins(12, 2, 0, 2);
         body->addWidget(l);
     }
@@ -173,11 +162,11 @@ QWidget* LegalPage::noticeBox(const QString& key, const QColor& color, bool full
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(8, 8, 8, 8);
     col->setSpacing(4);
-    auto* first = textLabel(core::tr(key), secondKey.isEmpty() ? 11 : 12, true);
+    auto* first = ui::sizedPlainLabel(core::tr(key), secondKey.isEmpty() ? 11 : 12, true);
     first->setAlignment(Qt::AlignCenter);
     col->addWidget(first);
     if (!secondKey.isEmpty()) {
-        auto* second = textLabel(core::tr(secondKey), 11, false);
+        auto* second = ui::sizedPlainLabel(core::tr(secondKey), 11, false);
         second->setAlignment(Qt::AlignCenter);
         col->addWidget(second);
     }
@@ -223,13 +212,13 @@ void LegalPage::build()
                                                      : QStringLiteral("assets/icons/common/privacy_tip.svg"),
                                           iconColor, 24),
                         0, Qt::AlignTop);
-    auto* title
-        = textLabel(core::tr(disclaimer ? "legal.disclaimerTitle" : "legal.privacyPolicyTitle"), 18, false);
+    auto* title = ui::sizedPlainLabel(
+        core::tr(disclaimer ? "legal.disclaimerTitle" : "legal.privacyPolicyTitle"), 18, false);
     title->setObjectName(QStringLiteral("legalTitle"));
     titleRow->addWidget(title, 1);
     col->addLayout(titleRow);
     col->addSpacing(8);
-    auto* warning = textLabel(
+    auto* warning = ui::sizedPlainLabel(
         core::tr(disclaimer ? "legal.disclaimerImportant" : "legal.privacyPolicyImportant"), 12, true);
     warning->setStyleSheet(QStringLiteral("color: %1;").arg(ui::themeColors(dark).error.name()));
     col->addWidget(warning);

@@ -4,6 +4,7 @@
 #include "app/shell/providers/StartMode.h"
 #include "app/ui/widgets/AppLogo.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/PlainTextLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,14 +24,8 @@ namespace {
 
 QLabel* label(QWidget* parent, int pixelSize, bool bold, Qt::Alignment align = Qt::AlignCenter)
 {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
+    QLabel* l = ui::sizedPlainLabel({}, pixelSize, bold, parent);
     l->setAlignment(align);
-    QFont f = l->font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    l->setFont(f);
     return l;
 }
 

@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace dorvilex::ui::pdf {
 namespace {
 
@@ -284,21 +286,17 @@ QString pdfLanguageCode()
 
 double titleBlockFooterHeight(PdfScript script)
 {
+    // Each script's line height over its font size; Latin's for any other.
+    constexpr std::pair<PdfScript, double> kLineFactors[] = {
+        {PdfScript::latin, 1.362},
+        {PdfScript::devanagari, 1.304},
+        {PdfScript::arabic, 2.112},
+        {PdfScript::cjk, 1.448},
+    };
     double factor = 1.362;
-    switch (script) {
-    case PdfScript::latin:
-        factor = 1.362;
-        break;
-    case PdfScript::devanagari:
-        factor = 1.304;
-        break;
-    case PdfScript::arabic:
-        factor = 2.112;
-        break;
-    case PdfScript::cjk:
-        factor = 1.448;
-        break;
-    }
+    for (const auto& [each, lineFactor] : kLineFactors)
+        if (each == script)
+            factor = lineFactor;
     return factor * 2 * 4.6 + 3;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/core/base/UiOnly.h"
+#include "app/ui/widgets/PixelFonts.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QString>
 
@@ -15,6 +17,15 @@ inline QLabel* wrappedPlainLabel(const QString& objectName, QWidget* parent)
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A wrapping label of plain text in its font at `pixelSize` pixels, bold or
+// not: a dialog's title or message.
+inline QLabel* sizedPlainLabel(const QString& text, int pixelSize, bool bold, QWidget* parent = nullptr)
+{
+    QLabel* label = pixelLabel(text, pixelSize, bold, parent);
     label->setWordWrap(true);
     return label;
 }

@@ -245,23 +245,23 @@ void ThemeSection::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-std::vector<SettingsOptionRow*> ThemeSection::rows() const
+namespace {
+
+// The views of type `T` inside `card`; none without a card.
+template <class T>
+std::vector<T*> viewsIn(const QWidget* card)
 {
-    std::vector<SettingsOptionRow*> out;
-    if (m_card)
-        for (auto* r : m_card->findChildren<SettingsOptionRow*>())
-            out.push_back(r);
-    return out;
+    if (!card)
+        return {};
+    const QList<T*> found = card->findChildren<T*>();
+    return {found.begin(), found.end()};
 }
 
-std::vector<ThemeOptionTile*> ThemeSection::tiles() const
-{
-    std::vector<ThemeOptionTile*> out;
-    if (m_card)
-        for (auto* t : m_card->findChildren<ThemeOptionTile*>())
-            out.push_back(t);
-    return out;
-}
+}  // namespace
+
+std::vector<SettingsOptionRow*> ThemeSection::rows() const { return viewsIn<SettingsOptionRow>(m_card); }
+
+std::vector<ThemeOptionTile*> ThemeSection::tiles() const { return viewsIn<ThemeOptionTile>(m_card); }
 
 void ThemeSection::rebuild()
 {

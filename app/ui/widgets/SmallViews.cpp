@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -300,5 +301,20 @@ private:
 }  // namespace
 
 void keepProseOnThePageSide(QPlainTextEdit* edit) { new ProseSide(edit); }
+
+void layOutPendingPage(QWidget* page, const QString& title)
+{
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new BackHeader(title, page));
+    column->addStretch(1);
+    auto* note = new QLabel(core::tr(QStringLiteral("home.sezioneInArrivo")), page);
+    note->setTextFormat(Qt::PlainText);
+    note->setStyleSheet(QStringLiteral("font-size: 15px;"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    column->addStretch(2);
+}
 
 }  // namespace dorvilex::ui

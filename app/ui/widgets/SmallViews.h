@@ -73,6 +73,10 @@ private:
     QLabel* m_title = nullptr;
 };
 
+// Lays out `page` as a section or tool that is not there yet: the back strip
+// with `title` and, centred under it, the note that it is on its way.
+void layOutPendingPage(QWidget* page, const QString& title);
+
 // The rights notice and version label at the bottom of the main pages; it
 // takes no space at all inside an embedded section.
 class AboutFooter : public QWidget {

@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedLayout>
@@ -175,6 +176,18 @@ WorkViewerView::WorkViewerView(const WorkViewerProfile& profile, ViewerContext& 
     refresh();
     if (!core::WebViewEnvironmentService::disabled())
         m_viewer->start();
+}
+
+WorkViewerHost screenViewerHost(QWidget* screen)
+{
+    QPointer<QWidget> self = screen;
+    WorkViewerHost host;
+    host.inFront = [self] { return self && self->isVisible(); };
+    host.rebuild = [self] {
+        if (self)
+            self->update();
+    };
+    return host;
 }
 
 WorkViewerView::~WorkViewerView()

@@ -96,6 +96,10 @@ private:
     std::unique_ptr<WorkViewer> m_viewer;
 };
 
+// A work screen's host for its viewer: the page is in front while `screen` is
+// shown, and a rebuild repaints it; once `screen` is gone, neither does anything.
+WorkViewerHost screenViewerHost(QWidget* screen);
+
 // A home card's 3D view.
 class ShowcaseViewerView : public ViewerFrame {
     Q_OBJECT

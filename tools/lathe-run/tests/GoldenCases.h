@@ -6,6 +6,7 @@
 #include "tests/support/CaseFolders.h"
 #include "tests/support/FileText.h"
 #include "tools/lathe-run/LatheRun.h"
+#include "tools/run_common/CaseFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +37,8 @@ inline LatheRunOptions caseOptions(const std::string& name)
     options.channel1Text = texts.channel1;
     options.channel2Text = texts.channel2;
     options.maxSteps = 100000;
-    if (fs::exists(folder / "setup.json")) {
-        std::string error;
-        const auto setup = latheRunSetupFromJson(
-            nlohmann::ordered_json::parse(readFileText(folder / "setup.json")), error);
-        EXPECT_TRUE(setup) << error;
-        if (setup)
-            options.setup = *setup;
-    }
+    if (fs::exists(folder / "setup.json"))
+        dorvilex::tools::readCaseSetup(folder / "setup.json", latheRunSetupFromJson, options.setup);
     return options;
 }
 

@@ -7,6 +7,7 @@
 #include "tests/support/FileText.h"
 #include "tests/support/SourcePaths.h"
 #include "tools/lathe-run/LatheRun.h"
+#include "tools/run_common/CaseFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,7 @@ LatheRunOptions caseOptions(const std::string& name, const std::string& leaveOut
     }
     LatheRunOptions options;
     options.channel1Text = splitChannels(text).channel1;
-    std::string error;
-    const auto setup = latheRunSetupFromJson(
-        nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json")), error);
-    EXPECT_TRUE(setup) << error;
-    if (setup)
-        options.setup = *setup;
+    dorvilex::tools::readCaseSetup(folder / "setup.json", latheRunSetupFromJson, options.setup);
     return options;
 }
 

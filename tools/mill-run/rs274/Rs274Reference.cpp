@@ -1,6 +1,7 @@
 #include "tools/mill-run/rs274/Rs274Reference.h"
 
-#include <QProcess>
+#include "tools/run_common/Rs274.h"
+
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <locale>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 namespace dorvilex::milling::rs274 {
@@ -32,20 +34,7 @@ void writeAll(const fs::path& path, const std::string& text)
 
 QString findRs274() { return QStandardPaths::findExecutable(QStringLiteral("rs274")); }
 
-void Path::include(double x, double y, double z)
-{
-    if (!any) {
-        min = max = {x, y, z, 0.0, 0.0};
-        any = true;
-        return;
-    }
-    min.x = std::min(min.x, x);
-    min.y = std::min(min.y, y);
-    min.z = std::min(min.z, z);
-    max.x = std::max(max.x, x);
-    max.y = std::max(max.y, y);
-    max.z = std::max(max.z, z);
-}
+void Path::include(double x, double y, double z) { widenExtents(min, max, {x, y, z, 0.0, 0.0}); }
 
 void Path::line(double x, double y, double z)
 {
@@ -72,18 +61,6 @@ void Path::arc(double x, double y, double z, double cx, double cy, bool ccw)
     line(x, y, z);
 }
 
-std::vector<double> arguments(const std::string& line)
-{
-    std::vector<double> out;
-    std::istringstream in(line.substr(line.find('(') + 1));
-    in.imbue(std::locale::classic());
-    for (double v; in >> v;) {
-        out.push_back(v);
-        in.ignore(1);
-    }
-    return out;
-}
-
 Run run(const QString& rs274, const fs::path& program, const std::vector<Tool>& tools,
         const MillRunReport& mill)
 {
@@ -108,21 +85,16 @@ Run run(const QString& rs274, const fs::path& program, const std::vector<Tool>& 
          << -mill.toolChangeZ / kInch << "\n";
     writeAll(tmp / "mill.var", vars.str());
 
-    QProcess process;
-    process.setWorkingDirectory(dir.path());
-    // rs274 keeps its tool table in a memory map under $HOME ("~/.tool.mmap") and
-    // truncates it at start: parallel runs sharing a home read each other's tools.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), dir.path());
-    process.setProcessEnvironment(env);
-    process.start(rs274, {QStringLiteral("-i"), QStringLiteral("mill.ini"), QStringLiteral("-t"),
-                          QStringLiteral("mill.tbl"), QStringLiteral("-v"), QStringLiteral("mill.var"),
-                          QStringLiteral("-g"), QString::fromStdString(program.string())});
-    if (!process.waitForFinished(60000)) {
+    const std::optional<std::string> output
+        = tools::rs274Output(rs274, dir.path(),
+                             {QStringLiteral("-i"), QStringLiteral("mill.ini"), QStringLiteral("-t"),
+                              QStringLiteral("mill.tbl"), QStringLiteral("-v"), QStringLiteral("mill.var"),
+                              QStringLiteral("-g"), QString::fromStdString(program.string())});
+    if (!output) {
         result.output = "rs274 did not finish";
         return result;
     }
-    result.output = process.readAllStandardOutput().toStdString();
+    result.output = *output;
     result.ended = result.output.find("PROGRAM_END()") != std::string::npos;
 
     result.path.at = mill.start;
@@ -130,12 +102,12 @@ Run run(const QString& rs274, const fs::path& program, const std::vector<Tool>& 
     for (std::string line; std::getline(lines, line);) {
         if (line.find("STRAIGHT_TRAVERSE(") != std::string::npos
             || line.find("STRAIGHT_FEED(") != std::string::npos) {
-            if (const std::vector<double> v = arguments(line); v.size() >= 3)
+            if (const std::vector<double> v = tools::rs274Arguments(line); v.size() >= 3)
                 result.path.line(v[0], v[1], v[2]);
             else if (result.malformed.empty())
                 result.malformed = line;
         } else if (line.find("ARC_FEED(") != std::string::npos) {
-            if (const std::vector<double> v = arguments(line); v.size() >= 6)
+            if (const std::vector<double> v = tools::rs274Arguments(line); v.size() >= 6)
                 result.path.arc(v[0], v[1], v[5], v[2], v[3], v[4] > 0);
             else if (result.malformed.empty())
                 result.malformed = line;
@@ -146,14 +118,14 @@ Run run(const QString& rs274, const fs::path& program, const std::vector<Tool>& 
 
 void expectSameExtents(const Path& path, const MillRunReport& mill, double tolerance)
 {
-    ASSERT_TRUE(path.any) << "rs274 printed no move";
+    ASSERT_TRUE(path.min && path.max) << "rs274 printed no move";
     ASSERT_TRUE(mill.min && mill.max) << "the mill did not move";
-    EXPECT_NEAR(path.min.x, mill.min->x, tolerance);
-    EXPECT_NEAR(path.max.x, mill.max->x, tolerance);
-    EXPECT_NEAR(path.min.y, mill.min->y, tolerance);
-    EXPECT_NEAR(path.max.y, mill.max->y, tolerance);
-    EXPECT_NEAR(path.min.z, mill.min->z, tolerance);
-    EXPECT_NEAR(path.max.z, mill.max->z, tolerance);
+    EXPECT_NEAR(path.min->x, mill.min->x, tolerance);
+    EXPECT_NEAR(path.max->x, mill.max->x, tolerance);
+    EXPECT_NEAR(path.min->y, mill.min->y, tolerance);
+    EXPECT_NEAR(path.max->y, mill.max->y, tolerance);
+    EXPECT_NEAR(path.min->z, mill.min->z, tolerance);
+    EXPECT_NEAR(path.max->z, mill.max->z, tolerance);
 }
 
 }  // namespace dorvilex::milling::rs274

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ struct Tool {
 // The path as mill-run measures it: from the end of the first move (where
 // the tool stood before is not part of it), arcs by their extreme points.
 struct Path {
-    bool any = false;
-    MillRunPoint at, min, max;
+    MillRunPoint at;
+    // None before the first move.
+    std::optional<MillRunPoint> min, max;
 
     void include(double x, double y, double z);
     // A move shorter than the mill's 0.001 mm is no move on the mill either.
@@ -54,9 +56,6 @@ struct Run {
 // program: the work coordinates the mill reports in.
 Run run(const QString& rs274, const std::filesystem::path& program, const std::vector<Tool>& tools,
         const MillRunReport& mill);
-
-// The numbers between the parentheses of a canonical call.
-std::vector<double> arguments(const std::string& line);
 
 // Checks, as a test, that rs274's path has the extents the mill reports,
 // within `tolerance` mm on each axis (rs274 prints four decimals).

@@ -6,6 +6,7 @@
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 #include "tests/support/CaseFolders.h"
 #include "tests/support/FileText.h"
+#include "tools/run_common/CaseFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,7 @@ Outcome runCase(const fs::path& folder, const std::string& program, cnc::EngineD
     options.programText = dorvilex::testing::readFileText(folder / program);
     options.dialect = dialect;
     options.maxSteps = 2'000'000;
-    std::string error;
-    const auto setup = millRunSetupFromJson(
-        nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json")), error);
-    EXPECT_TRUE(setup) << error;
-    if (setup)
-        options.setup = *setup;
+    dorvilex::tools::readCaseSetup(folder / "setup.json", millRunSetupFromJson, options.setup);
     std::string csv;
     options.heightMapCsv = &csv;
     Outcome out;
@@ -55,9 +51,7 @@ class DialectTwin : public ::testing::TestWithParam<std::string> {};
 TEST_P(DialectTwin, SamePartAsItsIsoTwin)
 {
     const fs::path folder = dorvilex::testing::caseFolder("milling", GetParam());
-    std::string name = dorvilex::testing::readFileText(folder / "dialect");
-    while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
-        name.pop_back();
+    const std::string name = dorvilex::tools::caseWord(folder / "dialect");
     const auto dialect = millingDialectNamed(name);
     ASSERT_TRUE(dialect) << name;
     const Outcome own = runCase(folder, "program.nc", *dialect);

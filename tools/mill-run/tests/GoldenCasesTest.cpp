@@ -9,6 +9,7 @@
 #include "app/milling/dialect_engines/CreateMillingInterpreter.h"
 #include "tests/support/CaseFolders.h"
 #include "tests/support/FileText.h"
+#include "tools/run_common/CaseFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -31,21 +32,13 @@ nlohmann::ordered_json reportOf(const fs::path& folder, bool animate)
     options.animate = animate;
     options.maxSteps = 2'000'000;
     if (fs::exists(folder / "dialect")) {
-        std::string name = dorvilex::testing::readFileText(folder / "dialect");
-        while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
-            name.pop_back();
+        const std::string name = dorvilex::tools::caseWord(folder / "dialect");
         const auto dialect = millingDialectNamed(name);
         EXPECT_TRUE(dialect) << name;
         options.dialect = dialect.value_or(cnc::EngineDialect::fanuc);
     }
-    if (fs::exists(folder / "setup.json")) {
-        std::string error;
-        const auto setup = millRunSetupFromJson(
-            nlohmann::ordered_json::parse(dorvilex::testing::readFileText(folder / "setup.json")), error);
-        EXPECT_TRUE(setup) << error;
-        if (setup)
-            options.setup = *setup;
-    }
+    if (fs::exists(folder / "setup.json"))
+        dorvilex::tools::readCaseSetup(folder / "setup.json", millRunSetupFromJson, options.setup);
     nlohmann::ordered_json json = toJson(runMillProgram(options));
     json.erase("simulated_ms");
     return json;

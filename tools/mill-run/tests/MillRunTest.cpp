@@ -7,14 +7,22 @@
 namespace dorvilex::milling {
 namespace {
 
-MillRunReport run(const std::string& program, bool animate = false, MillRunSetup setup = {})
+MillRunReport run(const std::string& program, bool animate = false, MillRunSetup setup = {},
+                  cnc::EngineDialect dialect = cnc::EngineDialect::fanuc)
 {
     MillRunOptions options;
     options.programText = program;
     options.animate = animate;
     options.setup = std::move(setup);
+    options.dialect = dialect;
     options.maxSteps = 200000;
     return runMillProgram(options);
+}
+
+// `program` run at once by the control of `dialect`.
+MillRunReport runIn(cnc::EngineDialect dialect, const std::string& program)
+{
+    return run(program, false, {}, dialect);
 }
 
 TEST(MillRun, StatusFollowsHowTheProgramEnded)
@@ -178,11 +186,7 @@ TEST(MillRun, EveryDialectMakesTheMoveInItsEndBlock)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        MillRunOptions options;
-        options.programText = c.program;
-        options.dialect = c.dialect;
-        options.maxSteps = 200000;
-        const MillRunReport report = runMillProgram(options);
+        const MillRunReport report = runIn(c.dialect, c.program);
         EXPECT_EQ(report.status, "completed");
         ASSERT_TRUE(report.min && report.max);
         EXPECT_NEAR(report.min->x, 10, 1e-9);
@@ -225,11 +229,7 @@ TEST(MillRun, EveryDialectsOwnEndOfProgramCompletesTheRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        MillRunOptions options;
-        options.programText = c.program;
-        options.dialect = c.dialect;
-        options.maxSteps = 200000;
-        const MillRunReport report = runMillProgram(options);
+        const MillRunReport report = runIn(c.dialect, c.program);
         EXPECT_EQ(report.status, "completed");
         EXPECT_TRUE(report.alarms.empty());
         ASSERT_TRUE(report.min && report.max);
@@ -256,12 +256,10 @@ TEST(MillRun, AKlartextArcKeepsTheSignOfItsRadius)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arc);
-        MillRunOptions options;
-        options.programText = std::string("BEGIN PGM A MM\nTOOL CALL 1 Z S1000\nL X+10 Y+0 Z+20 R0 FMAX\n")
-                              + c.arc + " F300\nL Z+50 FMAX M2\nEND PGM A MM\n";
-        options.dialect = cnc::EngineDialect::heidenhain;
-        options.maxSteps = 200000;
-        const MillRunReport report = runMillProgram(options);
+        const MillRunReport report
+            = runIn(cnc::EngineDialect::heidenhain,
+                    std::string("BEGIN PGM A MM\nTOOL CALL 1 Z S1000\nL X+10 Y+0 Z+20 R0 FMAX\n") + c.arc
+                        + " F300\nL Z+50 FMAX M2\nEND PGM A MM\n");
         EXPECT_EQ(report.status, "completed");
         ASSERT_TRUE(report.min && report.max);
         EXPECT_NEAR(report.min->x, c.minX, 1e-6);

@@ -28,12 +28,6 @@
 using namespace dorvilex;
 using namespace dorvilex::lathe::panel;
 
-namespace {
-
-void settle(int ms = 250) { tools::settle(ms); }
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
@@ -61,7 +55,7 @@ int main(int argc, char** argv)
     const tools::Shooter shot(root, prefix, 250);
     auto closeTop = [&] {
         nav->pop();
-        settle(80);
+        tools::settle(80);
     };
 
     shot(QStringLiteral("panel"));

@@ -25,12 +25,6 @@
 using namespace dorvilex;
 using namespace dorvilex::milling;
 
-namespace {
-
-void settle(int ms = 250) { tools::settle(ms); }
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     tools::ShotApp app(argc, argv);
@@ -85,7 +79,7 @@ int main(int argc, char** argv)
     empty->askDelete(1);
     shot(QStringLiteral("delete_question"));
     nav->pop();
-    settle(80);
+    tools::settle(80);
 
     auto* save = new SaveProgramDialog(palette, QStringLiteral("PROG_2"),
                                        QString::fromStdString(storage.defaultFolder()),
@@ -95,7 +89,7 @@ int main(int argc, char** argv)
     save->confirm();
     shot(QStringLiteral("save_dialog_saving"));
     nav->pop();
-    settle(80);
+    tools::settle(80);
 
     saveMillingProgramAsking(page, palette, storage, "Demo SINUMERIK", "G0", std::nullopt, std::nullopt, {});
     shot(QStringLiteral("replace_question"));

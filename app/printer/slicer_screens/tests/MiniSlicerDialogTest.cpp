@@ -312,18 +312,12 @@ TEST_F(SlicerDialogFixture, TheDialogTakesTheThemeOfTheViewItOpensOverAndFollows
     using namespace ui::testing;
     for (const auto& [first, then] : {std::pair{kDarkLook, kLightLook}, std::pair{kLightLook, kDarkLook}}) {
         SCOPED_TRACE(std::string(first.name) + " then " + then.name);
-        ThemeHost theme(t.services().preferences, first.mode);
-        QWidget window;
-        auto* root = new QWidget(&window);
-        theme.attach(root);
-        window.resize(700, 500);
-        root->resize(700, 500);
-        window.show();
-        auto* d = openSlicerDialog(root, t, args(box(0, 0, 0, 20, 20, 6), "cubo"));
+        ThemedWindow shown(t.services().preferences, first.mode, {700, 500});
+        auto* d = openSlicerDialog(shown.root, t, args(box(0, 0, 0, 20, 20, 6), "cubo"));
         d->show();
         for (const ThemeLook& look : {first, then}) {
             SCOPED_TRACE(look.name);
-            theme.switchTo(look.mode);
+            shown.theme.switchTo(look.mode);
             // The answers are framed on the theme's surface with its ink, their texts whole.
             for (const char* name : {"slicer_cancel", "slicer_pick"}) {
                 auto* b = d->findChild<QPushButton*>(QString::fromLatin1(name));

@@ -305,16 +305,9 @@ TEST_F(NoticeFixture, TheStartNoticesTakeTheApplicationsThemeAndFollowASwitch)
         for (const auto& [first, then] :
              {std::pair{kDarkLook, kLightLook}, std::pair{kLightLook, kDarkLook}}) {
             SCOPED_TRACE(std::string(notice.dialog) + " " + first.name + " then " + then.name);
-            // The window the application shows carries no theme; the root view inside it does.
-            ThemeHost theme(store, first.mode);
-            QWidget window;
-            auto* root = new QWidget(&window);
-            theme.attach(root);
-            window.resize(700, 500);
-            root->resize(700, 500);
-            window.show();
-            notice.show(root);
-            QDialog* d = shownDialog(*root, notice.dialog);
+            ThemedWindow shown(store, first.mode, {700, 500});
+            notice.show(shown.root);
+            QDialog* d = shownDialog(*shown.root, notice.dialog);
             ASSERT_NE(d, nullptr);
             QLabel* text = nullptr;
             for (auto* l : d->findChildren<QLabel*>())
@@ -323,7 +316,7 @@ TEST_F(NoticeFixture, TheStartNoticesTakeTheApplicationsThemeAndFollowASwitch)
             ASSERT_NE(text, nullptr);
             for (const ThemeLook& look : {first, then}) {
                 SCOPED_TRACE(look.name);
-                theme.switchTo(look.mode);
+                shown.theme.switchTo(look.mode);
                 expectReads(text, look.page, look.ink);
                 for (const char* name : notice.buttons) {
                     auto* b = d->findChild<QPushButton*>(QString::fromLatin1(name));

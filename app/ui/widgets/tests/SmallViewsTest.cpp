@@ -54,6 +54,30 @@ TEST(BackHeader, ClosesTheEmbeddedSectionOnItsFirstPageElsePops)
     EXPECT_EQ(plain.depth(), 1);
 }
 
+TEST(PendingPage, HasTheBackStripOnTopAndTheNoteCentredAndWrappedUnderIt)
+{
+    setAssetRoot(dorvilex::testing::sourceAssets());
+    QWidget page;
+    layOutPendingPage(&page, QStringLiteral("Metrica"));
+    auto* column = qobject_cast<QVBoxLayout*>(page.layout());
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->contentsMargins(), QMargins()) << "the strip runs to the page's edges";
+    ASSERT_NE(qobject_cast<BackHeader*>(column->itemAt(0)->widget()), nullptr)
+        << "the back strip comes first";
+    QLabel* note = nullptr;
+    for (int i = 1; i < column->count(); ++i)
+        if (auto* l = qobject_cast<QLabel*>(column->itemAt(i)->widget()))
+            note = l;
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), core::tr(QStringLiteral("home.sezioneInArrivo")));
+    EXPECT_EQ(note->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(note->wordWrap());
+    EXPECT_EQ(note->alignment(), Qt::AlignCenter);
+    // Room above the note and twice as much below: it stands a third of the way down.
+    EXPECT_EQ(column->stretch(1), 1);
+    EXPECT_EQ(column->stretch(column->count() - 1), 2);
+}
+
 TEST(AboutFooter, TakesNoSpaceInsideAnEmbeddedSection)
 {
     core::UpdateNotifier updates;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,22 @@ private:
     QPointer<QWidget> m_host;
     ThemeProvider m_theme;
     core::Subscription m_sub;
+};
+
+// A shown window as the application shows one: the window carries no theme,
+// the root view inside it, of the window's size, carries the theme of `mode`.
+struct ThemedWindow {
+    ThemedWindow(core::PreferencesStore& store, ThemeMode mode, QSize size) : theme(store, mode)
+    {
+        theme.attach(root);
+        window.resize(size);
+        root->resize(size);
+        window.show();
+    }
+
+    ThemeHost theme;
+    QWidget window;
+    QWidget* root = new QWidget(&window);
 };
 
 inline int colorDistance(const QColor& a, const QColor& b)
