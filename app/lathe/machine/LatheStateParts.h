@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/cnc/types/PartOf.h"
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/AxisConfig.h"
 #include "app/lathe/machine/LatheAlarm.h"
@@ -42,19 +43,8 @@ struct WorkpieceOptions {
 // member of the state it works on (state.transfer.m68Transfer()), so a
 // change still ends in the state's one notification.
 
-// What every part holds: the state it belongs to. A part lives inside that
-// state, so it is never copied.
-class LatheStatePart {
-public:
-    explicit LatheStatePart(LatheState& state) : m_state(state) {}
-    LatheStatePart(const LatheStatePart&) = delete;
-    LatheStatePart& operator=(const LatheStatePart&) = delete;
-
-protected:
-    ~LatheStatePart() = default;
-
-    LatheState& m_state;
-};
+// What every part holds: the state it belongs to (m_owner).
+using LatheStatePart = cnc::PartOf<LatheState>;
 
 // The control the machine is set to, its display and units, its cutting switches and its axes.
 class MachineConfig : public LatheStatePart {
