@@ -178,15 +178,8 @@ void expectScannedForm(std::string_view line)
     EXPECT_EQ(fast.tool, scanned.tool);
     EXPECT_EQ(fast.l, scanned.l);
     EXPECT_EQ(fast.unreadableWord, scanned.unreadableWord);
-    const std::optional<double> GCodeCommand::*fields[]
-        = {&GCodeCommand::x,           &GCodeCommand::y, &GCodeCommand::z, &GCodeCommand::u,
-           &GCodeCommand::v,           &GCodeCommand::w, &GCodeCommand::a, &GCodeCommand::b,
-           &GCodeCommand::c,           &GCodeCommand::f, &GCodeCommand::s, &GCodeCommand::n,
-           &GCodeCommand::p,           &GCodeCommand::q, &GCodeCommand::r, &GCodeCommand::d,
-           &GCodeCommand::i,           &GCodeCommand::j, &GCodeCommand::k, &GCodeCommand::cornerChamfer,
-           &GCodeCommand::cornerRadius};
-    for (std::size_t i = 0; i < std::size(fields); ++i)
-        EXPECT_EQ(bitsOf(fast.*fields[i]), bitsOf(scanned.*fields[i])) << "word " << i;
+    for (std::size_t i = 0; i < kRealWords.size(); ++i)
+        EXPECT_EQ(bitsOf(fast.*kRealWords[i]), bitsOf(scanned.*kRealWords[i])) << "word " << i;
 }
 
 // Plain lines take a faster reader than the scanner; on every line, plain
