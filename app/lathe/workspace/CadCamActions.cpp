@@ -25,19 +25,7 @@ std::vector<PostDrillTool> postDrillTools(const Turret& turret)
 std::string resolvePostDialect(const std::optional<std::string>& brandName, EngineDialect dialect)
 {
     (void)brandName;
-    switch (dialect) {
-    case EngineDialect::siemens:
-        return "siemens";
-    case EngineDialect::okuma:
-        return "okuma";
-    case EngineDialect::heidenhain:
-        return "heidenhain";
-    case EngineDialect::pal:
-        return "pal";
-    case EngineDialect::fanuc:
-        break;
-    }
-    return "fanuc";
+    return std::string(valueName(dialect));
 }
 
 std::string drawingPdfFileName(std::string_view title)
