@@ -16,27 +16,30 @@ bool CommandWords::hasM(int number) const
     return std::find(mCodes.begin(), mCodes.end(), number) != mCodes.end();
 }
 
+namespace {
+
+// " G:[1.0, 2.0]": `numbers` after `head`, nothing when there are none.
+template <typename Number, typename Text>
+void appendList(std::string& out, const char* head, const std::vector<Number>& numbers, Text text)
+{
+    if (numbers.empty())
+        return;
+    out += head;
+    for (std::size_t index = 0; index < numbers.size(); ++index) {
+        if (index > 0)
+            out += ", ";
+        out += text(numbers[index]);
+    }
+    out += "]";
+}
+
+}  // namespace
+
 std::string CommandWords::toString() const
 {
     std::string out = "GCodeCommand(" + raw + ")";
-    if (!gCodes.empty()) {
-        out += " G:[";
-        for (std::size_t index = 0; index < gCodes.size(); ++index) {
-            if (index > 0)
-                out += ", ";
-            out += core::formatDouble(gCodes[index]);
-        }
-        out += "]";
-    }
-    if (!mCodes.empty()) {
-        out += " M:[";
-        for (std::size_t index = 0; index < mCodes.size(); ++index) {
-            if (index > 0)
-                out += ", ";
-            out += std::to_string(mCodes[index]);
-        }
-        out += "]";
-    }
+    appendList(out, " G:[", gCodes, [](double g) { return core::formatDouble(g); });
+    appendList(out, " M:[", mCodes, [](int m) { return std::to_string(m); });
     if (tool)
         out += " T:" + std::to_string(*tool);
     return out;

@@ -21,25 +21,23 @@ inline bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
 
 inline char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The end of the run of digits at pos.
+inline std::size_t digitsEnd(std::string_view s, std::size_t pos)
+{
+    while (pos < s.size() && isDigitChar(s[pos]))
+        ++pos;
+    return pos;
+}
+
 // "\d+\.?\d*|\.\d+" at pos: its end, or npos.
 inline std::size_t unsignedNumberEnd(std::string_view s, std::size_t pos)
 {
     if (pos < s.size() && isDigitChar(s[pos])) {
-        while (pos < s.size() && isDigitChar(s[pos]))
-            ++pos;
-        if (pos < s.size() && s[pos] == '.') {
-            ++pos;
-            while (pos < s.size() && isDigitChar(s[pos]))
-                ++pos;
-        }
-        return pos;
+        pos = digitsEnd(s, pos);
+        return pos < s.size() && s[pos] == '.' ? digitsEnd(s, pos + 1) : pos;
     }
-    if (pos + 1 < s.size() && s[pos] == '.' && isDigitChar(s[pos + 1])) {
-        ++pos;
-        while (pos < s.size() && isDigitChar(s[pos]))
-            ++pos;
-        return pos;
-    }
+    if (pos + 1 < s.size() && s[pos] == '.' && isDigitChar(s[pos + 1]))
+        return digitsEnd(s, pos + 1);
     return std::string_view::npos;
 }
 
