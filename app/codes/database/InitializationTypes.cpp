@@ -1,48 +1,39 @@
 #include "app/codes/database/InitializationTypes.h"
 
+#include "app/core/base/EnumTable.h"
+
 namespace dorvilex::codes {
+
+namespace {
+
+constexpr core::EnumName<InitializationMode> kModeNames[] = {{InitializationMode::minimal, "minimal"},
+                                                             {InitializationMode::debug, "debug"},
+                                                             {InitializationMode::fast, "fast"},
+                                                             {InitializationMode::smart, "smart"}};
+
+constexpr core::EnumName<StepStatus> kStepStatusNames[] = {
+    {StepStatus::running, "running"}, {StepStatus::completed, "completed"}, {StepStatus::failed, "failed"}};
+
+constexpr core::EnumName<HealthStatus> kHealthStatusNames[] = {{HealthStatus::unknown, "unknown"},
+                                                               {HealthStatus::healthy, "healthy"},
+                                                               {HealthStatus::warning, "warning"},
+                                                               {HealthStatus::critical, "critical"}};
+
+}  // namespace
 
 const char* modeName(InitializationMode mode)
 {
-    switch (mode) {
-    case InitializationMode::minimal:
-        return "minimal";
-    case InitializationMode::debug:
-        return "debug";
-    case InitializationMode::fast:
-        return "fast";
-    case InitializationMode::smart:
-        return "smart";
-    }
-    return "smart";
+    return core::orderedName<kModeNames>(mode, InitializationMode::smart);
 }
 
 const char* stepStatusName(StepStatus status)
 {
-    switch (status) {
-    case StepStatus::running:
-        return "running";
-    case StepStatus::completed:
-        return "completed";
-    case StepStatus::failed:
-        return "failed";
-    }
-    return "running";
+    return core::orderedName<kStepStatusNames>(status, StepStatus::running);
 }
 
 const char* healthStatusName(HealthStatus status)
 {
-    switch (status) {
-    case HealthStatus::unknown:
-        return "unknown";
-    case HealthStatus::healthy:
-        return "healthy";
-    case HealthStatus::warning:
-        return "warning";
-    case HealthStatus::critical:
-        return "critical";
-    }
-    return "unknown";
+    return core::orderedName<kHealthStatusNames>(status, HealthStatus::unknown);
 }
 
 InitializationStep InitializationStep::copyWith(std::optional<std::string> newError,
