@@ -2,6 +2,8 @@
 
 #include "app/core/base/EnumTable.h"
 
+#include <utility>
+
 namespace dorvilex::codes {
 
 namespace {
@@ -48,36 +50,32 @@ InitializationStep InitializationStep::copyWith(std::optional<std::string> newEr
     return copy;
 }
 
+namespace {
+
+// Each brand's key and its flag in a result.
+constexpr std::pair<const char*, bool InitializationResult::*> kBrandFlags[] = {
+    {"fanuc", &InitializationResult::fanuc},     {"haas", &InitializationResult::haas},
+    {"mazak", &InitializationResult::mazak},     {"heidenhain", &InitializationResult::heidenhain},
+    {"siemens", &InitializationResult::siemens}, {"okuma", &InitializationResult::okuma},
+    {"pal", &InitializationResult::pal},         {"mitsubishi", &InitializationResult::mitsubishi},
+    {"dmgmori", &InitializationResult::dmgmori}, {"vexmor", &InitializationResult::vexmor},
+};
+
+}  // namespace
+
 bool* InitializationResult::brandDone(const std::string& key)
 {
-    if (key == "fanuc")
-        return &fanuc;
-    if (key == "haas")
-        return &haas;
-    if (key == "mazak")
-        return &mazak;
-    if (key == "heidenhain")
-        return &heidenhain;
-    if (key == "siemens")
-        return &siemens;
-    if (key == "okuma")
-        return &okuma;
-    if (key == "pal")
-        return &pal;
-    if (key == "mitsubishi")
-        return &mitsubishi;
-    if (key == "dmgmori")
-        return &dmgmori;
-    if (key == "vexmor")
-        return &vexmor;
+    for (const auto& [brand, flag] : kBrandFlags)
+        if (key == brand)
+            return &(this->*flag);
     return nullptr;
 }
 
 int InitializationResult::brandsDoneCount() const
 {
     int count = 0;
-    for (bool done : {fanuc, haas, mazak, heidenhain, siemens, okuma, pal, mitsubishi, dmgmori, vexmor})
-        count += done ? 1 : 0;
+    for (const auto& brand : kBrandFlags)
+        count += this->*brand.second ? 1 : 0;
     return count;
 }
 
