@@ -13,6 +13,10 @@ set(DORVILEX_QT_HEADLESS_MODULES Qt6::Core Qt6::Network Qt6::Concurrent Qt6::Sql
 set(DORVILEX_QT_HEADLESS_INTERNALS Qt6::Platform Qt6::GlobalConfig Qt6::GlobalConfigPrivate
   Qt6::CorePrivate Qt6::NetworkPrivate Qt6::DBus)
 
+# The pictures a second the web pages draw in the page tests that do not
+# measure drawing (dorvilex_add_test's FRAME_TESTS).
+set(DORVILEX_PAGE_TEST_FRAME_RATE 10)
+
 # The header every header of a UI library includes (see app/core/base/UiOnly.h).
 set(DORVILEX_UI_GUARD_INCLUDE "#include \"app/core/base/UiOnly.h\"")
 
@@ -180,6 +184,13 @@ endfunction()
 # folder in the command line would make each clone folder's objects differ
 # for the compiler cache (see docs/BUILD.md).
 # DEFINITIONS are further compile definitions of the test.
+# FRAME_TESTS (XVFB only), a gtest filter, names the tests that need the
+# pages to draw every frame (they measure how fast the pages draw, or wait
+# for many drawn frames): they run as a test of their own, <name>_frames
+# (FRAME_COST its COST); the executable's other tests have the pages draw
+# DORVILEX_PAGE_TEST_FRAME_RATE pictures a second (DORVILEX_FRAME_RATE): they
+# check what a page shows, not how fast, and drawing in software is most of
+# what they cost.
 # COST (XVFB only) is about what the test takes on two cores: ctest starts the
 # costliest first, where a fresh clone has no timings of its own yet, so that a
 # long walk does not start last and run on alone while the other cores idle.
@@ -192,9 +203,10 @@ function(dorvilex_add_test name)
   if(NOT DORVILEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;XVFB;SERIAL;SANITIZE" "TIMEOUT;COST;FILTER" "SOURCES;LIBS;ENVIRONMENT;DEFINITIONS" ${ARGN})
-  if(ARG_COST AND NOT ARG_XVFB)
-    message(FATAL_ERROR "Test '${name}': COST is for XVFB tests, which run whole as one test")
+  cmake_parse_arguments(ARG "GUI;XVFB;SERIAL;SANITIZE" "TIMEOUT;COST;FILTER;FRAME_TESTS;FRAME_COST"
+    "SOURCES;LIBS;ENVIRONMENT;DEFINITIONS" ${ARGN})
+  if((ARG_COST OR ARG_FRAME_TESTS) AND NOT ARG_XVFB)
+    message(FATAL_ERROR "Test '${name}': COST and FRAME_TESTS are for XVFB tests, which run whole as one test")
   endif()
   if(ARG_GUI OR ARG_XVFB)
     set(main test_main_gui)
@@ -212,6 +224,15 @@ function(dorvilex_add_test name)
     # Each its own X server (1920x1080x24); scripts/with-xvfb takes a free
     # display without racing the others, so these tests run side by side.
     add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/scripts/with-xvfb" $<TARGET_FILE:${name}>)
+    if(ARG_FRAME_TESTS)
+      add_test(NAME ${name}_frames COMMAND "${CMAKE_SOURCE_DIR}/scripts/with-xvfb" $<TARGET_FILE:${name}>)
+      set_tests_properties(${name}_frames PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "xvfb;${name}"
+        ENVIRONMENT "${env};GTEST_FILTER=${ARG_FRAME_TESTS}")
+      if(ARG_FRAME_COST)
+        set_tests_properties(${name}_frames PROPERTIES COST ${ARG_FRAME_COST})
+      endif()
+      list(APPEND env "GTEST_FILTER=-${ARG_FRAME_TESTS}" "DORVILEX_FRAME_RATE=${DORVILEX_PAGE_TEST_FRAME_RATE}")
+    endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "xvfb;${name}"
       ENVIRONMENT "${env}")
     if(ARG_COST)

@@ -112,6 +112,10 @@ BENCHMARK(latheLoadAndRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 // addresses with values, 1,137 M after; rs274 takes 3,763 M. The run makes
 // 419,993 steps (two arc points or one block each, none only waiting), so
 // 8x (about 470 M) needs a step of under 700 instructions all told.
+// Later 1,104 M: the steps 887 M (about 2,110 a step: the moves applied
+// 178 M, the arcs solved 130 M, their points driven 90 M, notifications
+// 86 M, the cycle clock 48 M), the load 199 M. Every step moves the tool
+// or solves an arc, so none can be passed over without changing the run.
 // One run's machine, built and torn down outside the timing.
 struct RunnerRig {
     explicit RunnerRig(const std::string& text)

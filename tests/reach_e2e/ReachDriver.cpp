@@ -750,20 +750,19 @@ private:
                     m_probes[i] = v->toMap();
             });
             const QVariantMap& read = m_probes[i];
+            // The picture a hosted page sends can come a few frames after
+            // the page counts them, later still on a busy machine.
             settled = settled && read.value(QStringLiteral("frames")).toInt() >= 20
-                      && read.value(QStringLiteral("text")).toInt() > 0;
+                      && read.value(QStringLiteral("text")).toInt() > 0
+                      && distinctColours(viewPicture(views[i]->widget())) >= 24;
         }
         // A page that never draws is written down as it stands after a while.
         if (!settled && m_probeClock.elapsed() < 25'000)
             return false;
         nlohmann::ordered_json seen = nlohmann::ordered_json::array();
         for (std::size_t i = 0; i < views.size(); ++i) {
-            QWidget* view = views[i]->widget();
             const QVariantMap read = i < m_probes.size() ? m_probes[i] : QVariantMap();
-            // The view's picture as the window shows it.
-            QWidget* window = view->window();
-            const QImage picture
-                = window->grab(QRect(view->mapTo(window, QPoint(0, 0)), view->size())).toImage();
+            const QImage picture = viewPicture(views[i]->widget());
             seen.push_back(
                 {{"visible", read.value(QStringLiteral("state")).toString() == QLatin1String("visible")},
                  {"sized", read.value(QStringLiteral("w")).toInt() >= 200
@@ -880,6 +879,13 @@ private:
         }
         m_ran = false;
         return true;
+    }
+
+    // The view's picture as the window shows it.
+    static QImage viewPicture(QWidget* view)
+    {
+        QWidget* window = view->window();
+        return window->grab(QRect(view->mapTo(window, QPoint(0, 0)), view->size())).toImage();
     }
 
     // How many colours a picture holds, counted up to 64: a blank pane has one or two.

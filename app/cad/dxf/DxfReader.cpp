@@ -4,6 +4,7 @@
 #include "app/cad/dxf/DxfCodePage.h"
 #include "app/cad/dxf/DxfDimensionText.h"
 #include "app/cad/dxf/DxfFlatten.h"
+#include "app/core/base/EnumTable.h"
 #include "app/core/base/NumberText.h"
 
 #include <algorithm>
@@ -1006,30 +1007,17 @@ DxfCodePage codePageOf(std::string_view text, const std::vector<Pair>& pairs)
     return DxfCodePage::Cp1252;
 }
 
-const char* typeName(DxfRecordType t)
-{
-    switch (t) {
-    case DxfRecordType::Line:
-        return "line";
-    case DxfRecordType::Arc:
-        return "arc";
-    case DxfRecordType::Circle:
-        return "circle";
-    case DxfRecordType::DimLinear:
-        return "dim_linear";
-    case DxfRecordType::DimAngle:
-        return "dim_angle";
-    case DxfRecordType::DimRadius:
-        return "dim_radius";
-    case DxfRecordType::DimDiam:
-        return "dim_diam";
-    case DxfRecordType::Rough:
-        return "rough";
-    case DxfRecordType::Text:
-        return "text";
-    }
-    return "line";
-}
+// A record's type as the JSON names it, in the enumeration's order.
+constexpr core::EnumName<DxfRecordType> kTypeNames[] = {
+    {DxfRecordType::Line, "line"},          {DxfRecordType::Arc, "arc"},
+    {DxfRecordType::Circle, "circle"},      {DxfRecordType::DimLinear, "dim_linear"},
+    {DxfRecordType::DimAngle, "dim_angle"}, {DxfRecordType::DimRadius, "dim_radius"},
+    {DxfRecordType::DimDiam, "dim_diam"},   {DxfRecordType::Rough, "rough"},
+    {DxfRecordType::Text, "text"},
+};
+static_assert(core::rowsInEnumOrder(kTypeNames, &core::EnumName<DxfRecordType>::value));
+
+const char* typeName(DxfRecordType t) { return core::nameIn(kTypeNames, t, DxfRecordType::Line); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,6 +30,35 @@ struct DrawingHead {
         return a.modifiedAt > b.modifiedAt;
     }
 };
+
+// What a layer of either editor's machining profile carries: its id and
+// name, its type, its points in machine coordinates, the arc's radius and
+// direction, and how it is shown.
+template <typename Point, typename Type>
+struct ProfileLayer {
+    std::string id;
+    std::string name;
+    Type type{};
+    std::vector<Point> mc;
+    std::optional<double> arcRadius;
+    std::optional<bool> arcClockwise;
+    bool isVisible = true;
+    bool isLocked = false;
+    std::uint32_t color = 0xFF1565C0;
+    double strokeWidth = 2.0;
+};
+
+// The layer type a drawn element becomes. Each editor's element types begin
+// with its layer types in their order (`lastLayer` the last of them); the
+// element types after those, the freehand stroke and the eraser, make none.
+template <typename Layer, typename Element>
+constexpr std::optional<Layer> layerTypeOfElement(Element type, Layer lastLayer)
+{
+    const auto i = static_cast<int>(type);
+    if (i > static_cast<int>(lastLayer))
+        return std::nullopt;
+    return static_cast<Layer>(i);
+}
 
 // The machining profile and title block as stored, and the canvas size.
 struct DrawingTail {

@@ -1,5 +1,9 @@
 #include "app/cad/records/DrawingFolders.h"
 
+#include "app/cad/records/DrawingRecordJson.h"
+#include "app/core/base/RecordJson.h"
+#include "app/core/base/Scheduler.h"
+#include "app/core/services/Services.h"
 #include "app/projects/files/SafeJsonFile.h"
 
 #include <QDir>
@@ -72,6 +76,46 @@ std::optional<nlohmann::ordered_json> readDrawingJson(const QString& path, const
         return std::nullopt;
     }
     return std::move(*decoded.value);
+}
+
+core::Result<SaveStart> startSave(const core::Services& services,
+                                  core::Result<QString> (*folderOf)(const core::Folders&),
+                                  const std::optional<std::string>& givenId, std::string_view prefix)
+{
+    using R = core::Result<SaveStart>;
+    services.breadcrumb(QStringLiteral("cad.save"));
+    const auto dir = folderOf(services.folders);
+    if (!dir)
+        return R::failure(dir.error());
+    if (givenId && !isNumberedDrawingId(*givenId, prefix))
+        return R::failure("\"" + *givenId + "\" is not a drawing id");
+    return SaveStart{*dir, services.scheduler.now()};
+}
+
+std::optional<QDateTime> recoveryCopyTime(const QString& path, const core::Services& services)
+{
+    std::string error;
+    const auto value = readDrawingJson(path, services, &error);
+    return value ? recoverySavedAt(*value) : std::nullopt;
+}
+
+bool readRecoveryCopy(const QString& path, const core::Services& services, const std::string& logPrefix,
+                      const std::function<void(const nlohmann::ordered_json&)>& read)
+{
+    std::string error;
+    const auto value = readDrawingJson(path, services, &error);
+    if (value && !value->is_object())
+        error = "not a map";
+    else if (value) {
+        try {
+            read(*value);
+            return true;
+        } catch (const core::record_json::ReadError& e) {
+            error = e.what();
+        }
+    }
+    services.debugLog(logPrefix + error);
+    return false;
 }
 
 }  // namespace dorvilex::cad

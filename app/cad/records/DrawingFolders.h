@@ -8,9 +8,12 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace dorvilex::core {
 struct Services;
@@ -36,10 +39,43 @@ std::string freshDrawingId(const QString& folder, std::string_view prefix, const
 // id check.
 bool isInsideFolder(const QString& folder, const QString& path);
 
+// Where and when a save into one of the editors' folders happens: after
+// the save's breadcrumb, the folder `folderOf` the user's folders and the
+// time now. A save does not start without its folder, nor with a given id
+// that is not `prefix` and digits.
+struct SaveStart {
+    QString dir;
+    QDateTime now;
+};
+core::Result<SaveStart> startSave(const core::Services& services,
+                                  core::Result<QString> (*folderOf)(const core::Folders&),
+                                  const std::optional<std::string>& givenId, std::string_view prefix);
+
+// The drawing of `drawings` with this id, taken out of the list.
+template <typename Drawings>
+auto takeDrawing(Drawings&& drawings, const std::string& id)
+    -> std::optional<typename std::remove_reference_t<Drawings>::value_type>
+{
+    for (auto& d : drawings)
+        if (d.id == id)
+            return std::move(d);
+    return std::nullopt;
+}
+
 // A drawing, index or recovery file's JSON, read and decoded as the
 // project files are (a damaged file is set aside); none with `error` set when
 // it does not read.
 std::optional<nlohmann::ordered_json> readDrawingJson(const QString& path, const core::Services& services,
                                                       std::string* error);
+
+// The time the recovery copy at `path` was written; none when it does not
+// read or has no time.
+std::optional<QDateTime> recoveryCopyTime(const QString& path, const core::Services& services);
+
+// Reads the recovery copy at `path` with `read`, which throws
+// record_json::ReadError on a value it refuses; false, with the reason logged
+// after `logPrefix`, when the copy does not read or is not a map.
+bool readRecoveryCopy(const QString& path, const core::Services& services, const std::string& logPrefix,
+                      const std::function<void(const nlohmann::ordered_json&)>& read);
 
 }  // namespace dorvilex::cad

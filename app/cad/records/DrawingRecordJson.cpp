@@ -41,6 +41,14 @@ std::optional<Json> optionalMap(const Json& object, const char* key)
     return *it;
 }
 
+void readRecoveryContent(const Json& copy, DrawingContent& content)
+{
+    content.rawElements = rawElementsOf(core::record_json::optionalList(copy, "rawElementsJson"));
+    content.profile = optionalMap(copy, "cadProfileJson");
+    content.canvasWidth = core::record_json::optionalNumber(copy, "canvasWidth").value_or(400.0);
+    content.canvasHeight = core::record_json::optionalNumber(copy, "canvasHeight").value_or(300.0);
+}
+
 std::optional<QDateTime> recoverySavedAt(const Json& copy)
 {
     if (!copy.is_object())

@@ -5,8 +5,11 @@
 
 #include <QDateTime>
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,6 +59,81 @@ std::vector<Record> readRecords(const Json* list)
     return readRecords<Record>(list, [](const Json& entry) { return Record::fromJson(entry); });
 }
 
+// The value of an enumeration whose names stand in `names` in enum order;
+// `fallback` for a name that is not among them.
+template <typename Enum, std::size_t N>
+Enum enumNamed(const std::array<std::string_view, N>& names, std::string_view name, Enum fallback)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == name)
+            return static_cast<Enum>(i);
+    return fallback;
+}
+
+// Points as the drawings store them, a list of {"x", "y"} maps: `x` and `y`
+// pick the two coordinates of the editor's point.
+template <typename Point>
+Json pointsJson(const std::vector<Point>& points, double Point::*x, double Point::*y)
+{
+    Json out = Json::array();
+    for (const Point& p : points)
+        out.push_back(Json{{"x", p.*x}, {"y", p.*y}});
+    return out;
+}
+
+// The points of such a list, in the order of the point's two coordinates; an
+// item that is not a map fails with `notAMap`.
+template <typename Point>
+std::vector<Point> readPoints(const Json& list, const std::string& notAMap)
+{
+    std::vector<Point> out;
+    out.reserve(list.size());
+    for (const Json& item : list) {
+        if (!item.is_object())
+            throw core::record_json::ReadError(notAMap);
+        out.push_back(
+            {core::record_json::requiredNumber(item, "x"), core::record_json::requiredNumber(item, "y")});
+    }
+    return out;
+}
+
+// "id", "name", "type" (its stored name), "mc" (the points as the editor
+// writes them), "arcRadius" and "arcClockwise", in this order: the first keys
+// of a layer map.
+template <typename Point, typename Type>
+void writeLayerHead(Json& out, const ProfileLayer<Point, Type>& l, std::string_view type, Json mc)
+{
+    out["id"] = l.id;
+    out["name"] = l.name;
+    out["type"] = std::string(type);
+    out["mc"] = std::move(mc);
+    out["arcRadius"] = core::record_json::orNull(l.arcRadius);
+    out["arcClockwise"] = core::record_json::orNull(l.arcClockwise);
+}
+
+// "isVisible", "isLocked", "color" and "strokeWidth", in this order.
+template <typename Point, typename Type>
+void writeLayerLooks(Json& out, const ProfileLayer<Point, Type>& l)
+{
+    out["isVisible"] = l.isVisible;
+    out["isLocked"] = l.isLocked;
+    out["color"] = l.color;
+    out["strokeWidth"] = l.strokeWidth;
+}
+
+// The looks back; a layer without a colour takes `defaultColor`, one that is
+// not a whole number fails.
+template <typename Point, typename Type>
+void readLayerLooks(const Json& object, ProfileLayer<Point, Type>& l, std::uint32_t defaultColor)
+{
+    namespace rj = core::record_json;
+    l.isVisible = rj::optionalBool(object, "isVisible").value_or(true);
+    l.isLocked = rj::optionalBool(object, "isLocked").value_or(false);
+    const auto color = rj::optionalInteger(object, "color");
+    l.color = color ? static_cast<std::uint32_t>(*color) : defaultColor;
+    l.strokeWidth = rj::optionalNumber(object, "strokeWidth").value_or(2.0);
+}
+
 // The drawn elements kept as they are: a list, empty without any.
 Json rawElementsList(const std::optional<std::vector<Json>>& elements);
 // The elements of a list, none when there is no list or it is empty.
@@ -63,6 +141,10 @@ std::optional<std::vector<Json>> rawElementsOf(const Json* list);
 
 // The value of `key` when it is a map; anything else is passed over.
 std::optional<Json> optionalMap(const Json& object, const char* key);
+
+// What a recovery copy keeps of the content besides the editor's own
+// records: the elements as drawn, the profile and the canvas size.
+void readRecoveryContent(const Json& copy, DrawingContent& content);
 
 // The time a recovery copy was written ("savedAt"); none when the copy is
 // not a map or has no time that parses.

@@ -1,5 +1,7 @@
 #include "app/cad/records/DrawingRecovery.h"
 
+#include "app/core/services/Services.h"
+
 namespace dorvilex::cad {
 
 namespace {
@@ -14,6 +16,15 @@ std::optional<RecoveryAge> recoveryAge(const QDateTime& savedAt, const QDateTime
     if (age.hours >= 24)
         return std::nullopt;
     return age;
+}
+
+QString recoveryAgeLabel(const RecoveryAge& age, const core::Services& services, const AgeWords& words)
+{
+    if (age.minutes >= 60)
+        return services.tr(QString::fromLatin1(words.hoursKey),
+                           {{QString::fromLatin1(words.hoursArg), QString::number(age.hours)}});
+    return services.tr(QString::fromLatin1(words.minutesKey),
+                       {{QString::fromLatin1(words.minutesArg), QString::number(age.minutes)}});
 }
 
 }  // namespace dorvilex::cad

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
 
 #include <optional>
+
+namespace dorvilex::core {
+struct Services;
+}
 
 // The recovery copy both drawing editors keep beside a drawing: how old it
 // is, whether it is still offered, and what the answer to the offer does.
@@ -16,6 +21,16 @@ struct RecoveryAge {
 
 // None from 24 hours on (not offered, not deleted).
 std::optional<RecoveryAge> recoveryAge(const QDateTime& savedAt, const QDateTime& now);
+
+// The keys of an editor's words for an age, each with its placeholder: the
+// hours from an hour on, the minutes below it.
+struct AgeWords {
+    const char* hoursKey;
+    const char* hoursArg;
+    const char* minutesKey;
+    const char* minutesArg;
+};
+QString recoveryAgeLabel(const RecoveryAge& age, const core::Services& services, const AgeWords& words);
 
 enum class RecoveryAnswer { restore, decline, screenClosed };
 

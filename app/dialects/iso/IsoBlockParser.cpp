@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace dorvilex::dialects {
 namespace {
@@ -419,12 +420,17 @@ void resetMillingCommand(MillingGCodeCommand& cmd)
     cmd.gCodes.clear();
     cmd.mCodes.clear();
     cmd.tool.reset();
-    for (std::optional<double>* word :
-         {&cmd.x,           &cmd.y, &cmd.z, &cmd.u, &cmd.v, &cmd.w, &cmd.a,
-          &cmd.b,           &cmd.c, &cmd.f, &cmd.s, &cmd.n, &cmd.p, &cmd.q,
-          &cmd.r,           &cmd.d, &cmd.h, &cmd.i, &cmd.j, &cmd.k, &cmd.cornerChamfer,
-          &cmd.cornerRadius})
-        word->reset();
+    // A table of the members, not of their addresses: it is built once, and
+    // the loop unrolls into a store a word (every line is reset).
+    using M = MillingGCodeCommand;
+    static constexpr std::optional<double> M::*kWords[]
+        = {&M::x,           &M::y, &M::z, &M::u, &M::v, &M::w, &M::a,
+           &M::b,           &M::c, &M::f, &M::s, &M::n, &M::p, &M::q,
+           &M::r,           &M::d, &M::h, &M::i, &M::j, &M::k, &M::cornerChamfer,
+           &M::cornerRadius};
+#pragma GCC unroll 22
+    for (const auto word : kWords)
+        (cmd.*word).reset();
     cmd.l.reset();
     cmd.unreadableWord.clear();
 }
@@ -468,12 +474,13 @@ void makeRoom(std::vector<Value>& list, const char* at, const char* end, char up
 // scanner walks. Anything else (a comment, a comma word, a macro, two
 // letters together, a blank between a letter and its number, a byte outside
 // ASCII) is left to the scanner: false, with the command reset. On the lines
-// taken here both read the same words.
-bool readPlainLatheBlock(std::string_view line, GCodeCommand& cmd)
+// taken here both read the same words; the lathe's kind of block is left to
+// the caller.
+template <typename Command>
+bool readPlainBlock(std::string_view line, Command& cmd, const LetterTable<Command>& letters)
 {
     static constexpr double kPowers[]
         = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    static const LetterTable<GCodeCommand> letters = latheLetters();
     const char* first = line.data();
     const char* end = first + line.size();
     while (first < end && isBlank(*first))
@@ -484,7 +491,10 @@ bool readPlainLatheBlock(std::string_view line, GCodeCommand& cmd)
         return false;
     // Words already written are undone before the scanner takes over.
     const auto giveUp = [&cmd] {
-        resetLatheCommand(cmd);
+        if constexpr (std::is_same_v<Command, GCodeCommand>)
+            resetLatheCommand(cmd);
+        else
+            resetMillingCommand(cmd);
         return false;
     };
     std::uint32_t taken = 0;
@@ -574,7 +584,7 @@ bool readPlainLatheBlock(std::string_view line, GCodeCommand& cmd)
         taken |= bit;
         if (letter == 'L')
             cmd.l = static_cast<int>(mantissa);
-        else if (const RealField<GCodeCommand> field = letters.fields[static_cast<std::size_t>(letter - 'A')])
+        else if (const RealField<Command> field = letters.fields[static_cast<std::size_t>(letter - 'A')])
             cmd.*field = real();
     }
     cmd.raw.assign(first, static_cast<std::size_t>(end - first));
@@ -583,7 +593,6 @@ bool readPlainLatheBlock(std::string_view line, GCodeCommand& cmd)
             if (ch >= 'a' && ch <= 'z')
                 ch = static_cast<char>(ch - 'a' + 'A');
     }
-    classify(cmd);
     return true;
 }
 
@@ -603,8 +612,11 @@ GCodeCommand parseLatheBlock(std::string_view line)
 
 void parseLatheBlock(std::string_view line, GCodeCommand& cmd)
 {
+    static const LetterTable<GCodeCommand> letters = latheLetters();
     resetLatheCommand(cmd);
-    if (!readPlainLatheBlock(line, cmd))
+    if (readPlainBlock(line, cmd, letters))
+        classify(cmd);
+    else
         detail::scanLatheBlock(line, cmd);
 }
 
@@ -633,8 +645,20 @@ void parseMillingBlock(std::string_view line, MillingGCodeCommand& cmd)
 {
     static const LetterTable<MillingGCodeCommand> letters = millingLetters();
     resetMillingCommand(cmd);
+    if (!readPlainBlock(line, cmd, letters))
+        detail::scanMillingBlock(line, cmd);
+}
+
+namespace detail {
+
+void scanMillingBlock(std::string_view line, MillingGCodeCommand& cmd)
+{
+    static const LetterTable<MillingGCodeCommand> letters = millingLetters();
+    resetMillingCommand(cmd);
     readBlock<MillingGCodeCommand, true>(cmd, line, letters);
 }
+
+}  // namespace detail
 
 MillingGCodeCommand parseMillingBlock(const QString& line)
 {

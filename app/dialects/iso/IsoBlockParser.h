@@ -31,6 +31,13 @@ MillingGCodeCommand parseMillingBlock(std::string_view line);
 void parseMillingBlock(std::string_view line, MillingGCodeCommand& into);
 MillingGCodeCommand parseMillingBlock(const QString& line);
 
+namespace detail {
+
+// The general scanner alone, as scanLatheBlock for the mill.
+void scanMillingBlock(std::string_view line, MillingGCodeCommand& into);
+
+}  // namespace detail
+
 // Field-less parser objects for engines that hold one.
 struct LatheBlockParser {
     GCodeCommand operator()(std::string_view line) const { return parseLatheBlock(line); }

@@ -1,6 +1,7 @@
 #include "app/lathe/dialect_engines/DinPlusLatheInterpreter.h"
 
 #include "app/dialects/iso/IsoBlockParser.h"
+#include "app/lathe/dialect_engines/DialectEngineText.h"
 
 namespace dorvilex::lathe {
 
@@ -12,20 +13,7 @@ using dialects::FormatError;
 using dialects::GCodeCommand;
 using dialects::testDinPlusCondition;
 
-namespace {
-
-using Work = core::Result<DialectWork, FormatError>;
-
-FormatError error(std::string message) { return FormatError{std::move(message)}; }
-
-std::string trimmed(const std::string& s)
-{
-    const auto b = s.find_first_not_of(" \t\r");
-    const auto e = s.find_last_not_of(" \t\r");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-}  // namespace
+using namespace dialect_text;
 
 void DinPlusLatheInterpreter::resetDialect()
 {

@@ -2,6 +2,7 @@
 
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
+#include "app/lathe/dialect_engines/DialectEngineText.h"
 #include "app/lathe/interpreter/LatheMachine.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace dorvilex::lathe {
 
 using dialects::DialectVariables;
 using dialects::FormatError;
-using dialects::formatIsoNumber;
 using dialects::GCodeCommand;
 using dialects::IsoLines;
 using dialects::OspBlock;
@@ -22,11 +22,9 @@ using dialects::parseLatheBlock;
 using dialects::ProgramIndex;
 namespace scan = dialects::scan;
 
+using namespace dialect_text;
+
 namespace {
-
-using Work = core::Result<DialectWork, FormatError>;
-
-FormatError error(std::string message) { return FormatError{std::move(message)}; }
 
 std::optional<FormatError> answer(DialectWork& work, InterpreterResult result)
 {
@@ -35,20 +33,13 @@ std::optional<FormatError> answer(DialectWork& work, InterpreterResult result)
 }
 
 // The work of a rare path as the whole work, or its error.
-std::optional<FormatError> into(core::Result<DialectWork, FormatError> done, DialectWork& work)
+std::optional<FormatError> into(Work done, DialectWork& work)
 {
     if (!done.ok())
         return done.error();
     work = std::move(done.value());
     return std::nullopt;
 }
-std::string fmt(double v) { return formatIsoNumber(v); }
-
-bool holds(const std::vector<int>& codes, int number)
-{
-    return std::find(codes.begin(), codes.end(), number) != codes.end();
-}
-
 // No sequence name, header, codes, words, assignments, shape, jump, call,
 // keywords or unknown words: an N number alone is blank too.
 bool isBlank(const OspBlock& b)

@@ -2,6 +2,7 @@
 
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
+#include "app/lathe/dialect_engines/DialectEngineText.h"
 #include "app/lathe/interpreter/LatheMachine.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 namespace dorvilex::lathe {
 
 using dialects::FormatError;
-using dialects::formatIsoNumber;
 using dialects::GCodeCommand;
 using dialects::IsoLines;
 using dialects::PalBlock;
@@ -20,24 +20,9 @@ using dialects::parseLatheBlock;
 using dialects::ProgramIndex;
 namespace scan = dialects::scan;
 
+using namespace dialect_text;
+
 namespace {
-
-using Work = core::Result<DialectWork, FormatError>;
-
-FormatError error(std::string message) { return FormatError{std::move(message)}; }
-std::string fmt(double v) { return formatIsoNumber(v); }
-
-bool holds(const std::vector<int>& codes, int number)
-{
-    return std::find(codes.begin(), codes.end(), number) != codes.end();
-}
-
-std::string trimmed(const std::string& s)
-{
-    const auto b = s.find_first_not_of(" \t\r");
-    const auto e = s.find_last_not_of(" \t\r");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 // The "X…" or "Z…" word of a generated line, none without one.
 std::optional<std::string> lineWord(const std::string& line, char letter)

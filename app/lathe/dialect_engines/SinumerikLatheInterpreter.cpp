@@ -5,6 +5,7 @@
 #include "app/dialects/iso/IsoBlockParser.h"
 #include "app/dialects/iso/IsoNumber.h"
 #include "app/dialects/tokenizers/SinumerikContour.h"
+#include "app/lathe/dialect_engines/DialectEngineText.h"
 #include "app/lathe/interpreter/LatheMachine.h"
 
 #include <cmath>
@@ -17,7 +18,6 @@ using dialects::DiameterMode;
 using dialects::evaluateExpression;
 using dialects::formatContourSegment;
 using dialects::FormatError;
-using dialects::formatIsoNumber;
 using dialects::GCodeCommand;
 using dialects::IsoLines;
 using dialects::NameIndex;
@@ -35,13 +35,12 @@ using dialects::SinumerikWord;
 using dialects::VariableMap;
 namespace scan = dialects::scan;
 
+using namespace dialect_text;
+
 namespace {
 
-using Work = core::Result<DialectWork, FormatError>;
 using CallResult = core::Result<SinumerikCallTranslation, FormatError>;
 
-FormatError error(std::string message) { return FormatError{std::move(message)}; }
-std::string fmt(double v) { return formatIsoNumber(v); }
 long long roundHalfAway(double v) { return static_cast<long long>(std::llround(v)); }
 std::string whole(double v) { return std::isfinite(v) ? std::to_string(roundHalfAway(v)) : fmt(v); }
 

@@ -120,8 +120,10 @@ void putReal(BlockWriter& out, unsigned id, double value)
             if (!(scaled < 9007199254740992.0))  // 2^53: digits past it are not exact
                 break;
             const auto digits = static_cast<std::int64_t>(scaled + 0.5);
-            // Kept this way only when it reads back as the very same value.
-            if (static_cast<double>(digits) / kPowers[decimals] == magnitude) {
+            const auto whole = static_cast<double>(digits);
+            // Kept this way only when it reads back as the very same value
+            // (a whole number needs no division by one).
+            if ((decimals == 0 ? whole : whole / kPowers[decimals]) == magnitude) {
                 out.entry(id << 3 | decimals, static_cast<std::uint64_t>(digits) << 1 | negative);
                 return;
             }
@@ -141,7 +143,9 @@ double getReal(unsigned form, const std::uint8_t*& at, const std::uint8_t* end)
         return value;
     }
     const std::uint64_t digits = getVarint(at, end);
-    const double value = static_cast<double>(static_cast<std::int64_t>(digits >> 1)) / kPowers[form];
+    // Most words are whole numbers: no division by one for them.
+    const auto whole = static_cast<double>(static_cast<std::int64_t>(digits >> 1));
+    const double value = form == 0 ? whole : whole / kPowers[form];
     return (digits & 1) ? -value : value;
 }
 

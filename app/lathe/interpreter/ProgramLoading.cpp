@@ -95,31 +95,35 @@ bool brandFolderLess(std::string_view a, std::string_view b)
     return ra != rb ? ra < rb : a < b;
 }
 
+namespace {
+
+// The alarm of a program in another lathe control's dialect; a mill
+// control's dialect (klartext) is not here: the lathe's test never answers it.
+constexpr struct {
+    dialects::ForeignDialect dialect;
+    const char* alarmKey;
+} kWrongDialectAlarms[] = {
+    {dialects::ForeignDialect::sinumerik, "lathe.al_wrongDialectSinumerik"},
+    {dialects::ForeignDialect::okumaOsp, "lathe.al_wrongDialectOsp"},
+    {dialects::ForeignDialect::dinPlus, "lathe.al_wrongDialectDinPlus"},
+    {dialects::ForeignDialect::pal, "lathe.al_wrongDialectPal"},
+};
+
+}  // namespace
+
 bool checkForeignDialect(LatheMachine& machine, std::string_view text)
 {
     const auto foreign = dialects::sniffForeignDialect(text);
     if (!foreign)
         return true;
-    const char* key = nullptr;
-    switch (*foreign) {
-    case dialects::ForeignDialect::sinumerik:
-        key = "lathe.al_wrongDialectSinumerik";
-        break;
-    case dialects::ForeignDialect::okumaOsp:
-        key = "lathe.al_wrongDialectOsp";
-        break;
-    case dialects::ForeignDialect::dinPlus:
-        key = "lathe.al_wrongDialectDinPlus";
-        break;
-    case dialects::ForeignDialect::pal:
-        key = "lathe.al_wrongDialectPal";
-        break;
-    case dialects::ForeignDialect::klartext:  // a mill control's: the lathe's test never answers it
-        return true;
+    for (const auto& row : kWrongDialectAlarms) {
+        if (row.dialect == *foreign) {
+            machine.raiseAlarm(EngineAlarm{
+                AlarmCode::wrongDialect, EngineAlarmSeverity::error, row.alarmKey, {}, std::nullopt});
+            return false;
+        }
     }
-    machine.raiseAlarm(
-        EngineAlarm{AlarmCode::wrongDialect, EngineAlarmSeverity::error, key, {}, std::nullopt});
-    return false;
+    return true;
 }
 
 }  // namespace dorvilex::lathe

@@ -1,5 +1,6 @@
 #include "app/lathe/machine/LatheAlarm.h"
 
+#include "app/cnc/types/KeyText.h"
 #include "app/core/base/NumberText.h"
 #include "app/lathe/machine/LatheTypes.h"
 
@@ -15,12 +16,7 @@ std::string fixed(double v, int decimals) { return core::formatFixed(v, decimals
 
 std::string LatheText::operator()(std::string_view key, const TextArgs& args) const
 {
-    if (m_translator)
-        return m_translator(key, args);
-    std::string text(key);
-    for (const auto& [name, value] : args)
-        text += " " + name + "=" + value;
-    return text;
+    return cnc::keyText(m_translator, key, args);
 }
 
 std::string LatheAlarm::displayCode() const { return std::string(alarmCodeText(code)) + ":" + message; }

@@ -32,13 +32,21 @@ void LatheState::moveTool(ChannelRig& rig, const Point3& C, const Point3& T, Too
     rig.motionMode = kind;
     m_cuttingRig = &rig;
 
+    // Channel 1 checks against the machine's own limits: no geometry is
+    // built, nor a spare one zeroed, per move.
+    if (rig.channel() == 2) {
+        const MachineGeometry channel2Geometry = rig.machineGeometry();
+        moveToolWithin(rig, channel2Geometry, C, T, kind);
+    } else {
+        moveToolWithin(rig, machineGeometry(), C, T, kind);
+    }
+}
+
+void LatheState::moveToolWithin(ChannelRig& rig, const MachineGeometry& geo, const Point3& C, const Point3& T,
+                                ToolPathType kind)
+{
     WorkpieceGeometry& stock = rig.workpiece();
     const double r = stock.firstOuterRadius(25.0);
-    // Channel 1 checks against the machine's own limits: no copy of them per move.
-    MachineGeometry channel2Geometry;
-    if (rig.channel() == 2)
-        channel2Geometry = rig.machineGeometry();
-    const MachineGeometry& geo = rig.channel() == 2 ? channel2Geometry : machineGeometry();
 
     if (!geo.containsTravel({C.x, C.y, T.z})) {
         // The tool stays where it is and the run stops on the alarm: a move

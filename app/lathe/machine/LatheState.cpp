@@ -125,11 +125,14 @@ Point3 LatheState::toolTipPosition()
 
 void LatheState::moveToolTip(const Point3& tip, ToolPathType kind)
 {
-    // A move after the tool change is made with the new tool.
-    selectWaitingTool(m_activeChannel);
-    const LatheTool& t = activeRig().currentTool();
+    ChannelRig& active = activeRig();
+    MoveCapture& slot = active.capture;
+    // A move after the tool change is made with the new tool; most moves
+    // find none waiting.
+    if (slot.toolOnArrival)
+        selectWaitingTool(m_activeChannel);
+    const LatheTool& t = active.currentTool();
     const Point3 carriage{tip.x - t.tipDx(), tip.y - t.offsetY, tip.z - t.tipDz()};
-    MoveCapture& slot = activeRig().capture;
     if (slot.capturing) {
         slot.target = carriage;
         slot.kind = kind;
@@ -343,7 +346,8 @@ void LatheState::beginCapture(int channel)
     slot.hasKind = false;
     // A selection whose move stopped short (a pause, an alarm) is made
     // before the run goes on.
-    selectWaitingTool(channel);
+    if (slot.toolOnArrival)
+        selectWaitingTool(channel);
 }
 
 namespace {

@@ -368,6 +368,9 @@ private:
     void anchorSubWorkOffsetToFace();
     double partZToWorkOffsetZ(const ChannelRig& rig, double partZ) const;
     void setActiveWorkOffsetZ(WorkOffsetTable& table, double z);
+    // moveTool's checks and cut against the channel's travel and zones.
+    void moveToolWithin(ChannelRig& rig, const MachineGeometry& geo, const Point3& carriage,
+                        const Point3& tip, ToolPathType kind);
     void trackCut(ChannelRig& rig, const Point3& carriage, const Point3& tip, ToolPathType kind);
     void checkDeadContact(ChannelRig& rig, const Point3& carriage, const LatheTool& tool);
     void trackThreadPass(ChannelRig& rig, const Point3& carriage, const LatheTool& tool);

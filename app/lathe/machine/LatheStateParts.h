@@ -42,12 +42,24 @@ struct WorkpieceOptions {
 // member of the state it works on (state.transfer.m68Transfer()), so a
 // change still ends in the state's one notification.
 
-// The control the machine is set to, its display and units, its cutting switches and its axes.
-class MachineConfig {
+// What every part holds: the state it belongs to. A part lives inside that
+// state, so it is never copied.
+class LatheStatePart {
 public:
-    explicit MachineConfig(LatheState& state) : m_state(state) {}
-    MachineConfig(const MachineConfig&) = delete;
-    MachineConfig& operator=(const MachineConfig&) = delete;
+    explicit LatheStatePart(LatheState& state) : m_state(state) {}
+    LatheStatePart(const LatheStatePart&) = delete;
+    LatheStatePart& operator=(const LatheStatePart&) = delete;
+
+protected:
+    ~LatheStatePart() = default;
+
+    LatheState& m_state;
+};
+
+// The control the machine is set to, its display and units, its cutting switches and its axes.
+class MachineConfig : public LatheStatePart {
+public:
+    using LatheStatePart::LatheStatePart;
 
     void setSupportedCodes(nlohmann::ordered_json gCodes, nlohmann::ordered_json mCodes);
     void setControl(std::optional<std::string> brand, std::optional<std::string> control);
@@ -69,17 +81,12 @@ public:
     void setAxisConfigs(std::vector<AxisConfig> list);
     int axisSignFromConfig(const std::string& function) const;
     void setAxisSigns(int channel, const std::map<std::string, bool>& signs);
-
-private:
-    LatheState& m_state;
 };
 
 // Back to a known condition: the machine at rest, fresh stock, no tool path.
-class MachineResets {
+class MachineResets : public LatheStatePart {
 public:
-    explicit MachineResets(LatheState& state) : m_state(state) {}
-    MachineResets(const MachineResets&) = delete;
-    MachineResets& operator=(const MachineResets&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     // Back to a known condition; the tools, offsets and set-up stay.
     void reset();
@@ -93,17 +100,12 @@ public:
     void resetMachineAndStock();
     // Second RESET press on channel 2 with a sub-spindle: part 2 made anew.
     void rebuildSubSpindlePart();
-
-private:
-    LatheState& m_state;
 };
 
 // The return of the axes to their rest position.
-class ZeroReturn {
+class ZeroReturn : public LatheStatePart {
 public:
-    explicit ZeroReturn(LatheState& state) : m_state(state) {}
-    ZeroReturn(const ZeroReturn&) = delete;
-    ZeroReturn& operator=(const ZeroReturn&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     // The axes back to rest in 6.4 mm steps every 20 ms; refused (alarm,
     // false) while a tool stands in the stock, channel 1 tested first.
@@ -113,34 +115,24 @@ public:
     void startZeroReturn();
     bool zeroReturnRunning() const;
     static double stepToward(double value, double target);
-
-private:
-    LatheState& m_state;
 };
 
 // The persistence layer's hooks into the state.
-class SaveHooks {
+class SaveHooks : public LatheStatePart {
 public:
-    explicit SaveHooks(LatheState& state) : m_state(state) {}
-    SaveHooks(const SaveHooks&) = delete;
-    SaveHooks& operator=(const SaveHooks&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     // Starts a save of the whole state unless restoring. The writer is
     // installed by the persistence layer; without one nothing is written.
     void scheduleSave();
     void setSaveHandler(std::function<void()> handler);
     void setRestoring(bool on);
-
-private:
-    LatheState& m_state;
 };
 
 // The guarded moves of the carriages and the stock profile they cut.
-class Motion {
+class Motion : public LatheStatePart {
 public:
-    explicit Motion(LatheState& state) : m_state(state) {}
-    Motion(const Motion&) = delete;
-    Motion& operator=(const Motion&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     // Carriage := tip - geometry; captured while the active channel captures.
     void moveToolTip(const Point3& tip, ToolPathType kind);
@@ -156,34 +148,24 @@ public:
     bool profileTraceDue() const;
     void setProfileVersion(int v);
     void cutStock(ChannelRig& rig, const Point3& before, const Point3& after);
-
-private:
-    LatheState& m_state;
 };
 
 // The runner's capture slots: a move of a channel or of the sub-spindle taken for its animation.
-class RunnerCaptures {
+class RunnerCaptures : public LatheStatePart {
 public:
-    explicit RunnerCaptures(LatheState& state) : m_state(state) {}
-    RunnerCaptures(const RunnerCaptures&) = delete;
-    RunnerCaptures& operator=(const RunnerCaptures&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     // Channel 1 or 2.
     void beginCapture(int channel);
     std::optional<std::pair<Point3, ToolPathType>> takeCapture(int channel);
     void beginSubSpindleCapture();
     std::optional<double> takeSubSpindleCapture();
-
-private:
-    LatheState& m_state;
 };
 
 // Tool selection on the turrets and the work offsets.
-class Tooling {
+class Tooling : public LatheStatePart {
 public:
-    explicit Tooling(LatheState& state) : m_state(state) {}
-    Tooling(const Tooling&) = delete;
-    Tooling& operator=(const Tooling&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     // Selects on the active channel's turret / on the turret of channel 1 or 2.
     bool selectTool(int number);
@@ -196,33 +178,23 @@ public:
     void selectWorkOffsetNumber(int number);
     void setWorkOffset(int index, const Point3& offset);
     void setTurretSizes(int size1, int size2);
-
-private:
-    LatheState& m_state;
 };
 
 // Alarms raised by the machine and by the stock model.
-class AlarmActions {
+class AlarmActions : public LatheStatePart {
 public:
-    explicit AlarmActions(LatheState& state) : m_state(state) {}
-    AlarmActions(const AlarmActions&) = delete;
-    AlarmActions& operator=(const AlarmActions&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     void raiseAlarm(const LatheAlarm& alarm);
     // Hooks of the stock model.
     void raiseBoringIntoSolid(double z);
     void raiseToolShankCollision(double depth, double capacity);
-
-private:
-    LatheState& m_state;
 };
 
 // The motors: the start interlock of the spindles and their stops.
-class Drives {
+class Drives : public LatheStatePart {
 public:
-    explicit Drives(LatheState& state) : m_state(state) {}
-    Drives(const Drives&) = delete;
-    Drives& operator=(const Drives&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     void stopAllMotors();
     // Stops what a channel-2 program end leaves running on channel 2: the
@@ -234,17 +206,12 @@ public:
     // Main power first; then only a machine with a sub-spindle starts it.
     void subSpindleCw();
     void subSpindleCcw();
-
-private:
-    LatheState& m_state;
 };
 
 // The doors, covers, guard selector, main power and emergency stop.
-class Guarding {
+class Guarding : public LatheStatePart {
 public:
-    explicit Guarding(LatheState& state) : m_state(state) {}
-    Guarding(const Guarding&) = delete;
-    Guarding& operator=(const Guarding&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     bool requireMainPower();
     void setDoorsOpen(bool open);
@@ -252,17 +219,12 @@ public:
     void setSpindleCoverOpen(bool open);
     void setGuardSelector(bool on);
     void setEmergencyStop(bool pressed);
-
-private:
-    LatheState& m_state;
 };
 
 // The work-zero frame and the work offsets seated on the part face.
-class WorkZero {
+class WorkZero : public LatheStatePart {
 public:
-    explicit WorkZero(LatheState& state) : m_state(state) {}
-    WorkZero(const WorkZero&) = delete;
-    WorkZero& operator=(const WorkZero&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     // Channel 2 then seats its active work offset on the face of its part
     // unless one is set.
@@ -271,17 +233,12 @@ public:
     void anchorWorkOffsetToFace(double oldFaceOffsetZ);
     void setWorkOffsetZToFace(int channel);
     void setWorkpieceZOffset(int channel, double value);
-
-private:
-    LatheState& m_state;
 };
 
 // The stock and what holds it: chucks, jaws, tailstock and the sub-spindle's part.
-class Mounting {
+class Mounting : public LatheStatePart {
 public:
-    explicit Mounting(LatheState& state) : m_state(state) {}
-    Mounting(const Mounting&) = delete;
-    Mounting& operator=(const Mounting&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     void setWorkpiece(double diameter, double length, const WorkpieceOptions& options = {});
     void setInnerDiameter(double diameter);
@@ -311,17 +268,12 @@ public:
     // A drawn blank's outline and bore, as (z, r) points, become the
     // main-spindle part; an empty outline changes nothing.
     void applyBlankProfile(const std::vector<ProfilePoint>& outline, const std::vector<ProfilePoint>& bore);
-
-private:
-    LatheState& m_state;
 };
 
 // Soft-jaw boring: the jaw ring mounted as the stock and the stock kept aside.
-class JawBoring {
+class JawBoring : public LatheStatePart {
 public:
-    explicit JawBoring(LatheState& state) : m_state(state) {}
-    JawBoring(const JawBoring&) = delete;
-    JawBoring& operator=(const JawBoring&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     // Keeps the stock aside and mounts the jaw ring as the stock.
     void startJawBoring(JawBoreMode mode, double ringInnerDiameter, double ringLength,
@@ -333,17 +285,12 @@ public:
     // The mounted ring becomes soft jaws bored to the given diameter on that
     // kit and the part kept aside comes back; nothing without a ring.
     void setSoftJawKit(int kitIndex, double boredDiameter);
-
-private:
-    LatheState& m_state;
 };
 
 // The part handed between the main chuck and the sub-spindle.
-class PartTransfer {
+class PartTransfer : public LatheStatePart {
 public:
-    explicit PartTransfer(LatheState& state) : m_state(state) {}
-    PartTransfer(const PartTransfer&) = delete;
-    PartTransfer& operator=(const PartTransfer&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     void clampChuck1();  // M10
     void unclampChuck1();  // M11
@@ -356,17 +303,12 @@ public:
     // chuck-1 face; none when there is no such part.
     std::optional<double> gapToSubSpindleFace() const;
     std::optional<double> gapToChuck1Face() const;
-
-private:
-    LatheState& m_state;
 };
 
 // The sub-spindle's slide, its W travel and the A axis.
-class SubSpindleSlide {
+class SubSpindleSlide : public LatheStatePart {
 public:
-    explicit SubSpindleSlide(LatheState& state) : m_state(state) {}
-    SubSpindleSlide(const SubSpindleSlide&) = delete;
-    SubSpindleSlide& operator=(const SubSpindleSlide&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     void setSubSlidePosition(double x, double z, double y);
     // The distance the page measures between the two chuck faces at W = 0;
@@ -378,24 +320,16 @@ public:
     void setSubSpindleZ(double z);
     void applySubSpindleXLimits();
     void setAAxisPosition(double a);
-
-private:
-    LatheState& m_state;
 };
 
 // The control panel's timers that live with the machine.
-class PanelTimers {
+class PanelTimers : public LatheStatePart {
 public:
-    explicit PanelTimers(LatheState& state) : m_state(state) {}
-    PanelTimers(const PanelTimers&) = delete;
-    PanelTimers& operator=(const PanelTimers&) = delete;
+    using LatheStatePart::LatheStatePart;
 
     // The reference-return animation; cancelled on dispose.
     void setHomingTimer(core::Scheduler::TimerId timer);
     core::Scheduler::TimerId homingTimer() const;
-
-private:
-    LatheState& m_state;
 };
 
 }  // namespace dorvilex::lathe

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "app/cnc/store/RecordList.h"
 #include "app/cnc/store/StateAside.h"
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheState.h"
@@ -578,17 +579,11 @@ Json LatheStatePersistence::snapshot(const LatheState& st)
     j["cycleTime1Ms"] = state.status.cycleTimeMs(1);
     j["cycleTime2Ms"] = state.status.cycleTimeMs(2);
     j["totalWorkingTimeMs"] = state.status.totalWorkingTimeMs();
-    auto offsets = [](const WorkOffsetTable& table) {
-        Json list = Json::array();
-        for (const auto& o : table.offsets())
-            list.push_back(o.toJson());
-        return list;
-    };
     j["activeWorkOffsetIndex"] = r1.workOffsets.activeIndex();
-    j["workOffsets"] = offsets(r1.workOffsets);
+    j["workOffsets"] = cnc::json::recordList(r1.workOffsets.offsets());
     j["mcsDisplay"] = state.mcsDisplay();
     j["activeWorkOffsetIndex2"] = r2.workOffsets.activeIndex();
-    j["workOffsets2"] = offsets(r2.workOffsets);
+    j["workOffsets2"] = cnc::json::recordList(r2.workOffsets.offsets());
     Json signs = Json::object();
     for (const auto& [name, positive] : state.channel2AxisSigns())
         signs[name] = positive;
@@ -600,10 +595,7 @@ Json LatheStatePersistence::snapshot(const LatheState& st)
     j["channel2X"] = side.slidePosition().x;
     j["channel2Z"] = side.slidePosition().z;
     j["channel2Y"] = side.slidePosition().y;
-    Json axes = Json::array();
-    for (const auto& a : state.axisConfigs())
-        axes.push_back(a.toJson());
-    j["axisConfigs"] = std::move(axes);
+    j["axisConfigs"] = cnc::json::recordList(state.axisConfigs());
     if (state.controlName())
         j["controlName"] = *state.controlName();
     if (state.brandName())

@@ -11,27 +11,14 @@
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
+#include "app/core/base/StateRestore.h"
 
 namespace dorvilex::lathe {
 
 class LatheState;
 
 // What a restore did.
-struct LatheRestoreResult {
-    enum class Outcome {
-        restored,  // the snapshot was applied
-        noSnapshot,  // nothing saved: the state is as it was
-        unusable,  // the snapshot was damaged: nothing applied, kept aside
-    };
-    Outcome outcome = Outcome::noSnapshot;
-    // Why the snapshot could not be used.
-    std::string error;
-    // Where the unusable snapshot now lies; empty when it could not be moved
-    // aside (it then stays under its key and no save replaces it).
-    QString quarantinePath;
-
-    bool restored() const { return outcome == Outcome::restored; }
-};
+using LatheRestoreResult = core::StateRestore;
 
 // The lathe state kept between runs under "lathe_state_v1", with the time of
 // the save, the preferred control and the turret sizes. Reads and writes the

@@ -45,6 +45,30 @@ constexpr std::string_view kFamilyTags[] = {"ext", "int", "axial", "radial"};
 // What index 1 and 4 named before the holder list took its present order.
 constexpr std::string_view kEarlierHolderNames[] = {"esternoRadiale", "radialeMotorizzato"};
 
+// The tool's shape and drawing numbers, saved under their own names in this
+// order; a file without one reads as the fallback.
+struct ShapeNumber {
+    const char* key;
+    double LatheTool::*member;
+    double fallback;
+};
+
+constexpr ShapeNumber kShapeNumbers[] = {
+    {"drillDiameter", &LatheTool::drillDiameter, 0.0},
+    {"millingDiameter", &LatheTool::millingDiameter, 0.0},
+    {"tipAngle", &LatheTool::tipAngle, 0.0},
+    {"cuttingLength", &LatheTool::cuttingLength, 0.0},
+    {"shankLength", &LatheTool::shankLength, 0.0},
+    {"shankDiameter", &LatheTool::shankDiameter, 0.0},
+    {"segmentRadius", &LatheTool::segmentRadius, 0.0},
+    {"threadPitch", &LatheTool::threadPitch, 1.25},
+    {"threadAngle", &LatheTool::threadAngle, 60.0},
+    {"bAngle", &LatheTool::bAngle, 0.0},
+    {"visualOffsetX", &LatheTool::visualOffsetX, 0.0},
+    {"visualOffsetY", &LatheTool::visualOffsetY, 0.0},
+    {"visualRotation", &LatheTool::visualRotation, 0.0},
+};
+
 }  // namespace
 
 std::string_view valueName(ToolType v) { return kToolTypeNames[static_cast<int>(v)]; }
@@ -196,19 +220,8 @@ nlohmann::ordered_json LatheTool::toJson() const
     j["isActive"] = isActive;
     j["baseGeometryX"] = baseGeometryX;
     j["baseGeometryZ"] = baseGeometryZ;
-    j["drillDiameter"] = drillDiameter;
-    j["millingDiameter"] = millingDiameter;
-    j["tipAngle"] = tipAngle;
-    j["cuttingLength"] = cuttingLength;
-    j["shankLength"] = shankLength;
-    j["shankDiameter"] = shankDiameter;
-    j["segmentRadius"] = segmentRadius;
-    j["threadPitch"] = threadPitch;
-    j["threadAngle"] = threadAngle;
-    j["bAngle"] = bAngle;
-    j["visualOffsetX"] = visualOffsetX;
-    j["visualOffsetY"] = visualOffsetY;
-    j["visualRotation"] = visualRotation;
+    for (const ShapeNumber& field : kShapeNumbers)
+        j[field.key] = this->*field.member;
     j["flipHorizontal"] = flipHorizontal;
     j["flipVertical"] = flipVertical;
     j["holderType"] = static_cast<int>(holderType);
@@ -264,19 +277,8 @@ LatheTool LatheTool::fromJson(const nlohmann::ordered_json& j)
     t.noseRadius = r.number("noseRadius").value_or(0.4);
     t.inscribedDiameter = r.number("inscribedDiameter").value_or(9.525);
     t.isActive = r.boolean("isActive").value_or(true);
-    t.drillDiameter = r.number("drillDiameter").value_or(0.0);
-    t.millingDiameter = r.number("millingDiameter").value_or(0.0);
-    t.tipAngle = r.number("tipAngle").value_or(0.0);
-    t.cuttingLength = r.number("cuttingLength").value_or(0.0);
-    t.shankLength = r.number("shankLength").value_or(0.0);
-    t.shankDiameter = r.number("shankDiameter").value_or(0.0);
-    t.segmentRadius = r.number("segmentRadius").value_or(0.0);
-    t.threadPitch = r.number("threadPitch").value_or(1.25);
-    t.threadAngle = r.number("threadAngle").value_or(60.0);
-    t.bAngle = r.number("bAngle").value_or(0.0);
-    t.visualOffsetX = r.number("visualOffsetX").value_or(0.0);
-    t.visualOffsetY = r.number("visualOffsetY").value_or(0.0);
-    t.visualRotation = r.number("visualRotation").value_or(0.0);
+    for (const ShapeNumber& field : kShapeNumbers)
+        t.*field.member = r.number(field.key).value_or(field.fallback);
     t.flipHorizontal = r.boolean("flipHorizontal").value_or(false);
     t.flipVertical = r.boolean("flipVertical").value_or(false);
     const int holder = r.index("holderType", kHolderTypeCount).value_or(0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/cnc/store/RecordList.h"
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheAlarm.h"
 
@@ -159,11 +160,8 @@ void Turret::clear()
 
 nlohmann::ordered_json Turret::toJson() const
 {
-    nlohmann::ordered_json tools = nlohmann::ordered_json::array();
-    for (const auto& t : m_tools)
-        tools.push_back(t.toJson());
     nlohmann::ordered_json j;
-    j["tools"] = tools;
+    j["tools"] = cnc::json::recordList(m_tools);
     j["currentToolIndex"] = m_currentToolIndex;
     return j;
 }

@@ -1,5 +1,7 @@
 #include "app/lathe/machine/WorkOffsetTable.h"
 
+#include "app/cnc/store/RecordList.h"
+
 namespace dorvilex::lathe {
 
 nlohmann::ordered_json WorkOffset::toJson() const
@@ -46,11 +48,8 @@ void WorkOffsetTable::setOffsetAt(int index, const Point3& offset)
 
 nlohmann::ordered_json WorkOffsetTable::toJson() const
 {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const auto& o : m_offsets)
-        list.push_back(o.toJson());
     nlohmann::ordered_json j;
-    j["offsets"] = list;
+    j["offsets"] = cnc::json::recordList(m_offsets);
     j["activeIndex"] = m_activeIndex;
     return j;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "app/core/base/NumberText.h"
 #include "app/lathe/machine/LatheState.h"
@@ -44,19 +45,11 @@ std::string toolPositionLabel(int position)
 
 std::string toolFieldName(ToolField field)
 {
-    switch (field) {
-    case ToolField::X:
-        return "X";
-    case ToolField::Y:
-        return "Y";
-    case ToolField::Z:
-        return "Z";
-    case ToolField::TIP:
-        return "TIP";
-    case ToolField::R:
-        return "R";
-    }
-    return "X";
+    // In the enum's order; a value beyond it (a corrupt one) names X.
+    static constexpr const char* kNames[] = {"X", "Y", "Z", "TIP", "R"};
+    static_assert(std::size(kNames) == std::size(kToolFields));
+    const auto index = static_cast<std::size_t>(field);
+    return kNames[index < std::size(kNames) ? index : 0];
 }
 
 std::string toolFieldText(const LatheTool* tool, ToolField field)

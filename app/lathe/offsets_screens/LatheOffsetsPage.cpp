@@ -4,7 +4,9 @@
 #include "app/lathe/machine/LatheState.h"
 #include "app/ui/widgets/AppTheme.h"
 #include "app/ui/widgets/AssetIcon.h"
+#include "app/ui/widgets/PixelFonts.h"
 #include "app/ui/widgets/PlainScrollArea.h"
+#include "app/ui/widgets/QueuedOnce.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -22,7 +24,6 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,14 +34,6 @@ namespace {
 
 QString text(const char* key) { return core::tr(QString::fromLatin1(key)); }
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-QFont mono(int px, bool bold = false)
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
 
 QPushButton* chip(const QString& label, QWidget* parent, int px = 13)
 {
@@ -93,17 +86,6 @@ QWidget* card(QWidget* parent, QVBoxLayout** inner)
     (*inner)->setContentsMargins(10, 8, 10, 8);
     (*inner)->setSpacing(6);
     return c;
-}
-
-QLabel* label(const QString& t, int px, bool bold, QWidget* parent)
-{
-    auto* l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
-    return l;
 }
 
 // Between the columns of a table, in its header and in its rows alike.
@@ -162,7 +144,7 @@ OffsetEntry::OffsetEntry(offsets::OffsetsPageModel& model, std::string key, bool
     // A number reads left to right in every language: in a right-to-left
     // field "-12.500" would show its sign at the end.
     setLayoutDirection(Qt::LeftToRight);
-    setFont(mono(centred ? 11 : 12));
+    setFont(ui::monoFont(centred ? 11 : 12, false));
     setAlignment(centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     setMinimumWidth(40);
@@ -241,13 +223,8 @@ LatheOffsetsPage::LatheOffsetsPage(LatheState& state, std::function<void(int)> s
     // The page follows the machine model after each notification.
     QPointer<LatheOffsetsPage> self = this;
     m_sub = core::Subscription(m_state, [self] {
-        if (!self || self->m_rebuildQueued)
-            return;
-        self->m_rebuildQueued = true;
-        QTimer::singleShot(0, self, [self] {
-            if (self)
-                self->rebuild();
-        });
+        if (self)
+            self->queueRebuild();
     });
     rebuild();
 }
@@ -296,7 +273,7 @@ QWidget* LatheOffsetsPage::buildWorkTab()
     il->addWidget(new ui::AssetIcon(QStringLiteral("assets/icons/common/info_outline.svg"),
                                     QColor(0xFF2563EB), 18, info),
                   0, Qt::AlignTop);
-    auto* infoText = label(text("lathe.workOffset_systemInfo"), 12, false, info);
+    auto* infoText = ui::pixelLabel(text("lathe.workOffset_systemInfo"), 12, false, info);
     infoText->setWordWrap(true);
     il->addWidget(infoText, 1);
     col->addWidget(info);
@@ -306,7 +283,7 @@ QWidget* LatheOffsetsPage::buildWorkTab()
 
     QVBoxLayout* al = nullptr;
     auto* active = card(tab, &al);
-    al->addWidget(label(text("lathe.workOffset_active"), 12, true, active));
+    al->addWidget(ui::pixelLabel(text("lathe.workOffset_active"), 12, true, active));
     auto* chips = new QHBoxLayout;
     m_mcsChip = chip(QStringLiteral("MCS"), active, 12);
     connect(m_mcsChip, &QPushButton::clicked, this, [this] { m_model.tapMcs(); });
@@ -321,14 +298,14 @@ QWidget* LatheOffsetsPage::buildWorkTab()
 
     QVBoxLayout* tl = nullptr;
     auto* table = card(tab, &tl);
-    tl->addWidget(label(text("lathe.workOffset_offsetTable"), 14, true, table));
+    tl->addWidget(ui::pixelLabel(text("lathe.workOffset_offsetTable"), 14, true, table));
     auto* header = new QHBoxLayout;
     header->setSpacing(kColumnGap);
-    auto* g = label(QStringLiteral("G"), 12, true, table);
+    auto* g = ui::pixelLabel(QStringLiteral("G"), 12, true, table);
     g->setFixedWidth(50);
     header->addWidget(g);
     for (int a = 0; a < 3; ++a) {
-        m_workHeads[static_cast<std::size_t>(a)] = label(QString(QChar(u"XYZ"[a])), 12, true, table);
+        m_workHeads[static_cast<std::size_t>(a)] = ui::pixelLabel(QString(QChar(u"XYZ"[a])), 12, true, table);
         m_workHeads[static_cast<std::size_t>(a)]->setAlignment(Qt::AlignCenter);
         header->addWidget(m_workHeads[static_cast<std::size_t>(a)]);
     }
@@ -389,18 +366,18 @@ QWidget* LatheOffsetsPage::buildToolTab()
     auto* c = card(tab, &cl);
     m_toolChips = channelChips(c, m_toolChannelChips, 12, &offsets::OffsetsPageModel::setToolOffsetChannel);
     cl->addWidget(m_toolChips);
-    auto* legend = label(text("lathe.wo_legend"), 11, false, c);
+    auto* legend = ui::pixelLabel(text("lathe.wo_legend"), 11, false, c);
     legend->setWordWrap(true);
     cl->addWidget(legend);
     auto* header = new QHBoxLayout;
     header->setSpacing(kColumnGap);
-    auto* t = label(QStringLiteral("T"), 12, true, c);
+    auto* t = ui::pixelLabel(QStringLiteral("T"), 12, true, c);
     t->setAlignment(Qt::AlignCenter);
     t->setFixedWidth(44);
     header->addWidget(t);
     std::size_t column = 0;
     for (const char* h : {"X", "Y", "Z", "TIP", "R"}) {
-        auto* l = label(QString::fromLatin1(h), 12, true, c);
+        auto* l = ui::pixelLabel(QString::fromLatin1(h), 12, true, c);
         l->setAlignment(Qt::AlignCenter);
         m_toolHeads[column++] = l;
         header->addWidget(l);
@@ -445,7 +422,7 @@ void LatheOffsetsPage::buildToolRows()
         ToolRow r;
         r.position = n;
         r.label = chip(qs(offsets::toolPositionLabel(n)), rowWidget, 11);
-        r.label->setFont(mono(11, true));
+        r.label->setFont(ui::monoFont(11, true));
         r.label->setFixedWidth(44);
         r.label->setEnabled(false);
         row->addWidget(r.label);
@@ -488,15 +465,14 @@ void LatheOffsetsPage::rebuild()
     fitColumns();
 }
 
+void LatheOffsetsPage::queueRebuild()
+{
+    ui::queueOnce(this, m_rebuildQueued, [this] { rebuild(); });
+}
+
 void LatheOffsetsPage::queueFit()
 {
-    if (m_fitQueued)
-        return;
-    m_fitQueued = true;
-    QTimer::singleShot(0, this, [self = QPointer<LatheOffsetsPage>(this)] {
-        if (self)
-            self->fitColumns();
-    });
+    ui::queueOnce(this, m_fitQueued, [this] { fitColumns(); });
 }
 
 void LatheOffsetsPage::fitColumns()
@@ -625,16 +601,8 @@ void LatheOffsetsPage::applyColours()
 void LatheOffsetsPage::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        if (!m_rebuildQueued) {
-            m_rebuildQueued = true;
-            QPointer<LatheOffsetsPage> self = this;
-            QTimer::singleShot(0, this, [self] {
-                if (self)
-                    self->rebuild();
-            });
-        }
-    }
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        queueRebuild();
 }
 
 void LatheOffsetsPage::showEvent(QShowEvent* event)
@@ -654,20 +622,20 @@ void LatheOffsetsPage::openGuide()
     title->addWidget(new ui::AssetIcon(QStringLiteral("assets/icons/common/help_outline.svg"),
                                        QColor(0xFF2563EB), 22, &dialog));
     title->addSpacing(8);
-    title->addWidget(label(text("lathe.workOffset_guideTitle"), 16, true, &dialog), 1);
+    title->addWidget(ui::pixelLabel(text("lathe.workOffset_guideTitle"), 16, true, &dialog), 1);
     col->addLayout(title);
     auto* scroll = new QScrollArea(&dialog);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget;
     auto* bl = new QVBoxLayout(body);
-    bl->addWidget(label(text("lathe.workOffset_coordinateSystems"), 16, true, body));
+    bl->addWidget(ui::pixelLabel(text("lathe.workOffset_coordinateSystems"), 16, true, body));
     bl->addSpacing(12);
-    auto* info = label(text("lathe.workOffset_systemInfo"), 13, false, body);
+    auto* info = ui::pixelLabel(text("lathe.workOffset_systemInfo"), 13, false, body);
     info->setWordWrap(true);
     bl->addWidget(info);
     bl->addSpacing(12);
-    auto* example = label(text("lathe.workOffset_typicalExample"), 13, true, body);
+    auto* example = ui::pixelLabel(text("lathe.workOffset_typicalExample"), 13, true, body);
     example->setWordWrap(true);
     bl->addWidget(example);
     bl->addStretch(1);

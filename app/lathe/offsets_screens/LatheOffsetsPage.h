@@ -86,6 +86,8 @@ private:
     void applyColours();
     // Every value column as wide as its widest text, its header as wide.
     void fitColumns();
+    // One rebuild, or one fit, however many notifications come in one turn.
+    void queueRebuild();
     void queueFit();
 
     LatheState& m_state;

@@ -1,5 +1,6 @@
 #include "app/lathe/project/LatheProject.h"
 
+#include "app/cnc/store/RecordList.h"
 #include "app/cnc/store/StrictJson.h"
 
 #include "app/lathe/machine/LatheState.h"
@@ -142,14 +143,6 @@ Json offsetsJson(const std::vector<StoredOffset>& offsets)
     return out;
 }
 
-Json toolsJson(const std::vector<LatheTool>& tools)
-{
-    Json out = Json::array();
-    for (const LatheTool& t : tools)
-        out.push_back(t.toJson());
-    return out;
-}
-
 QDateTime timeOr(const Reader& r, const char* key, const QDateTime& fallback)
 {
     const std::string text = r.text(key, std::string());
@@ -269,8 +262,8 @@ Json LatheProject::toJson() const
                     {"tailstockType", static_cast<int>(machine.tailstockType)}};
     j["workOffsets"] = offsetsJson(workOffsets);
     j["activeWorkOffset"] = activeWorkOffset;
-    j["tools"] = toolsJson(tools);
-    j["toolsChannel2"] = toolsJson(toolsChannel2);
+    j["tools"] = cnc::json::recordList(tools);
+    j["toolsChannel2"] = cnc::json::recordList(toolsChannel2);
     j["isInch"] = isInch;
     if (jawConfiguration)
         j["jawConfiguration"] = *jawConfiguration;

@@ -308,13 +308,14 @@ void ProgramRunner::runStep()
         m_lathe->captures.beginSubSpindleCapture();
         if (second)
             m_lathe->captures.beginCapture(2);
-        else
+        else if (m_lathe->rig(2).capture.toolOnArrival)
             m_lathe->tooling.selectWaitingTool(2);
     }
 
     bool stop = false;
     const bool finished1 = runChannel(run(1), stop);
-    const bool finished2 = runChannel(run(2), stop);
+    // A channel without lines has none to run: it is finished, waiting or not.
+    const bool finished2 = !second || runChannel(run(2), stop);
 
     Capture c1, c2;
     std::optional<double> w;

@@ -51,7 +51,7 @@ void DesktopLatheScreen::buildControlPanel()
 void DesktopLatheScreen::installPanelPages()
 {
     std::shared_ptr<project::LatheProjectManager> library = m_session->keeper()->projects();
-    pages::PanelPages::Host host{{m_editor1, m_editor2}, {}, pages::savedProgramsFrom(*library), library};
+    pages::PanelPages::Host host{{{m_editor1, m_editor2}, {}, pages::savedProgramsFrom(*library)}, library};
     new pages::PanelPages(*m_panel, m_text, std::move(host));
 }
 

@@ -1,11 +1,11 @@
 #include "app/lathe/screens/LatheWidgets.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/widgets/PixelFonts.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
 
-#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -29,13 +29,6 @@ QColor withAlpha(QColor c, double a)
 {
     c.setAlphaF(static_cast<float>(a));
     return c;
-}
-QFont monoFont(int px, bool bold)
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
 }
 QColor valueColour(workspace::ReadoutRow::Kind kind)
 {
@@ -80,7 +73,7 @@ QSize ChannelReadoutPanel::sizeHint() const
     int widest = 0;
     for (const workspace::ReadoutRow& row : m_readout.rows) {
         const bool axis = row.kind == workspace::ReadoutRow::Kind::axis;
-        widest = std::max(widest, QFontMetrics(monoFont(axis ? 12 : 11, false))
+        widest = std::max(widest, QFontMetrics(ui::monoFont(axis ? 12 : 11, false))
                                       .horizontalAdvance(QString::fromStdString(row.value)));
     }
     return {std::max(112, widest + 42), 24 + static_cast<int>(m_readout.rows.size()) * kRowHeight + 10};
@@ -136,7 +129,7 @@ void ChannelReadoutPanel::paintEvent(QPaintEvent*)
         p.setPen(labelColour);
         p.drawText(QRect(8, y, 16, kRowHeight), Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdString(row.label));
-        p.setFont(monoFont(axis ? 12 : 11, false));
+        p.setFont(ui::monoFont(axis ? 12 : 11, false));
         p.setPen(axis ? QColor(Qt::white) : valueColour(row.kind));
         p.drawText(QRect(26, y, width() - 34, kRowHeight),
                    Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(row.value));
@@ -350,7 +343,7 @@ void AlarmPanelView::paintEvent(QPaintEvent*)
         p.setPen(
             QPen(m_opacity > 0.5 ? QColor(Qt::white) : withAlpha(Qt::white, 0.3), m_opacity > 0.5 ? 3 : 1));
         p.drawPath(box);
-        QFont big = monoFont(22, true);
+        QFont big = ui::monoFont(22, true);
         big.setLetterSpacing(QFont::AbsoluteSpacing, 6);
         p.setFont(big);
         p.setPen(Qt::white);
@@ -374,7 +367,7 @@ void AlarmPanelView::paintEvent(QPaintEvent*)
     for (const LatheAlarm& a : m_panel->alarms) {
         const QColor c = a.isError() ? red : orange;
         p.setPen(c);
-        p.setFont(monoFont(13, true));
+        p.setFont(ui::monoFont(13, true));
         const QString text
             = QString::fromUtf8(a.isError() ? "⊗  " : "⚠  ") + QString::fromStdString(a.toDisplayString());
         p.drawText(QRect(12, y, width() - 24, 24), Qt::AlignCenter, text);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 namespace dorvilex::lathe::tooling {
 namespace {
@@ -132,84 +133,64 @@ std::string catalogueEntryTitle(const HolderCatalogEntry& row, const LatheText& 
         return text(startsWith(id, "CENTRINO") ? "lathe.ts_centerDrill" : "lathe.ts_twistDrill");
     if (row.type == ToolType::boring)
         return text("lathe.ts_reamer");
-    if (startsWith(code, "MASCHIO"))
-        return text("threading.male");
-    if (startsWith(code, "FRESA PARAB"))
-        return text("lathe.ts_parabolicMill");
-    if (startsWith(code, "MGEH"))
-        return text("lathe.ts_grooving", withHand);
-    if (startsWith(code, "MGIV"))
-        return text("lathe.ts_groovingInt", withHand);
-    if (startsWith(code, "SE"))
-        return text("lathe.ts_threadExt", withHand);
-    if (startsWith(code, "SN"))
-        return text("lathe.ts_threadInt", withHand);
-    if (contains(code, "RETRO"))
-        return text("lathe.ts_backBoring", withHand);
-    if (startsWith(code, "S20R"))
-        return text("lathe.ts_boringBar", withHand);
+    // Codes that say what the tool is, whatever its insert; the first that
+    // matches (at the start of the code, or anywhere) wins.
+    static constexpr struct {
+        const char* code;
+        bool anywhere;
+        const char* titleKey;
+        bool handed;
+    } kCodeTitles[] = {
+        {"MASCHIO", false, "threading.male", false},  {"FRESA PARAB", false, "lathe.ts_parabolicMill", false},
+        {"MGEH", false, "lathe.ts_grooving", true},   {"MGIV", false, "lathe.ts_groovingInt", true},
+        {"SE", false, "lathe.ts_threadExt", true},    {"SN", false, "lathe.ts_threadInt", true},
+        {"RETRO", true, "lathe.ts_backBoring", true}, {"S20R", false, "lathe.ts_boringBar", true},
+    };
+    for (const auto& title : kCodeTitles)
+        if (title.anywhere ? contains(code, title.code) : startsWith(code, title.code))
+            return text(title.titleKey, title.handed ? withHand : TextArgs{});
     // A mill carries no insert: its own name says what it is.
     if (row.type == ToolType::milling || row.type == ToolType::torusMilling) {
         const std::string name = row.nameKey.empty() ? std::string() : text(row.nameKey);
         return name.empty() || name == row.nameKey ? row.description : name;
     }
-    switch (row.insertShape) {
-    case InsertShape::S:
-        return "SNMG " + hand;
-    case InsertShape::T:
-        return "TNMG " + hand;
-    case InsertShape::V:
-        return "VNMG " + hand;
-    case InsertShape::D:
+    // An insert is named by its shape letter as a negative one (…NMG), but
+    // for the positive D insert.
+    if (row.insertShape == InsertShape::D)
         return "DCMT " + hand;
-    case InsertShape::C:
-        return "CNMG " + hand;
-    case InsertShape::W:
-        return "WNMG " + hand;
-    default:
-        return std::string(valueName(row.insertShape)) + "NMG " + hand;
-    }
+    return std::string(valueName(row.insertShape)) + "NMG " + hand;
 }
 
-std::string holderTypeTitleKey(HolderType holder)
+namespace {
+
+// The editor's title and description keys of each holder type, in the
+// enum's order; the holders without a description of their own show the
+// external holder's.
+constexpr const char* kHolderTitleKeys[]
+    = {"lathe.ts_holderFrontExt", "lathe.ts_holderFrontExtL", "lathe.ts_holderFrontFixed",
+       "lathe.ts_holderLive",     "lathe.ts_holderWedge",     "lathe.ts_holderLiveRadial",
+       "lathe.ts_holderEmpty",    "lathe.ts_holderRadialExt"};
+constexpr const char* kHolderDescriptionKeys[]
+    = {"lathe.ts_holderFrontExtDesc", "lathe.ts_holderFrontExtDesc", "lathe.ts_holderFrontFixedDesc",
+       "lathe.ts_holderLiveDesc",     "lathe.ts_holderFrontExtDesc", "lathe.ts_holderLiveRadialDesc",
+       "lathe.ts_holderEmptyDesc",    "lathe.ts_holderRadialExtDesc"};
+static_assert(std::size(kHolderTitleKeys) == static_cast<std::size_t>(kHolderTypeCount)
+              && std::size(kHolderDescriptionKeys) == std::size(kHolderTitleKeys));
+
+// A value outside the enum (a corrupt record) reads as the external holder.
+std::size_t holderIndex(HolderType holder)
 {
-    switch (holder) {
-    case HolderType::frontaleEsterno:
-        return "lathe.ts_holderFrontExt";
-    case HolderType::frontaleEsternoL:
-        return "lathe.ts_holderFrontExtL";
-    case HolderType::frontaleInterno:
-        return "lathe.ts_holderFrontFixed";
-    case HolderType::frontaleInternoMotorizzato:
-        return "lathe.ts_holderLive";
-    case HolderType::cuneo:
-        return "lathe.ts_holderWedge";
-    case HolderType::mandrinetto:
-        return "lathe.ts_holderLiveRadial";
-    case HolderType::vuoto:
-        return "lathe.ts_holderEmpty";
-    case HolderType::esternoRadiale:
-        return "lathe.ts_holderRadialExt";
-    }
-    return "lathe.ts_holderFrontExt";
+    const auto index = static_cast<std::size_t>(holder);
+    return index < std::size(kHolderTitleKeys) ? index : 0;
 }
+
+}  // namespace
+
+std::string holderTypeTitleKey(HolderType holder) { return kHolderTitleKeys[holderIndex(holder)]; }
 
 std::string holderTypeDescriptionKey(HolderType holder)
 {
-    switch (holder) {
-    case HolderType::frontaleInterno:
-        return "lathe.ts_holderFrontFixedDesc";
-    case HolderType::frontaleInternoMotorizzato:
-        return "lathe.ts_holderLiveDesc";
-    case HolderType::mandrinetto:
-        return "lathe.ts_holderLiveRadialDesc";
-    case HolderType::vuoto:
-        return "lathe.ts_holderEmptyDesc";
-    case HolderType::esternoRadiale:
-        return "lathe.ts_holderRadialExtDesc";
-    default:
-        return "lathe.ts_holderFrontExtDesc";
-    }
+    return kHolderDescriptionKeys[holderIndex(holder)];
 }
 
 ToolEditorModel::ToolEditorModel(int slot, int channel, std::optional<LatheTool> tool,

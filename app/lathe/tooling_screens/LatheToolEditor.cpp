@@ -11,13 +11,14 @@
 #include "app/lathe/tooling_screens/ToolingPictures.h"
 #include "app/lathe/tooling_screens/ToolingTexts.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/PixelFonts.h"
 #include "app/ui/widgets/PlainScrollArea.h"
+#include "app/ui/widgets/QueuedOnce.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QEasingCurve>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +29,6 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTextLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,13 +43,8 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* label(const QString& s, int px, bool bold, QWidget* parent)
 {
-    auto* l = new QLabel(s, parent);
-    l->setTextFormat(Qt::PlainText);
+    QLabel* l = ui::pixelLabel(s, px, bold, parent);
     l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
     return l;
 }
 
@@ -110,13 +105,6 @@ QLabel* linesLabel(const QString& s, int lines, int px, bool bold, QWidget* pare
     f.setBold(bold);
     l->setFont(f);
     return l;
-}
-
-QFont mono(int px)
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPixelSize(px);
-    return f;
 }
 
 QWidget* sectionHeader(const QString& title, QWidget* parent)
@@ -259,6 +247,11 @@ LatheToolEditor::LatheToolEditor(LatheState& state, int slot, int channel, std::
     scroll->setWidget(holder);
     outer->addWidget(scroll);
     rebuild();
+}
+
+void LatheToolEditor::rebuildSoon()
+{
+    ui::runSoon(this, [this] { rebuild(); });
 }
 
 void LatheToolEditor::rebuild()
@@ -458,10 +451,7 @@ QWidget* LatheToolEditor::buildHolderPicker(bool dark)
             if (!self)
                 return;
             self->m_model.mountShownHolder();
-            QTimer::singleShot(0, self, [self] {
-                if (self)
-                    self->rebuild();
-            });
+            self->rebuildSoon();
         });
     }
     QPointer<LatheToolEditor> self = this;
@@ -469,10 +459,7 @@ QWidget* LatheToolEditor::buildHolderPicker(bool dark)
         if (!self)
             return;
         self->m_model.showHolderPage(page);
-        QTimer::singleShot(0, self, [self] {
-            if (self)
-                self->rebuild();
-        });
+        self->rebuildSoon();
     });
     connect(prev, &QPushButton::clicked, carousel, [carousel] { carousel->slideTo(carousel->target() - 1); });
     connect(next, &QPushButton::clicked, carousel, [carousel] { carousel->slideTo(carousel->target() + 1); });
@@ -502,7 +489,7 @@ QWidget* LatheToolEditor::buildToolPicker(bool dark)
     t->setObjectName(QStringLiteral("toolTitle"));
     t->setAlignment(Qt::AlignCenter);
     auto* code = linesLabel(qs(shown->code), 2, 12, false, box);
-    code->setFont(mono(12));
+    code->setFont(ui::monoFont(12));
     code->setAlignment(Qt::AlignCenter);
     titles->addWidget(t);
     titles->addWidget(code);
@@ -554,10 +541,8 @@ QWidget* LatheToolEditor::buildToolPicker(bool dark)
     v->addWidget(choose);
     QPointer<LatheToolEditor> self = this;
     auto later = [self] {
-        QTimer::singleShot(0, self, [self] {
-            if (self)
-                self->rebuild();
-        });
+        if (self)
+            self->rebuildSoon();
     };
     connect(choose, &QPushButton::clicked, this, [self, later] {
         if (self) {
@@ -623,7 +608,7 @@ QWidget* LatheToolEditor::numberField(const QString& key, const QString& title, 
     auto* row = new QHBoxLayout;
     auto* edit = new QLineEdit(fieldText(m_model, key), box);
     edit->setObjectName(QStringLiteral("field_") + key);
-    edit->setFont(mono(13));
+    edit->setFont(ui::monoFont(13));
     edit->setLayoutDirection(Qt::LeftToRight);
     row->addWidget(edit, 1);
     row->addWidget(label(unit, 12, false, box));
@@ -655,10 +640,7 @@ QWidget* LatheToolEditor::numberField(const QString& key, const QString& title, 
         else
             self->commitValue(key, c);
         edit->setText(qs(tooling::formatMm(c)));
-        QTimer::singleShot(0, self, [self] {
-            if (self)
-                self->rebuild();
-        });
+        self->rebuildSoon();
     });
     return box;
 }
@@ -702,10 +684,8 @@ QWidget* LatheToolEditor::buildGeometry()
     columns->addLayout(v, 5);
     QPointer<LatheToolEditor> self = this;
     auto later = [self] {
-        QTimer::singleShot(0, self, [self] {
-            if (self)
-                self->rebuild();
-        });
+        if (self)
+            self->rebuildSoon();
     };
     auto combo = [&](const QString& title, const std::vector<std::pair<double, QString>>& values,
                      double current, std::function<void(double)> set) {
@@ -762,10 +742,20 @@ QWidget* LatheToolEditor::buildGeometry()
     };
     const QString dia = text("lathe.ts_diameterCaps");
     const QString len = text("lathe.ts_usefulLength");
+    // The sizes and the point angle most of the kinds ask for, each kind with its own limits.
+    auto diameter = [&](const QString& caption, double min, double max) {
+        v->addWidget(numberField(QStringLiteral("diameter"), caption, QStringLiteral("Ø mm"), min, max, 0));
+    };
+    auto usefulLength = [&](double min, double max) {
+        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), min, max, 0));
+    };
+    auto pointAngle = [&](std::initializer_list<int> choices) {
+        combo(text("lathe.ts_pointAngle"), angles(choices), m_model.pointAngle(),
+              [self](double a) { self->m_model.setPointAngle(a); });
+    };
     switch (m_model.section()) {
     case S::centreDrill: {
-        v->addWidget(numberField(QStringLiteral("diameter"), text("lathe.ts_drillDiamD1"),
-                                 QStringLiteral("Ø mm"), 1, 10, 0));
+        diameter(text("lathe.ts_drillDiamD1"), 1, 10);
         auto* body
             = label(core::tr(QStringLiteral("lathe.ts_centerDrillBody"),
                              {{QStringLiteral("v1"), qs(tooling::formatMm(m_model.diameter() * 2.5))}}),
@@ -775,33 +765,30 @@ QWidget* LatheToolEditor::buildGeometry()
         break;
     }
     case S::twistDrill:
-        combo(text("lathe.ts_pointAngle"), angles({90, 118, 135}), m_model.pointAngle(),
-              [self](double a) { self->m_model.setPointAngle(a); });
-        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 1, 30, 0));
-        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 5, 300, 0));
+        pointAngle({90, 118, 135});
+        diameter(dia, 1, 30);
+        usefulLength(5, 300);
         break;
     case S::reamer:
-        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 3, 20, 0));
-        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 10, 200, 0));
+        diameter(dia, 3, 20);
+        usefulLength(10, 200);
         break;
     case S::boringHead:
         v->addWidget(buildInsertPreview(box));
-        v->addWidget(numberField(QStringLiteral("diameter"), text("lathe.ts_headDiam"),
-                                 QStringLiteral("Ø mm"), 6, 100, 0));
+        diameter(text("lathe.ts_headDiam"), 6, 100);
         hint("lathe.ts_headDiamHint");
-        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 3, 200, 0));
+        usefulLength(3, 200);
         hint("lathe.ts_insertPenetrationHint");
         chips({0.2, 0.4, 0.8, 1.2});
         break;
     case S::chamferMill:
-        combo(text("lathe.ts_pointAngle"), angles({60, 90, 120}), m_model.pointAngle(),
-              [self](double a) { self->m_model.setPointAngle(a); });
-        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 3, 20, 0));
-        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 5, 20, 0));
+        pointAngle({60, 90, 120});
+        diameter(dia, 3, 20);
+        usefulLength(5, 20);
         break;
     case S::parabolicMill:
-        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 2, 32, 0));
-        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 2, 200, 0));
+        diameter(dia, 2, 32);
+        usefulLength(2, 200);
         v->addWidget(numberField(QStringLiteral("parabolicTipRadius"), text("lathe.ts_parabTipRadius"),
                                  QStringLiteral("r mm"), 0.05, 12, 0));
         v->addWidget(numberField(QStringLiteral("parabolicSegmentRadius"), text("lathe.ts_parabSegRadius"),
@@ -810,8 +797,8 @@ QWidget* LatheToolEditor::buildGeometry()
     case S::endMill:
         combo(text("lathe.ts_typeCaps"), {{0, text("lathe.ts_flatEnd")}, {1, text("lathe.ts_ballNose")}},
               m_model.ballNose() ? 1 : 0, [self](double b) { self->m_model.setBallNose(b > 0.5); });
-        v->addWidget(numberField(QStringLiteral("diameter"), dia, QStringLiteral("Ø mm"), 1, 30, 0));
-        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 5, 300, 0));
+        diameter(dia, 1, 30);
+        usefulLength(5, 300);
         break;
     case S::tap: {
         std::vector<std::pair<double, QString>> taps;
@@ -820,7 +807,7 @@ QWidget* LatheToolEditor::buildGeometry()
                                                + QStringLiteral(" × ") + shortDecimal(row.pitch));
         combo(text("lathe.ts_threadCaps"), taps, m_model.diameter(),
               [self](double d) { self->m_model.chooseTap(d); });
-        v->addWidget(numberField(QStringLiteral("usefulLength"), len, QStringLiteral("mm"), 5, 150, 0));
+        usefulLength(5, 150);
         break;
     }
     case S::threadTool: {
@@ -847,7 +834,7 @@ QWidget* LatheToolEditor::buildGeometry()
                 + QStringLiteral(" mm");
         auto* l = label(line, 12, false, box);
         l->setObjectName(QStringLiteral("threadLine"));
-        l->setFont(mono(12));
+        l->setFont(ui::monoFont(12));
         v->addWidget(l);
         break;
     }

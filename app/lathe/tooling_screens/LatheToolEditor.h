@@ -48,6 +48,8 @@ protected:
 
 private:
     void rebuild();
+    // Rebuilds from the event loop, once the click or edit being handled is done.
+    void rebuildSoon();
     QWidget* buildHolderPicker(bool dark);
     QWidget* buildToolPicker(bool dark);
     QWidget* buildStickOut();

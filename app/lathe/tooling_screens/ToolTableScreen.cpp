@@ -11,12 +11,13 @@
 #include "app/lathe/tooling_screens/ToolingTexts.h"
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "app/ui/widgets/PixelFonts.h"
 #include "app/ui/widgets/PlainScrollArea.h"
+#include "app/ui/widgets/QueuedOnce.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +25,6 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,31 +40,12 @@ QString fixed3(double v) { return qs(core::formatFixed(v, 3)); }
 
 QString typeLabel(ToolType type) { return core::tr(QStringLiteral("lathe.") + qs(toolTypeLabelKey(type))); }
 
-QLabel* label(const QString& s, int px, bool bold, QWidget* parent)
-{
-    auto* l = new QLabel(s, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
-    return l;
-}
-
 // Wrapped lines take their side from the page, not from the words: a Latin
 // name in an Arabic page still starts on the right.
 Qt::Alignment leading(const QWidget* page)
 {
     return (page->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
            | Qt::AlignVCenter;
-}
-
-QFont mono(int px, bool bold = false)
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
 }
 
 QToolButton* iconButton(const QString& glyph, const QString& tip, const QString& name, QWidget* parent)
@@ -119,13 +100,8 @@ ToolTableScreen::ToolTableScreen(LatheState& state, QWidget* parent) : QWidget(p
 
     QPointer<ToolTableScreen> self = this;
     auto queue = [self] {
-        if (!self || self->m_rebuildQueued)
-            return;
-        self->m_rebuildQueued = true;
-        QTimer::singleShot(0, self, [self] {
-            if (self)
-                self->rebuild();
-        });
+        if (self)
+            ui::queueOnce(self, self->m_rebuildQueued, [screen = self.data()] { screen->rebuild(); });
     };
     // The machine's state changes with every step of a running program: only
     // what the rows show rebuilds them.
@@ -145,10 +121,7 @@ void ToolTableScreen::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LayoutDirectionChange)
-        QTimer::singleShot(0, this, [self = QPointer<ToolTableScreen>(this)] {
-            if (self)
-                self->rebuild();
-        });
+        ui::runSoon(this, [this] { rebuild(); });
 }
 
 int ToolTableScreen::positionCount() const
@@ -257,7 +230,7 @@ QWidget* ToolTableScreen::buildRow(int position, const LatheTool* tool, bool dar
     row->setStyleSheet(style + QStringLiteral(" }"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(6, 4, 6, 4);
-    auto* badge = label(positionLabel(position), 12, true, row);
+    auto* badge = ui::pixelLabel(positionLabel(position), 12, true, row);
     badge->setObjectName(QStringLiteral("positionBadge"));
     badge->setFixedSize(42, 42);
     badge->setAlignment(Qt::AlignCenter);
@@ -284,13 +257,14 @@ QWidget* ToolTableScreen::buildRow(int position, const LatheTool* tool, bool dar
     h->addWidget(picture);
     auto* texts = new QVBoxLayout;
     if (!tool) {
-        auto* empty = label(text("lathe.toolTable_emptySlot"), 13, false, row);
+        auto* empty = ui::pixelLabel(text("lathe.toolTable_emptySlot"), 13, false, row);
         QFont f = empty->font();
         f.setItalic(true);
         empty->setFont(f);
         texts->addWidget(empty);
     } else {
-        auto* name = label(tool->name.empty() ? typeLabel(tool->type) : qs(tool->name), 13, true, row);
+        auto* name
+            = ui::pixelLabel(tool->name.empty() ? typeLabel(tool->type) : qs(tool->name), 13, true, row);
         name->setObjectName(QStringLiteral("toolName"));
         // The whole name, on two lines if need be, above the row's buttons.
         name->setWordWrap(true);
@@ -303,7 +277,7 @@ QWidget* ToolTableScreen::buildRow(int position, const LatheTool* tool, bool dar
     if (tool) {
         auto* under = new QHBoxLayout;
         under->setSpacing(2);
-        auto* kind = label(typeLabel(tool->type), 11, false, row);
+        auto* kind = ui::pixelLabel(typeLabel(tool->type), 11, false, row);
         kind->setObjectName(QStringLiteral("toolKind"));
         kind->setWordWrap(true);
         kind->setAlignment(leading(this));
@@ -326,7 +300,7 @@ QWidget* ToolTableScreen::buildRow(int position, const LatheTool* tool, bool dar
         under->addWidget(edit);
     }
     if (current) {
-        auto* dot = label(QStringLiteral("●"), 10, false, row);
+        auto* dot = ui::pixelLabel(QStringLiteral("●"), 10, false, row);
         dot->setStyleSheet(QStringLiteral("color: %1;").arg(currentBlue));
         h->addWidget(dot);
     }
@@ -365,13 +339,14 @@ QWidget* ToolTableScreen::buildTouchOff(const LatheTool& rowTool, bool)
     picture->setPixmap(toolPicture(tool, 60, latheText(), devicePixelRatioF(), 1.0, ui::isDarkView(this)));
     head->addWidget(picture);
     auto* names = new QVBoxLayout;
-    auto* big = label(positionLabel(number), 22, true, box);
-    big->setFont(mono(22, true));
+    auto* big = ui::pixelLabel(positionLabel(number), 22, true, box);
+    big->setFont(ui::monoFont(22, true));
     names->addWidget(big);
-    names->addWidget(label(tool.name.empty() ? typeLabel(tool.type) : qs(tool.name), 12, false, box));
+    names->addWidget(
+        ui::pixelLabel(tool.name.empty() ? typeLabel(tool.type) : qs(tool.name), 12, false, box));
     head->addLayout(names, 1);
     if (number == m_state.toolTable.activeToolNumber()) {
-        head->addWidget(label(text("account.prem_attivo"), 11, true, box));
+        head->addWidget(ui::pixelLabel(text("account.prem_attivo"), 11, true, box));
     } else {
         auto* select = new QPushButton(text("lathe.cadcam_toolSelect"), box);
         select->setObjectName(QStringLiteral("selectTool"));
@@ -379,8 +354,8 @@ QWidget* ToolTableScreen::buildTouchOff(const LatheTool& rowTool, bool)
         head->addWidget(select);
     }
     v->addLayout(head);
-    v->addWidget(label(QStringLiteral("⌖ ") + text("lathe.tt_presetTitle"), 14, true, box));
-    auto* intro = label(text("lathe.tt_presetIntro"), 12, false, box);
+    v->addWidget(ui::pixelLabel(QStringLiteral("⌖ ") + text("lathe.tt_presetTitle"), 14, true, box));
+    auto* intro = ui::pixelLabel(text("lathe.tt_presetIntro"), 12, false, box);
     intro->setWordWrap(true);
     v->addWidget(intro);
 
@@ -392,10 +367,11 @@ QWidget* ToolTableScreen::buildTouchOff(const LatheTool& rowTool, bool)
                              .arg(QChar(axis))
                              .arg(measured ? kSuccess.name() : QStringLiteral("rgba(128,128,128,0.5)")));
         auto* sv = new QVBoxLayout(s);
-        sv->addWidget(label(QString(QChar(axis)) + QStringLiteral("  ") + text(titleKey), 13, true, s));
+        sv->addWidget(
+            ui::pixelLabel(QString(QChar(axis)) + QStringLiteral("  ") + text(titleKey), 13, true, s));
         const char* steps = axis == 'Y' ? (reference ? "lathe.tt_yStepsTwoTouch" : "lathe.tt_yStepsKnown")
                                         : (reference ? knownSteps : droSteps);
-        auto* how = label(text(steps), 11, false, s);
+        auto* how = ui::pixelLabel(text(steps), 11, false, s);
         how->setWordWrap(true);
         // The step's picture beside its instructions.
         auto* beside = new QHBoxLayout;
@@ -414,7 +390,7 @@ QWidget* ToolTableScreen::buildTouchOff(const LatheTool& rowTool, bool)
         = [&](QVBoxLayout* sv, char axis, const QString& caption, const QString& value, const char* pattern,
               const QString& hint, bool measured, const char* measureKey, void (ToolTableScreen::*action)()) {
               // The caption on a line of its own, so that the narrow side page keeps the field.
-              auto* title = label(caption, 12, false, box);
+              auto* title = ui::pixelLabel(caption, 12, false, box);
               title->setWordWrap(true);
               sv->addWidget(title);
               auto* row = new QHBoxLayout;
@@ -428,7 +404,7 @@ QWidget* ToolTableScreen::buildTouchOff(const LatheTool& rowTool, bool)
               edit->setValidator(
                   new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern)), edit));
               row->addWidget(edit);
-              row->addWidget(label(QStringLiteral("mm"), 12, false, box));
+              row->addWidget(ui::pixelLabel(QStringLiteral("mm"), 12, false, box));
               auto* go = new QPushButton(measured ? QStringLiteral("✓ ") + text("lathe.tt_measured")
                                                   : QStringLiteral("⌖ ") + text(measureKey),
                                          box);
@@ -445,19 +421,20 @@ QWidget* ToolTableScreen::buildTouchOff(const LatheTool& rowTool, bool)
           &ToolTableScreen::measureX);
     if (!reference)
         if (const auto preview = tooling::touchOffPreviewX(m_view.xInput.toStdString(), diametral))
-            xs->addWidget(label(qs(*preview), 11, false, box));
+            xs->addWidget(ui::pixelLabel(qs(*preview), 11, false, box));
     auto* zs = step('Z', "lathe.tt_measureZ", "lathe.tt_zStepsKnown", "lathe.tt_zStepsDro", m_view.zMeasured);
     input(zs, 'Z', reference ? text("lathe.tt_knownZ") : QStringLiteral("Z (DRO):"), m_view.zInput,
           "[-0-9.,]*", QStringLiteral("0.000"), m_view.zMeasured, "lathe.tt_measureZCaps",
           &ToolTableScreen::measureZ);
     if (!reference)
         if (const auto preview = tooling::touchOffPreviewZ(m_view.zInput.toStdString()))
-            zs->addWidget(label(qs(*preview), 11, false, box));
+            zs->addWidget(ui::pixelLabel(qs(*preview), 11, false, box));
     auto* ys = step('Y', "lathe.tt_measureY", "", "", m_view.yMeasured);
     if (reference) {
         auto* row = new QHBoxLayout;
         if (m_view.firstYTouch) {
-            row->addWidget(label(QStringLiteral("Y₁ = ") + fixed3(*m_view.firstYTouch), 12, false, box));
+            row->addWidget(
+                ui::pixelLabel(QStringLiteral("Y₁ = ") + fixed3(*m_view.firstYTouch), 12, false, box));
             auto* undo = iconButton(QStringLiteral("↶"), text("lathe.tt_undoTouch1"),
                                     QStringLiteral("undoTouch1"), box);
             connect(undo, &QToolButton::clicked, this, &ToolTableScreen::undoFirstTouchY);
@@ -482,7 +459,7 @@ QWidget* ToolTableScreen::buildTouchOff(const LatheTool& rowTool, bool)
               m_view.yMeasured, "lathe.tt_measureYCaps", &ToolTableScreen::measureY);
     }
 
-    v->addWidget(label(text("lathe.tt_currentOffsets"), 12, true, box));
+    v->addWidget(ui::pixelLabel(text("lathe.tt_currentOffsets"), 12, true, box));
     auto* chips = new QHBoxLayout;
     const std::pair<QString, QString> values[]
         = {{QStringLiteral("X"), fixed3(tool.baseGeometryX + tool.offsetX)},
@@ -490,9 +467,9 @@ QWidget* ToolTableScreen::buildTouchOff(const LatheTool& rowTool, bool)
            {QStringLiteral("R"), fixed3(tool.noseRadius)},
            {QStringLiteral("TIP"), QString::number(static_cast<int>(tool.tip))}};
     for (const auto& [name, value] : values) {
-        auto* chip = label(name + QStringLiteral("  ") + value, 12, true, box);
+        auto* chip = ui::pixelLabel(name + QStringLiteral("  ") + value, 12, true, box);
         chip->setObjectName(QStringLiteral("offsetChip") + name);
-        chip->setFont(mono(12, true));
+        chip->setFont(ui::monoFont(12, true));
         chip->setStyleSheet(
             QStringLiteral("QLabel { border: 1px solid rgba(128,128,128,0.5); border-radius: 4px;"
                            " padding: 4px; }"));
@@ -573,10 +550,10 @@ void ToolTableScreen::deleteTool(int position)
     dialog->setObjectName(QStringLiteral("deleteToolDialog"));
     dialog->setWindowTitle(text("lathe.toolTable_deleteTitle"));
     auto* v = new QVBoxLayout(dialog);
-    v->addWidget(label(text("lathe.toolTable_deleteTitle"), 16, true, dialog));
-    auto* message = label(core::tr(QStringLiteral("lathe.toolTable_deleteConfirm"),
-                                   {{QStringLiteral("label"), positionLabel(position)}}),
-                          13, false, dialog);
+    v->addWidget(ui::pixelLabel(text("lathe.toolTable_deleteTitle"), 16, true, dialog));
+    auto* message = ui::pixelLabel(core::tr(QStringLiteral("lathe.toolTable_deleteConfirm"),
+                                            {{QStringLiteral("label"), positionLabel(position)}}),
+                                   13, false, dialog);
     message->setWordWrap(true);
     v->addWidget(message);
     auto* buttons = new QDialogButtonBox(dialog);
@@ -755,15 +732,15 @@ void ToolTableScreen::showResult(char axis, int number)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("touchOffResult"));
     auto* v = new QVBoxLayout(dialog);
-    v->addWidget(label(
+    v->addWidget(ui::pixelLabel(
         QStringLiteral("✓ ")
             + core::tr(QStringLiteral("lathe.tt_zeroDone"), {{QStringLiteral("axis"), QString(QChar(axis))}}),
         15, true, dialog));
-    auto* body = label(positionLabel(number) + QStringLiteral(" — ") + line + QStringLiteral("\n")
-                           + text("lathe.tt_offsetSaved"),
-                       13, false, dialog);
+    auto* body = ui::pixelLabel(positionLabel(number) + QStringLiteral(" — ") + line + QStringLiteral("\n")
+                                    + text("lathe.tt_offsetSaved"),
+                                13, false, dialog);
     body->setObjectName(QStringLiteral("resultText"));
-    body->setFont(mono(13));
+    body->setFont(ui::monoFont(13, false));
     v->addWidget(body);
     auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
     connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);

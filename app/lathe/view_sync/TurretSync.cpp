@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "app/cnc/view_sync/ScriptText.h"
+#include "app/core/base/EnumTable.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/view_settings/ViewSettings.h"
 #include "app/lathe/view_sync/LatheViewSync.h"
@@ -47,26 +49,26 @@ private:
     std::string m_text;
 };
 
+// The holder's family as the page's turret script names it, in the holder
+// types' order: the front holders, the wedge and an empty station alike.
+constexpr core::EnumName<HolderType> kHolderTags[] = {
+    {HolderType::frontaleEsterno, "F"},
+    {HolderType::frontaleEsternoL, "F"},
+    {HolderType::frontaleInterno, "Frontale"},
+    {HolderType::frontaleInternoMotorizzato, "FrontaleMotor"},
+    {HolderType::cuneo, "F"},
+    {HolderType::mandrinetto, "Live"},
+    {HolderType::vuoto, "F"},
+    {HolderType::esternoRadiale, "RAD"},
+};
+static_assert(core::rowsInEnumOrder(kHolderTags, &core::EnumName<HolderType>::value));
+static_assert(std::size(kHolderTags) == kHolderTypeCount);
+
 }  // namespace
 
 std::string_view holderTag(HolderType type)
 {
-    switch (type) {
-    case HolderType::frontaleEsterno:
-    case HolderType::frontaleEsternoL:
-    case HolderType::cuneo:
-    case HolderType::vuoto:
-        return "F";
-    case HolderType::esternoRadiale:
-        return "RAD";
-    case HolderType::frontaleInterno:
-        return "Frontale";
-    case HolderType::frontaleInternoMotorizzato:
-        return "FrontaleMotor";
-    case HolderType::mandrinetto:
-        return "Live";
-    }
-    return "F";
+    return core::nameIn(kHolderTags, type, HolderType::frontaleEsterno);
 }
 
 std::string channelHolderKey(const LatheTool& tool, int channel)

@@ -25,6 +25,7 @@ std::vector<PostDrillTool> postDrillTools(const Turret& turret)
 std::string resolvePostDialect(const std::optional<std::string>& brandName, EngineDialect dialect)
 {
     (void)brandName;
+    // The post-processor knows the dialects by the names they are stored under.
     return std::string(valueName(dialect));
 }
 

@@ -3,6 +3,7 @@
 #include "app/core/base/NumberText.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace dorvilex::lathe::workspace {
 
@@ -32,36 +33,36 @@ std::optional<double> readReal(const QString& text)
 const std::vector<CamPostField>& camPostFields()
 {
     static const std::vector<CamPostField> fields{
-        {"programNumber", "lathe.cad_programNumber", K::text},
+        {"programNumber", "lathe.cad_programNumber", K::text, "0001"},
         {"rawD", "lathe.cads_postRawD", K::real},
         {"rawL", "lathe.cads_postRawL", K::real},
         {"bore", "lathe.cads_postBore", K::real},
         {"bore2", "lathe.cads_postBore2", K::real},
-        {"tRough", "lathe.cad_tRough", K::whole},
-        {"fRough", "lathe.cad_fRough", K::real},
-        {"sRough", "lathe.cad_sRough", K::whole},
-        {"passDepth", "lathe.cad_passDepth", K::real},
-        {"tFinish", "lathe.cad_tFinish", K::whole},
-        {"fFinish", "lathe.cad_fFinish", K::real},
-        {"sFinish", "lathe.cad_sFinish", K::whole},
-        {"tThread", "lathe.cad_tThreading", K::whole},
-        {"sThread", "S (RPM, G97)", K::whole},
-        {"tBoreRough", "lathe.cad_tBoreRough", K::whole},
-        {"fBoreRough", "lathe.cad_fRough", K::real},
-        {"sBoreRough", "lathe.cad_sRough", K::whole},
-        {"internalPassDepth", "lathe.cad_internalPassDepth", K::real},
-        {"tBoreFinish", "lathe.cad_tBoreFinish", K::whole},
-        {"fBoreFinish", "lathe.cad_fFinish", K::real},
-        {"sBoreFinish", "lathe.cad_sFinish", K::whole},
-        {"tRadialDrill", "lathe.cad_tRadialDrill", K::whole},
-        {"tRadialTap", "lathe.cad_tRadialTap", K::whole},
-        {"holeRpm", "lathe.cad_radialRpm", K::whole},
-        {"holeFeed", "lathe.cad_radialFeed", K::real},
-        {"tRadialMill", "lathe.cad_tRadialMill", K::whole},
-        {"slotRpm", "lathe.cad_radialRpm", K::whole},
-        {"slotFeed", "lathe.cad_radialFeed", K::real},
-        {"slotPass", "lathe.cad_slotPass", K::real},
-        {"subPickupZ", "lathe.cad_subPickupZ", K::real},
+        {"tRough", "lathe.cad_tRough", K::whole, "1"},
+        {"fRough", "lathe.cad_fRough", K::real, "0.25"},
+        {"sRough", "lathe.cad_sRough", K::whole, "200"},
+        {"passDepth", "lathe.cad_passDepth", K::real, "2.0"},
+        {"tFinish", "lathe.cad_tFinish", K::whole, "2"},
+        {"fFinish", "lathe.cad_fFinish", K::real, "0.10"},
+        {"sFinish", "lathe.cad_sFinish", K::whole, "250"},
+        {"tThread", "lathe.cad_tThreading", K::whole, "3"},
+        {"sThread", "S (RPM, G97)", K::whole, "600"},
+        {"tBoreRough", "lathe.cad_tBoreRough", K::whole, "11"},
+        {"fBoreRough", "lathe.cad_fRough", K::real, "0.15"},
+        {"sBoreRough", "lathe.cad_sRough", K::whole, "150"},
+        {"internalPassDepth", "lathe.cad_internalPassDepth", K::real, "1.5"},
+        {"tBoreFinish", "lathe.cad_tBoreFinish", K::whole, "12"},
+        {"fBoreFinish", "lathe.cad_fFinish", K::real, "0.08"},
+        {"sBoreFinish", "lathe.cad_sFinish", K::whole, "200"},
+        {"tRadialDrill", "lathe.cad_tRadialDrill", K::whole, "10"},
+        {"tRadialTap", "lathe.cad_tRadialTap", K::whole, "0"},
+        {"holeRpm", "lathe.cad_radialRpm", K::whole, "2000"},
+        {"holeFeed", "lathe.cad_radialFeed", K::real, "60"},
+        {"tRadialMill", "lathe.cad_tRadialMill", K::whole, "12"},
+        {"slotRpm", "lathe.cad_radialRpm", K::whole, "3000"},
+        {"slotFeed", "lathe.cad_radialFeed", K::real, "80"},
+        {"slotPass", "lathe.cad_slotPass", K::real, "2"},
+        {"subPickupZ", "lathe.cad_subPickupZ", K::real, "5.0"},
     };
     return fields;
 }
@@ -78,38 +79,16 @@ std::string camProgramName(const QString& text)
 
 CamPostFieldTexts camPostFirstTexts(const CamPostDialogInputs& in)
 {
-    return {
-        {"programNumber", QStringLiteral("0001")},
+    CamPostFieldTexts texts{
         {"rawD", formatCompactNumber(in.maxDiameter)},
         {"rawL", formatCompactNumber(in.rawLength)},
         {"bore", formatCompactNumber(in.bore1)},
         {"bore2", formatCompactNumber(in.bore2)},
-        {"tRough", QStringLiteral("1")},
-        {"fRough", QStringLiteral("0.25")},
-        {"sRough", QStringLiteral("200")},
-        {"passDepth", QStringLiteral("2.0")},
-        {"tFinish", QStringLiteral("2")},
-        {"fFinish", QStringLiteral("0.10")},
-        {"sFinish", QStringLiteral("250")},
-        {"tThread", QStringLiteral("3")},
-        {"sThread", QStringLiteral("600")},
-        {"tBoreRough", QStringLiteral("11")},
-        {"fBoreRough", QStringLiteral("0.15")},
-        {"sBoreRough", QStringLiteral("150")},
-        {"internalPassDepth", QStringLiteral("1.5")},
-        {"tBoreFinish", QStringLiteral("12")},
-        {"fBoreFinish", QStringLiteral("0.08")},
-        {"sBoreFinish", QStringLiteral("200")},
-        {"tRadialDrill", QStringLiteral("10")},
-        {"tRadialTap", QStringLiteral("0")},
-        {"holeRpm", QStringLiteral("2000")},
-        {"holeFeed", QStringLiteral("60")},
-        {"tRadialMill", QStringLiteral("12")},
-        {"slotRpm", QStringLiteral("3000")},
-        {"slotFeed", QStringLiteral("80")},
-        {"slotPass", QStringLiteral("2")},
-        {"subPickupZ", QStringLiteral("5.0")},
     };
+    for (const CamPostField& f : camPostFields())
+        if (f.firstText)
+            texts.emplace(f.id, QString::fromUtf8(f.firstText));
+    return texts;
 }
 
 CamPostSettings camPostSettingsFrom(const CamPostFieldTexts& texts, bool channel2Choice,
@@ -119,30 +98,40 @@ CamPostSettings camPostSettingsFrom(const CamPostFieldTexts& texts, bool channel
         const auto it = texts.find(id);
         return it == texts.end() ? QString() : it->second;
     };
+    // A text that does not read gives the field's first text; the stock's
+    // sizes, which have none, the value given.
+    const auto first = [](const char* id) {
+        for (const CamPostField& f : camPostFields())
+            if (f.firstText && std::strcmp(f.id, id) == 0)
+                return QString::fromUtf8(f.firstText);
+        return QString();
+    };
     const auto whole
-        = [&text](const char* id, int fallback) { return readWhole(text(id)).value_or(fallback); };
+        = [&](const char* id) { return readWhole(text(id)).value_or(readWhole(first(id)).value_or(0)); };
     const auto real
+        = [&](const char* id) { return readReal(text(id)).value_or(readReal(first(id)).value_or(0.0)); };
+    const auto realOr
         = [&text](const char* id, double fallback) { return readReal(text(id)).value_or(fallback); };
 
     CamPostSettings s;
     s.programName = camProgramName(text("programNumber"));
-    s.rawDiameter = real("rawD", in.maxDiameter);
-    s.rawLength = real("rawL", in.rawLength);
-    s.bore1 = real("bore", 0.0);
+    s.rawDiameter = realOr("rawD", in.maxDiameter);
+    s.rawLength = realOr("rawL", in.rawLength);
+    s.bore1 = realOr("bore", 0.0);
     s.channel2Enabled = channel2Choice && in.hasChannel2;
-    s.bore2 = s.channel2Enabled ? real("bore2", 0.0) : 0.0;
-    s.subPickupZ = real("subPickupZ", 5.0);
+    s.bore2 = s.channel2Enabled ? realOr("bore2", 0.0) : 0.0;
+    s.subPickupZ = real("subPickupZ");
 
     lathe_cam::LatheCamOptions& o = s.camOptions;
-    o.roughTool = whole("tRough", 1);
-    o.roughFeed = real("fRough", 0.25);
-    o.roughSpeed = whole("sRough", 200);
-    o.depthOfCut = real("passDepth", 2.0);
-    o.finishTool = whole("tFinish", 2);
-    o.finishFeed = real("fFinish", 0.1);
-    o.finishSpeed = whole("sFinish", 250);
-    o.threadTool = whole("tThread", 3);
-    o.threadRpm = whole("sThread", 600);
+    o.roughTool = whole("tRough");
+    o.roughFeed = real("fRough");
+    o.roughSpeed = whole("sRough");
+    o.depthOfCut = real("passDepth");
+    o.finishTool = whole("tFinish");
+    o.finishFeed = real("fFinish");
+    o.finishSpeed = whole("sFinish");
+    o.threadTool = whole("tThread");
+    o.threadRpm = whole("sThread");
     // Fixed for this dialog: the work offset and the bar's drilling and boring.
     o.workOffset = 54;
     o.drillTool = 10;
@@ -152,23 +141,23 @@ CamPostSettings camPostSettingsFrom(const CamPostFieldTexts& texts, bool channel
     o.boringSpeed = 150;
 
     InternalTurningSettings& i = s.internal;
-    i.roughTool = whole("tBoreRough", 11);
-    i.roughFeed = real("fBoreRough", 0.15);
-    i.roughSpeed = whole("sBoreRough", 150);
-    i.passDepth = real("internalPassDepth", 1.5);
-    i.finishTool = whole("tBoreFinish", 12);
-    i.finishFeed = real("fBoreFinish", 0.08);
-    i.finishSpeed = whole("sBoreFinish", 200);
+    i.roughTool = whole("tBoreRough");
+    i.roughFeed = real("fBoreRough");
+    i.roughSpeed = whole("sBoreRough");
+    i.passDepth = real("internalPassDepth");
+    i.finishTool = whole("tBoreFinish");
+    i.finishFeed = real("fBoreFinish");
+    i.finishSpeed = whole("sBoreFinish");
     o.internalFinishTool = i.finishTool;
 
-    s.radialHoles.drillTool = whole("tRadialDrill", 10);
-    s.radialHoles.tapTool = whole("tRadialTap", 0);
-    s.radialHoles.liveToolRpm = whole("holeRpm", 2000);
-    s.radialHoles.feed = real("holeFeed", 60.0);
-    s.radialSlots.millTool = whole("tRadialMill", 12);
-    s.radialSlots.liveToolRpm = whole("slotRpm", 3000);
-    s.radialSlots.feed = real("slotFeed", 80.0);
-    s.radialSlots.depthPerPass = real("slotPass", 2.0);
+    s.radialHoles.drillTool = whole("tRadialDrill");
+    s.radialHoles.tapTool = whole("tRadialTap");
+    s.radialHoles.liveToolRpm = whole("holeRpm");
+    s.radialHoles.feed = real("holeFeed");
+    s.radialSlots.millTool = whole("tRadialMill");
+    s.radialSlots.liveToolRpm = whole("slotRpm");
+    s.radialSlots.feed = real("slotFeed");
+    s.radialSlots.depthPerPass = real("slotPass");
     return s;
 }
 

@@ -35,6 +35,9 @@ struct CamPostField {
     const char* id;
     const char* labelKey;  // a translation key, or the label itself where it has none
     CamPostFieldKind kind;
+    // The text the dialog opens with, which is also the value of a text that
+    // does not read; none for the stock's sizes, which come from the job.
+    const char* firstText = nullptr;
 };
 
 // Every field in the dialog's order, hidden sections included.

@@ -1,5 +1,6 @@
 #include "app/lathe/workspace/TornioLauncher.h"
 
+#include "app/core/base/EnumTable.h"
 #include "app/core/base/Log.h"
 #include "app/core/base/NumberText.h"
 #include "app/lathe/machine/LatheAlarm.h"
@@ -31,6 +32,13 @@ std::string trim(const std::string& s)
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
+// The controls with a demonstration program of their own.
+constexpr core::EnumName<EngineDialect> kDemoAssets[] = {
+    {EngineDialect::siemens, "assets/gcode_examples/demo_siemens_lathe.mpf"},
+    {EngineDialect::okuma, "assets/gcode_examples/demo_okuma_lathe.min"},
+    {EngineDialect::heidenhain, "assets/gcode_examples/demo_heidenhain_lathe.nc"},
+};
+
 }  // namespace
 
 std::string LatheControlTarget::modelName() const
@@ -47,17 +55,9 @@ std::string LatheControlTarget::modelName() const
 
 std::string demoAssetFor(EngineDialect dialect)
 {
-    switch (dialect) {
-    case EngineDialect::siemens:
-        return "assets/gcode_examples/demo_siemens_lathe.mpf";
-    case EngineDialect::okuma:
-        return "assets/gcode_examples/demo_okuma_lathe.min";
-    case EngineDialect::heidenhain:
-        return "assets/gcode_examples/demo_heidenhain_lathe.nc";
-    case EngineDialect::fanuc:
-    case EngineDialect::pal:
-        break;
-    }
+    for (const core::EnumName<EngineDialect>& row : kDemoAssets)
+        if (row.value == dialect)
+            return row.name;
     return {};
 }
 

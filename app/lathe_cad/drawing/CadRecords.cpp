@@ -24,38 +24,22 @@ constexpr std::array<std::string_view, 6> kLayerNames{"line", "arc", "circle", "
 constexpr std::array<std::string_view, 6> kLayerLabels{"lathe.cadt_line",   "lathe.cadt_arc",
                                                        "lathe.cadt_circle", "lathe.cadt_chamfer",
                                                        "lathe.cadt_groove", "lathe.cadt_thread"};
-
-template <typename E, std::size_t N>
-E enumByName(const std::array<std::string_view, N>& names, const std::string& name, E fallback)
-{
-    for (std::size_t i = 0; i < N; ++i)
-        if (names[i] == name)
-            return static_cast<E>(i);
-    return fallback;
-}
+// Blue for the plain lines, a colour each for the machining features.
+constexpr std::array<std::uint32_t, 6> kLayerColors{0xFF1565C0, 0xFF1565C0, 0xFF1565C0,
+                                                    0xFF6A1B9A, 0xFFE65100, 0xFF2E7D32};
 
 Json pointsJson(const std::vector<MachinePoint>& points)
 {
-    Json out = Json::array();
-    for (const MachinePoint& p : points)
-        out.push_back(Json{{"x", p.x}, {"y", p.z}});
-    return out;
+    return cad::pointsJson(points, &MachinePoint::x, &MachinePoint::z);
 }
 
 std::vector<MachinePoint> readPoints(const Json& json, const char* key)
 {
-    std::vector<MachinePoint> out;
-    const Json* list = json::optionalValue(json, key);
+    const Json* list = json::optionalList(json, key);
     if (!list)
-        return out;
-    if (!list->is_array())
-        throw json::ReadError(std::string("\"") + key + "\" is not a list");
-    for (const Json& p : *list) {
-        if (!p.is_object())
-            throw json::ReadError(std::string("\"") + key + "\" holds a point that is not a map");
-        out.push_back({json::requiredNumber(p, "x"), json::requiredNumber(p, "y")});
-    }
-    return out;
+        return {};
+    return cad::readPoints<MachinePoint>(*list,
+                                         std::string("\"") + key + "\" holds a point that is not a map");
 }
 
 std::uint32_t readColor(const Json& json, std::uint32_t fallback)
@@ -76,22 +60,7 @@ std::string_view elementTypeName(ElementType type) { return kElementNames[static
 std::string_view layerTypeName(CadLayerType type) { return kLayerNames[static_cast<std::size_t>(type)]; }
 std::string_view layerTypeLabelKey(CadLayerType type) { return kLayerLabels[static_cast<std::size_t>(type)]; }
 
-std::uint32_t defaultLayerColor(CadLayerType type)
-{
-    switch (type) {
-    case CadLayerType::chamfer:
-        return 0xFF6A1B9A;
-    case CadLayerType::groove:
-        return 0xFFE65100;
-    case CadLayerType::thread:
-        return 0xFF2E7D32;
-    case CadLayerType::line:
-    case CadLayerType::arc:
-    case CadLayerType::circle:
-        break;
-    }
-    return 0xFF1565C0;
-}
+std::uint32_t defaultLayerColor(CadLayerType type) { return kLayerColors[static_cast<std::size_t>(type)]; }
 
 std::vector<MachinePoint> arcMachinePointsFromAngles(const CadElement& arc, const LatheView& view)
 {
@@ -141,8 +110,8 @@ core::Result<CadElement> CadElement::fromJson(const Json& json)
 {
     return json::guarded<CadElement>("element", json, [&] {
         CadElement e;
-        e.type
-            = enumByName(kElementNames, json::optionalText(json, "type").value_or("line"), ElementType::line);
+        e.type = cad::enumNamed(kElementNames, json::optionalText(json, "type").value_or("line"),
+                                ElementType::line);
         e.mc = readPoints(json, "mc");
         e.color = readColor(json, 0xFF000000);
         e.strokeWidth = json::optionalNumber(json, "strokeWidth").value_or(2.0);
@@ -204,21 +173,13 @@ std::optional<MachinePoint> CadLayer::end() const
 Json CadLayer::toJson() const
 {
     Json out = Json::object();
-    out["id"] = id;
-    out["name"] = name;
-    out["type"] = std::string(layerTypeName(type));
-    out["mc"] = pointsJson(mc);
-    out["arcRadius"] = json::orNull(arcRadius);
-    out["arcClockwise"] = json::orNull(arcClockwise);
+    cad::writeLayerHead(out, *this, layerTypeName(type), pointsJson(mc));
     out["grooveDepth"] = json::orNull(grooveDepth);
     out["grooveWidth"] = json::orNull(grooveWidth);
     out["chamferSize"] = json::orNull(chamferSize);
     out["chamferAngle"] = json::orNull(chamferAngle);
     out["threadInfo"] = json::orNull(threadInfo);
-    out["isVisible"] = isVisible;
-    out["isLocked"] = isLocked;
-    out["color"] = color;
-    out["strokeWidth"] = strokeWidth;
+    cad::writeLayerLooks(out, *this);
     out["connectedStartId"] = json::orNull(connectedStartId);
     out["connectedEndId"] = json::orNull(connectedEndId);
     return out;
@@ -228,8 +189,8 @@ core::Result<CadLayer> CadLayer::fromJson(const Json& json, const Translate& tr)
 {
     return json::guarded<CadLayer>("layer", json, [&] {
         CadLayer l;
-        l.type
-            = enumByName(kLayerNames, json::optionalText(json, "type").value_or("line"), CadLayerType::line);
+        l.type = cad::enumNamed(kLayerNames, json::optionalText(json, "type").value_or("line"),
+                                CadLayerType::line);
         l.mc = readPoints(json, "mc");
         auto id = json::optionalText(json, "id");
         l.id = id ? std::move(*id) : generateLayerId();
@@ -242,10 +203,7 @@ core::Result<CadLayer> CadLayer::fromJson(const Json& json, const Translate& tr)
         l.chamferSize = json::optionalNumber(json, "chamferSize");
         l.chamferAngle = json::optionalNumber(json, "chamferAngle");
         l.threadInfo = json::optionalText(json, "threadInfo");
-        l.isVisible = json::optionalBool(json, "isVisible").value_or(true);
-        l.isLocked = json::optionalBool(json, "isLocked").value_or(false);
-        l.color = readColor(json, defaultLayerColor(l.type));
-        l.strokeWidth = json::optionalNumber(json, "strokeWidth").value_or(2.0);
+        cad::readLayerLooks(json, l, defaultLayerColor(l.type));
         l.connectedStartId = json::optionalText(json, "connectedStartId");
         l.connectedEndId = json::optionalText(json, "connectedEndId");
         return l;

@@ -83,22 +83,12 @@ std::uint32_t defaultLayerColor(CadLayerType type);
 // The key of the layer type's label ("lathe.cadt_line" …).
 std::string_view layerTypeLabelKey(CadLayerType type);
 
-struct CadLayer {
-    std::string id;
-    std::string name;
-    CadLayerType type = CadLayerType::line;
-    std::vector<MachinePoint> mc;
-    std::optional<double> arcRadius;
-    std::optional<bool> arcClockwise;
+struct CadLayer : cad::ProfileLayer<MachinePoint, CadLayerType> {
     std::optional<double> grooveDepth;
     std::optional<double> grooveWidth;
     std::optional<std::string> threadInfo;
     std::optional<double> chamferSize;
     std::optional<double> chamferAngle;
-    bool isVisible = true;
-    bool isLocked = false;
-    std::uint32_t color = 0xFF1565C0;
-    double strokeWidth = 2.0;
     std::optional<std::string> connectedStartId;
     std::optional<std::string> connectedEndId;
 

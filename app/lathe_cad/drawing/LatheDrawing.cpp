@@ -1,6 +1,7 @@
 #include "app/lathe_cad/drawing/LatheDrawing.h"
 
 #include "app/cnc/geometry/ArcPoints.h"
+#include "app/lathe_cad/drawing/CanvasBounds.h"
 #include "app/lathe_cad/drawing/SampleDrawing.h"
 
 #include <algorithm>
@@ -45,26 +46,13 @@ void setArcFromCanvas(CadElement& e, CanvasPoint c, CanvasPoint s, CanvasPoint e
         e.arcClockwise = canvasSweepIsClockwise(wrappedSweep(*e.arcStartAngle, *e.arcEndAngle));
 }
 
+static_assert(static_cast<int>(ElementType::thread) == static_cast<int>(CadLayerType::thread)
+                  && ElementType::freehand > ElementType::thread && ElementType::eraser > ElementType::thread,
+              "the element types begin with the layer types");
+
 std::optional<CadLayerType> layerTypeOf(ElementType type)
 {
-    switch (type) {
-    case ElementType::line:
-        return CadLayerType::line;
-    case ElementType::arc:
-        return CadLayerType::arc;
-    case ElementType::circle:
-        return CadLayerType::circle;
-    case ElementType::chamfer:
-        return CadLayerType::chamfer;
-    case ElementType::groove:
-        return CadLayerType::groove;
-    case ElementType::thread:
-        return CadLayerType::thread;
-    case ElementType::freehand:
-    case ElementType::eraser:
-        break;
-    }
-    return std::nullopt;
+    return cad::layerTypeOfElement(type, CadLayerType::thread);
 }
 
 ContourSegment lineSegment(MachinePoint a, MachinePoint b)
@@ -655,26 +643,14 @@ void LatheDrawing::clearAll()
 
 std::optional<LatheDrawing::Box> LatheDrawing::drawingBounds() const
 {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    Box box{inf, inf, -inf, -inf};
-    bool any = false;
-    const auto widen = [&](double x, double y) {
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x);
-        box.bottom = std::max(box.bottom, y);
-        any = true;
-    };
+    CanvasBounds box;
     for (const CadElement& e : elements) {
         for (const CanvasPoint& p : e.points)
-            widen(p.x, p.y);
-        if (e.arcCenter && e.arcRadius) {
-            const double r = *e.arcRadius * view.scaleX;
-            widen(e.arcCenter->x - r, e.arcCenter->y - r);
-            widen(e.arcCenter->x + r, e.arcCenter->y + r);
-        }
+            box.add(p.x, p.y);
+        if (e.arcCenter && e.arcRadius)
+            box.addCircle(*e.arcCenter, *e.arcRadius * view.scaleX);
     }
-    if (!any)
+    if (box.empty())
         return std::nullopt;
     return Box{box.left - 32, box.top - 32, box.right + 32, box.bottom + 32};
 }

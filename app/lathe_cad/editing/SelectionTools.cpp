@@ -1,3 +1,4 @@
+#include "app/lathe_cad/drawing/CanvasBounds.h"
 #include "app/lathe_cad/editing/HitTest.h"
 #include "app/lathe_cad/editing/LatheCadController.h"
 
@@ -28,29 +29,17 @@ std::optional<CanvasRect> LatheCadController::selectionBox() const
     std::vector<std::size_t> indices = m_drawing.selectedSet;
     if (indices.empty() && m_drawing.selectedIndex)
         indices = {*m_drawing.selectedIndex};
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    CanvasRect box{inf, inf, -inf, -inf};
-    bool any = false;
-    const auto widen = [&](double x, double y) {
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x);
-        box.bottom = std::max(box.bottom, y);
-        any = true;
-    };
+    CanvasBounds box;
     for (std::size_t i : indices) {
         if (i >= m_drawing.elements.size())
             continue;
         const CadElement& e = m_drawing.elements[i];
         for (const CanvasPoint& p : e.points)
-            widen(p.x, p.y);
-        if (e.arcCenter) {
-            const double r = e.arcRadius.value_or(0.0) * m_drawing.view.scaleX;
-            widen(e.arcCenter->x - r, e.arcCenter->y - r);
-            widen(e.arcCenter->x + r, e.arcCenter->y + r);
-        }
+            box.add(p.x, p.y);
+        if (e.arcCenter)
+            box.addCircle(*e.arcCenter, e.arcRadius.value_or(0.0) * m_drawing.view.scaleX);
     }
-    if (!any)
+    if (box.empty())
         return std::nullopt;
     return CanvasRect{box.left - 8, box.top - 8, box.right + 8, box.bottom + 8};
 }

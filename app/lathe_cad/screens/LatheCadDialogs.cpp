@@ -40,6 +40,8 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <variant>
+#include <vector>
 
 namespace dorvilex::lathe_cad {
 
@@ -56,6 +58,16 @@ QPushButton* addButton(QDialogButtonBox* box, const QString& text, QDialogButton
     QPushButton* b = box->addButton(text, role);
     b->setObjectName(QString::fromUtf8(name));
     return b;
+}
+
+// A row of buttons whose "cancel" rejects `dialog`; the caller adds the
+// button that goes on.
+QDialogButtonBox* cancelRow(QDialog* dialog, const QString& cancelText)
+{
+    auto* box = new QDialogButtonBox;
+    addButton(box, cancelText, QDialogButtonBox::RejectRole, "cancel");
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
 }
 
 QLineEdit* numberField(const QString& text, const char* name)
@@ -119,32 +131,59 @@ std::optional<double> readDecimal(const QString& text)
     return v;
 }
 
-void askRawStock(QWidget* parent, const core::Services& s, double diameter, double length,
-                 std::function<void(double, double)> done)
+namespace {
+
+// A length of a lengths form: its starting value, the field's name, and
+// its label's key and unit.
+struct LengthField {
+    double value;
+    const char* name;
+    const char* labelKey;
+    const char* unit;
+};
+
+// A form of lengths above zero: Apply hands them over in their order; while
+// one does not read or is zero or less, nothing happens and the dialog stays.
+void askLengths(QWidget* parent, const core::Services& s, const char* titleKey, const char* name,
+                const char* cancelKey, const std::vector<LengthField>& lengths,
+                std::function<void(const std::vector<double>&)> done)
 {
-    QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cadcam_rawTitle"), "rawStockDialog");
+    QDialog* dialog = makeCadDialog(parent, tx(s, titleKey), name);
     auto* form = new QFormLayout(dialog);
-    QLineEdit* d = numberField(fixed(diameter, 1), "rawDiameter");
-    QLineEdit* l = numberField(fixed(length, 1), "rawLength");
-    form->addRow(tx(s, "lathe.cadcam_rawDiamLabel") + QStringLiteral(" (Ø mm)"), d);
-    form->addRow(tx(s, "lathe.cadcam_rawLenLabel") + QStringLiteral(" (mm)"), l);
-    auto* box = new QDialogButtonBox;
-    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    std::vector<QLineEdit*> fields;
+    for (const LengthField& f : lengths) {
+        fields.push_back(numberField(fixed(f.value, 1), f.name));
+        form->addRow(tx(s, f.labelKey) + QStringLiteral(" (%1)").arg(QString::fromUtf8(f.unit)),
+                     fields.back());
+    }
+    auto* box = cancelRow(dialog, tx(s, cancelKey));
     QPushButton* apply
         = addButton(box, tx(s, "lathe.cadcam_btnApply"), QDialogButtonBox::AcceptRole, "apply");
     form->addRow(box);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(apply, &QPushButton::clicked, dialog, [dialog, d, l, done] {
-        const auto dv = readDecimal(d->text());
-        const auto lv = readDecimal(l->text());
-        // Not both finite and above zero: nothing happens, the dialog stays.
-        if (!dv || !lv || *dv <= 0 || *lv <= 0)
-            return;
+    QObject::connect(apply, &QPushButton::clicked, dialog, [dialog, fields, done] {
+        std::vector<double> values;
+        for (QLineEdit* f : fields) {
+            const auto v = readDecimal(f->text());
+            if (!v || *v <= 0)
+                return;
+            values.push_back(*v);
+        }
         dialog->accept();
-        done(*dv, *lv);
+        done(values);
     });
-    d->setFocus();
+    fields.front()->setFocus();
     dialog->open();
+}
+
+}  // namespace
+
+void askRawStock(QWidget* parent, const core::Services& s, double diameter, double length,
+                 std::function<void(double, double)> done)
+{
+    askLengths(parent, s, "lathe.cadcam_rawTitle", "rawStockDialog", "lathe.cadcam_btnCancel",
+               {{diameter, "rawDiameter", "lathe.cadcam_rawDiamLabel", "Ø mm"},
+                {length, "rawLength", "lathe.cadcam_rawLenLabel", "mm"}},
+               [done](const std::vector<double>& v) { done(v[0], v[1]); });
 }
 
 void askBore(QWidget* parent, const core::Services& s, std::optional<double> bore, double rawDiameter,
@@ -189,29 +228,11 @@ void askBore(QWidget* parent, const core::Services& s, std::optional<double> bor
 void askPartDimensions(QWidget* parent, const core::Services& s, double l, double p, double h,
                        std::function<void(double, double, double)> done)
 {
-    QDialog* dialog = makeCadDialog(parent, tx(s, "lathe.cad_partDims"), "partDimensionsDialog");
-    auto* form = new QFormLayout(dialog);
-    QLineEdit* fl = numberField(fixed(l, 1), "partL");
-    QLineEdit* fp = numberField(fixed(p, 1), "partP");
-    QLineEdit* fh = numberField(fixed(h, 1), "partH");
-    form->addRow(tx(s, "lathe.cad_widthLX") + QStringLiteral(" (mm)"), fl);
-    form->addRow(tx(s, "lathe.cad_depthPY") + QStringLiteral(" (mm)"), fp);
-    form->addRow(tx(s, "lathe.cad_heightHZ") + QStringLiteral(" (mm)"), fh);
-    auto* box = new QDialogButtonBox;
-    addButton(box, tx(s, "account.annulla"), QDialogButtonBox::RejectRole, "cancel");
-    QPushButton* apply
-        = addButton(box, tx(s, "lathe.cadcam_btnApply"), QDialogButtonBox::AcceptRole, "apply");
-    form->addRow(box);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(apply, &QPushButton::clicked, dialog, [dialog, fl, fp, fh, done] {
-        const auto vl = readDecimal(fl->text()), vp = readDecimal(fp->text()), vh = readDecimal(fh->text());
-        if (!vl || !vp || !vh || *vl <= 0 || *vp <= 0 || *vh <= 0)
-            return;
-        dialog->accept();
-        done(*vl, *vp, *vh);
-    });
-    fl->setFocus();
-    dialog->open();
+    askLengths(parent, s, "lathe.cad_partDims", "partDimensionsDialog", "account.annulla",
+               {{l, "partL", "lathe.cad_widthLX", "mm"},
+                {p, "partP", "lathe.cad_depthPY", "mm"},
+                {h, "partH", "lathe.cad_heightHZ", "mm"}},
+               [done](const std::vector<double>& v) { done(v[0], v[1], v[2]); });
 }
 
 void askChamferAngle(QWidget* parent, const core::Services& s, double angle, std::function<void(double)> done)
@@ -237,12 +258,10 @@ void askChamferAngle(QWidget* parent, const core::Services& s, double angle, std
     field->setPlaceholderText(QStringLiteral("1° – 89°"));
     form->addRow(tx(s, "lathe.cad_customAngle") + QStringLiteral(" (°)"), field);
     layout->addLayout(form);
-    auto* box = new QDialogButtonBox;
-    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    auto* box = cancelRow(dialog, tx(s, "lathe.cadcam_btnCancel"));
     QPushButton* apply
         = addButton(box, tx(s, "lathe.cadcam_btnApply"), QDialogButtonBox::AcceptRole, "apply");
     layout->addWidget(box);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     const auto accept = [dialog, field, done] {
         const auto v = readDecimal(field->text());
         dialog->accept();
@@ -270,12 +289,10 @@ void askDrawingName(QWidget* parent, const core::Services& s, const QString& pro
     hint->setObjectName(QStringLiteral("saveAsHint"));
     hint->setStyleSheet(QStringLiteral("color: #E65100;"));
     layout->addWidget(hint);
-    auto* box = new QDialogButtonBox;
-    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    auto* box = cancelRow(dialog, tx(s, "lathe.cadcam_btnCancel"));
     QPushButton* save
         = addButton(box, tx(s, "lathe.cadcam_actionSave"), QDialogButtonBox::AcceptRole, "save");
     layout->addWidget(box);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     const QString emptyHint = tx(s, "lathe.cadcam_saveAsHint");
     QObject::connect(save, &QPushButton::clicked, dialog, [dialog, name, hint, emptyHint, done] {
         const QString text = name->text().trimmed();
@@ -427,12 +444,10 @@ void confirm(QWidget* parent, const core::Services& s, const char* titleKey, con
     auto* text = new QLabel(tx(s, textKey));
     text->setWordWrap(true);
     layout->addWidget(text);
-    auto* box = new QDialogButtonBox;
-    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    auto* box = cancelRow(dialog, tx(s, "lathe.cadcam_btnCancel"));
     QPushButton* ok = addButton(box, tx(s, confirmKey), QDialogButtonBox::AcceptRole, "confirm");
     ok->setStyleSheet(QStringLiteral("background: #E53935; color: white;"));
     layout->addWidget(box);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, done] {
         dialog->accept();
         done();
@@ -609,8 +624,7 @@ void titleBlockDialog(QWidget* parent, const core::Services& s, const Cartiglio&
         showLogo();
     });
 
-    auto* box = new QDialogButtonBox;
-    addButton(box, tx(s, "lathe.cadcam_btnCancel"), QDialogButtonBox::RejectRole, "cancel");
+    auto* box = cancelRow(dialog, tx(s, "lathe.cadcam_btnCancel"));
     const auto withIcon = [dialog](QPushButton* b, const char* asset) {
         b->setIcon(QIcon(ui::assetIconPixmap(QString::fromLatin1(asset), b->palette().buttonText().color(),
                                              18, dialog->devicePixelRatioF())));
@@ -631,7 +645,6 @@ void titleBlockDialog(QWidget* parent, const core::Services& s, const Cartiglio&
                                                             QDialogButtonBox::AcceptRole, "printPdf"),
                                                   "assets/icons/cadcam/23_stampa_pdf.svg");
     outer->addWidget(box);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     const auto close = [=, &s](bool shared) {
         Cartiglio edited = current;
         for (const auto& [field, edit] : *edits)
@@ -683,6 +696,47 @@ std::optional<int> readWhole(const QString& text)
         return std::nullopt;
     return static_cast<int>(*v);
 }
+
+// How a generate field reads: tool numbers and speeds are whole numbers,
+// feeds, depths and places decimals; a feed, depth or speed of zero or
+// less is no cut.
+enum class CutReading { tool, speed, feed, place };
+
+// A field of the generate form, by its name, and the request member it
+// fills; a text that does not read leaves the field's starting value in the
+// request. Its label is the key "lathe.cad_" and the name unless `label`
+// gives another key or a fixed label.
+using RequestMember = std::variant<int LatheCamRequest::*, double LatheCamRequest::*>;
+struct CutField {
+    const char* name;
+    const char* start;
+    RequestMember member;
+    CutReading reading;
+    const char* hint = nullptr;
+    const char* label = nullptr;
+};
+
+// The rough and finish tools, feeds and speeds of the outside and of the
+// bore, two to a row: each side's field name, starting value and member.
+// The bore's feeds and speeds take the outside's labels.
+struct RoughFinishRow {
+    CutReading reading;
+    const char* outside;
+    const char* outsideStart;
+    RequestMember outsideMember;
+    const char* bore;
+    const char* boreStart;
+    RequestMember boreMember;
+};
+using Req = LatheCamRequest;
+const RoughFinishRow kRoughFinish[] = {
+    {CutReading::tool, "tRough", "1", &Req::roughTool, "tBoreRough", "11", &Req::boreRoughTool},
+    {CutReading::tool, "tFinish", "2", &Req::finishTool, "tBoreFinish", "12", &Req::boreFinishTool},
+    {CutReading::feed, "fRough", "0.25", &Req::roughFeed, "fBoreRough", "0.15", &Req::boreRoughFeed},
+    {CutReading::feed, "fFinish", "0.10", &Req::finishFeed, "fBoreFinish", "0.08", &Req::boreFinishFeed},
+    {CutReading::speed, "sRough", "200", &Req::roughSpeed, "sBoreRough", "150", &Req::boreRoughSpeed},
+    {CutReading::speed, "sFinish", "250", &Req::finishSpeed, "sBoreFinish", "200", &Req::boreFinishSpeed},
+};
 
 // The generate form's fields, two to a row where they pair up.
 class GenerateForm {
@@ -741,7 +795,51 @@ public:
     }
     QString labelOf(QLineEdit* f) const { return m_labels.value(f); }
 
+    // A field that fills `c.member` when the form is read; with `onlyIf`
+    // only while that switch is on.
+    void bound(const CutField& c, QWidget* section = nullptr, const QCheckBox* onlyIf = nullptr)
+    {
+        const QByteArray key = c.label ? QByteArray(c.label) : "lathe.cad_" + QByteArray(c.name);
+        QLineEdit* f = field(key.constData(), QString::fromUtf8(c.start), c.name, c.hint, section);
+        m_bound.push_back({f, c.start, c.member, c.reading, onlyIf});
+    }
+    // Fills `r` from the bound fields in the order they stand; answers the
+    // first that holds no cut, or null.
+    QLineEdit* read(LatheCamRequest& r) const
+    {
+        QLineEdit* refused = nullptr;
+        for (const Bound& b : m_bound) {
+            if (b.onlyIf && !b.onlyIf->isChecked())
+                continue;
+            const CutReading how = b.reading;
+            const bool whole = how == CutReading::tool || how == CutReading::speed;
+            const auto number = [whole](const QString& text) {
+                return whole ? std::optional<double>(readWhole(text)) : readDecimal(text);
+            };
+            const std::optional<double> typed = number(b.field->text());
+            const bool positive = how == CutReading::speed || how == CutReading::feed;
+            if (positive && typed && *typed <= 0 && !refused)
+                refused = b.field;
+            const double v = typed.value_or(*number(QString::fromUtf8(b.start)));
+            std::visit(
+                [&](auto member) {
+                    using T = std::remove_reference_t<decltype(r.*member)>;
+                    r.*member = static_cast<T>(v);
+                },
+                b.member);
+        }
+        return refused;
+    }
+
 private:
+    struct Bound {
+        QLineEdit* field;
+        const char* start;
+        RequestMember member;
+        CutReading reading;
+        const QCheckBox* onlyIf;
+    };
+
     const core::Services& m_s;
     QGridLayout* m_grid;
     int m_row = -1;
@@ -749,6 +847,7 @@ private:
     bool m_pairing = false;
     QHash<QLineEdit*, QString> m_labels;
     QHash<QWidget*, QList<QWidget*>> m_sections;
+    std::vector<Bound> m_bound;
 };
 
 }  // namespace
@@ -795,62 +894,49 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
     QLabel* g55 = form->line(new QLabel(QStringLiteral("ⓘ ") + tx(s, "lathe.cad_ch2UsesG55")), ch2Part);
     g55->setObjectName(QStringLiteral("ch2Note"));
     // The second channel's program picks the part up from the first.
-    QLineEdit* pickup
-        = form->field("lathe.cad_subPickupZ", QStringLiteral("5.0"), "subPickupZ", "lathe.cad_eg5", ch2Part);
+    using R = LatheCamRequest;
+    using enum CutReading;
+    form->bound({"subPickupZ", "5.0", &R::subPickupZ, place, "lathe.cad_eg5"}, ch2Part);
 
+    const auto roughAndFinish = [&form](bool bore, QWidget* section, const QCheckBox* onlyIf) {
+        form->pair();
+        for (const RoughFinishRow& row : kRoughFinish) {
+            const QByteArray outsideLabel = "lathe.cad_" + QByteArray(row.outside);
+            const bool sharedLabel = bore && row.reading != CutReading::tool;
+            form->bound({bore ? row.bore : row.outside, bore ? row.boreStart : row.outsideStart,
+                         bore ? row.boreMember : row.outsideMember, row.reading, nullptr,
+                         sharedLabel ? outsideLabel.constData() : nullptr},
+                        section, onlyIf);
+        }
+        form->single();
+    };
     form->heading(tx(s, "lathe.cad_externalMachining"));
-    form->pair();
-    QLineEdit* tRough = form->field("lathe.cad_tRough", QStringLiteral("1"), "tRough");
-    QLineEdit* tFinish = form->field("lathe.cad_tFinish", QStringLiteral("2"), "tFinish");
-    QLineEdit* fRough = form->field("lathe.cad_fRough", QStringLiteral("0.25"), "fRough");
-    QLineEdit* fFinish = form->field("lathe.cad_fFinish", QStringLiteral("0.10"), "fFinish");
-    QLineEdit* sRough = form->field("lathe.cad_sRough", QStringLiteral("200"), "sRough");
-    QLineEdit* sFinish = form->field("lathe.cad_sFinish", QStringLiteral("250"), "sFinish");
-    form->single();
-    QLineEdit* depth
-        = form->field("lathe.cad_passDepth", QStringLiteral("2.0"), "passDepth", "lathe.cad_eg2");
+    roughAndFinish(false, nullptr, nullptr);
+    form->bound({"passDepth", "2.0", &R::passDepth, feed, "lathe.cad_eg2"});
 
     const bool bore = hasBore && request.boreDiameter && *request.boreDiameter > 0;
-    QLineEdit *tDrill = nullptr, *tBoring = nullptr, *fDrill = nullptr, *fBoring = nullptr,
-              *sBoring = nullptr;
     QCheckBox* internal = nullptr;
-    QLineEdit *tBoreRough = nullptr, *tBoreFinish = nullptr, *fBoreRough = nullptr, *fBoreFinish = nullptr;
-    QLineEdit *sBoreRough = nullptr, *sBoreFinish = nullptr, *internalDepth = nullptr;
     if (bore) {
         form->heading(
             tx(s, "lathe.cad_internalMachining", {{QStringLiteral("v1"), fixed(*request.boreDiameter, 1)}}));
         form->pair();
-        tDrill = form->field("lathe.cad_tDrill", QStringLiteral("10"), "tDrill");
-        tBoring = form->field("lathe.cad_tBoring", QStringLiteral("11"), "tBoring");
-        fDrill = form->field("lathe.cad_fDrill", QStringLiteral("0.05"), "fDrill");
-        fBoring = form->field("lathe.cad_fBoring", QStringLiteral("0.08"), "fBoring");
+        form->bound({"tDrill", "10", &R::drillTool, tool});
+        form->bound({"tBoring", "11", &R::boringTool, tool});
+        form->bound({"fDrill", "0.05", &R::drillFeed, feed});
+        form->bound({"fBoring", "0.08", &R::boringFeed, feed});
         form->single();
-        sBoring = form->field("lathe.cad_sBoring", QStringLiteral("150"), "sBoring", "lathe.cad_eg150");
+        form->bound({"sBoring", "150", &R::boringSpeed, speed, "lathe.cad_eg150"});
         internal = new QCheckBox(tx(s, "lathe.cad_internalProfileTurning"));
         internal->setObjectName(QStringLiteral("internalSwitch"));
         QFont bold = internal->font();
         bold.setBold(true);
         internal->setFont(bold);
         form->row(QString(), internal);
-        form->pair();
-        tBoreRough
-            = form->field("lathe.cad_tBoreRough", QStringLiteral("11"), "tBoreRough", nullptr, internalPart);
-        tBoreFinish = form->field("lathe.cad_tBoreFinish", QStringLiteral("12"), "tBoreFinish", nullptr,
-                                  internalPart);
-        fBoreRough
-            = form->field("lathe.cad_fRough", QStringLiteral("0.15"), "fBoreRough", nullptr, internalPart);
-        fBoreFinish
-            = form->field("lathe.cad_fFinish", QStringLiteral("0.08"), "fBoreFinish", nullptr, internalPart);
-        sBoreRough
-            = form->field("lathe.cad_sRough", QStringLiteral("150"), "sBoreRough", nullptr, internalPart);
-        sBoreFinish
-            = form->field("lathe.cad_sFinish", QStringLiteral("200"), "sBoreFinish", nullptr, internalPart);
-        form->single();
-        internalDepth = form->field("lathe.cad_internalPassDepth", QStringLiteral("1.5"), "internalPassDepth",
-                                    "lathe.cad_eg15", internalPart);
+        roughAndFinish(true, internalPart, internal);
+        form->bound({"internalPassDepth", "1.5", &R::internalPassDepth, feed, "lathe.cad_eg15"}, internalPart,
+                    internal);
         form->line(new QLabel(QStringLiteral("ⓘ ") + tx(s, "lathe.cad_mergedGcode")), internalPart);
     }
-    QLineEdit *tThread = nullptr, *sThread = nullptr;
     if (!request.threads.empty()) {
         const int n = static_cast<int>(request.threads.size());
         QString lines = n == 1 ? tx(s, "lathe.cad_threadsOne", {{QStringLiteral("n"), n}})
@@ -864,9 +950,9 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
         threads->setObjectName(QStringLiteral("threadList"));
         threads->setTextFormat(Qt::PlainText);
         form->pair();
-        tThread = form->field("lathe.cad_tThreading", QStringLiteral("3"), "tThreading");
+        form->bound({"tThreading", "3", &R::threadingTool, tool});
         // The control's own words, the same in every language.
-        sThread = form->field("S (RPM, G97)", QStringLiteral("600"), "sThreading");
+        form->bound({"sThreading", "600", &R::threadingSpeed, speed, nullptr, "S (RPM, G97)"});
         form->single();
     }
     grid->setRowStretch(grid->rowCount(), 1);
@@ -888,67 +974,23 @@ void askGenerate(QWidget* parent, const core::Services& s, LatheCamRequest reque
     if (internal)
         QObject::connect(internal, &QCheckBox::toggled, dialog, redraw);
 
-    auto* box = new QDialogButtonBox;
-    addButton(box, tx(s, "account.annulla"), QDialogButtonBox::RejectRole, "cancel");
+    auto* box = cancelRow(dialog, tx(s, "account.annulla"));
     QPushButton* go = addButton(box, tx(s, "lathe.cad_generate"), QDialogButtonBox::AcceptRole, "generate");
     go->setEnabled(generatorAvailable);
     layout->addWidget(box);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     QObject::connect(go, &QPushButton::clicked, dialog, [=, &s]() mutable {
-        // A text that does not read keeps the default; a depth, feed or
-        // speed of zero or less is no cut and is refused here.
-        std::optional<QLineEdit*> refused;
-        const auto real = [&](QLineEdit* f, double fallback, bool positive) {
-            const auto v = readDecimal(f->text());
-            if (positive && v && *v <= 0 && !refused)
-                refused = f;
-            return v.value_or(fallback);
-        };
-        const auto whole = [&](QLineEdit* f, int fallback, bool positive) {
-            const auto v = readWhole(f->text());
-            if (positive && v && *v <= 0 && !refused)
-                refused = f;
-            return v.value_or(fallback);
-        };
         LatheCamRequest r = request;
         r.programNumber = number->text().trimmed().isEmpty() ? std::string("0001")
                                                              : number->text().trimmed().toStdString();
         r.channel = ch2->isChecked() ? 2 : 1;
-        r.subPickupZ = real(pickup, 5.0, false);
-        r.roughTool = whole(tRough, 1, false);
-        r.finishTool = whole(tFinish, 2, false);
-        r.roughFeed = real(fRough, 0.25, true);
-        r.finishFeed = real(fFinish, 0.10, true);
-        r.roughSpeed = whole(sRough, 200, true);
-        r.finishSpeed = whole(sFinish, 250, true);
-        r.passDepth = real(depth, 2.0, true);
-        if (bore) {
-            r.drillTool = whole(tDrill, 10, false);
-            r.boringTool = whole(tBoring, 11, false);
-            r.drillFeed = real(fDrill, 0.05, true);
-            r.boringFeed = real(fBoring, 0.08, true);
-            r.boringSpeed = whole(sBoring, 150, true);
+        if (bore)
             r.internalTurning = internal->isChecked();
-            if (r.internalTurning) {
-                r.boreRoughTool = whole(tBoreRough, 11, false);
-                r.boreFinishTool = whole(tBoreFinish, 12, false);
-                r.boreRoughFeed = real(fBoreRough, 0.15, true);
-                r.boreFinishFeed = real(fBoreFinish, 0.08, true);
-                r.boreRoughSpeed = whole(sBoreRough, 150, true);
-                r.boreFinishSpeed = whole(sBoreFinish, 200, true);
-                r.internalPassDepth = real(internalDepth, 1.5, true);
-            }
-        }
-        if (tThread) {
-            r.threadingTool = whole(tThread, 3, false);
-            r.threadingSpeed = whole(sThread, 600, true);
-        }
-        if (refused) {
+        if (QLineEdit* refused = form->read(r)) {
             problem->setText(
-                tx(s, "lathe.cad_vPositive", {{QStringLiteral("field"), form->labelOf(*refused)}}));
+                tx(s, "lathe.cad_vPositive", {{QStringLiteral("field"), form->labelOf(refused)}}));
             problem->show();
-            (*refused)->setFocus();
-            (*refused)->selectAll();
+            refused->setFocus();
+            refused->selectAll();
             return;
         }
         dialog->accept();

@@ -1,5 +1,6 @@
 #include "app/lathe_cad/screens/LatheCadEditor.h"
 
+#include "app/core/base/EnumTable.h"
 #include "app/core/base/NumberText.h"
 #include "app/core/services/Services.h"
 #include "app/lathe_cad/canvas/LatheCadCanvasPainter.h"
@@ -47,10 +48,41 @@ namespace dorvilex::lathe_cad {
 
 namespace {
 
-constexpr std::array<std::string_view, 20> kToolNames{
-    "select", "line",      "obliqueLine", "arc",       "circle",  "chamfer", "groove",
-    "thread", "dimension", "freehand",    "eraser",    "tracer",  "fillet",  "trim",
-    "extend", "offset",    "scissors",    "snapPoint", "marquee", "pan"};
+// A tool's name, the controller's tool behind its button (the plug-in tools
+// have none) and its menu icon (files under assets/icons/cadcam), in the
+// enumeration's order.
+struct ToolRow {
+    DrawingTool tool;
+    std::string_view name;
+    std::optional<AdvancedDrawingTool> controller;
+    const char* icon;
+};
+using A = AdvancedDrawingTool;
+constexpr ToolRow kTools[] = {
+    {DrawingTool::select, "select", A::select, "01_seleziona"},
+    {DrawingTool::line, "line", A::line, "04_linea"},
+    {DrawingTool::obliqueLine, "obliqueLine", A::obliqueLine, "04_linea"},
+    {DrawingTool::arc, "arc", A::arc, "05_arco"},
+    {DrawingTool::circle, "circle", A::circle, "06_cerchio"},
+    {DrawingTool::chamfer, "chamfer", A::chamfer, "07_smusso"},
+    {DrawingTool::groove, "groove", A::groove, "08_gola"},
+    {DrawingTool::thread, "thread", A::thread, "09_filettatura"},
+    {DrawingTool::dimension, "dimension", A::dimension, "10_quota"},
+    {DrawingTool::freehand, "freehand", A::freehand, "30_mano_libera"},
+    {DrawingTool::eraser, "eraser", A::eraser, "11_gomma"},
+    {DrawingTool::tracer, "tracer", A::profileTracer, "20_profilo"},
+    {DrawingTool::fillet, "fillet", std::nullopt, "04_linea"},
+    {DrawingTool::trim, "trim", std::nullopt, "04_linea"},
+    {DrawingTool::extend, "extend", std::nullopt, "04_linea"},
+    {DrawingTool::offset, "offset", std::nullopt, "04_linea"},
+    {DrawingTool::scissors, "scissors", A::scissors, "12_taglia"},
+    {DrawingTool::snapPoint, "snapPoint", A::snapPoint, "13_punto_snap"},
+    {DrawingTool::marquee, "marquee", A::marquee, "02_selezione_area"},
+    {DrawingTool::pan, "pan", A::pan, "03_sposta_foglio"},
+};
+static_assert(core::rowsInEnumOrder(kTools, &ToolRow::tool), "a row's position is its tool's value");
+
+const ToolRow& toolEntry(DrawingTool tool) { return kTools[static_cast<std::size_t>(tool)]; }
 
 class IdleToolHandler final : public LatheCadToolHandler {
 public:
@@ -58,52 +90,6 @@ public:
     void move(LatheDrawing&, CanvasPoint) override {}
     void release(LatheDrawing&, CanvasPoint) override {}
 };
-
-// The controller's tool behind each button; the plug-in tools have none.
-std::optional<AdvancedDrawingTool> controllerTool(DrawingTool tool)
-{
-    using A = AdvancedDrawingTool;
-    switch (tool) {
-    case DrawingTool::select:
-        return A::select;
-    case DrawingTool::line:
-        return A::line;
-    case DrawingTool::obliqueLine:
-        return A::obliqueLine;
-    case DrawingTool::arc:
-        return A::arc;
-    case DrawingTool::circle:
-        return A::circle;
-    case DrawingTool::chamfer:
-        return A::chamfer;
-    case DrawingTool::groove:
-        return A::groove;
-    case DrawingTool::thread:
-        return A::thread;
-    case DrawingTool::dimension:
-        return A::dimension;
-    case DrawingTool::freehand:
-        return A::freehand;
-    case DrawingTool::eraser:
-        return A::eraser;
-    case DrawingTool::tracer:
-        return A::profileTracer;
-    case DrawingTool::scissors:
-        return A::scissors;
-    case DrawingTool::snapPoint:
-        return A::snapPoint;
-    case DrawingTool::marquee:
-        return A::marquee;
-    case DrawingTool::pan:
-        return A::pan;
-    case DrawingTool::fillet:
-    case DrawingTool::trim:
-    case DrawingTool::extend:
-    case DrawingTool::offset:
-        break;
-    }
-    return std::nullopt;
-}
 
 struct Command {
     const char* id;
@@ -145,50 +131,6 @@ constexpr Command kCommands[] = {
     {"delete", "lathe.cadcam_actionClearAll", "19_cancella_tutto"},
 };
 
-// The menu's icon of a tool (files under assets/icons/cadcam).
-const char* menuToolIcon(DrawingTool tool)
-{
-    switch (tool) {
-    case DrawingTool::select:
-        return "01_seleziona";
-    case DrawingTool::marquee:
-        return "02_selezione_area";
-    case DrawingTool::pan:
-        return "03_sposta_foglio";
-    case DrawingTool::line:
-    case DrawingTool::obliqueLine:
-        return "04_linea";
-    case DrawingTool::arc:
-        return "05_arco";
-    case DrawingTool::circle:
-        return "06_cerchio";
-    case DrawingTool::chamfer:
-        return "07_smusso";
-    case DrawingTool::groove:
-        return "08_gola";
-    case DrawingTool::thread:
-        return "09_filettatura";
-    case DrawingTool::dimension:
-        return "10_quota";
-    case DrawingTool::eraser:
-        return "11_gomma";
-    case DrawingTool::scissors:
-        return "12_taglia";
-    case DrawingTool::snapPoint:
-        return "13_punto_snap";
-    case DrawingTool::tracer:
-        return "20_profilo";
-    case DrawingTool::freehand:
-        return "30_mano_libera";
-    case DrawingTool::fillet:
-    case DrawingTool::trim:
-    case DrawingTool::extend:
-    case DrawingTool::offset:
-        break;
-    }
-    return "04_linea";
-}
-
 QString iconPath(const char* name)
 {
     const QLatin1String n(name);
@@ -203,7 +145,7 @@ QColor iconTint(const QWidget* view)
 
 }  // namespace
 
-std::string_view drawingToolName(DrawingTool tool) { return kToolNames[static_cast<std::size_t>(tool)]; }
+std::string_view drawingToolName(DrawingTool tool) { return toolEntry(tool).name; }
 
 LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArgs args, QWidget* parent)
     : QWidget(parent),
@@ -268,11 +210,10 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     m_tools->setObjectName(QStringLiteral("latheCadTools"));
     auto* toolRow = new QHBoxLayout(m_tools);
     toolRow->setContentsMargins(8, 2, 8, 2);
-    for (std::size_t i = 0; i < kToolNames.size(); ++i) {
-        const auto tool = static_cast<DrawingTool>(i);
+    for (const ToolRow& row : kTools) {
+        const DrawingTool tool = row.tool;
         auto* b = new QToolButton(m_tools);
-        b->setObjectName(QStringLiteral("tool_")
-                         + QString::fromUtf8(kToolNames[i].data(), kToolNames[i].size()));
+        b->setObjectName(QStringLiteral("tool_") + QString::fromUtf8(row.name.data(), row.name.size()));
         b->setCheckable(true);
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, [this, tool] { setTool(tool); });
@@ -317,7 +258,7 @@ LatheCadEditor::LatheCadEditor(const core::Services& services, LatheCadEditorArg
     m_canvas->axes = m_args.axes;
     m_canvas->onChanged = [this] { refresh(); };
     m_canvas->pluginTool = [this]() -> LatheCadToolHandler* {
-        if (controllerTool(m_tool))
+        if (toolEntry(m_tool).controller)
             return nullptr;
         // A plug-in tool not installed takes the pointer and does nothing,
         // rather than letting the last drawing tool act under its name.
@@ -581,7 +522,7 @@ void LatheCadEditor::rebuildMenu()
         const bool active = tool == m_tool;
         // The active tool: orange icon, bold label and a check mark at the
         // row's end (after a tab, where a menu puts its shortcuts).
-        QAction* a = m_menu->addAction(icon(menuToolIcon(tool), active ? orange : tint),
+        QAction* a = m_menu->addAction(icon(toolEntry(tool).icon, active ? orange : tint),
                                        m_services.tr(QStringLiteral("lathe.cadtool_") + name)
                                            + (active ? QStringLiteral("\t✓") : QString()));
         a->setObjectName(QStringLiteral("menuTool_") + name);
@@ -704,12 +645,10 @@ void LatheCadEditor::retranslate()
     m_tracerBar->findChild<QPushButton*>(QStringLiteral("tracerCancel"))->setText(text("lathe.pt_barCancel"));
     m_undo->setToolTip(text("lathe.cadcam_actionUndo"));
     m_redo->setToolTip(text("lathe.cadcam_actionRedo"));
-    for (std::size_t i = 0; i < kToolNames.size(); ++i) {
-        auto* b = m_tools->findChild<QToolButton*>(
-            QStringLiteral("tool_") + QString::fromUtf8(kToolNames[i].data(), kToolNames[i].size()));
-        const QString key = QStringLiteral("lathe.cadtool_")
-                            + QString::fromUtf8(kToolNames[i].data(), kToolNames[i].size());
-        b->setText(m_services.tr(key));
+    for (const ToolRow& row : kTools) {
+        const QString name = QString::fromUtf8(row.name.data(), row.name.size());
+        auto* b = m_tools->findChild<QToolButton*>(QStringLiteral("tool_") + name);
+        b->setText(m_services.tr(QStringLiteral("lathe.cadtool_") + name));
     }
     // Room for the bar's scroll bar under the names, shown or not.
     m_toolScroll->setFixedHeight(m_tools->sizeHint().height() + 8);
@@ -719,7 +658,7 @@ void LatheCadEditor::retranslate()
 void LatheCadEditor::setTool(DrawingTool tool)
 {
     m_tool = tool;
-    if (const auto mapped = controllerTool(tool))
+    if (const auto mapped = toolEntry(tool).controller)
         m_controller->setTool(*mapped);
     for (auto* b : m_tools->findChildren<QToolButton*>())
         b->setChecked(b->objectName()

@@ -36,25 +36,6 @@ QString icon(const char* name)
     return QStringLiteral("assets/icons/cadcam/layers/%1.svg").arg(QLatin1String(name));
 }
 
-const char* typeIcon(CadLayerType type)
-{
-    switch (type) {
-    case CadLayerType::line:
-        return "type_line";
-    case CadLayerType::arc:
-        return "type_arc";
-    case CadLayerType::circle:
-        return "type_circle";
-    case CadLayerType::chamfer:
-        return "type_chamfer";
-    case CadLayerType::groove:
-        return "type_groove";
-    case CadLayerType::thread:
-        return "type_thread";
-    }
-    return "type_line";
-}
-
 QColor dimmed(bool dark) { return dark ? QColor(0x9E, 0x9E, 0x9E) : QColor(0x75, 0x75, 0x75); }
 QColor normalText(bool dark) { return dark ? QColor(0xE6, 0xE6, 0xE6) : QColor(0x21, 0x21, 0x21); }
 
@@ -75,8 +56,10 @@ QToolButton* iconButton(const QString& path, const QColor& color, const char* na
 QPixmap typePixmap(const CadLayer& layer, bool dark, qreal ratio)
 {
     const std::uint32_t ink = dark && layer.color == 0xFF000000 ? 0xFFE0E0E0 : layer.color;
+    // Each type's icon is named after the type as stored.
+    const std::string_view type = layerTypeName(layer.type);
     QPixmap icon = ui::assetIconPixmap(
-        QStringLiteral("assets/icons/cadcam/layers/%1.svg").arg(QLatin1String(typeIcon(layer.type))),
+        QStringLiteral("assets/icons/cadcam/layers/type_%1.svg").arg(QLatin1String(type.data(), type.size())),
         QColor::fromRgba(ink), 16, ratio);
     QPixmap out(QSize(20, 20) * ratio);
     out.setDevicePixelRatio(ratio);

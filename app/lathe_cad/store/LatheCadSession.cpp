@@ -12,11 +12,8 @@ constexpr long long kMsPerDay = 86'400'000;
 
 QString drawingAgeLabel(const RecoveryAge& age, const core::Services& services)
 {
-    if (age.minutes >= 60)
-        return services.tr(QStringLiteral("lathe.cad_hoursAgo"),
-                           {{QStringLiteral("inHours"), QString::number(age.hours)}});
-    return services.tr(QStringLiteral("lathe.cad_minAgo"),
-                       {{QStringLiteral("inMinutes"), QString::number(age.minutes)}});
+    return cad::recoveryAgeLabel(age, services,
+                                 {"lathe.cad_hoursAgo", "inHours", "lathe.cad_minAgo", "inMinutes"});
 }
 
 QString drawingDateLabel(const QDateTime& modifiedAt, const QDateTime& now, const core::Services& services)

@@ -97,10 +97,7 @@ DrawingIndex LatheDrawingStore::readIndex() const
 
 std::optional<LatheCadDrawing> LatheDrawingStore::find(const std::string& id) const
 {
-    for (LatheCadDrawing& d : readIndex().drawings)
-        if (d.id == id)
-            return std::move(d);
-    return std::nullopt;
+    return cad::takeDrawing(readIndex().drawings, id);
 }
 
 core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::string>& givenId,
@@ -109,14 +106,12 @@ core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::s
                                                       const std::optional<QByteArray>& previewPng)
 {
     using R = core::Result<LatheCadDrawing>;
-    m_services.breadcrumb(QStringLiteral("cad.save"));
-    const auto dir = folder();
-    if (!dir)
-        return R::failure(dir.error());
-    if (givenId && !isDrawingId(*givenId))
-        return R::failure("\"" + *givenId + "\" is not a drawing id");
-    const QDateTime now = m_services.scheduler.now();
-    const std::string id = givenId ? *givenId : cad::freshDrawingId(*dir, "drawing_", now);
+    const auto start = cad::startSave(m_services, cad::savedDrawingsDir, givenId, "drawing_");
+    if (!start)
+        return R::failure(start.error());
+    const QString& dir = start->dir;
+    const QDateTime& now = start->now;
+    const std::string id = givenId ? *givenId : cad::freshDrawingId(dir, "drawing_", now);
 
     LatheCadDrawing d;
     d.id = id;
@@ -142,7 +137,7 @@ core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::s
         }
     }
     if (png) {
-        const QString previewFile = joined(*dir, id + ".png");
+        const QString previewFile = joined(dir, id + ".png");
         QString error;
         if (!core::writeFileAtomic(previewFile, *png, &error))
             return R::failure("preview: " + error.toStdString());
@@ -150,7 +145,7 @@ core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::s
     }
 
     std::string writeError;
-    const auto indexed = m_index.change(*dir, [&](std::vector<IndexEntry>& entries) {
+    const auto indexed = m_index.change(dir, [&](std::vector<IndexEntry>& entries) {
         // The creation time of a drawing saved again comes from the index
         // read under the lock.
         for (const IndexEntry& entry : entries) {
@@ -164,7 +159,7 @@ core::Result<LatheCadDrawing> LatheDrawingStore::save(const std::optional<std::s
             break;
         }
         QString error;
-        if (!core::writeFileAtomic(joined(*dir, id + ".json"), compact(d.toJson()), &error)) {
+        if (!core::writeFileAtomic(joined(dir, id + ".json"), compact(d.toJson()), &error)) {
             writeError = error.toStdString();
             return;
         }
@@ -308,44 +303,25 @@ std::optional<LatheRecoveryRecord> LatheDrawingStore::readRecovery() const
     const auto found = recoveryFile();
     if (!found)
         return std::nullopt;
-    const QString& path = *found;
-    const auto fail = [&](const std::string& why) -> std::optional<LatheRecoveryRecord> {
-        log("Errore caricamento recovery: " + why);
-        return std::nullopt;
-    };
-    std::string readError;
-    const auto value = cad::readDrawingJson(path, m_services, &readError);
-    if (!value)
-        return fail(readError);
-    const Json& o = *value;
-    if (!o.is_object())
-        return fail("not a map");
-    try {
-        LatheRecoveryRecord r;
+    LatheRecoveryRecord r;
+    const auto read = [&](const Json& o) {
         r.segments = readList<ContourSegment>(o, "elementsJson");
         r.dimensions = readList<CadDimension>(o, "dimensionsJson");
         r.threads = readList<CadThread>(o, "threadsJson");
-        r.rawElements = cad::rawElementsOf(json::optionalList(o, "rawElementsJson"));
-        r.profile = cad::optionalMap(o, "cadProfileJson");
-        r.canvasWidth = json::optionalNumber(o, "canvasWidth").value_or(400.0);
-        r.canvasHeight = json::optionalNumber(o, "canvasHeight").value_or(300.0);
+        cad::readRecoveryContent(o, r);
         r.rawDiameter = json::requiredNumber(o, "rawDiameter");
         r.rawLength = json::requiredNumber(o, "rawLength");
         r.boreDiameter = json::optionalNumber(o, "boreDiameter");
-        return r;
-    } catch (const json::ReadError& e) {
-        return fail(e.what());
-    }
+    };
+    if (!cad::readRecoveryCopy(*found, m_services, "Errore caricamento recovery: ", read))
+        return std::nullopt;
+    return r;
 }
 
 std::optional<QDateTime> LatheDrawingStore::recoveryTime() const
 {
     const auto found = recoveryFile();
-    if (!found)
-        return std::nullopt;
-    std::string readError;
-    const auto value = cad::readDrawingJson(*found, m_services, &readError);
-    return value ? cad::recoverySavedAt(*value) : std::nullopt;
+    return found ? cad::recoveryCopyTime(*found, m_services) : std::nullopt;
 }
 
 void LatheDrawingStore::deleteRecovery()

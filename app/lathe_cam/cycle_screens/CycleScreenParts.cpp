@@ -1,11 +1,15 @@
 #include "app/lathe_cam/cycle_screens/CycleScreenParts.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/ui/framework/Navigator.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include <memory>
 
 namespace dorvilex::lathe_cam {
 
@@ -63,6 +67,32 @@ void followPageTheme(QWidget* screen, QWidget* body, QString (*pageStyle)(const 
     };
     new ui::ThemeFollower(screen, restyle);
     restyle();
+}
+
+void makeScreenTitle(QLabel* title)
+{
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    title->setFont(big);
+}
+
+void pushGenerator(QWidget* over, const QString& route, HandOver done,
+                   const std::function<QWidget*(HandOver load)>& make)
+{
+    auto* nav = over ? ui::Navigator::of(over) : nullptr;
+    if (!nav)
+        return;
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    QWidget* screen = make([done = std::move(done), guard = QPointer<ui::Navigator>(nav),
+                            holder](const QStringList& lines, const QString& description) {
+        if (done)
+            done(lines, description);
+        if (guard && *holder && guard->indexOfRouteHolding(holder->data()) == guard->depth() - 1)
+            guard->pop();
+    });
+    *holder = screen;
+    nav->push(screen, route);
 }
 
 }  // namespace dorvilex::lathe_cam

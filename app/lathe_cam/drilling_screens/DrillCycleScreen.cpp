@@ -2,7 +2,6 @@
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe_cam/cycle_screens/CycleScreenParts.h"
-#include "app/ui/framework/Navigator.h"
 #include "app/ui/widgets/AppTheme.h"
 
 #include <QComboBox>
@@ -11,11 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace dorvilex::lathe_cam {
 
@@ -90,9 +86,7 @@ DrillCycleScreen::DrillCycleScreen(Load onLoad, std::vector<TurretDrill> drills,
     auto* outer = new QVBoxLayout(body);
     auto* title = headingLabel(QString());
     follow([title] { title->setText(k("ui.cl_drillCycle")); });
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    title->setFont(big);
+    makeScreenTitle(title);
     outer->addWidget(title);
     auto* halves = new QHBoxLayout;
     outer->addLayout(halves, 1);
@@ -308,21 +302,9 @@ void DrillCycleScreen::load()
 void openDrillCycleGenerator(QWidget* over, std::vector<TurretDrill> drills,
                              std::function<void(const QStringList&, const QString&)> done)
 {
-    auto* nav = over ? ui::Navigator::of(over) : nullptr;
-    if (!nav)
-        return;
-    auto holder = std::make_shared<QPointer<DrillCycleScreen>>();
-    auto* screen = new DrillCycleScreen(
-        [done = std::move(done), guard = QPointer<ui::Navigator>(nav), holder](const QStringList& lines,
-                                                                               const QString& description) {
-            if (done)
-                done(lines, description);
-            if (guard && *holder && guard->indexOfRouteHolding(holder->data()) == guard->depth() - 1)
-                guard->pop();
-        },
-        std::move(drills));
-    *holder = screen;
-    nav->push(screen, QStringLiteral("drillCycleGenerator"));
+    pushGenerator(over, QStringLiteral("drillCycleGenerator"), std::move(done), [&drills](HandOver load) {
+        return new DrillCycleScreen(std::move(load), std::move(drills));
+    });
 }
 
 }  // namespace dorvilex::lathe_cam

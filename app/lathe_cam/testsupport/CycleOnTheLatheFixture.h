@@ -15,17 +15,20 @@
 #include "app/lathe/screens/LatheRouteScope.h"
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
+#include "app/ui/framework/TopToast.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string_view>
 
 namespace dorvilex::lathe_cam::test_support {
@@ -38,9 +41,11 @@ struct CycleOnTheLatheFixture : viewer::testing::ViewerFixture {
     ui::Navigator* nav = nullptr;
     lathe::screens::DesktopLatheScreen* screen = nullptr;
 
-    // The generators as the application wires them into the panel.
-    explicit CycleOnTheLatheFixture(lathe::screens::LathePanelServices panel)
+    // `wire` sets the generators into the panel as the application does.
+    explicit CycleOnTheLatheFixture(const std::function<void(lathe::screens::LathePanelServices&)>& wire)
     {
+        lathe::screens::LathePanelServices panel;
+        wire(panel);
         auto* layout = new QVBoxLayout(&root);
         layout->setContentsMargins(0, 0, 0, 0);
         nav = new ui::Navigator(QStringLiteral("test"), &root);
@@ -94,6 +99,17 @@ struct CycleOnTheLatheFixture : viewer::testing::ViewerFixture {
                 }
         return false;
     }
+    // The generator behind the work cycles' tile titled `tile`, opened from
+    // the IMPRT key; none when a step on the way is missing.
+    template <typename Screen>
+    Screen* openWorkCycle(const char* tile)
+    {
+        importKey();
+        if (!top<lathe::panel::ImportMenu>() || !clickTile("lathe.mc_cycles")
+            || !top<lathe::panel::WorkCyclesDialog>() || !clickTile(tile))
+            return nullptr;
+        return top<Screen>();
+    }
     // The machine an example program sets up, chosen from the IMPRT key.
     bool loadExample(std::string_view file)
     {
@@ -104,6 +120,31 @@ struct CycleOnTheLatheFixture : viewer::testing::ViewerFixture {
             if (std::string_view(example.file) == file)
                 return clickTile(lathe::panel::exampleTitle(example, lathe::panel::currentTranslations()));
         return false;
+    }
+    // Channel 1's program editor.
+    QPlainTextEdit* editor1() const
+    {
+        return screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"));
+    }
+    // The generator `Screen` gone from the top, channel 1 holding `program`
+    // and the toast saying `loadedKey`.
+    template <typename Screen>
+    ::testing::AssertionResult handedToChannelOne(const QString& program, const char* loadedKey) const
+    {
+        if (top<Screen>())
+            return ::testing::AssertionFailure() << "the generator is still open";
+        const QPlainTextEdit* editor = editor1();
+        if (!editor)
+            return ::testing::AssertionFailure() << "channel 1 has no program editor";
+        if (editor->toPlainText() != program)
+            return ::testing::AssertionFailure() << "channel 1 holds\n"
+                                                 << editor->toPlainText().toStdString();
+        const auto* toast = ui::TopToastEntry::current();
+        if (!toast)
+            return ::testing::AssertionFailure() << "no toast";
+        if (toast->message() != QString::fromLatin1(loadedKey))
+            return ::testing::AssertionFailure() << "the toast says " << toast->message().toStdString();
+        return ::testing::AssertionSuccess();
     }
     // Channel 1's program loaded with MEM and run to its end, as the
     // operator starts it; what it stopped on otherwise.

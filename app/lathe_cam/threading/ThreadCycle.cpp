@@ -16,19 +16,19 @@ std::string f3(double v) { return dialects::fixedPostNumber(v, 3); }
 std::string pad2(int n) { return n >= 0 && n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
 int rnd(double v) { return static_cast<int>(std::lround(v)); }
 
-const char* code(TipoFiletto s)
-{
-    switch (s) {
-    case TipoFiletto::gas:
-        return "G";
-    case TipoFiletto::unc:
-        return "UNC";
-    case TipoFiletto::unf:
-        return "UNF";
-    default:
-        return "";
-    }
-}
+// Each standard's name as shown and its code in the thread tables (none
+// for the standards the tables do not hold), in the enumeration's order.
+struct StandardRow {
+    const char* name;
+    const char* code;
+};
+constexpr StandardRow kStandards[] = {
+    {"Metrica ISO", ""}, {"Whitworth BSW", ""}, {"Whitworth BSF", ""},
+    {"Gas (BSP)", "G"},  {"UNC", "UNC"},        {"UNF", "UNF"},
+};
+static_assert(std::size(kStandards) == static_cast<std::size_t>(TipoFiletto::unf) + 1, "a row per standard");
+
+const char* code(TipoFiletto s) { return kStandards[static_cast<int>(s)].code; }
 
 double deviation(std::optional<ClasseTolleranza> c)
 {
@@ -49,12 +49,7 @@ double deviation(std::optional<ClasseTolleranza> c)
 
 }  // namespace
 
-const char* threadStandardName(TipoFiletto standard)
-{
-    static const char* const names[]
-        = {"Metrica ISO", "Whitworth BSW", "Whitworth BSF", "Gas (BSP)", "UNC", "UNF"};
-    return names[static_cast<int>(standard)];
-}
+const char* threadStandardName(TipoFiletto standard) { return kStandards[static_cast<int>(standard)].name; }
 
 double ThreadCycleParameters::threadLength() const { return std::fabs(zEnd - zStart); }
 

@@ -4,7 +4,6 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/dialects/writers/PostBlockWriter.h"
 #include "app/lathe_cam/cycle_screens/CycleScreenParts.h"
-#include "app/ui/framework/Navigator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -24,8 +22,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace dorvilex::lathe_cam {
 
@@ -58,10 +54,7 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
     auto* bar = new QHBoxLayout;
     auto* title = keyLabel("ui.cl_threadCycle");
     title->setObjectName(QStringLiteral("threadCycleTitle"));
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    big.setBold(true);
-    title->setFont(big);
+    makeScreenTitle(title);
     auto* resetButton = new QToolButton;
     resetButton->setObjectName(QStringLiteral("resetParams"));
     resetButton->setText(QStringLiteral("⟳"));
@@ -210,7 +203,7 @@ ThreadCycleScreen::ThreadCycleScreen(OnRun onRun, QWidget* parent)
     icon->setFont(iconFont);
     icon->setStyleSheet(QStringLiteral("color: #d32f2f;"));
     auto* errorTitle = keyLabel("ui.cl_validationError");
-    errorTitle->setFont(big);
+    makeScreenTitle(errorTitle);  // as big as the screen's title
     m_errorText = new QLabel;
     m_errorText->setObjectName(QStringLiteral("threadError"));
     m_errorText->setWordWrap(true);
@@ -493,19 +486,12 @@ void ThreadCycleScreen::copyProgram()
 
 void openThreadCycleGenerator(QWidget* over, std::function<void(const QStringList&, const QString&)> done)
 {
-    auto* nav = over ? ui::Navigator::of(over) : nullptr;
-    if (!nav)
-        return;
-    auto holder = std::make_shared<QPointer<ThreadCycleScreen>>();
-    auto* screen = new ThreadCycleScreen([done = std::move(done), guard = QPointer<ui::Navigator>(nav),
-                                          holder](const QStringList& lines, const ThreadCycleParameters& p) {
-        if (done)
-            done(lines, threadDesignation(p));
-        if (guard && *holder && guard->indexOfRouteHolding(holder->data()) == guard->depth() - 1)
-            guard->pop();
+    // Run hands over the thread's designation as the program's description.
+    pushGenerator(over, QStringLiteral("threadCycleGenerator"), std::move(done), [](HandOver load) {
+        return new ThreadCycleScreen([load](const QStringList& lines, const ThreadCycleParameters& p) {
+            load(lines, threadDesignation(p));
+        });
     });
-    *holder = screen;
-    nav->push(screen, QStringLiteral("threadCycleGenerator"));
 }
 
 }  // namespace dorvilex::lathe_cam

@@ -16,14 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace dorvilex::lathe_cam {
 
@@ -111,9 +108,7 @@ TurningCycleScreen::TurningCycleScreen(Load onLoad, QWidget* parent)
     });
     auto* title = keyHeading("ui.cl_roughingConfig");
     title->setObjectName(QStringLiteral("turningCycleTitle"));
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    title->setFont(big);
+    makeScreenTitle(title);
     bar->addWidget(back);
     bar->addWidget(title, 1);
     outer->addLayout(bar);
@@ -373,19 +368,8 @@ void TurningCycleScreen::load()
 
 void openTurningCycleGenerator(QWidget* over, std::function<void(const QStringList&, const QString&)> done)
 {
-    auto* nav = over ? ui::Navigator::of(over) : nullptr;
-    if (!nav)
-        return;
-    auto holder = std::make_shared<QPointer<TurningCycleScreen>>();
-    auto* screen = new TurningCycleScreen([done = std::move(done), guard = QPointer<ui::Navigator>(nav),
-                                           holder](const QStringList& lines, const QString& description) {
-        if (done)
-            done(lines, description);
-        if (guard && *holder && guard->indexOfRouteHolding(holder->data()) == guard->depth() - 1)
-            guard->pop();
-    });
-    *holder = screen;
-    nav->push(screen, QStringLiteral("turningCycleGenerator"));
+    pushGenerator(over, QStringLiteral("turningCycleGenerator"), std::move(done),
+                  [](HandOver load) { return new TurningCycleScreen(std::move(load)); });
 }
 
 }  // namespace dorvilex::lathe_cam

@@ -151,15 +151,14 @@ bool scanPlainLine(std::string_view line, KlartextBlock& block)
 
 }  // namespace
 
-void KlartextMillingInterpreter::Read::into(std::string_view line, KlartextBlock& block)
+void KlartextLineTokenizer::tokenize(std::string_view line, KlartextBlock& block) const
 {
     if (!scanPlainLine(line, block))
         block = dialects::KlartextTokenizer().tokenize(line);
 }
 
-void KlartextMillingInterpreter::resetDialect()
+void KlartextMillingInterpreter::resetEngine()
 {
-    m_reader.clear();
     m_q.clear();
     m_cycle.reset();
     m_circleCentre.reset();
@@ -172,11 +171,6 @@ void KlartextMillingInterpreter::resetDialect()
     m_legacyNumber.reset();
     m_labels.clear();
     m_labelsBuilt = false;
-}
-
-bool KlartextMillingInterpreter::readBlock(const dialects::MillingGCodeCommand& block, const Context& context)
-{
-    return m_reader.read(block, context.lines, context.lineIndex);
 }
 
 double KlartextMillingInterpreter::value(const std::string& text) const

@@ -24,38 +24,35 @@ struct LabelCallFrame {
     int labelLine = 0;
 };
 
+// Reads a program line into a Klartext block: the plain lines by a quicker
+// scan, every other by the tokenizer.
+struct KlartextLineTokenizer {
+    void tokenize(std::string_view line, dialects::KlartextBlock& block) const;
+};
+
 // Heidenhain conversational milling programs, translated block by block.
-class KlartextMillingInterpreter : public MillingDialectInterpreter {
+class KlartextMillingInterpreter
+    : public DialectBlockEngine<dialects::KlartextMillingCommand, KlartextLineTokenizer> {
 public:
+    KlartextMillingInterpreter() : DialectBlockEngine(cnc::EngineDialect::heidenhain, "KLARTEXT", "KLARTEXT")
+    {
+    }
+
     // Label calls nest at most this deep; one more is refused with an alarm.
     static constexpr std::size_t kMaxLabelCallDepth = 19;
 
-    cnc::EngineDialect dialect() const override { return cnc::EngineDialect::heidenhain; }
-    std::unique_ptr<dialects::MillingGCodeCommand> newCommand() const override
-    {
-        return std::make_unique<MillingDialectLine>();
-    }
     const dialects::MillingGCodeCommand* scanFollowingMotion(const BlockLookAhead* lookAhead, int lineIndex,
                                                              int n) override;
 
     const std::map<int, double>& qParameters() const { return m_q; }
     const std::vector<LabelCallFrame>& labelCalls() const { return m_calls; }
 
-    struct Read {
-        static void into(std::string_view line, dialects::KlartextBlock& block);
-    };
-
 protected:
-    const char* alarmCode() const override { return "KLARTEXT"; }
-    const char* logName() const override { return "KLARTEXT"; }
-    bool readBlock(const dialects::MillingGCodeCommand& block, const Context& context) override;
     std::optional<MillingInterpreterResult> translate(const Context& context,
                                                       std::vector<std::string>& lines) override;
-    void resetDialect() override;
+    void resetEngine() override;
 
 private:
-    using Block = dialects::KlartextBlock;
-
     double value(const std::string& text) const;
     double resolveAxis(const Block& block, char axis, const Context& context) const;
     double resolveAxisFrom(const Block& block, char axis, double base) const;
@@ -80,7 +77,6 @@ private:
     void pocket251(std::optional<double> x, std::optional<double> y, const Context& context,
                    std::vector<std::string>& lines);
 
-    DialectBlockReader<dialects::KlartextMillingCommand, Block, Read> m_reader;
     std::map<int, double> m_q;
     std::optional<KlartextCycleDefinition> m_cycle;
     std::optional<cnc::PlanePoint> m_circleCentre;

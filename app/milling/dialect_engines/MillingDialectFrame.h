@@ -281,4 +281,45 @@ private:
     const Block* m_block = &m_scratch;
 };
 
+// A dialect engine whose lines are blocks of one tokenizer: its dialect, its
+// alarm and log names, and the reading of the block of each line through a
+// DialectBlockReader, whose cache every reset empties. `Tokenizer` reads a
+// line the cache does not hold with `tokenize(line, block)`.
+template <typename Command, typename Tokenizer>
+class DialectBlockEngine : public MillingDialectInterpreter {
+public:
+    using Block = decltype(Command::dialectBlock);
+    cnc::EngineDialect dialect() const final { return m_dialect; }
+    struct Read {
+        static void into(std::string_view line, Block& block) { Tokenizer().tokenize(line, block); }
+    };
+
+protected:
+    DialectBlockEngine(cnc::EngineDialect dialect, const char* alarmCode, const char* logName)
+        : m_dialect(dialect), m_alarmCode(alarmCode), m_logName(logName)
+    {
+    }
+
+    const char* alarmCode() const final { return m_alarmCode; }
+    const char* logName() const final { return m_logName; }
+    bool readBlock(const dialects::MillingGCodeCommand& block, const Context& context) final
+    {
+        return m_reader.read(block, context.lines, context.lineIndex);
+    }
+    void resetDialect() final
+    {
+        m_reader.clear();
+        resetEngine();
+    }
+    // The engine's own state as a new engine has it.
+    virtual void resetEngine() = 0;
+
+    DialectBlockReader<Command, Block, Read> m_reader;
+
+private:
+    cnc::EngineDialect m_dialect;
+    const char* m_alarmCode;
+    const char* m_logName;
+};
+
 }  // namespace dorvilex::milling

@@ -29,24 +29,13 @@ bool hasG(const OspBlock& block, int g)
 
 }  // namespace
 
-void OspMillingInterpreter::Read::into(std::string_view line, OspBlock& block)
+void OspMillingInterpreter::resetEngine()
 {
-    dialects::OspTokenizer().tokenize(line, block);
-}
-
-void OspMillingInterpreter::resetDialect()
-{
-    m_reader.clear();
     m_lastMotionCode = 0;
     m_calls.clear();
     m_variables.clear();
     m_named.clear();
     m_index.invalidate();
-}
-
-bool OspMillingInterpreter::readBlock(const dialects::MillingGCodeCommand& block, const Context& context)
-{
-    return m_reader.read(block, context.lines, context.lineIndex);
 }
 
 double OspMillingInterpreter::value(std::string_view text) const

@@ -14,11 +14,12 @@ using OspCallFrame = SubprogramCallFrame;
 
 // Okuma OSP milling programs: V variables, GOTO/IF, CALL/RTS and the word
 // table, translated block by block into at most one ISO line.
-class OspMillingInterpreter : public MillingDialectInterpreter {
+class OspMillingInterpreter : public DialectBlockEngine<dialects::OspMillingCommand, dialects::OspTokenizer> {
 public:
+    OspMillingInterpreter() : DialectBlockEngine(cnc::EngineDialect::okuma, "OSP", "OSP") {}
+
     static constexpr std::size_t kMaxCallDepth = 8;
 
-    cnc::EngineDialect dialect() const override { return cnc::EngineDialect::okuma; }
     const dialects::MillingGCodeCommand* scanFollowingMotion(const BlockLookAhead* lookAhead, int lineIndex,
                                                              int n) override;
 
@@ -26,22 +27,13 @@ public:
     const dialects::OspNamedVariables& namedVariables() const { return m_named; }
     const std::vector<OspCallFrame>& callStack() const { return m_calls; }
 
-    struct Read {
-        static void into(std::string_view line, dialects::OspBlock& block);
-    };
-
 protected:
-    const char* alarmCode() const override { return "OSP"; }
-    const char* logName() const override { return "OSP"; }
-    bool readBlock(const dialects::MillingGCodeCommand& block, const Context& context) override;
     std::optional<MillingInterpreterResult> precheck(const Context& context) override;
     std::optional<MillingInterpreterResult> translate(const Context& context,
                                                       std::vector<std::string>& lines) override;
-    void resetDialect() override;
+    void resetEngine() override;
 
 private:
-    using Block = dialects::OspBlock;
-
     double value(std::string_view text) const;
     void assign(const dialects::OspAssignment& assignment, double value);
     void translateBlock(const Block& block, std::vector<std::string>& lines);
@@ -55,7 +47,6 @@ private:
     };
     const Index& index(const Context& context);
 
-    DialectBlockReader<dialects::OspMillingCommand, Block, Read> m_reader;
     dialects::VariableMap m_variables;
     dialects::OspNamedVariables m_named;
     dialects::OspExpression m_expression{dialects::DialectVariables(m_variables), &m_named};

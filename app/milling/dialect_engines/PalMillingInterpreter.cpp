@@ -75,23 +75,12 @@ std::optional<double> wordOf(const PalCycleDefinition& cycle, const char* addres
 
 }  // namespace
 
-void PalMillingInterpreter::Read::into(std::string_view line, PalBlock& block)
+void PalMillingInterpreter::resetEngine()
 {
-    dialects::PalTokenizer().tokenize(line, block);
-}
-
-void PalMillingInterpreter::resetDialect()
-{
-    m_reader.clear();
     m_cycle.reset();
     m_incremental = false;
     m_lastFeed.reset();
     m_repeats.clear();
-}
-
-bool PalMillingInterpreter::readBlock(const dialects::MillingGCodeCommand& block, const Context& context)
-{
-    return m_reader.read(block, context.lines, context.lineIndex);
 }
 
 std::string PalMillingInterpreter::errorMessage(const std::string& message, const Context&) const

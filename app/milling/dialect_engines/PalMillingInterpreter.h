@@ -19,8 +19,10 @@ struct PalCycleDefinition {
 
 // PAL milling programs: two-letter addresses, framing of absolute and
 // incremental words, tool change, the modal machining cycles and their calls.
-class PalMillingInterpreter : public MillingDialectInterpreter {
+class PalMillingInterpreter : public DialectBlockEngine<dialects::PalMillingCommand, dialects::PalTokenizer> {
 public:
+    PalMillingInterpreter() : DialectBlockEngine(cnc::EngineDialect::pal, "PAL", "PAL") {}
+
     // Points of one G76/G77 call at most; more is refused with an alarm.
     static constexpr int kMaxCyclePoints = 10000;
     // Depth passes of one slot at most.
@@ -28,21 +30,13 @@ public:
     // Repeats of one G23 section at most.
     static constexpr int kMaxSectionRepeats = 10000;
 
-    cnc::EngineDialect dialect() const override { return cnc::EngineDialect::pal; }
     const dialects::MillingGCodeCommand* scanFollowingMotion(const BlockLookAhead* lookAhead, int lineIndex,
                                                              int n) override;
 
     const std::optional<PalCycleDefinition>& cycle() const { return m_cycle; }
     bool incremental() const { return m_incremental; }
 
-    struct Read {
-        static void into(std::string_view line, dialects::PalBlock& block);
-    };
-
 protected:
-    const char* alarmCode() const override { return "PAL"; }
-    const char* logName() const override { return "PAL"; }
-    bool readBlock(const dialects::MillingGCodeCommand& block, const Context& context) override;
     std::optional<MillingInterpreterResult> precheck(const Context& context) override;
     std::optional<MillingInterpreterResult> translate(const Context& context,
                                                       std::vector<std::string>& lines) override;
@@ -51,11 +45,9 @@ protected:
     {
         return MillingInterpreterResult::shouldStop;
     }
-    void resetDialect() override;
+    void resetEngine() override;
 
 private:
-    using Block = dialects::PalBlock;
-
     void translateBlock(const Block& block, const Context& context, std::vector<std::string>& lines);
     std::vector<std::string> runCycleAt(std::optional<double> x, std::optional<double> y,
                                         const Context& context);
@@ -66,7 +58,6 @@ private:
     std::vector<std::string> pocket(double x, double y, const Context& context);
     void repeatSection(const Block& block, const Context& context);
 
-    DialectBlockReader<dialects::PalMillingCommand, Block, Read> m_reader;
     std::optional<PalCycleDefinition> m_cycle;
     bool m_incremental = false;
     std::optional<double> m_lastFeed;

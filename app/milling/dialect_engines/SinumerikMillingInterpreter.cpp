@@ -101,24 +101,12 @@ std::optional<int> subprogramHeader(std::span<const std::string_view> lines, con
 
 }  // namespace
 
-void SinumerikMillingInterpreter::Read::into(std::string_view line, SinumerikBlock& block)
+void SinumerikMillingInterpreter::resetEngine()
 {
-    dialects::SinumerikTokenizer().tokenize(line, block);
-}
-
-void SinumerikMillingInterpreter::resetDialect()
-{
-    m_reader.clear();
     m_frame = SinumerikFrameState();
     m_r.clear();
     m_calls.clear();
     m_jumps.invalidate();
-}
-
-bool SinumerikMillingInterpreter::readBlock(const dialects::MillingGCodeCommand& block,
-                                            const Context& context)
-{
-    return m_reader.read(block, context.lines, context.lineIndex);
 }
 
 double SinumerikMillingInterpreter::value(std::string_view expression) const

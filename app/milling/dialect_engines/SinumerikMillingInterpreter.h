@@ -33,8 +33,11 @@ struct SinumerikFrameState {
 
 // SINUMERIK milling programs: blocks, frames, cycles, R parameters and
 // program flow, translated block by block.
-class SinumerikMillingInterpreter : public MillingDialectInterpreter {
+class SinumerikMillingInterpreter
+    : public DialectBlockEngine<dialects::SinumerikMillingCommand, dialects::SinumerikTokenizer> {
 public:
+    SinumerikMillingInterpreter() : DialectBlockEngine(cnc::EngineDialect::siemens, "SINUMERIK", "SIEMENS") {}
+
     // Holes of one HOLES1/HOLES2 call at most; more is refused with an alarm.
     static constexpr int kMaxHoles = 10000;
     // Passes of one CYCLE71 across the face at most.
@@ -42,28 +45,19 @@ public:
     // Open subprogram calls at most.
     static constexpr std::size_t kMaxCallDepth = 8;
 
-    cnc::EngineDialect dialect() const override { return cnc::EngineDialect::siemens; }
     const dialects::MillingGCodeCommand* scanFollowingMotion(const BlockLookAhead* lookAhead, int lineIndex,
                                                              int n) override;
 
     const dialects::VariableMap& rParameters() const { return m_r; }
     const SinumerikFrameState& frame() const { return m_frame; }
 
-    struct Read {
-        static void into(std::string_view line, dialects::SinumerikBlock& block);
-    };
-
 protected:
-    const char* alarmCode() const override { return "SINUMERIK"; }
-    const char* logName() const override { return "SIEMENS"; }
-    bool readBlock(const dialects::MillingGCodeCommand& block, const Context& context) override;
     std::optional<MillingInterpreterResult> precheck(const Context& context) override;
     std::optional<MillingInterpreterResult> translate(const Context& context,
                                                       std::vector<std::string>& lines) override;
-    void resetDialect() override;
+    void resetEngine() override;
 
 private:
-    using Block = dialects::SinumerikBlock;
     struct AxisWord {
         char letter;
         double value;
@@ -101,7 +95,6 @@ private:
                           PocketCommon& pocket) const;
     std::vector<std::string> faceMill(const dialects::SinumerikCall& call, const Context& context) const;
 
-    DialectBlockReader<dialects::SinumerikMillingCommand, Block, Read> m_reader;
     dialects::VariableMap m_r;
     dialects::DialectVariables m_variables{m_r};
     SinumerikFrameState m_frame;

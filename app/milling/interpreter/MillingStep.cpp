@@ -7,6 +7,7 @@
 #include "app/dialects/iso/IsoBlockParser.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -39,15 +40,23 @@ void MillingVexmorInterpreter::parseInto(std::string_view line, dialects::Millin
 
 std::optional<double> MillingVexmorInterpreter::letterWord(const Block& block, char letter)
 {
-    // The letters an axis may be given.
-    static constexpr std::pair<char, std::optional<double> Block::*> words[] = {
-        {'X', &Block::x}, {'Y', &Block::y}, {'Z', &Block::z}, {'U', &Block::u}, {'V', &Block::v},
-        {'W', &Block::w}, {'A', &Block::a}, {'B', &Block::b}, {'C', &Block::c},
-    };
-    for (const auto& [name, word] : words)
-        if (name == letter)
-            return block.*word;
-    return std::nullopt;
+    // The letters an axis may be given, by letter: a rotary axis asks at
+    // every block.
+    using Word = std::optional<double> Block::*;
+    static constexpr std::array<Word, 26> words = [] {
+        std::array<Word, 26> table{};
+        const std::pair<char, Word> axes[] = {
+            {'X', &Block::x}, {'Y', &Block::y}, {'Z', &Block::z}, {'U', &Block::u}, {'V', &Block::v},
+            {'W', &Block::w}, {'A', &Block::a}, {'B', &Block::b}, {'C', &Block::c},
+        };
+        for (const auto& [name, word] : axes)
+            table[static_cast<std::size_t>(name - 'A')] = word;
+        return table;
+    }();
+    if (letter < 'A' || letter > 'Z')
+        return std::nullopt;
+    const Word word = words[static_cast<std::size_t>(letter - 'A')];
+    return word ? block.*word : std::nullopt;
 }
 
 MillingVexmorInterpreter::Words MillingVexmorInterpreter::axisWords(const Block& block) const

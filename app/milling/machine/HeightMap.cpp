@@ -73,6 +73,23 @@ inline bool withinRadius(double ex, double ey, double radius)
     return std::hypot(ex, ey) <= radius;
 }
 
+// The highest float at or below v: a float is at or below v exactly when it
+// is at or below this one, so that a row of cells is compared without
+// widening each of them to a double.
+inline float floatAtOrBelow(double v)
+{
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    if (std::isnan(v))
+        return std::numeric_limits<float>::quiet_NaN();
+    if (v >= kMax)
+        return v == std::numeric_limits<double>::infinity() ? kInf : kMax;
+    if (v < -kMax)
+        return -kInf;
+    const float f = static_cast<float>(v);
+    return static_cast<double>(f) > v ? std::nextafter(f, -kInf) : f;
+}
+
 std::string encodeBase64(const QByteArray& raw)
 {
     const QByteArray b64 = raw.toBase64();
@@ -441,7 +458,7 @@ struct HeightMap::ChainWalk {
           yEnd(y0 + dy),
           reach2(reach2),
           walkT2(walkT2),
-          floor(floor)
+          floor(floatAtOrBelow(floor))
     {
     }
 
@@ -450,7 +467,9 @@ struct HeightMap::ChainWalk {
     std::size_t nx;
     std::uint64_t lastPiece;
     int c0, c1;
-    double step, ox, oy, x0, y0, dx, dy, len2, xEnd, yEnd, reach2, walkT2, floor;
+    double step, ox, oy, x0, y0, dx, dy, len2, xEnd, yEnd, reach2, walkT2;
+    // The floor as a cell compares with it.
+    float floor;
 
     double rowY(int j) const { return (j + 0.5) * step + oy; }
     // Whether the row holds a run of the last piece that the walk can go on from.
@@ -683,12 +702,24 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
                 const int tileRow = j / kTile;
                 tileRowLast = tileRow * kTile + kTile - 1;
                 tileRowCut = true;
-                for (int ti = c0 / kTile; ti <= c1 / kTile && tileRowCut; ++ti)
-                    tileRowCut = tileTop(ti, tileRow) <= untouchedAtOrBelow;
+                // As tileTop, with the block row's tops read through plain
+                // pointers (a fresh top is worked out out of line).
+                const std::size_t rowTiles
+                    = static_cast<std::size_t>(m_tnx) * static_cast<std::size_t>(tileRow);
+                const std::uint8_t* const stale = m_tileStale.data() + rowTiles;
+                const float* const tops = m_tileTops.data() + rowTiles;
+                for (int ti = c0 / kTile; ti <= c1 / kTile && tileRowCut; ++ti) {
+                    const auto k = static_cast<std::size_t>(ti);
+                    tileRowCut = (stale[k] ? freshTileTop(ti, tileRow) : tops[k]) <= untouchedAtOrBelow;
+                }
             }
             if (tileRowCut) {
+                // The block row's other rows under the cutter at once.
+                const int rowsEnd = std::min(r1, tileRowLast);
                 if (leavesRuns)
-                    leaveRun(j, c0, c1);
+                    for (int k = j; k <= rowsEnd; ++k)
+                        leaveRun(k, c0, c1);
+                j = rowsEnd;
                 continue;
             }
         }
@@ -774,10 +805,11 @@ bool HeightMap::cutSegment(const cnc::ToolEnvelope* envelope, MillingToolType ty
                 s0 = hi + 1, s1 = hi;
         }
         const int ranges[2][2] = {{lo, std::min(hi, s0 - 1)}, {std::max(lo, s1 + 1), hi}};
+        float* const row = heights + index(0, j);
         for (const auto& range : ranges) {
             for (int i = range[0]; i <= range[1]; ++i) {
-                float& cell = heights[index(i, j)];
-                if (cell <= untouchedAtOrBelow)
+                float& cell = row[i];
+                if (cell <= walk.floor)
                     continue;
                 const Nearest n = nearest(i, cy);
                 // The distance is compared squared first, with a margin, so

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cnc/types/CncTypes.h"
+#include "app/cnc/types/PartOf.h"
 #include "app/milling/machine/MillingTypes.h"
 
 #include <optional>
@@ -18,11 +19,9 @@ struct PointXY;
 
 // Where the stock stands on the machine: its seat, G54 and the standard
 // offsets, the machine's travels and axes, the rotary table's centre.
-class MillingPlacement {
+class MillingPlacement : public cnc::PartOf<MillingState> {
 public:
-    explicit MillingPlacement(MillingState& state) : m_state(state) {}
-    MillingPlacement(const MillingPlacement&) = delete;
-    MillingPlacement& operator=(const MillingPlacement&) = delete;
+    using PartOf::PartOf;
 
     // The height of the stock's seat above the table: the vise's, on the
     // rotary table raised by its centre.
@@ -55,17 +54,12 @@ public:
     bool rotaryCenterChanged(std::optional<double> ay, std::optional<double> az, double x, double y,
                              double z) const;
     void setBenchCenter(double x, double y);
-
-private:
-    MillingState& m_state;
 };
 
 // The stock itself: its size, zero corner and material, and the vise that holds it.
-class MillingStockSetup {
+class MillingStockSetup : public cnc::PartOf<MillingState> {
 public:
-    explicit MillingStockSetup(MillingState& state) : m_state(state) {}
-    MillingStockSetup(const MillingStockSetup&) = delete;
-    MillingStockSetup& operator=(const MillingStockSetup&) = delete;
+    using PartOf::PartOf;
 
     void setWorkpieceSize(double width, double depth, double height);
     void setWorkZero(MillingWorkZero corner);
@@ -75,9 +69,6 @@ public:
                     double originZ);
     void setViseType(MillingViseType type);
     void setViseJawHeight(double height);
-
-private:
-    MillingState& m_state;
 };
 
 }  // namespace dorvilex::milling

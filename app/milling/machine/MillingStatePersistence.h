@@ -2,6 +2,7 @@
 
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
+#include "app/core/base/StateRestore.h"
 
 #include <QDateTime>
 #include <QString>
@@ -15,22 +16,11 @@ namespace dorvilex::milling {
 
 class MillingState;
 
-struct MillingRestoreResult {
-    enum class Outcome {
-        restored,  // the saved state was applied
-        noSnapshot,  // nothing saved: the state is as it was
-        unusable,  // damaged: nothing applied, the text kept aside
-    };
-    Outcome outcome = Outcome::noSnapshot;
-    std::string error;
-    // Where the unusable text now lies; empty when it could not be moved aside
-    // (it then stays under its key and no save replaces it).
-    QString quarantinePath;
+// What a restore did.
+struct MillingRestoreResult : core::StateRestore {
     // A stock grid saved with the state that was damaged or did not fit its
     // stock: the state came back with an uncut stock and the grid lies here.
     QString gridKeptAside;
-
-    bool restored() const { return outcome == Outcome::restored; }
 };
 
 // The milling state kept between runs: the map of MillingState::toJson as a

@@ -269,33 +269,27 @@ void MillingSpindleState::setSpeed(double rpm)
     notifyListeners();
 }
 
-void MillingSpindleState::startCW()
+void MillingSpindleState::startCW() { start(SpindleDirection::cw, "CW", "M3"); }
+
+void MillingSpindleState::startCCW() { start(SpindleDirection::ccw, "CCW", "M4"); }
+
+void MillingSpindleState::stop() { halt("⏹ Mandrino STOP (M5)"); }
+
+void MillingSpindleState::orient() { halt("📐 Mandrino orientato (M19)"); }
+
+void MillingSpindleState::start(SpindleDirection direction, const char* name, const char* code)
 {
     m_running = true;
-    m_direction = SpindleDirection::cw;
-    core::debugLog("🔄 Mandrino CW — " + core::formatFixed(m_speed, 0) + " RPM (M3)");
+    m_direction = direction;
+    core::debugLog("🔄 Mandrino " + std::string(name) + " — " + core::formatFixed(m_speed, 0) + " RPM (" + code
+                   + ")");
     notifyListeners();
 }
 
-void MillingSpindleState::startCCW()
-{
-    m_running = true;
-    m_direction = SpindleDirection::ccw;
-    core::debugLog("🔄 Mandrino CCW — " + core::formatFixed(m_speed, 0) + " RPM (M4)");
-    notifyListeners();
-}
-
-void MillingSpindleState::stop()
+void MillingSpindleState::halt(const char* logLine)
 {
     m_running = false;
-    core::debugLog("⏹ Mandrino STOP (M5)");
-    notifyListeners();
-}
-
-void MillingSpindleState::orient()
-{
-    m_running = false;
-    core::debugLog("📐 Mandrino orientato (M19)");
+    core::debugLog(logLine);
     notifyListeners();
 }
 
@@ -311,19 +305,16 @@ static double clampPercent(double v, double max) { return std::isnan(v) ? 100.0 
 
 void MillingSpindleState::setSpindleOverride(double v)
 {
-    m_spindleOverride = clampPercent(v, kMaxSpindleOverride);
-    notifyListeners();
+    setOverride(m_spindleOverride, v, kMaxSpindleOverride);
 }
 
-void MillingSpindleState::setFeedOverride(double v)
-{
-    m_feedOverride = clampPercent(v, kMaxFeedOverride);
-    notifyListeners();
-}
+void MillingSpindleState::setFeedOverride(double v) { setOverride(m_feedOverride, v, kMaxFeedOverride); }
 
-void MillingSpindleState::setRapidOverride(double v)
+void MillingSpindleState::setRapidOverride(double v) { setOverride(m_rapidOverride, v, kMaxRapidOverride); }
+
+void MillingSpindleState::setOverride(double& dial, double v, double max)
 {
-    m_rapidOverride = clampPercent(v, kMaxRapidOverride);
+    dial = clampPercent(v, max);
     notifyListeners();
 }
 
@@ -333,31 +324,19 @@ void MillingSpindleState::setFeedRate(double f)
     notifyListeners();
 }
 
-void MillingCoolantState::externalOn()
-{
-    m_external = true;
-    core::debugLog("💧 Refrigerante esterno ON (M8)");
-    notifyListeners();
-}
+void MillingCoolantState::externalOn() { set(true, m_mist, "💧 Refrigerante esterno ON (M8)"); }
 
-void MillingCoolantState::externalOff()
-{
-    m_external = false;
-    core::debugLog("💧 Refrigerante esterno OFF (M9)");
-    notifyListeners();
-}
+void MillingCoolantState::externalOff() { set(false, m_mist, "💧 Refrigerante esterno OFF (M9)"); }
 
-void MillingCoolantState::mistOn()
-{
-    m_mist = true;
-    core::debugLog("💨 Refrigerante nebulizzato ON (M7)");
-    notifyListeners();
-}
+void MillingCoolantState::mistOn() { set(m_external, true, "💨 Refrigerante nebulizzato ON (M7)"); }
 
-void MillingCoolantState::allOff()
+void MillingCoolantState::allOff() { set(false, false, "💧 Tutti refrigeranti OFF (M9)"); }
+
+void MillingCoolantState::set(bool external, bool mist, const char* logLine)
 {
-    m_external = m_mist = false;
-    core::debugLog("💧 Tutti refrigeranti OFF (M9)");
+    m_external = external;
+    m_mist = mist;
+    core::debugLog(logLine);
     notifyListeners();
 }
 

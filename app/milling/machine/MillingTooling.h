@@ -144,6 +144,12 @@ public:
     void orient();
 
 private:
+    // Turning in `direction`; the log says "CW" or "CCW" and the M code.
+    void start(SpindleDirection direction, const char* name, const char* code);
+    void halt(const char* logLine);
+    // One of the override dials, held to 0 .. max (a NaN is no override: 100 %).
+    void setOverride(double& dial, double v, double max);
+
     bool m_running = false;
     SpindleDirection m_direction = SpindleDirection::cw;
     double m_speed = 0.0;
@@ -167,6 +173,8 @@ public:
     void allOff();
 
 private:
+    void set(bool external, bool mist, const char* logLine);
+
     bool m_external = false;
     bool m_mist = false;
 };

@@ -54,12 +54,7 @@ std::optional<MillingMaterialType> materialFromName(std::string_view name)
 
 std::string MillingServices::text(std::string_view key, const TextArgs& args) const
 {
-    if (translator)
-        return translator(key, args);
-    std::string out(key);
-    for (const auto& [name, value] : args)
-        out += " " + name + "=" + value;
-    return out;
+    return cnc::keyText(translator, key, args);
 }
 
 MillingServices millingServices(const core::Services& services)

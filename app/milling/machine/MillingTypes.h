@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cnc/types/CncTypes.h"
+#include "app/cnc/types/KeyText.h"
 
 #include <functional>
 #include <map>
@@ -69,14 +70,14 @@ std::optional<MillingViseType> viseTypeFromName(std::string_view name);
 std::optional<MillingMaterialType> materialFromName(std::string_view name);
 
 // Named arguments of a translated message, numbers already formatted.
-using TextArgs = std::map<std::string, std::string>;
+using TextArgs = cnc::KeyTextArgs;
 
 // What the headless model takes from the application's services: the
 // translation of its messages (keys of the namespace "fresa") and the
 // crash-report trail. Without a translator a message is its key followed by
 // its arguments, so alarms with different arguments stay distinct.
 struct MillingServices {
-    std::function<std::string(std::string_view key, const TextArgs& args)> translator;
+    cnc::KeyTranslator translator;
     std::function<void(std::string_view action)> breadcrumbs;
 
     std::string text(std::string_view key, const TextArgs& args = {}) const;

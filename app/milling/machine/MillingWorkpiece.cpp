@@ -4,15 +4,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace dorvilex::milling {
 
 using Json = nlohmann::ordered_json;
 using cnc::json::StrictReader;
 
+namespace {
+
+// The fields every lateral cut has, in their order in the saved state.
+constexpr std::pair<const char*, double LateralCut::*> kCutFields[] = {
+    {"x0", &LateralCut::x0}, {"y0", &LateralCut::y0}, {"x1", &LateralCut::x1}, {"y1", &LateralCut::y1},
+    {"z", &LateralCut::z},   {"r", &LateralCut::r},   {"t", &LateralCut::t},
+};
+
+// The block's size and place, in their order in the saved state, each with
+// what a saved state without it reads as.
+struct BlockField {
+    const char* key;
+    double MillingWorkpiece::*member;
+    double fallback;
+};
+constexpr BlockField kBlockFields[] = {
+    {"width", &MillingWorkpiece::width, 100.0},     {"depth", &MillingWorkpiece::depth, 80.0},
+    {"height", &MillingWorkpiece::height, 30.0},    {"originX", &MillingWorkpiece::originX, -50.0},
+    {"originY", &MillingWorkpiece::originY, -40.0}, {"originZ", &MillingWorkpiece::originZ, 0.0},
+};
+
+}  // namespace
+
 Json LateralCut::toJson() const
 {
-    Json j{{"x0", x0}, {"y0", y0}, {"x1", x1}, {"y1", y1}, {"z", z}, {"r", r}, {"t", t}};
+    Json j = Json::object();
+    for (const auto& [key, member] : kCutFields)
+        j[key] = this->*member;
     if (!isVertical()) {
         j["ux"] = ux;
         j["uy"] = uy;
@@ -35,13 +61,8 @@ LateralCut LateralCut::fromJson(const Json& j, const std::string& where)
         return *v;
     };
     LateralCut c;
-    c.x0 = required("x0");
-    c.y0 = required("y0");
-    c.x1 = required("x1");
-    c.y1 = required("y1");
-    c.z = required("z");
-    c.r = required("r");
-    c.t = required("t");
+    for (const auto& [key, member] : kCutFields)
+        c.*member = required(key);
     c.ux = r.number("ux").value_or(0.0);
     c.uy = r.number("uy").value_or(0.0);
     c.uz = r.number("uz").value_or(1.0);
@@ -108,12 +129,8 @@ void MillingWorkpiece::clearCuts()
 
 void MillingWorkpiece::copyFrom(const MillingWorkpiece& other)
 {
-    width = other.width;
-    depth = other.depth;
-    height = other.height;
-    originX = other.originX;
-    originY = other.originY;
-    originZ = other.originZ;
+    for (const BlockField& field : kBlockFields)
+        this->*field.member = other.*field.member;
     m_cutMarkCount = other.m_cutMarkCount;
     m_holes = other.m_holes;
     m_lateralCuts = other.m_lateralCuts;
@@ -196,13 +213,10 @@ void MillingWorkpiece::addHole(double x, double y, double z)
 
 Json MillingWorkpiece::toJson() const
 {
-    Json j{{"width", width},
-           {"depth", depth},
-           {"height", height},
-           {"originX", originX},
-           {"originY", originY},
-           {"originZ", originZ},
-           {"material", std::string(materialName(material))}};
+    Json j = Json::object();
+    for (const BlockField& field : kBlockFields)
+        j[field.key] = this->*field.member;
+    j["material"] = std::string(materialName(material));
     // A grid left from an earlier block is no grid of this stock.
     if (const HeightMap* grid = storedHeightMap(); grid && grid->removedVolume() > 0.0)
         j["heightMap"] = grid->toJson();
@@ -219,14 +233,10 @@ MillingWorkpiece MillingWorkpiece::fromJson(const Json& j)
 {
     const StrictReader r(j, "workpiece");
     MillingWorkpiece w;
-    w.width = r.number("width").value_or(100.0);
-    w.depth = r.number("depth").value_or(80.0);
-    w.height = r.number("height").value_or(30.0);
-    w.originX = r.number("originX").value_or(-50.0);
-    w.originY = r.number("originY").value_or(-40.0);
-    w.originZ = r.number("originZ").value_or(0.0);
-    for (const double v : {w.width, w.depth, w.height, w.originX, w.originY, w.originZ})
-        if (!std::isfinite(v))
+    for (const BlockField& field : kBlockFields)
+        w.*field.member = r.number(field.key).value_or(field.fallback);
+    for (const BlockField& field : kBlockFields)
+        if (!std::isfinite(w.*field.member))
             r.fail("width", "a finite size and place");
     // Sizes as the stock page holds them, so that no grid is asked for a block beyond it.
     w.width = std::clamp(w.width, 1.0, 9999.0);

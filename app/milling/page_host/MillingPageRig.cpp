@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 namespace dorvilex::milling {
 
@@ -15,7 +16,12 @@ bool waitUntil(const std::function<bool()>& done, int ms)
     while (!done()) {
         if (t.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Asleep until something arrives (or 5 ms went by): a wait that never
+        // slept would take a whole core from the page's renderer it waits for.
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -94,11 +100,11 @@ QString MillingPageRig::askText(const QString& script, int ms)
     return a && a->isValid() ? a->toString() : QString();
 }
 
-void MillingPageRig::drawn(int frames)
+bool MillingPageRig::drawn(int frames)
 {
     ask(QStringLiteral("1"));
     const int start = askText(QStringLiteral("String(window.__frameCount || 0)")).toInt();
-    waitUntil(
+    return waitUntil(
         [&] { return askText(QStringLiteral("String(window.__frameCount || 0)")).toInt() > start + frames; },
         20000);
 }

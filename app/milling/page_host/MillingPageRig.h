@@ -44,8 +44,9 @@ public:
     // A query's answer after everything queued before it; none after `ms`.
     viewer::ScriptValue ask(const QString& script, int ms = 20000);
     QString askText(const QString& script, int ms = 20000);
-    // Waits until the page has drawn a few frames of what was sent.
-    void drawn(int frames = 4);
+    // Waits until the page has drawn a few frames of what was sent; false
+    // when it drew none within 20 s (a paused page never does).
+    bool drawn(int frames = 4);
 
 private:
     core::Scheduler& m_clock;

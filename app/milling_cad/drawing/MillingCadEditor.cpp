@@ -14,25 +14,11 @@ constexpr std::array<std::string_view, 13> toolNames{
     "select", "marquee",   "pan",      "line",   "arc",      "circle",   "rectangle",
     "slot",   "dimension", "freehand", "eraser", "scissors", "snapPoint"};
 
-std::optional<LayerType> layerTypeOf(ElementType t)
-{
-    switch (t) {
-    case ElementType::line:
-        return LayerType::line;
-    case ElementType::arc:
-        return LayerType::arc;
-    case ElementType::circle:
-        return LayerType::circle;
-    case ElementType::rectangle:
-        return LayerType::rectangle;
-    case ElementType::polygon:
-        return LayerType::polygon;
-    case ElementType::slot:
-        return LayerType::slot;
-    default:
-        return std::nullopt;
-    }
-}
+static_assert(static_cast<int>(ElementType::slot) == static_cast<int>(LayerType::slot)
+                  && ElementType::freehand > ElementType::slot && ElementType::eraser > ElementType::slot,
+              "the element types begin with the layer types");
+
+std::optional<LayerType> layerTypeOf(ElementType t) { return cad::layerTypeOfElement(t, LayerType::slot); }
 
 MillingOperation operationOf(ElementType t)
 {

@@ -13,30 +13,18 @@ namespace {
 
 constexpr std::array<std::string_view, 6> layerTypeNames{"line",      "arc",     "circle",
                                                          "rectangle", "polygon", "slot"};
+// Blue for the plain lines, a colour each for the closed shapes.
+constexpr std::array<std::uint32_t, 6> layerTypeColors{0xFF1565C0, 0xFF1565C0, 0xFF1565C0,
+                                                       0xFF00695C, 0xFF6A1B9A, 0xFFE65100};
 constexpr std::array<std::string_view, 4> operationNames{"contour", "pocket", "drill", "engrave"};
 constexpr std::array<std::string_view, 8> elementTypeNames{"line",    "arc",  "circle",   "rectangle",
                                                            "polygon", "slot", "freehand", "eraser"};
 
-Json pointJson(Point p) { return Json{{"x", p.u}, {"y", p.v}}; }
-
-Json pointsJson(const std::vector<Point>& points)
-{
-    Json out = Json::array();
-    for (const Point& p : points)
-        out.push_back(pointJson(p));
-    return out;
-}
+Json pointsJson(const std::vector<Point>& points) { return cad::pointsJson(points, &Point::u, &Point::v); }
 
 std::vector<Point> readPoints(const Json& list)
 {
-    std::vector<Point> out;
-    out.reserve(list.size());
-    for (const Json& item : list) {
-        if (!item.is_object())
-            throw json::ReadError("a point is not a map");
-        out.push_back({json::requiredNumber(item, "x"), json::requiredNumber(item, "y")});
-    }
-    return out;
+    return cad::readPoints<Point>(list, "a point is not a map");
 }
 
 std::uint32_t readColor(const Json& object, const char* key)
@@ -60,18 +48,12 @@ std::string_view elementTypeName(ElementType type)
 
 LayerType layerTypeFromName(std::string_view name)
 {
-    for (std::size_t i = 0; i < layerTypeNames.size(); ++i)
-        if (layerTypeNames[i] == name)
-            return static_cast<LayerType>(i);
-    return LayerType::line;
+    return cad::enumNamed(layerTypeNames, name, LayerType::line);
 }
 
 MillingOperation operationFromName(std::string_view name)
 {
-    for (std::size_t i = 0; i < operationNames.size(); ++i)
-        if (operationNames[i] == name)
-            return static_cast<MillingOperation>(i);
-    return MillingOperation::contour;
+    return cad::enumNamed(operationNames, name, MillingOperation::contour);
 }
 
 std::string layerTypeLabel(LayerType type, const Translate& tr)
@@ -84,19 +66,7 @@ std::string newLayerId(const QDateTime& now)
     return std::to_string(now.toMSecsSinceEpoch()) + "_" + std::to_string(layerSequence.fetch_add(1));
 }
 
-std::uint32_t defaultLayerColor(LayerType type)
-{
-    switch (type) {
-    case LayerType::rectangle:
-        return 0xFF00695C;
-    case LayerType::polygon:
-        return 0xFF6A1B9A;
-    case LayerType::slot:
-        return 0xFFE65100;
-    default:
-        return 0xFF1565C0;
-    }
-}
+std::uint32_t defaultLayerColor(LayerType type) { return layerTypeColors[static_cast<std::size_t>(type)]; }
 
 // --- element ---------------------------------------------------------------------------
 
@@ -157,19 +127,11 @@ core::Result<MillingCadDimension> MillingCadDimension::fromJson(const Json& obje
 Json MillingCamLayer::toJson() const
 {
     Json out = Json::object();
-    out["id"] = id;
-    out["name"] = name;
-    out["type"] = std::string(layerTypeName(type));
-    out["mc"] = pointsJson(mc);
-    out["arcRadius"] = json::orNull(arcRadius);
-    out["arcClockwise"] = json::orNull(arcClockwise);
+    cad::writeLayerHead(out, *this, layerTypeName(type), pointsJson(mc));
     out["depthZ"] = depthZ;
     out["operation"] = std::string(operationName(operation));
     out["toolCompensation"] = toolCompensation;
-    out["isVisible"] = isVisible;
-    out["isLocked"] = isLocked;
-    out["color"] = color;
-    out["strokeWidth"] = strokeWidth;
+    cad::writeLayerLooks(out, *this);
     return out;
 }
 
@@ -189,13 +151,7 @@ core::Result<MillingCamLayer> MillingCamLayer::fromJson(const Json& object, cons
         l.depthZ = json::optionalNumber(object, "depthZ").value_or(-5.0);
         l.operation = operationFromName(json::optionalText(object, "operation").value_or("contour"));
         l.toolCompensation = json::optionalText(object, "toolCompensation").value_or("G41");
-        l.isVisible = json::optionalBool(object, "isVisible").value_or(true);
-        l.isLocked = json::optionalBool(object, "isLocked").value_or(false);
-        if (json::optionalValue(object, "color"))
-            l.color = readColor(object, "color");
-        else
-            l.color = defaultLayerColor(l.type);
-        l.strokeWidth = json::optionalNumber(object, "strokeWidth").value_or(2.0);
+        cad::readLayerLooks(object, l, defaultLayerColor(l.type));
         return l;
     });
 }

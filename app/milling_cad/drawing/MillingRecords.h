@@ -65,20 +65,10 @@ struct MillingCadDimension : cad::DrawingDimension<Point, DimensionType> {
     static core::Result<MillingCadDimension> fromJson(const Json& json);
 };
 
-struct MillingCamLayer {
-    std::string id;
-    std::string name;
-    LayerType type = LayerType::line;
-    std::vector<Point> mc;
-    std::optional<double> arcRadius;
-    std::optional<bool> arcClockwise;
+struct MillingCamLayer : cad::ProfileLayer<Point, LayerType> {
     double depthZ = -5.0;
     MillingOperation operation = MillingOperation::contour;
     std::string toolCompensation = "G41";
-    bool isVisible = true;
-    bool isLocked = false;
-    std::uint32_t color = 0xFF1565C0;
-    double strokeWidth = 2.0;
 
     Json toJson() const;
     static core::Result<MillingCamLayer> fromJson(const Json& json, const Translate& tr,

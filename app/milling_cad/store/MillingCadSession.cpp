@@ -6,11 +6,8 @@ namespace dorvilex::milling_cad {
 
 QString drawingAgeLabel(const RecoveryAge& age, const core::Services& services)
 {
-    if (age.minutes >= 60)
-        return services.tr(QStringLiteral("fresa.cad_hoursAgo"),
-                           {{QStringLiteral("hours"), QString::number(age.hours)}});
-    return services.tr(QStringLiteral("fresa.cad_minAgo"),
-                       {{QStringLiteral("minutes"), QString::number(age.minutes)}});
+    return cad::recoveryAgeLabel(age, services,
+                                 {"fresa.cad_hoursAgo", "hours", "fresa.cad_minAgo", "minutes"});
 }
 
 void restoreMillingRecovery(MillingCadEditor& ed, const MillingRecoveryRecord& r,

@@ -75,10 +75,7 @@ std::vector<MillingCadDrawing> MillingDrawingStore::readIndex() const
 
 std::optional<MillingCadDrawing> MillingDrawingStore::find(const std::string& id) const
 {
-    for (MillingCadDrawing& d : readIndex())
-        if (d.id == id)
-            return std::move(d);
-    return std::nullopt;
+    return cad::takeDrawing(readIndex(), id);
 }
 
 core::Result<MillingCadDrawing> MillingDrawingStore::save(const std::string& description,
@@ -88,13 +85,11 @@ core::Result<MillingCadDrawing> MillingDrawingStore::save(const std::string& des
                                                           const std::optional<QByteArray>& previewPng)
 {
     using R = core::Result<MillingCadDrawing>;
-    m_services.breadcrumb(QStringLiteral("cad.save"));
-    const auto dir = folder();
-    if (!dir)
-        return R::failure(dir.error());
-    if (givenId && !isDrawingId(*givenId))
-        return R::failure("\"" + *givenId + "\" is not a drawing id");
-    const QDateTime now = m_services.scheduler.now();
+    const auto start = cad::startSave(m_services, cad::millingDrawingsDir, givenId, "milling_");
+    if (!start)
+        return R::failure(start.error());
+    const QString& dir = start->dir;
+    const QDateTime& now = start->now;
     std::optional<QByteArray> png = previewPng;
     if (!png && !content.imagePath.empty()) {
         QFile source(QString::fromStdString(content.imagePath));
@@ -117,7 +112,7 @@ core::Result<MillingCadDrawing> MillingDrawingStore::save(const std::string& des
     // The id, the files and the index entry are made under the index's lock:
     // two saves at once (two windows) take two ids and both stay listed.
     std::optional<std::string> writeError;
-    const auto indexed = m_index.change(*dir, [&](std::vector<cad::DrawingIndexFile::Entry>& entries) {
+    const auto indexed = m_index.change(dir, [&](std::vector<cad::DrawingIndexFile::Entry>& entries) {
         if (givenId) {
             d.id = *givenId;
             for (const auto& entry : entries) {
@@ -128,20 +123,20 @@ core::Result<MillingCadDrawing> MillingDrawingStore::save(const std::string& des
                 break;
             }
         } else {
-            d.id = cad::freshDrawingId(*dir, "milling_", now);
+            d.id = cad::freshDrawingId(dir, "milling_", now);
         }
         QString error;
         if (png) {
             const QString previewFile
-                = *dir + QLatin1Char('/') + QString::fromStdString(d.id) + QStringLiteral(".png");
+                = dir + QLatin1Char('/') + QString::fromStdString(d.id) + QStringLiteral(".png");
             if (!core::writeFileAtomic(previewFile, *png, &error)) {
                 writeError = "preview: " + error.toStdString();
                 return;
             }
             d.imagePath = previewFile.toStdString();
         }
-        const QString file = *dir + QLatin1Char('/') + QString::fromStdString(d.id) + QStringLiteral(".json");
-        if (!cad::isInsideFolder(*dir, file)) {
+        const QString file = dir + QLatin1Char('/') + QString::fromStdString(d.id) + QStringLiteral(".json");
+        if (!cad::isInsideFolder(dir, file)) {
             writeError = "the drawing's file is not in its folder";
             return;
         }
@@ -238,25 +233,11 @@ std::optional<MillingRecoveryRecord> MillingDrawingStore::readRecovery() const
     const auto path = pathInFolder(recoveryFileName);
     if (!path || !QFileInfo::exists(*path))
         return std::nullopt;
-    const auto fail = [&](const std::string& why) -> std::optional<MillingRecoveryRecord> {
-        log("Errore caricamento recovery fresatrice: " + why);
-        return std::nullopt;
-    };
-    std::string error;
-    const auto value = cad::readDrawingJson(*path, m_services, &error);
-    if (!value)
-        return fail(error);
-    const Json& o = *value;
-    if (!o.is_object())
-        return fail("not a map");
-    try {
-        MillingRecoveryRecord r;
+    MillingRecoveryRecord r;
+    const auto read = [&](const Json& o) {
         r.dimensions = cad::readRecords<MillingCadDimension>(json::optionalList(o, "dimensionsJson"));
-        r.rawElements = cad::rawElementsOf(json::optionalList(o, "rawElementsJson"));
-        r.profile = cad::optionalMap(o, "cadProfileJson");
+        cad::readRecoveryContent(o, r);
         r.titleBlock = cad::optionalMap(o, "cartiglioJson");
-        r.canvasWidth = json::optionalNumber(o, "canvasWidth").value_or(400.0);
-        r.canvasHeight = json::optionalNumber(o, "canvasHeight").value_or(300.0);
         r.workpieceWidth = json::optionalNumber(o, "workpieceWidth").value_or(100.0);
         r.workpieceHeight = json::optionalNumber(o, "workpieceHeight").value_or(100.0);
         r.workpieceDepth = json::optionalNumber(o, "workpieceDepth").value_or(20.0);
@@ -264,10 +245,10 @@ std::optional<MillingRecoveryRecord> MillingDrawingStore::readRecovery() const
         if (auto id = json::optionalText(o, "drawingId"); id && isDrawingId(*id))
             r.drawingId = std::move(id);
         r.drawingName = json::optionalText(o, "drawingName");
-        return r;
-    } catch (const json::ReadError& e) {
-        return fail(e.what());
-    }
+    };
+    if (!cad::readRecoveryCopy(*path, m_services, "Errore caricamento recovery fresatrice: ", read))
+        return std::nullopt;
+    return r;
 }
 
 std::optional<QDateTime> MillingDrawingStore::recoveryTime() const
@@ -275,9 +256,7 @@ std::optional<QDateTime> MillingDrawingStore::recoveryTime() const
     const auto path = pathInFolder(recoveryFileName);
     if (!path || !QFileInfo::exists(*path))
         return std::nullopt;
-    std::string error;
-    const auto value = cad::readDrawingJson(*path, m_services, &error);
-    return value ? cad::recoverySavedAt(*value) : std::nullopt;
+    return cad::recoveryCopyTime(*path, m_services);
 }
 
 void MillingDrawingStore::deleteRecovery()

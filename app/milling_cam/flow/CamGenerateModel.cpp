@@ -1,5 +1,6 @@
 #include "app/milling_cam/flow/CamGenerateModel.h"
 
+#include "app/core/base/EnumTable.h"
 #include "app/core/base/NumberText.h"
 #include "app/milling_cam/flow/CamFlowText.h"
 
@@ -51,18 +52,14 @@ std::optional<PlateExtents> PlateExtents::fromJson(const nlohmann::ordered_json&
     return p;
 }
 
-const char* valueName(CamWorkZero zero)
-{
-    switch (zero) {
-    case CamWorkZero::frontLeft:
-        return "frontLeft";
-    case CamWorkZero::backRight:
-        return "backRight";
-    case CamWorkZero::center:
-        return "center";
-    }
-    return "frontLeft";
-}
+constexpr core::EnumName<CamWorkZero> kWorkZeroNames[] = {
+    {CamWorkZero::frontLeft, "frontLeft"},
+    {CamWorkZero::backRight, "backRight"},
+    {CamWorkZero::center, "center"},
+};
+static_assert(core::rowsInEnumOrder(kWorkZeroNames, &core::EnumName<CamWorkZero>::value));
+
+const char* valueName(CamWorkZero zero) { return core::nameIn(kWorkZeroNames, zero, CamWorkZero::frontLeft); }
 
 std::optional<CamWorkZero> workZeroOfPlate(const PlateExtents& p)
 {

@@ -84,8 +84,8 @@ int main(int argc, char** argv)
         v.toolCount = tools;
         v.diameter = diameter;
         v.length = length;
-        v.material = material;
-        v.bothChannels = both;
+        v.materialType = material;
+        v.twoChannels = both;
         return v;
     };
     const std::vector<SavedProjectView> projects{

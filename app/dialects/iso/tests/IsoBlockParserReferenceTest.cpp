@@ -163,13 +163,10 @@ std::string bitsOf(const std::optional<double>& value)
     return value ? std::to_string(std::bit_cast<std::uint64_t>(*value)) : std::string("none");
 }
 
-void expectScannedForm(std::string_view line)
+// The words both machines' blocks hold.
+template <typename Command>
+void expectSameWords(const Command& fast, const Command& scanned)
 {
-    SCOPED_TRACE(std::string(line));
-    const GCodeCommand fast = parseLatheBlock(line);
-    GCodeCommand scanned;
-    detail::scanLatheBlock(line, scanned);
-    EXPECT_EQ(fast.type, scanned.type);
     EXPECT_EQ(fast.raw, scanned.raw);
     ASSERT_EQ(fast.gCodes.size(), scanned.gCodes.size());
     for (std::size_t i = 0; i < fast.gCodes.size(); ++i)
@@ -180,6 +177,27 @@ void expectScannedForm(std::string_view line)
     EXPECT_EQ(fast.unreadableWord, scanned.unreadableWord);
     for (std::size_t i = 0; i < kRealWords.size(); ++i)
         EXPECT_EQ(bitsOf(fast.*kRealWords[i]), bitsOf(scanned.*kRealWords[i])) << "word " << i;
+}
+
+void expectScannedForm(std::string_view line)
+{
+    SCOPED_TRACE(std::string(line));
+    const GCodeCommand fast = parseLatheBlock(line);
+    GCodeCommand scanned;
+    detail::scanLatheBlock(line, scanned);
+    EXPECT_EQ(fast.type, scanned.type);
+    expectSameWords(fast, scanned);
+}
+
+// The mill's plain lines take the same faster reader, with its H word.
+void expectMillingScannedForm(std::string_view line)
+{
+    SCOPED_TRACE(std::string(line));
+    const MillingGCodeCommand fast = parseMillingBlock(line);
+    MillingGCodeCommand scanned;
+    detail::scanMillingBlock(line, scanned);
+    expectSameWords(fast, scanned);
+    EXPECT_EQ(bitsOf(fast.h), bitsOf(scanned.h)) << "the H word";
 }
 
 // Plain lines take a faster reader than the scanner; on every line, plain
@@ -217,6 +235,9 @@ TEST(IsoBlockParserReference, PlainLinesReadAsTheScannerReadsThem)
         "N10 G1 X1",
         "O1000",
         "E5 H3 X1",
+        "G43 H2 Z5.",
+        "h1 H2 x-.5",
+        "H- X1",
         "GX1",
         "X1,R2",
         "G1 X1 (CUT)",
@@ -239,8 +260,10 @@ TEST(IsoBlockParserReference, PlainLinesReadAsTheScannerReadsThem)
         "-",
         "G01 X40 Z-10 F0.2;",
     };
-    for (const char* line : edges)
+    for (const char* line : edges) {
         expectScannedForm(line);
+        expectMillingScannedForm(line);
+    }
     // Mostly plain words, with now and then a character that is not.
     const std::string letters = "GXZMTFLRCNHIKUWAEOgxzfm";
     const std::string numberChars = "0123456789.-";
@@ -261,6 +284,7 @@ TEST(IsoBlockParserReference, PlainLinesReadAsTheScannerReadsThem)
                 line.push_back(odd[static_cast<std::size_t>(percent(random)) % odd.size()]);
         }
         expectScannedForm(line);
+        expectMillingScannedForm(line);
         if (HasFailure())
             return;
     }

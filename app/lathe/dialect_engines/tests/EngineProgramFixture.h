@@ -15,6 +15,16 @@ using dialects::GCodeCommand;
 using dialects::GCodeType;
 using dialects::ProgramIndex;
 
+using Lines = std::vector<std::string>;
+
+// A program and what running it gives: the ISO lines run and the one
+// plain-text alarm raised (none when null).
+struct ProgramCase {
+    const char* program;
+    Lines lines;
+    const char* alarm = nullptr;
+};
+
 // A dialect engine on a fake machine, with a program as the runner holds it:
 // lines are parsed by the engine and handed over as plain commands, the
 // line index is set before each step and jumps move the cursor.
@@ -113,6 +123,20 @@ private:
     core::ScopedLogSink m_sink;
 };
 
-using Lines = std::vector<std::string>;
+// The fixture with one engine of the dialect, which checks a program's case.
+template <typename Engine>
+class DialectEngine : public EngineProgramFixture {
+protected:
+    void check(const ProgramCase& c)
+    {
+        SCOPED_TRACE(c.program);
+        machine.alarms.clear();
+        load(engine, c.program);
+        runProgram(engine);
+        EXPECT_EQ(isoLines(), c.lines);
+        EXPECT_EQ(alarmTexts(), c.alarm ? Lines{c.alarm} : Lines{});
+    }
+    Engine engine;
+};
 
 }  // namespace dorvilex::lathe::testing

@@ -6,27 +6,6 @@
 namespace dorvilex::lathe::testing {
 namespace {
 
-struct ProgramCase {
-    const char* program;
-    Lines lines;
-    const char* alarm = nullptr;
-};
-
-template <typename Engine>
-class DialectEngine : public EngineProgramFixture {
-protected:
-    void check(const ProgramCase& c)
-    {
-        SCOPED_TRACE(c.program);
-        machine.alarms.clear();
-        load(engine, c.program);
-        runProgram(engine);
-        EXPECT_EQ(isoLines(), c.lines);
-        EXPECT_EQ(alarmTexts(), c.alarm ? Lines{c.alarm} : Lines{});
-    }
-    Engine engine;
-};
-
 using OspEngine = DialectEngine<OspLatheInterpreter>;
 using PalEngine = DialectEngine<PalLatheInterpreter>;
 using DinPlusEngine = DialectEngine<DinPlusLatheInterpreter>;

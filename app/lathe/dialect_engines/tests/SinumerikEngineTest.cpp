@@ -208,17 +208,11 @@ TEST(SinumerikCycle95, ContourSourcesAndErrors)
 
 // --- the engine on a program ----------------------------------------------
 
-class SinumerikEngine : public EngineProgramFixture {
-protected:
-    SinumerikLatheInterpreter engine;
-};
+using SinumerikEngine = DialectEngine<SinumerikLatheInterpreter>;
 
 TEST_F(SinumerikEngine, LinesBecomeIsoLines)
 {
-    const struct {
-        const char* program;
-        Lines lines;
-    } cases[] = {
+    const ProgramCase cases[] = {
         {"G1 X40 Z-20 F0.2", {"G01 X40.0 Z-20.0 F0.2"}},
         {"G0 X=IC(2) Z=AC(5)", {"G00 U2.0 Z5.0"}},
         {"DIAMOF\nG1 X20", {"G01 X40.0"}},
@@ -231,13 +225,8 @@ TEST_F(SinumerikEngine, LinesBecomeIsoLines)
         {"/G1 X99\nG1 X5", {"G01 X5.0"}},
         {"G75 X0 Z0 M5", {"G28 U0 W0 M05"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.program);
-        load(engine, c.program);
-        runProgram(engine);
-        EXPECT_TRUE(alarmTexts().empty()) << alarmTexts().front();
-        EXPECT_EQ(isoLines(), c.lines);
-    }
+    for (const auto& c : cases)
+        check(c);
 }
 
 TEST_F(SinumerikEngine, JumpsFindTheirLinesByTheLoadIndex)
@@ -317,23 +306,15 @@ TEST_F(SinumerikEngine, RndAndChrCutTheCornerIntoTheNextLine)
 
 TEST_F(SinumerikEngine, ErrorsCarryTheirLine)
 {
-    const struct {
-        const char* program;
-        const char* alarm;
-    } cases[] = {
-        {"G0 X1\nG1 X10 RPL=5", "SINUMERIK: parola RPL= non supportata (riga 2)"},
-        {"G33 K1.5", "SINUMERIK: G33 vuole Z e K (filetto assiale) (riga 1)"},
-        {"G1 X10 FOO", "SINUMERIK: parola non capita \"FOO\" (riga 1)"},
-        {"G1 X=1/0", "SINUMERIK: divisione per zero (riga 1)"},
-        {"G5", "SINUMERIK: G5 non supportato sul simulatore (riga 1)"},
+    const ProgramCase cases[] = {
+        {"G0 X1\nG1 X10 RPL=5", {"G00 X1.0"}, "SINUMERIK: parola RPL= non supportata (riga 2)"},
+        {"G33 K1.5", {}, "SINUMERIK: G33 vuole Z e K (filetto assiale) (riga 1)"},
+        {"G1 X10 FOO", {}, "SINUMERIK: parola non capita \"FOO\" (riga 1)"},
+        {"G1 X=1/0", {}, "SINUMERIK: divisione per zero (riga 1)"},
+        {"G5", {}, "SINUMERIK: G5 non supportato sul simulatore (riga 1)"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.program);
-        machine.alarms.clear();
-        load(engine, c.program);
-        runProgram(engine);
-        EXPECT_EQ(alarmTexts(), (Lines{c.alarm}));
-    }
+    for (const auto& c : cases)
+        check(c);
 }
 
 }  // namespace

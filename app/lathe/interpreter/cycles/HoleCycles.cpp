@@ -59,6 +59,23 @@ InAndOut walkInAndOut(std::vector<EnginePoint>& points, CycleOps& ops, const std
     return {level, wayOut};
 }
 
+// Block 1 of a hole cycle, its R plane alone: kept for block 2. The
+// radial cycles add a `note` that their plane is an X diameter.
+void keepPlane(std::optional<double>& plane, const GCodeCommand& block, CycleOps& ops, const char* cycle,
+               const char* note = "")
+{
+    plane = block.r;
+    (EngineLog(ops.log) << "🔧 " << cycle << " Block1: R").real(*block.r) << note;
+}
+
+// The bottom of a hole: the X target of a radial cycle, the Z one of an
+// axial cycle; none when the block has none.
+std::optional<double> cycleTarget(const GCodeCommand& block, const CycleOps& ops, bool radial)
+{
+    const auto [x, z] = resolveCycleTarget(block, ops);
+    return radial ? x : z;
+}
+
 // Block 2 of G85 or G89: its R plane and feed, then the walk to `bottom`.
 void armBore(const GCodeCommand& block, CycleOps& ops, double bottom, bool radial)
 {
@@ -100,12 +117,10 @@ bool startPeckDrillG83(const GCodeCommand& block, CycleOps& ops)
 {
     auto& g = ops.cycles().g83;
     if (block.r && !block.z && !block.w) {
-        g.rPlane = block.r;
-        (EngineLog(ops.log) << "🔧 G83 Block1: R").real(*block.r);
+        keepPlane(g.rPlane, block, ops, "G83");
         return false;
     }
-    const auto [x, z] = resolveCycleTarget(block, ops);
-    (void)x;
+    const auto z = cycleTarget(block, ops, false);
     if (!z)
         return false;
     g.zTarget = z;
@@ -205,16 +220,14 @@ bool startTapG84(const GCodeCommand& block, CycleOps& ops)
 {
     auto& g = ops.cycles().tap;
     if (block.r && !block.z && !block.w && !block.x && !block.u) {
-        g.rPlane = block.r;
-        (EngineLog(ops.log) << "🔧 G84 Block1: R").real(*block.r);
+        keepPlane(g.rPlane, block, ops, "G84");
         return false;
     }
     if (block.x && !block.z) {
         EngineLog(ops.log) << "⚠️ G84 X senza Z: per la maschiatura radiale usare G88";
         return true;
     }
-    const auto [x, z] = resolveCycleTarget(block, ops);
-    (void)x;
+    const auto z = cycleTarget(block, ops, false);
     if (!z)
         return false;
     g.target = z;
@@ -237,12 +250,10 @@ bool startRadialTapG88(const GCodeCommand& block, CycleOps& ops)
 {
     auto& g = ops.cycles().tap;
     if (block.r && !block.x && !block.u) {
-        g.rPlane = block.r;
-        (EngineLog(ops.log) << "🔧 G88 Block1: R").real(*block.r) << " (piano ritiro X diametrale)";
+        keepPlane(g.rPlane, block, ops, "G88", " (piano ritiro X diametrale)");
         return false;
     }
-    const auto [x, z] = resolveCycleTarget(block, ops);
-    (void)z;
+    const auto x = cycleTarget(block, ops, true);
     if (!x)
         return false;
     g.target = x;
@@ -327,12 +338,10 @@ bool startBoreG85(const GCodeCommand& block, CycleOps& ops)
         return true;
     }
     if (block.r && !block.z && !block.w) {
-        g.rPlane = block.r;
-        (EngineLog(ops.log) << "🔧 G85 Block1: R").real(*block.r);
+        keepPlane(g.rPlane, block, ops, "G85");
         return false;
     }
-    const auto [x, z] = resolveCycleTarget(block, ops);
-    (void)x;
+    const auto z = cycleTarget(block, ops, false);
     if (!z)
         return false;
     armBore(block, ops, *z, false);
@@ -348,12 +357,10 @@ bool startRadialBoreG89(const GCodeCommand& block, CycleOps& ops)
         return true;
     }
     if (block.r && !block.x && !block.u) {
-        g.rPlane = block.r;
-        (EngineLog(ops.log) << "🔧 G89 Block1: R").real(*block.r) << " (piano ritiro X diametrale)";
+        keepPlane(g.rPlane, block, ops, "G89", " (piano ritiro X diametrale)");
         return false;
     }
-    const auto [x, z] = resolveCycleTarget(block, ops);
-    (void)z;
+    const auto x = cycleTarget(block, ops, true);
     if (!x)
         return false;
     armBore(block, ops, *x, true);

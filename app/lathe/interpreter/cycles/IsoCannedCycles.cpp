@@ -14,6 +14,20 @@ InterpreterResult resultOf(bool more)
     return more ? InterpreterResult::waiting : InterpreterResult::continue_;
 }
 
+// The cycles that check their block, then start from the block alone.
+struct PointCycle {
+    int gCode;
+    std::vector<EngineAlarm> (*check)(const GCodeCommand& block, int line, const LatheMachine& machine);
+    bool (*start)(const GCodeCommand& block, CycleOps& ops);
+};
+
+constexpr PointCycle kPointCycles[] = {
+    {74, checkG74Block, startFacePeckG74},    {75, checkG75Block, startGroovingG75},
+    {76, checkG76Block, startThreadCycleG76}, {83, checkG83Block, startPeckDrillG83},
+    {84, checkG84Block, startTapG84},         {85, checkG85Block, startBoreG85},
+    {88, checkG88Block, startRadialTapG88},   {89, checkG89Block, startRadialBoreG89},
+};
+
 }  // namespace
 
 IsoCannedCycles::IsoCannedCycles(IsoLatheInterpreter* engine) : m_engine(engine) { m_log.reserve(256); }
@@ -72,33 +86,15 @@ bool IsoCannedCycles::start(int gCode, const GCodeCommand& block, LatheMachine& 
         ops.raise(checkG73Block(block, line, machine));
         startPatternCycleG73(block, ops, profiles);
         return true;
-    case 74:
-        ops.raise(checkG74Block(block, line, machine));
-        return startFacePeckG74(block, ops);
-    case 75:
-        ops.raise(checkG75Block(block, line, machine));
-        return startGroovingG75(block, ops);
-    case 76:
-        ops.raise(checkG76Block(block, line, machine));
-        return startThreadCycleG76(block, ops);
     case 81:
         return runDrillG81(block, ops);
-    case 83:
-        ops.raise(checkG83Block(block, line, machine));
-        return startPeckDrillG83(block, ops);
-    case 84:
-        ops.raise(checkG84Block(block, line, machine));
-        return startTapG84(block, ops);
-    case 85:
-        ops.raise(checkG85Block(block, line, machine));
-        return startBoreG85(block, ops);
-    case 88:
-        ops.raise(checkG88Block(block, line, machine));
-        return startRadialTapG88(block, ops);
-    case 89:
-        ops.raise(checkG89Block(block, line, machine));
-        return startRadialBoreG89(block, ops);
     default:
+        for (const PointCycle& cycle : kPointCycles) {
+            if (cycle.gCode == gCode) {
+                ops.raise(cycle.check(block, line, machine));
+                return cycle.start(block, ops);
+            }
+        }
         return false;
     }
 }
@@ -117,41 +113,23 @@ bool IsoCannedCycles::isWaiting(const LatheChannelState& state, int channel) con
 void IsoCannedCycles::cancel(LatheChannelState& state)
 {
     CannedCycleState& c = state.cycles;
-    const auto cancelled
-        = [this](const char* cycle) { EngineLog(m_log) << "🔄 G80: Ciclo " << cycle << " annullato"; };
-    if (c.g74.active) {
-        c.g74.reset();
-        cancelled("G74");
-    }
-    if (c.g75.active) {
-        c.g75.reset();
-        cancelled("G75");
-    }
-    if (c.g83.active) {
-        c.g83.reset();
-        cancelled("G83");
-    }
-    if (c.tap.active) {
-        c.tap.reset();
-        cancelled("G84");
-    }
-    if (c.g71.running) {
-        c.g71.reset();
+    // Resets a live cycle's group and says so; true when it was live.
+    const auto cancelled = [this](bool live, auto& group, const char* cycle) {
+        if (!live)
+            return false;
+        group.reset();
+        EngineLog(m_log) << "🔄 G80: Ciclo " << cycle << " annullato";
+        return true;
+    };
+    cancelled(c.g74.active, c.g74, "G74");
+    cancelled(c.g75.active, c.g75, "G75");
+    cancelled(c.g83.active, c.g83, "G83");
+    cancelled(c.tap.active, c.tap, "G84");
+    if (cancelled(c.g71.running, c.g71, "G71"))
         state.resetArc();
-        cancelled("G71");
-    }
-    if (c.g72.running) {
-        c.g72.reset();
-        cancelled("G72");
-    }
-    if (c.g73.running) {
-        c.g73.reset();
-        cancelled("G73");
-    }
-    if (c.g70.running) {
-        c.g70.reset();
-        cancelled("G70");
-    }
+    cancelled(c.g72.running, c.g72, "G72");
+    cancelled(c.g73.running, c.g73, "G73");
+    cancelled(c.g70.running, c.g70, "G70");
 }
 
 }  // namespace dorvilex::lathe

@@ -674,6 +674,21 @@ TEST_F(CannedCycles, BoreAndTapGoInAndOutAlongTheirAxis)
     }
 }
 
+// Block 1 of a hole cycle, its R plane alone, is kept for block 2; the
+// radial cycles say that their plane is an X diameter.
+TEST_F(CannedCycles, APlaneBlockAloneIsKeptForTheNextBlock)
+{
+    for (const char* line : {"G83 R2", "G84 R2.5", "G85 R3", "G88 R60", "G89 R61"})
+        step(line);
+    for (const char* text : {"🔧 G83 Block1: R2.0", "🔧 G84 Block1: R2.5", "🔧 G85 Block1: R3.0",
+                             "🔧 G88 Block1: R60.0 (piano ritiro X diametrale)",
+                             "🔧 G89 Block1: R61.0 (piano ritiro X diametrale)"})
+        EXPECT_TRUE(logged(text)) << text;
+    EXPECT_EQ(state1.cycles.g83.rPlane, 2.0);
+    EXPECT_EQ(state1.cycles.tap.rPlane, 60.0);
+    EXPECT_EQ(state1.cycles.bore.rPlane, 61.0);
+}
+
 TEST_F(CannedCycles, AnUnsetRLevelIsLoggedAsNull)
 {
     machine.carrier = {40.0, 0.0, -5.0};

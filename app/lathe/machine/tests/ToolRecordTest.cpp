@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,36 @@ TEST(ToolRecordRead, AnEmptyObjectGivesTheFileDefaults)
     EXPECT_EQ(t.sporgenza, 30.0);
     EXPECT_TRUE(t.mountOffsets.empty());
     EXPECT_EQ(t.nominalKey, "");
+}
+
+// A tool's file keeps its shape numbers in one order and each comes back
+// as written.
+TEST(ToolRecordWrite, KeysStayInTheirOrderAndShapeNumbersComeBack)
+{
+    double LatheTool::*const shapeNumbers[]
+        = {&LatheTool::drillDiameter, &LatheTool::millingDiameter, &LatheTool::tipAngle,
+           &LatheTool::cuttingLength, &LatheTool::shankLength,     &LatheTool::shankDiameter,
+           &LatheTool::segmentRadius, &LatheTool::threadPitch,     &LatheTool::threadAngle,
+           &LatheTool::bAngle,        &LatheTool::visualOffsetX,   &LatheTool::visualOffsetY,
+           &LatheTool::visualRotation};
+    LatheTool t = numbered(4, "FRESA_N");
+    for (std::size_t i = 0; i < std::size(shapeNumbers); ++i)
+        t.*shapeNumbers[i] = 1.5 + static_cast<double>(i);
+    const ordered_json j = t.toJson();
+    std::vector<std::string> keys;
+    for (const auto& item : j.items())
+        keys.push_back(item.key());
+    // The shape numbers stand, in their order, between the base geometry and the flips.
+    const auto base = std::find(keys.begin(), keys.end(), "baseGeometryZ");
+    ASSERT_GE(keys.end() - base, 15);
+    EXPECT_EQ(std::vector<std::string>(base, base + 15),
+              (std::vector<std::string>{"baseGeometryZ", "drillDiameter", "millingDiameter", "tipAngle",
+                                        "cuttingLength", "shankLength", "shankDiameter", "segmentRadius",
+                                        "threadPitch", "threadAngle", "bAngle", "visualOffsetX",
+                                        "visualOffsetY", "visualRotation", "flipHorizontal"}));
+    const LatheTool back = LatheTool::fromJson(j);
+    for (std::size_t i = 0; i < std::size(shapeNumbers); ++i)
+        EXPECT_EQ(back.*shapeNumbers[i], 1.5 + static_cast<double>(i)) << i;
 }
 
 TEST(ToolRecordRead, MigratesBaseGeometryAndDrillDiameter)

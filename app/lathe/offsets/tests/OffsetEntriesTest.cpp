@@ -84,6 +84,17 @@ TEST(OffsetEntryText, FilterKeepsTheLeadingNumber)
     EXPECT_EQ(toolOffsetKey(2, 12, "TIP"), "C2_T12_TIP");
 }
 
+// The field names stand in the keys of stored offsets: each field keeps its
+// own, and a value beyond the fields names X.
+TEST(OffsetEntryText, EveryToolFieldHasItsName)
+{
+    std::vector<std::string> names;
+    for (ToolField field : kToolFields)
+        names.push_back(toolFieldName(field));
+    EXPECT_EQ(names, (std::vector<std::string>{"X", "Y", "Z", "TIP", "R"}));
+    EXPECT_EQ(toolFieldName(static_cast<ToolField>(std::size(kToolFields))), "X");
+}
+
 TEST_F(PageFixture, FieldsStartFromTheModel)
 {
     EXPECT_EQ(page.workOffsetFields().size(), 36u);

@@ -3,6 +3,7 @@
 
 #include "app/lathe/offsets_screens/LatheOffsetsPage.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/machine/tests/LatheOnClock.h"
 #include "app/lathe/offsets_screens/tests/OffsetsFieldProbes.h"
 
 #include <QApplication>
@@ -18,10 +19,7 @@ using namespace dorvilex::lathe::offsets_screens;
 
 namespace {
 
-struct PageFixture : ::testing::Test {
-    core::ManualScheduler clock;
-    LatheState state{clock};
-    std::vector<int> saves;
+struct PageFixture : ::testing::Test, lathe::testing::LatheOnClock {
     std::unique_ptr<LatheOffsetsPage> page;
 
     void SetUp() override
@@ -29,7 +27,7 @@ struct PageFixture : ::testing::Test {
         LatheTool t;
         t.toolNumber = 1;
         state.toolTable.turret(1).addTool(t);
-        page = std::make_unique<LatheOffsetsPage>(state, [this](int turret) { saves.push_back(turret); });
+        page = std::make_unique<LatheOffsetsPage>(state, saveRecorder());
         page->resize(520, 700);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));

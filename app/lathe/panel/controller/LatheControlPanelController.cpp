@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "app/cnc/panel/ModeKeys.h"
 #include "app/core/base/Log.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/pages/Jog.h"
@@ -540,20 +541,7 @@ void LatheControlPanelController::jogKey()
     changed();
 }
 
-void LatheControlPanelController::modeKey(cnc::PanelMode mode)
-{
-    switch (mode) {
-    case cnc::PanelMode::memory:
-        memKey();
-        return;
-    case cnc::PanelMode::mdi:
-        mdiKey();
-        return;
-    case cnc::PanelMode::jog:
-        jogKey();
-        return;
-    }
-}
+void LatheControlPanelController::modeKey(cnc::PanelMode mode) { cnc::pressModeKey(*this, mode); }
 
 void LatheControlPanelController::jog(int channel, char axis, double distance)
 {

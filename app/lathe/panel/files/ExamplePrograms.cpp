@@ -1,5 +1,7 @@
 #include "app/lathe/panel/files/ExamplePrograms.h"
 
+#include "app/core/base/EnumTable.h"
+
 namespace dorvilex::lathe::panel {
 
 const std::vector<ExampleProgram>& examplePrograms() { return project::latheExamplePrograms(); }
@@ -47,6 +49,11 @@ QString translatedOr(const QString& key, const char* fallback, const Translation
     return text;
 }
 
+constexpr core::EnumName<CncCiclo> kCycleNames[] = {{CncCiclo::tornitura, "tornitura"},
+                                                    {CncCiclo::foratura, "foratura"},
+                                                    {CncCiclo::filettatura, "filettatura"}};
+static_assert(core::rowsInEnumOrder(kCycleNames, &core::EnumName<CncCiclo>::value));
+
 }  // namespace
 
 QString exampleTitle(const ExampleProgram& entry, const TranslationLookup& lookup)
@@ -59,18 +66,7 @@ QString exampleDescription(const ExampleProgram& entry, const TranslationLookup&
     return translatedOr(keyOf(entry, false), entry.description, lookup);
 }
 
-const char* valueName(CncCiclo ciclo)
-{
-    switch (ciclo) {
-    case CncCiclo::tornitura:
-        return "tornitura";
-    case CncCiclo::foratura:
-        return "foratura";
-    case CncCiclo::filettatura:
-        return "filettatura";
-    }
-    return "tornitura";
-}
+const char* valueName(CncCiclo ciclo) { return core::nameIn(kCycleNames, ciclo, CncCiclo::tornitura); }
 
 const std::array<WorkCycleEntry, 3>& workCycleEntries()
 {

@@ -6,7 +6,6 @@
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/panel/files/MaterialAppearance.h"
-#include "app/lathe/project/LatheProjectManager.h"
 
 namespace dorvilex::lathe::panel {
 
@@ -16,30 +15,15 @@ QString oneDecimal(double v) { return QString::fromStdString(core::formatFixed(v
 
 }  // namespace
 
-SavedProjectView savedProjectView(const project::StoredProjectInfo& info)
-{
-    SavedProjectView view;
-    view.name = info.name;
-    view.path = info.path;
-    view.description = info.description;
-    view.modified = info.modified;
-    view.toolCount = info.toolCount;
-    view.diameter = info.diameter;
-    view.length = info.length;
-    view.material = info.materialType;
-    view.bothChannels = info.twoChannels;
-    return view;
-}
-
 QString projectInfoLine(const SavedProjectView& project, const std::function<QString(int)>& toolsText)
 {
     QStringList pieces;
     pieces << QStringLiteral("Ø") + oneDecimal(project.diameter) + QStringLiteral(" x ")
                   + oneDecimal(project.length);
-    pieces << core::tr(QString::fromLatin1(materialAppearance(project.material).labelKey));
+    pieces << core::tr(QString::fromLatin1(materialAppearance(project.materialType).labelKey));
     if (project.toolCount > 0 && toolsText)
         pieces << toolsText(project.toolCount);
-    if (project.bothChannels)
+    if (project.twoChannels)
         pieces << core::tr(QStringLiteral("lathe.projects_twinSpindle"));
     return pieces.join(QStringLiteral(" • "));
 }

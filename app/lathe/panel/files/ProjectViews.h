@@ -8,33 +8,18 @@
 #include <vector>
 
 #include "app/lathe/machine/LatheTypes.h"
+#include "app/lathe/project/LatheProjectManager.h"
 
 namespace dorvilex::lathe {
 class LatheState;
 }
-namespace dorvilex::lathe::project {
-struct StoredProjectInfo;
-}
 
 namespace dorvilex::lathe::panel {
 
-// One saved full project as its card shows it.
-struct SavedProjectView {
-    QString name;  // the "name" the file holds
-    // The file it was read from: loads and deletes go by it, so a file whose
-    // name differs from the one it holds is still the one the card shows.
-    QString path;
-    QString description;
-    QDateTime modified;
-    int toolCount = 0;  // turret 1 only
-    double diameter = 0.0;
-    double length = 0.0;
-    WorkpieceMaterialType material = WorkpieceMaterialType::steel;
-    bool bothChannels = false;
-};
-
-// The card of a listed project file.
-SavedProjectView savedProjectView(const project::StoredProjectInfo& info);
+// One saved full project as its card shows it: the summary the store lists
+// (loads and deletes go by its file, so a file whose name differs from the
+// one it holds is still the one the card shows).
+using SavedProjectView = project::StoredProjectInfo;
 
 // "Ø50.0 x 120.0 • Acciaio • 6 utensili • Bimandrino": the pieces whose
 // condition holds, joined with " • ", the material and the twin spindle in

@@ -154,8 +154,7 @@ void LatheProjectsScreen::openBrandFolder(const QString& folder)
     m_projects.clear();
     m_controls.clear();
     if (folder == kStandard) {
-        for (const auto& info : m_store->listFullProjectsInFolder(folder, std::nullopt))
-            m_projects.push_back(savedProjectView(info));
+        m_projects = m_store->listFullProjectsInFolder(folder, std::nullopt);
     } else {
         m_controls = m_store->listFullProjectFolders(folder);
     }
@@ -167,9 +166,7 @@ void LatheProjectsScreen::openControlFolder(const QString& brand, const QString&
     m_store->seedDialectDemoProject(brand, control);
     m_brand = brand;
     m_control = control;
-    m_projects.clear();
-    for (const auto& info : m_store->listFullProjectsInFolder(brand, control))
-        m_projects.push_back(savedProjectView(info));
+    m_projects = m_store->listFullProjectsInFolder(brand, control);
     rebuild();
 }
 

@@ -151,12 +151,8 @@ void showSavedProjects(const PanelFilesContext& context, const PanelProjectServi
                                         toast_color::kOrange));
         return;
     }
-    std::vector<SavedProjectView> views;
-    views.reserve(list.size());
-    for (const auto& info : list)
-        views.push_back(savedProjectView(info));
     auto* dialog
-        = new SavedProjectsDialog(paletteOf(context), views,
+        = new SavedProjectsDialog(paletteOf(context), list,
                                   {[context, services](SavedProjectsDialog* d, const SavedProjectView& p) {
                                        loadProjectIntoLathe(context, services, d, p);
                                    },

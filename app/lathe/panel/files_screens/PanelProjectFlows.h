@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/lathe/panel/files/ProjectViews.h"
 #include "app/lathe/panel/files_screens/PanelFileFlows.h"
 
 namespace dorvilex::lathe::project {
@@ -14,7 +15,6 @@ class LatheProjectManager;
 namespace dorvilex::lathe::panel {
 
 class SavedProjectsDialog;
-struct SavedProjectView;
 
 // The program library and the full projects behind the panel's dialogs.
 struct PanelProjectServices {

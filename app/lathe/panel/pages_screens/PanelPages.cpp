@@ -58,11 +58,9 @@ PanelPages::PanelPages(LatheControlPanel& panel, LatheText text, Host host)
     panel::LatheControlPanelController& c = panel.controller();
     m_monitor = new ProgramMonitor(text);
     MonitorHost mh;
+    static_cast<MonitorTexts&>(mh) = m_host;
     mh.state = &c.machine();
     mh.runner = &c.runner();
-    mh.programEditors = m_host.programEditors;
-    mh.mdiEditors = m_host.mdiEditors;
-    mh.savedPrograms = m_host.savedPrograms;
     mh.onMonitorPageChanged = [&c](int page) {
         if (c.inputs().onMonitorPageChanged)
             c.inputs().onMonitorPageChanged(page);

@@ -44,11 +44,8 @@ class ProgramView;
 class PanelPages : public QObject {
     Q_OBJECT
 public:
-    struct Host {
-        // The workspace's program editors and MDI editors (none: the monitor's own).
-        std::array<QPointer<QPlainTextEdit>, 2> programEditors;
-        std::array<QPointer<QPlainTextEdit>, 2> mdiEditors;
-        cnc::SavedProgramsSource savedPrograms;
+    // The monitor's texts, handed on to it.
+    struct Host : MonitorTexts {
         // What the saved-programs source reads from, kept as long as the pages.
         std::shared_ptr<void> library;
     };

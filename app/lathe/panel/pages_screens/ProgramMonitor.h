@@ -34,16 +34,21 @@ class ProgramRunner;
 
 namespace dorvilex::lathe::pages {
 
-// What the monitor is given by the panel: the machine, the runner, the
-// workspace's program editors and the MDI editors of both channels, the
-// program library and the call-backs. Editors given here are not owned.
-struct MonitorHost {
-    LatheState* state = nullptr;
-    ProgramRunner* runner = nullptr;
+// The texts the monitor shows beside the machine's: the workspace's program
+// editors and the MDI editors of both channels, and the program library.
+// Editors given here are not owned.
+struct MonitorTexts {
     std::array<QPointer<QPlainTextEdit>, 2> programEditors;
     // None: the monitor keeps an MDI text of its own for that channel.
     std::array<QPointer<QPlainTextEdit>, 2> mdiEditors;
     cnc::SavedProgramsSource savedPrograms;
+};
+
+// What the monitor is given by the panel: the machine, the runner, its
+// texts and the call-backs.
+struct MonitorHost : MonitorTexts {
+    LatheState* state = nullptr;
+    ProgramRunner* runner = nullptr;
     std::function<void(int page)> onMonitorPageChanged;
     std::function<void(int channel, const QString& text)> writeProgram;
 };

@@ -16,15 +16,6 @@ namespace {
 
 constexpr int kTitleBar = 24;
 
-QFont titleFont()
-{
-    QFont f;
-    f.setPixelSize(9);
-    f.setBold(true);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    return f;
-}
-
 }  // namespace
 
 ProgramView::ProgramView(LatheText text, cnc::MonitorLines& lines, QWidget* parent)
@@ -129,7 +120,7 @@ void ProgramView::paintEvent(QPaintEvent*)
     tint.setAlphaF(0.15f);
     const QRectF bar(box.left() + 1, box.top() + 1, box.width() - 2, kTitleBar);
     p.fillRect(bar, tint);
-    p.setFont(titleFont());
+    p.setFont(cnc::titleBadgeFont());
     p.setPen(ch);
     const QRectF text = bar.adjusted(10, 0, -34, 0);
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, titleText());

@@ -18,6 +18,7 @@
 #include "app/ui/framework/Navigator.h"
 #include "app/ui/framework/RootOverlay.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
@@ -225,10 +226,7 @@ TEST_F(LatheCloudFixture, ThePanelImportPicksThroughTheFilePicker)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ALBERO.NC"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("O4321 (IMPORTATO)\nG0 X20 Z2\nM30\n");
-    file.close();
+    ASSERT_TRUE(dorvilex::testing::writeFileBytes(path, "O4321 (IMPORTATO)\nG0 X20 Z2\nM30\n"));
     QStringList asked;
     projects::ScopedOpenFileDialog dialog([&](const projects::OpenFileRequest& r) {
         asked = r.extensions;

@@ -1,28 +1,20 @@
 #pragma once
 
-// What a test of the lathe's page stands on: the viewer fixture's clock and
-// store, a home of its own and the services over them; and the simulator
-// route the launcher installs, its page in the route's model scope.
+// What a test of the lathe's page stands on: the screen fixture the other
+// machines' pages use (clock, store, a home of its own and the services over
+// them), and the simulator route the launcher installs, its page in the
+// route's model scope.
 
-#include "app/core/crash/CrashReporting.h"
 #include "app/lathe/screens/DesktopLatheScreen.h"
 #include "app/lathe/screens/LatheSimulator.h"
-#include "app/viewer/lifecycle/tests/ViewerFixture.h"
-#include "tests/support/TempHome.h"
-#include "tests/support/TestServices.h"
+#include "app/viewer/lifecycle/tests/ScreenFixture.h"
 
 #include <memory>
 #include <optional>
 
 namespace dorvilex::lathe::screens::test_support {
 
-struct LatheServicesFixture : viewer::testing::ViewerFixture {
-    dorvilex::testing::TempHome home;
-    core::CrashReporting reporter{clock};
-    core::Services services = dorvilex::testing::servicesOver(clock, store, reporter);
-};
-
-struct LatheScreenFixture : LatheServicesFixture {
+struct LatheScreenFixture : viewer::testing::ScreenFixture {
     std::unique_ptr<ui::SimulatorRoute> route;
     std::unique_ptr<QWidget> scope;
     DesktopLatheScreen* screen = nullptr;

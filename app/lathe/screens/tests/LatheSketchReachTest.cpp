@@ -40,7 +40,7 @@ using namespace dorvilex;
 
 namespace {
 
-struct LatheSketchReach : lathe::screens::test_support::LatheServicesFixture {
+struct LatheSketchReach : viewer::testing::ScreenFixture {
 
     // The lathe's page as its route builds it, in a window of its own.
     struct OpenLathe {

@@ -17,7 +17,7 @@ using namespace dorvilex;
 
 namespace {
 
-struct LauncherPageFixture : lathe::screens::test_support::LatheServicesFixture {};
+struct LauncherPageFixture : viewer::testing::ScreenFixture {};
 
 TEST_F(LauncherPageFixture, IsBuiltWithItsMenuBeforeItHasAMachineModel)
 {

@@ -48,7 +48,7 @@ using panel_screens::PanelSlot;
 
 namespace {
 
-struct ScreenPanelPartsTest : screens::test_support::LatheServicesFixture {
+struct ScreenPanelPartsTest : viewer::testing::ScreenFixture {
     lathe::ViewSettings viewSettings{store};
     QWidget route;
     LatheState state{clock};

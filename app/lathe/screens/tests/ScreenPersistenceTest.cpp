@@ -34,7 +34,7 @@ using namespace dorvilex::lathe;
 
 namespace {
 
-struct ScreenPersistenceTest : screens::test_support::LatheServicesFixture {
+struct ScreenPersistenceTest : viewer::testing::ScreenFixture {
     lathe::ViewSettings viewSettings{store};
 
     // The clock never moves here, so the viewer never starts its page and

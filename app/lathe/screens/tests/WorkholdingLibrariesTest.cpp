@@ -6,6 +6,7 @@
 #include "app/core/crash/CrashReporting.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/screens/BlankLibraryCard.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempPreferences.h"
 #include "tests/support/TestServices.h"
 
@@ -54,14 +55,14 @@ struct WorkholdingLibrariesTest : ::testing::Test {
 
     void SetUp() override
     {
-        QDir().mkpath(QFileInfo(library.file()).absolutePath());
-        QFile f(library.file());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString(Json{
-            {"version", "1.0.0"},
-            {"blanks",
-             {blank("a", "Albero", 120, 20), blank("b", "A very long blank name that never fits", 60, 30),
-              blank("c", "Disco", 20, 50)}}}.dump()));
+        ASSERT_TRUE(dorvilex::testing::writeFileBytes(
+            library.file(),
+            QByteArray::fromStdString(Json{
+                {"version", "1.0.0"},
+                {"blanks",
+                 {blank("a", "Albero", 120, 20), blank("b", "A very long blank name that never fits", 60, 30),
+                  blank("c", "Disco", 20,
+                        50)}}}.dump())));
     }
     std::unique_ptr<WorkholdingLibrariesPanel> panel()
     {
@@ -210,10 +211,7 @@ TEST_F(WorkholdingLibrariesTest, SavingTheGripProposesANameAndStoresThePreset)
 
 TEST_F(WorkholdingLibrariesTest, AnEmptyLibraryShowsItsNoteAndADamagedOneKeepsItsBlanksAside)
 {
-    QFile f(library.file());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("{\"blanks\": [");
-    f.close();
+    ASSERT_TRUE(dorvilex::testing::writeFileBytes(library.file(), "{\"blanks\": ["));
     auto p = panel();
     EXPECT_TRUE(p->cards().empty());
     const QStringList aside = QDir(QFileInfo(library.file()).absolutePath())

@@ -1,5 +1,5 @@
 #include "app/lathe/setup_screens/LatheSettingsPage.h"
-#include "app/core/audio/tests/RecordingAudioPlayer.h"
+#include "app/core/audio/tests/RecordedAudio.h"
 #include "app/core/base/PreferencesStore.h"
 #include "app/core/base/Scheduler.h"
 #include "app/core/i18n/LocalizationProvider.h"
@@ -13,19 +13,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace dorvilex::lathe::setup_screens {
 namespace {
-
-using core::testing::Recorder;
-using core::testing::RecordingPlayer;
 
 TEST(LatheSettings, SlotChoicesAndPercentages)
 {
@@ -37,16 +32,10 @@ TEST(LatheSettings, SlotChoicesAndPercentages)
     EXPECT_EQ(volumePercent(0.456), "45%") << "the volume is truncated";
 }
 
-class SettingsPageTest : public ::testing::Test {
+class SettingsPageTest : public ::testing::Test, protected core::testing::RecordedAudio {
 protected:
-    QTemporaryDir dir;
     core::ManualScheduler clock;
-    core::PreferencesStore store{dir.filePath("prefs.json"), core::defaultScheduler()};
     lathe::ViewSettings settings{store};
-    Recorder rec;
-    int made = 0;
-    core::AudioService audio{store, [this] { return std::make_unique<RecordingPlayer>(rec, made++); },
-                             dir.filePath("cnc_sounds")};
     LatheState state{clock};
     int confirmations = 0;
     bool answer = true;
@@ -81,15 +70,6 @@ protected:
                 out.push_back(c);
         rec.calls.clear();
         return out;
-    }
-
-    bool audioReady()
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!audio.isInitialised() && t.elapsed() < 10'000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return audio.isInitialised();
     }
 };
 

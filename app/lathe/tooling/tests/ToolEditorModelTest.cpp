@@ -80,6 +80,8 @@ TEST(ToolEditorCatalogue, TitlesAndNumbers)
     EXPECT_EQ(catalogueEntryTitle(e, text), "CNMG lathe.ts_handLeft");
     e.insertShape = InsertShape::R;
     EXPECT_EQ(catalogueEntryTitle(e, text), "RNMG lathe.ts_handLeft");
+    e.insertShape = InsertShape::D;
+    EXPECT_EQ(catalogueEntryTitle(e, text), "DCMT lathe.ts_handLeft");
     e.code = "MGEHR 2525";
     EXPECT_EQ(catalogueEntryTitle(e, text), "lathe.ts_grooving hand=lathe.ts_handLeft");
     EXPECT_EQ(catalogueEntryTitle(catalog()[7], text), "lathe.ts_centerDrill");
@@ -87,6 +89,22 @@ TEST(ToolEditorCatalogue, TitlesAndNumbers)
     EXPECT_EQ(formatMm(10), "10");
     EXPECT_EQ(formatMm(12.5), "12.5");
     EXPECT_EQ(formatMm(0.05), "0.1");
+}
+
+// Holders without a description of their own show the external holder's;
+// a holder value outside the enum reads as the external holder.
+TEST(ToolEditorCatalogue, HolderTitleAndDescriptionKeys)
+{
+    std::vector<std::string> keys;
+    for (HolderType holder : {HolderType::cuneo, HolderType::frontaleInternoMotorizzato,
+                              HolderType::esternoRadiale, static_cast<HolderType>(kHolderTypeCount)}) {
+        keys.push_back(holderTypeTitleKey(holder));
+        keys.push_back(holderTypeDescriptionKey(holder));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"lathe.ts_holderWedge", "lathe.ts_holderFrontExtDesc",
+                                              "lathe.ts_holderLive", "lathe.ts_holderLiveDesc",
+                                              "lathe.ts_holderRadialExt", "lathe.ts_holderRadialExtDesc",
+                                              "lathe.ts_holderFrontExt", "lathe.ts_holderFrontExtDesc"}));
 }
 
 TEST(ToolEditorModel, AnEmptySlotOpensOnTheFrontHolderWithNothingChosen)

@@ -7,6 +7,7 @@
 
 #include "app/core/i18n/LocalizationProvider.h"
 #include "app/lathe/machine/LatheState.h"
+#include "app/lathe/machine/tests/LatheOnClock.h"
 #include "app/ui/framework/Providers.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
@@ -30,15 +31,12 @@ using namespace dorvilex::lathe::tooling_screens;
 
 namespace {
 
-struct ScreenFixture : ::testing::Test {
-    core::ManualScheduler clock;
-    LatheState state{clock};
-    std::vector<int> saves;
+struct ScreenFixture : ::testing::Test, lathe::testing::LatheOnClock {
     std::unique_ptr<ToolTableScreen> screen;
 
     void SetUp() override
     {
-        state.toolTable.setLibraryWriter([this](int turret) { saves.push_back(turret); });
+        state.toolTable.setLibraryWriter(saveRecorder());
         state.rig(1).turretSize = 8;
         state.rig(2).turretSize = 6;
     }

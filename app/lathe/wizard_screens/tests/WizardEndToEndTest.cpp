@@ -22,6 +22,7 @@
 #include "app/ui/framework/RootOverlay.h"
 #include "app/ui/widgets/HeaderHooks.h"
 #include "app/viewer/lifecycle/tests/ViewerFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestServices.h"
 #include "tools/lathe-run/LatheRun.h"
@@ -81,11 +82,7 @@ struct WizardEndToEnd : viewer::testing::ViewerFixture, lathe_wizard::test_suppo
 TEST_F(WizardEndToEnd, EightStepsWithADxfProfileOpenTheLatheThatCutsIt)
 {
     const QString dxfPath = QDir(home.root()).filePath(QStringLiteral("shaft.DXF"));
-    {
-        QFile f(dxfPath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kShaftDxf);
-    }
+    ASSERT_TRUE(dorvilex::testing::writeFileBytes(dxfPath, kShaftDxf));
     // The codes of a FANUC lathe control, as the reference opens them.
     codes::testing::TempDatabase t;
     codes::BrandSeeders::resetMitsubishiFlag();

@@ -11,6 +11,7 @@
 #include "app/ui/framework/TopToast.h"
 #include "app/ui/theme/ThemeProvider.h"
 #include "app/ui/widgets/AppTheme.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/InkContrast.h"
 #include "tests/support/NavigatorHost.h"
 #include "tests/support/TempHome.h"
@@ -123,9 +124,7 @@ struct WizardPage : ::testing::Test, test_support::WizardSteps {
     QString homeFile(const char* name, const QByteArray& bytes)
     {
         const QString path = home.root() + QLatin1Char('/') + QString::fromLatin1(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << name;
-        f.write(bytes);
+        EXPECT_TRUE(dorvilex::testing::writeFileBytes(path, bytes)) << name;
         return path;
     }
 
@@ -293,9 +292,8 @@ TEST_F(WizardPage, TheProgramNameIsTheNextFreeOneOfThatMachinesLibrary)
         return library.programsDirectory();
     };
     const auto store = [](const QString& folder, const char* name) {
-        QFile file(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".json"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{}");
+        ASSERT_TRUE(dorvilex::testing::writeFileBytes(
+            folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".json"), "{}"));
     };
     EXPECT_EQ(nextLatheProgramName(services, QStringLiteral("FANUC"), QStringLiteral("0i-TF")),
               QStringLiteral("O0001"));

@@ -164,6 +164,35 @@ TEST(CamPostForm, SecondChannelOnlyWhenTheMachineHasOneAndItIsTicked)
 
 using lathe_cam::ln;
 
+// One channel's program for the answer read from `texts`.
+std::string programFrom(const CamPostFieldTexts& texts)
+{
+    CamPostDialogInputs all = inputs();
+    all.hasThreads = all.hasInternal = all.hasRadialHoles = all.hasRadialSlots = true;
+    lathe_cam::LathePostInput in;
+    in.dialect = "fanuc";
+    in.geometry.elements = {ln(0, 0, 36, 0), ln(36, 0, 40, -2), ln(40, -2, 40, -60), ln(40, -60, 50, -60)};
+    in.date = {2026, 3, 3};
+    applyCamPostSettings(camPostSettingsFrom(texts, false, all), 1, in);
+    const auto text = lathe_cam::LathePostProcessor(in).generate();
+    EXPECT_TRUE(text) << text.error();
+    return text ? *text : std::string();
+}
+
+TEST(CamPostForm, ATextThatDoesNotReadGivesTheValueTheDialogOpensWith)
+{
+    const CamPostFieldTexts first = camPostFirstTexts(inputs());
+    CamPostFieldTexts unreadable = first;
+    for (auto& [id, text] : unreadable)
+        if (id != "programNumber")
+            text = QStringLiteral("?");
+    EXPECT_EQ(programFrom(unreadable), programFrom(first));
+    // Not a program that ignores what is typed.
+    CamPostFieldTexts faster = first;
+    faster["fRough"] = QStringLiteral("0.3");
+    EXPECT_NE(programFrom(faster), programFrom(first));
+}
+
 TEST(CamPostForm, TheAnswerReachesTheProgramThePostWrites)
 {
     CamPostFieldTexts t = camPostFirstTexts(inputs());

@@ -4,6 +4,8 @@
 #include "app/lathe_cam/drilling_screens/DrillCycleScreen.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe_cam/testsupport/LoadedScreen.h"
+#include "app/lathe_cam/testsupport/SourceTexts.h"
 #include "app/lathe_cam/testsupport/ThemedRoot.h"
 #include "app/ui/framework/Providers.h"
 #include "tests/support/SourcePaths.h"
@@ -21,17 +23,9 @@
 namespace dorvilex::lathe_cam {
 namespace {
 
-struct DrillCycleScreenTest : ::testing::Test {
-    QStringList loaded;
-    QString description;
-    DrillCycleScreen screen{[this](const QStringList& lines, const QString& text) {
-        loaded = lines;
-        description = text;
-    }};
-    void type(const char* label, const char* text)
-    {
-        screen.field(QString::fromUtf8(label))->setText(QString::fromUtf8(text));
-    }
+using DrillCycleScreenLanguage = test_support::SourceTextsTest;
+
+struct DrillCycleScreenTest : test_support::LoadedScreenTest<DrillCycleScreen> {
     void choose(QComboBox* box, int index)
     {
         box->setCurrentIndex(index);
@@ -167,13 +161,9 @@ TEST_F(DrillCycleScreenTest, BadValuesAreNamedAndClearTheProgram)
 
 // The form's ground and the error box follow the theme above the page, so
 // neither stays light in the dark theme.
-TEST(DrillCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsAndProgram)
+TEST_F(DrillCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsAndProgram)
 {
-    dorvilex::testing::TempHome home;
-    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    l10n.load(QStringLiteral("it"), false);
-    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    ASSERT_TRUE(switchTo("it"));
     DrillCycleScreen screen{{}};
     screen.generateButton()->click();
     ASSERT_TRUE(screen.program());
@@ -188,8 +178,7 @@ TEST(DrillCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsAndProgram)
     EXPECT_EQ(screen.holeKind()->currentText(), QStringLiteral("cieca"));
     EXPECT_TRUE(screen.program()->contains(QStringLiteral("(Selezione utensile foratura)")));
 
-    l10n.load(QStringLiteral("en"), false);
-    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    ASSERT_TRUE(switchTo("en"));
     EXPECT_TRUE(shows(QStringLiteral("Drilling cycle")));
     EXPECT_TRUE(shows(QStringLiteral("Total depth (mm)")));
     EXPECT_FALSE(shows(QStringLiteral("Ciclo di foratura")));

@@ -8,7 +8,6 @@
 #include "app/lathe_cam/testsupport/CycleOnTheLatheFixture.h"
 #include "app/lathe_cam/threading_screens/ThreadCycleScreen.h"
 #include "app/ui/framework/Providers.h"
-#include "app/ui/framework/TopToast.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,15 +24,12 @@ using namespace dorvilex::lathe;
 namespace {
 
 struct ThreadCycleOnTheLatheTest : lathe_cam::test_support::CycleOnTheLatheFixture {
-    ThreadCycleOnTheLatheTest() : CycleOnTheLatheFixture(generators()) {}
-
-    static screens::LathePanelServices generators()
+    ThreadCycleOnTheLatheTest()
+        : CycleOnTheLatheFixture([](screens::LathePanelServices& panel) {
+              panel.threadGenerator = lathe_cam::openThreadCycleGenerator;
+              panel.drillGenerator = lathe_cam::openDrillCycleGenerator;
+          })
     {
-        screens::LathePanelServices panel;
-        // As the application wires them.
-        panel.threadGenerator = lathe_cam::openThreadCycleGenerator;
-        panel.drillGenerator = lathe_cam::openDrillCycleGenerator;
-        return panel;
     }
 };
 
@@ -47,12 +43,7 @@ TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
     const double rawRadius = screen->latheState()->rig(1).workpiece().outerRadiusAt(10.0);
     ASSERT_NEAR(rawRadius, 10.0, 1e-9);
 
-    importKey();
-    ASSERT_TRUE(top<lathe::panel::ImportMenu>());
-    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
-    ASSERT_TRUE(top<lathe::panel::WorkCyclesDialog>());
-    ASSERT_TRUE(clickTile("lathe.g32_title"));
-    auto* generator = top<lathe_cam::ThreadCycleScreen>();
+    auto* generator = openWorkCycle<lathe_cam::ThreadCycleScreen>("lathe.g32_title");
     ASSERT_TRUE(generator);
     pump();
 
@@ -65,13 +56,7 @@ TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
     const QString program = generator->form().programLines->join('\n');
     generator->runButton()->click();
     pump();
-    EXPECT_FALSE(top<lathe_cam::ThreadCycleScreen>());
-    auto* editor1 = screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"));
-    ASSERT_TRUE(editor1);
-    EXPECT_EQ(editor1->toPlainText(), program);
-    auto* toast = ui::TopToastEntry::current();
-    ASSERT_TRUE(toast);
-    EXPECT_EQ(toast->message(), QStringLiteral("lathe.mc_threadCycleLoaded"));
+    EXPECT_TRUE(handedToChannelOne<lathe_cam::ThreadCycleScreen>(program, "lathe.mc_threadCycleLoaded"));
 
     ASSERT_TRUE(runToTheEnd());
 
@@ -92,21 +77,14 @@ TEST_F(ThreadCycleOnTheLatheTest, AnM20ThreadFromTheWorkCyclesIsLoadedRunAndCut)
 TEST_F(ThreadCycleOnTheLatheTest, TheDrillingCycleFromTheWorkCyclesIsLoadedIntoChannelOne)
 {
     ASSERT_TRUE(start());
-    importKey();
-    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
-    ASSERT_TRUE(clickTile("lathe.toolType_drilling"));
-    auto* generator = top<lathe_cam::DrillCycleScreen>();
+    auto* generator = openWorkCycle<lathe_cam::DrillCycleScreen>("lathe.toolType_drilling");
     ASSERT_TRUE(generator);
     generator->generateButton()->click();
     ASSERT_TRUE(generator->program());
     const QString program = generator->program()->join('\n');
     generator->loadButton()->click();
     pump();
-    EXPECT_FALSE(top<lathe_cam::DrillCycleScreen>());
-    EXPECT_EQ(screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"))->toPlainText(), program);
-    auto* toast = ui::TopToastEntry::current();
-    ASSERT_TRUE(toast);
-    EXPECT_EQ(toast->message(), QStringLiteral("lathe.mc_drillCycleLoaded"));
+    EXPECT_TRUE(handedToChannelOne<lathe_cam::DrillCycleScreen>(program, "lathe.mc_drillCycleLoaded"));
 }
 
 TEST_F(ThreadCycleOnTheLatheTest, TheDrillingCycleCallsTheDrillOfTheLathesToolTable)
@@ -133,10 +111,7 @@ TEST_F(ThreadCycleOnTheLatheTest, TheDrillingCycleCallsTheDrillOfTheLathesToolTa
     ASSERT_EQ(turret.installTool(4, radial), 4);
     ASSERT_EQ(turret.installTool(7, drill), 7);
 
-    importKey();
-    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
-    ASSERT_TRUE(clickTile("lathe.toolType_drilling"));
-    auto* generator = top<lathe_cam::DrillCycleScreen>();
+    auto* generator = openWorkCycle<lathe_cam::DrillCycleScreen>("lathe.toolType_drilling");
     ASSERT_TRUE(generator);
     EXPECT_EQ(generator->field(QStringLiteral("lathe.milling_field_toolNum"))->text(), QStringLiteral("7"));
     generator->generateButton()->click();

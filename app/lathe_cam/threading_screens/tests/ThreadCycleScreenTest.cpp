@@ -3,6 +3,7 @@
 #include "app/lathe_cam/threading_screens/ThreadCycleScreen.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe_cam/testsupport/SourceTexts.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 
@@ -25,6 +26,9 @@
 
 namespace dorvilex::lathe_cam {
 namespace {
+
+using ThreadCycleScreenDirection = test_support::SourceTextsTest;
+using ThreadCycleScreenLanguage = test_support::SourceTextsTest;
 
 struct ThreadCycleScreenTest : ::testing::Test {
     QStringList ranLines;
@@ -86,14 +90,9 @@ TEST_F(ThreadCycleScreenTest, OpensWithTheM12ScheduleAndItsG76Program)
 // In Arabic the generated program still reads left to right (every line from
 // the left edge, each line's words in order), while the pass table beside it,
 // a summary in the reader's words, follows the page's direction.
-TEST(ThreadCycleScreenDirection, InArabicTheProgramReadsLeftToRightAndThePreviewRightToLeft)
+TEST_F(ThreadCycleScreenDirection, InArabicTheProgramReadsLeftToRightAndThePreviewRightToLeft)
 {
-    dorvilex::testing::TempHome home;
-    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    l10n.load(QStringLiteral("ar"), false);
-    ASSERT_TRUE(l10n.waitUntilSettled(10000));
-    QApplication::setLayoutDirection(Qt::RightToLeft);
+    ASSERT_TRUE(switchTo("ar"));  // and the page right to left
     ThreadCycleScreen screen{{}};
     screen.resize(1200, 800);
     screen.show();
@@ -223,13 +222,9 @@ TEST_F(ThreadCycleScreenTest, RunHandsOverTheProgramAndItsParameters)
     EXPECT_EQ(threadDesignation(*ranWith), QStringLiteral("M20.0-1.5mm 6g ui.cl_thrExternal"));
 }
 
-TEST(ThreadCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsPreviewAndProgram)
+TEST_F(ThreadCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsPreviewAndProgram)
 {
-    dorvilex::testing::TempHome home;
-    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    l10n.load(QStringLiteral("it"), false);
-    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    ASSERT_TRUE(switchTo("it"));
     ThreadCycleScreen screen{{}};
     screen.resize(1200, 800);
     screen.show();
@@ -241,8 +236,7 @@ TEST(ThreadCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsPreviewAndP
     EXPECT_TRUE(screen.previewText().contains(QStringLiteral("Designazione: M12.0-1.75mm 6g Esterna")));
     EXPECT_TRUE(screen.programText().contains(QStringLiteral("(Selezione utensile filettatura)")));
 
-    l10n.load(QStringLiteral("en"), false);
-    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    ASSERT_TRUE(switchTo("en"));
     EXPECT_EQ(title->text(), QStringLiteral("Threading cycle"));
     EXPECT_EQ(screen.dropdown(QStringLiteral("ui.cl_position"))->currentText(), QStringLiteral("External"));
     EXPECT_EQ(screen.runButton()->text(), QStringLiteral("▶ Load into channel 1"));

@@ -8,7 +8,6 @@
 #include "app/lathe_cam/testsupport/CycleOnTheLatheFixture.h"
 #include "app/lathe_cam/turning_screens/TurningCycleScreen.h"
 #include "app/ui/framework/Providers.h"
-#include "app/ui/framework/TopToast.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,14 +25,11 @@ using namespace dorvilex::lathe;
 namespace {
 
 struct TurningCycleOnTheLatheTest : lathe_cam::test_support::CycleOnTheLatheFixture {
-    TurningCycleOnTheLatheTest() : CycleOnTheLatheFixture(generators()) {}
-
-    static screens::LathePanelServices generators()
+    TurningCycleOnTheLatheTest()
+        : CycleOnTheLatheFixture([](screens::LathePanelServices& panel) {
+              panel.turnGenerator = lathe_cam::openTurningCycleGenerator;
+          })
     {
-        screens::LathePanelServices panel;
-        // As the application wires it.
-        panel.turnGenerator = lathe_cam::openTurningCycleGenerator;
-        return panel;
     }
 };
 
@@ -45,11 +41,7 @@ TEST_F(TurningCycleOnTheLatheTest, ThreePassesFromTheWorkCyclesAreLoadedRunAndCu
     const auto& raw = screen->latheState()->rig(1).workpiece();
     ASSERT_NEAR(raw.outerRadiusAt(raw.length - 10.0), 10.0, 1e-9);
 
-    importKey();
-    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
-    ASSERT_TRUE(top<lathe::panel::WorkCyclesDialog>());
-    ASSERT_TRUE(clickTile("lathe.mc_cycOuterTurning"));
-    auto* generator = top<lathe_cam::TurningCycleScreen>();
+    auto* generator = openWorkCycle<lathe_cam::TurningCycleScreen>("lathe.mc_cycOuterTurning");
     ASSERT_TRUE(generator);
     generator->field(QStringLiteral("ui.cl_machiningLength"))->setText(QStringLiteral("40"));
     generator->generateButton()->click();
@@ -57,13 +49,7 @@ TEST_F(TurningCycleOnTheLatheTest, ThreePassesFromTheWorkCyclesAreLoadedRunAndCu
     const QString program = *generator->programText();
     generator->loadButton()->click();
     pump();
-    EXPECT_FALSE(top<lathe_cam::TurningCycleScreen>());
-    auto* editor1 = screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"));
-    ASSERT_TRUE(editor1);
-    EXPECT_EQ(editor1->toPlainText(), program);
-    auto* toast = ui::TopToastEntry::current();
-    ASSERT_TRUE(toast);
-    EXPECT_EQ(toast->message(), QStringLiteral("lathe.mc_turnCycleLoaded"));
+    EXPECT_TRUE(handedToChannelOne<lathe_cam::TurningCycleScreen>(program, "lathe.mc_turnCycleLoaded"));
 
     ASSERT_TRUE(runToTheEnd());
 
@@ -77,19 +63,16 @@ TEST_F(TurningCycleOnTheLatheTest, ThreePassesFromTheWorkCyclesAreLoadedRunAndCu
 TEST_F(TurningCycleOnTheLatheTest, TheBackArrowLeavesTheGeneratorAndLoadsNothing)
 {
     ASSERT_TRUE(start());
-    auto* editor1 = screen->findChild<QPlainTextEdit*>(QStringLiteral("programEditor1"));
-    ASSERT_TRUE(editor1);
-    const QString before = editor1->toPlainText();
-    importKey();
-    ASSERT_TRUE(clickTile("lathe.mc_cycles"));
-    ASSERT_TRUE(clickTile("lathe.mc_cycOuterTurning"));
-    auto* generator = top<lathe_cam::TurningCycleScreen>();
+    QPlainTextEdit* editor = editor1();
+    ASSERT_TRUE(editor);
+    const QString before = editor->toPlainText();
+    auto* generator = openWorkCycle<lathe_cam::TurningCycleScreen>("lathe.mc_cycOuterTurning");
     ASSERT_TRUE(generator);
     generator->generateButton()->click();
     generator->findChild<QToolButton*>(QStringLiteral("backButton"))->click();
     pump();
     EXPECT_FALSE(top<lathe_cam::TurningCycleScreen>());
-    EXPECT_EQ(editor1->toPlainText(), before);
+    EXPECT_EQ(editor->toPlainText(), before);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "app/lathe_cam/turning_screens/TurningCycleScreen.h"
 
 #include "app/core/i18n/LocalizationProvider.h"
+#include "app/lathe_cam/testsupport/LoadedScreen.h"
+#include "app/lathe_cam/testsupport/SourceTexts.h"
 #include "app/lathe_cam/testsupport/ThemedRoot.h"
 #include "app/ui/framework/Providers.h"
 #include "tests/support/SourcePaths.h"
@@ -22,17 +24,9 @@
 namespace dorvilex::lathe_cam {
 namespace {
 
-struct TurningCycleScreenTest : ::testing::Test {
-    QStringList loaded;
-    QString description;
-    TurningCycleScreen screen{[this](const QStringList& lines, const QString& text) {
-        loaded = lines;
-        description = text;
-    }};
-    void type(const char* key, const char* text)
-    {
-        screen.field(QString::fromLatin1(key))->setText(QString::fromUtf8(text));
-    }
+using TurningCycleScreenLanguage = test_support::SourceTextsTest;
+
+struct TurningCycleScreenTest : test_support::LoadedScreenTest<TurningCycleScreen> {
     bool programHas(const char* line) const
     {
         return screen.programText() && screen.programText()->split('\n').contains(QString::fromLatin1(line));
@@ -169,13 +163,9 @@ TEST_F(TurningCycleScreenTest, TheBackArrowPointsBackInArabicToo)
     EXPECT_EQ(back->text(), QStringLiteral("←"));
 }
 
-TEST(TurningCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsResultsAndProgram)
+TEST_F(TurningCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsResultsAndProgram)
 {
-    dorvilex::testing::TempHome home;
-    core::LocalizationProvider l10n(dorvilex::testing::sourceAssets());
-    ASSERT_TRUE(l10n.waitUntilReady(10000));
-    l10n.load(QStringLiteral("it"), false);
-    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    ASSERT_TRUE(switchTo("it"));
     TurningCycleScreen screen{{}};
     screen.generateButton()->click();
     ASSERT_TRUE(screen.programText());
@@ -185,8 +175,7 @@ TEST(TurningCycleScreenLanguage, AnOpenScreenTakesTheNewLanguagesTextsResultsAnd
     EXPECT_EQ(screen.turningType()->currentText(), QStringLiteral("Esterna (sgrossatura)"));
     EXPECT_TRUE(screen.programText()->contains(QStringLiteral("(TIPO: esterna)")));
 
-    l10n.load(QStringLiteral("en"), false);
-    ASSERT_TRUE(l10n.waitUntilSettled(10000));
+    ASSERT_TRUE(switchTo("en"));
     EXPECT_EQ(title->text(), QStringLiteral("Roughing set-up"));
     EXPECT_EQ(screen.turningType()->currentText(), QStringLiteral("External (roughing)"));
     const auto depthLabel = [&screen] {

@@ -65,6 +65,32 @@ TEST(MillingStep, FeedIsClampedAndRotaryWordsOfMissingAxesWarn)
     }
 }
 
+// A rotary axis moves by the word of the letter it is given, and by no other.
+TEST(MillingStep, RotaryAxesMoveByTheirConfiguredLetters)
+{
+    struct Case {
+        char fourth, fifth;
+        const char* line;
+        double a, b;
+    };
+    const Case cases[] = {
+        {'A', 'B', "G0 A30 B15", 30.0, 15.0}, {'C', 'A', "G0 C30 A15", 30.0, 15.0},
+        {'B', 'C', "G0 C30 B15", 15.0, 30.0}, {'C', 'B', "G0 A30 B15", 0.0, 15.0},
+        {'A', 'B', "G0 C30 W15", 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " as " + c.fourth + c.fifth);
+        MillingRun r;
+        r.machine.configuration.hasAAxis = true;
+        r.machine.configuration.hasBAxis = true;
+        r.machine.configuration.axis4Letter = c.fourth;
+        r.machine.configuration.axis5Letter = c.fifth;
+        r.step(c.line);
+        EXPECT_EQ(r.machine.position.a, c.a);
+        EXPECT_EQ(r.machine.position.b, c.b);
+    }
+}
+
 // Modal words act before the block's motion wherever they stand, and a block
 // of non-motion G codes moves its axis words in the modal motion.
 TEST(MillingStep, ModalWordsActBeforeTheMotionOfTheirBlock)

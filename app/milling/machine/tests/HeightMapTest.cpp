@@ -520,6 +520,35 @@ TEST(HeightMap, ACrescentSweepCutsAsTheFullSweepOfEachPiece)
     }
 }
 
+// A level that no float holds leaves its cells at the nearest float, which
+// may stand a hair above it: a second pass at that level then cuts them again
+// (to the same float), chained on from the last piece or not; where the float
+// lies at or below the level, nothing is left to cut.
+TEST(HeightMap, ASecondPassAtTheSameLevelCutsOnlyCellsLeftAboveIt)
+{
+    for (const double z : {-0.7, -0.1, -2.0, -1.3}) {
+        SCOPED_TRACE(z);
+        const bool above = static_cast<double>(static_cast<float>(z)) > z;
+        for (const bool chained : {false, true}) {
+            HeightMap map = HeightMap::forBlock(100, 100, 70, -50, -50, -70);
+            ASSERT_TRUE(map.cutSegment(nullptr, MillingToolType::endMill, 0, 6, 0, -20, 0, 0, 0, z, z));
+            ASSERT_TRUE(map.cutSegment(nullptr, MillingToolType::endMill, 0, 6, 0, 0, 0, 0, 10, z, z));
+            const std::vector<float> once = map.heights();
+            const int version = map.version();
+            if (!chained)
+                map.forgetLastCut();
+            EXPECT_TRUE(map.cutSegment(nullptr, MillingToolType::endMill, 0, 6, 0, 0, 20, 10, 10, z, z));
+            const std::vector<float> twice = map.heights();
+            // Back over the first line, through the ground the pieces cut.
+            map.forgetLastCut();
+            EXPECT_EQ(map.cutSegment(nullptr, MillingToolType::endMill, 0, 6, 0, -20, 0, 0, 0, z, z), above);
+            EXPECT_EQ(map.version(), version + 1 + (above ? 1 : 0));
+            EXPECT_EQ(map.heights(), twice);
+            EXPECT_NE(once, twice);
+        }
+    }
+}
+
 // A cutter beside the plate stands in what its cells hold: after a cut 10 mm
 // deep along the edge, with the axis 2 mm off the plate, the covered cells
 // stand no higher than the cut, whatever the cutter's profile; on uncut

@@ -132,12 +132,6 @@ TEST_F(Status, PanelCountersAndEmergencyStop)
     EXPECT_TRUE(status.emergencyStop());
 }
 
-}  // namespace
-}  // namespace dorvilex::milling
-
-namespace dorvilex::milling {
-namespace {
-
 // The application's services reach the model: its messages are translated
 // with their arguments and error alarms leave a breadcrumb.
 TEST(MillingServicesSmoke, AlarmsAreTranslatedThroughTheApplicationsServices)

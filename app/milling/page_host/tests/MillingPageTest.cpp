@@ -11,6 +11,7 @@
 #include "app/milling/view_sync/testsupport/SourcePageTable.h"
 #include "app/viewer/bridge/PageScripts.h"
 #include "app/viewer/lifecycle/ShowcaseViewer.h"
+#include "tests/support/FrameTargets.h"
 #include "tests/support/SourcePaths.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ using namespace dorvilex::milling::testing;
 
 namespace {
 
-bool frameTargets() { return qEnvironmentVariableIntValue("DORVILEX_FRAME_TARGETS") == 1; }
+using dorvilex::testing::frameTargets;
+using dorvilex::testing::measureMs;
 void pause(int ms)
 {
     waitUntil([] { return false; }, ms);
@@ -106,7 +108,9 @@ TEST_F(MillingPageFixture, EveryRowOfTheTableRunsOnItsPageAndEachQueryAnswersIts
         }
     }
     EXPECT_GT(rows, 45);
-    rig.drawn();
+    // The table's pause row left the page paused: resumed, it draws what every row set.
+    rig.ask(QStringLiteral("window.setViewerPaused(false)"));
+    EXPECT_TRUE(rig.drawn());
     EXPECT_EQ(errors(), QStringLiteral("[]"));
     // The page's getAll is the JSON text of a list.
     const QString all
@@ -147,7 +151,7 @@ TEST_F(MillingPageFixture, ARecordedRunThroughTheRealSyncDrawsTheModelsStock)
     // The tool change was played by the page and reported back.
     EXPECT_EQ(state.toolManager().activeToolNumber(), 2);
     pause(400);
-    rig.drawn();
+    EXPECT_TRUE(rig.drawn());
     EXPECT_EQ(errors(), QStringLiteral("[]"));
     for (const std::string& s : scripts)
         EXPECT_NE(rowOf(sourcePageTable(), s), nullptr) << s.substr(0, 160);
@@ -209,7 +213,7 @@ TEST_F(MillingPageFixture, FrameRateWithACutStockAndALongTrace)
     }
     s.sync().bind();
     s.sync().resyncViewer();
-    rig.drawn(10);
+    EXPECT_TRUE(rig.drawn(10));
     // A D10 ball mill cutting at F3000, the windows arriving every 80 ms.
     MillingTool ball;
     ball.number = 3;
@@ -223,12 +227,12 @@ TEST_F(MillingPageFixture, FrameRateWithACutStockAndALongTrace)
     program += "M30\n";
     ASSERT_TRUE(s.loadProgram(program));
     s.cycleStart();
-    pause(4000);
+    pause(measureMs(4000));
     QJsonObject stats;
     // An empty page first: what the web view and the software renderer cost
     // on this machine whatever the page draws.
     rig.ask(QStringLiteral("window.__showScene(false); window.__resetFrameStats()"));
-    pause(3000);
+    pause(measureMs(3000));
     const QJsonObject empty
         = QJsonDocument::fromJson(
               rig.askText(QStringLiteral("JSON.stringify(window.__frameStats())")).toUtf8())
@@ -239,9 +243,9 @@ TEST_F(MillingPageFixture, FrameRateWithACutStockAndALongTrace)
     for (const char* level : {"low", "medium"}) {
         rig.viewer().runJs(
             QStringLiteral("window.setRenderQuality && window.setRenderQuality('%1')").arg(level));
-        pause(1200);
+        pause(measureMs(1200));
         rig.ask(QStringLiteral("window.__resetFrameStats()"));
-        pause(4000);
+        pause(measureMs(4000));
         stats = QJsonDocument::fromJson(
                     rig.askText(QStringLiteral("JSON.stringify(window.__frameStats())")).toUtf8())
                     .object();
@@ -341,7 +345,7 @@ TEST_F(MillingPageFixture, ArabicLabelsAndMessagesReadFromTheRightAndProgramLine
                                                                  {"cur", 1},
                                                                  {"msg", QString::fromUtf8(c.message)}})
                                            .toJson(QJsonDocument::Compact))));
-        rig.drawn();
+        EXPECT_TRUE(rig.drawn());
         // For each element: its left gap and right gap to the text it holds.
         const QJsonObject gaps
             = QJsonDocument::fromJson(

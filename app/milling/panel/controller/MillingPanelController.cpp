@@ -1,5 +1,6 @@
 #include "app/milling/panel/controller/MillingPanelController.h"
 
+#include "app/cnc/panel/ModeKeys.h"
 #include "app/milling/machine/MillingState.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 
@@ -171,20 +172,7 @@ void MillingPanelController::mdiKey()
     reportModes();
 }
 
-void MillingPanelController::modeKey(cnc::PanelMode mode)
-{
-    switch (mode) {
-    case cnc::PanelMode::memory:
-        memKey();
-        break;
-    case cnc::PanelMode::mdi:
-        mdiKey();
-        break;
-    case cnc::PanelMode::jog:
-        jogKey();
-        break;
-    }
-}
+void MillingPanelController::modeKey(cnc::PanelMode mode) { cnc::pressModeKey(*this, mode); }
 
 void MillingPanelController::traceRapidKey()
 {

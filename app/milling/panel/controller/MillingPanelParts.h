@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/cnc/types/PartOf.h"
+
 #include <optional>
 #include <string>
 
@@ -14,11 +16,9 @@ enum class MillingJogKey { minus = -1, plus = 1 };
 // the controller's one notification.
 
 // The axis and step keys, jog, the handwheel, G28 and touch-off.
-class MillingAxisKeys {
+class MillingAxisKeys : public cnc::PartOf<MillingPanelController> {
 public:
-    explicit MillingAxisKeys(MillingPanelController& panel) : m_owner(panel) {}
-    MillingAxisKeys(const MillingAxisKeys&) = delete;
-    MillingAxisKeys& operator=(const MillingAxisKeys&) = delete;
+    using PartOf::PartOf;
 
     void selectAxis(char axis);
     void stepKey(double step);
@@ -34,32 +34,22 @@ public:
     void onHandwheel(const std::string& axis, double delta);
     void g28();
     void touchOff(char axis);
-
-private:
-    MillingPanelController& m_owner;
 };
 
 // The emergency stop's mushroom: held, let go off the key, tapped.
-class MillingEmergencyStop {
+class MillingEmergencyStop : public cnc::PartOf<MillingPanelController> {
 public:
-    explicit MillingEmergencyStop(MillingPanelController& panel) : m_owner(panel) {}
-    MillingEmergencyStop(const MillingEmergencyStop&) = delete;
-    MillingEmergencyStop& operator=(const MillingEmergencyStop&) = delete;
+    using PartOf::PartOf;
 
     void down();
     void cancel();
     void tap();
-
-private:
-    MillingPanelController& m_owner;
 };
 
 // Row 6: save, export and the keys that open the keyboard and the views.
-class MillingProgramKeys {
+class MillingProgramKeys : public cnc::PartOf<MillingPanelController> {
 public:
-    explicit MillingProgramKeys(MillingPanelController& panel) : m_owner(panel) {}
-    MillingProgramKeys(const MillingProgramKeys&) = delete;
-    MillingProgramKeys& operator=(const MillingProgramKeys&) = delete;
+    using PartOf::PartOf;
 
     // The default name of the save dialog (made unique by the inputs), or
     // none (the refusal was toasted).
@@ -70,9 +60,6 @@ public:
     void keyboardKey();
     void view3dKey();
     void viewProgramKey();
-
-private:
-    MillingPanelController& m_owner;
 };
 
 }  // namespace dorvilex::milling::panel

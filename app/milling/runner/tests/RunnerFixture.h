@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/base/Scheduler.h"
+#include "app/milling/machine/testsupport/TestCutters.h"
 #include "app/milling/runner/MillingProgramRunner.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +23,8 @@ protected:
 
     RunnerFixture()
     {
-        MillingTool mill;
-        mill.number = 1;
-        mill.type = MillingToolType::endMill;
-        mill.diameter = 10;
-        mill.length = 75;
-        mill.fluteLength = 25;
-        state.toolManager().upsertTool(mill);
-        MillingTool drill;
-        drill.number = 2;
-        drill.type = MillingToolType::drillBit;
-        drill.diameter = 6;
+        state.toolManager().upsertTool(testCutter(1, MillingToolType::endMill, 10));
+        MillingTool drill = testCutter(2, MillingToolType::drillBit, 6);
         drill.length = 90;
         drill.fluteLength = 40;
         drill.tipAngle = 118;

@@ -114,9 +114,7 @@ TEST_F(Segment, APocketLeavesTheMapAtItsDepthAndTheRestUntouched)
 
 TEST_F(Segment, ViseJawsStopTheTool)
 {
-    state.toolManager().prepareTool(1);
-    state.toolManager().loadPendingTool();
-    state.spindle().startCW();
+    testing::spinTool(state, 1);
     // The front jaw lies before the stock's front face (y = -40), its top 5 mm under the stock's.
     runner.modal().pendingMotions.push_back(piece(MillingToolPathType::feed, 0, -48, 5, 0, -48, -10));
     runner.completeSegment();
@@ -131,9 +129,7 @@ TEST_F(Segment, ViseJawsStopTheTool)
 // (a piece is placed before its checks) and nothing after it.
 TEST_F(Segment, APassOutOfTheMaterialStopsAtTheJawAsPieceByPiece)
 {
-    state.toolManager().prepareTool(1);
-    state.toolManager().loadPendingTool();
-    state.spindle().startCW();
+    testing::spinTool(state, 1);
     state.workpiece().clearCuts();
     const std::size_t traces = state.toolTraces().size();
     for (int k = 0; k < 30; ++k) {
@@ -148,12 +144,6 @@ TEST_F(Segment, APassOutOfTheMaterialStopsAtTheJawAsPieceByPiece)
     EXPECT_EQ(state.toolTraces().size(), traces + 20);
     EXPECT_EQ(runner.pendingSegmentCount(), 0u) << "the queue goes with the alarm";
 }
-
-}  // namespace
-}  // namespace dorvilex::milling
-
-namespace dorvilex::milling {
-namespace {
 
 using SpindleLoad = testing::RunnerFixture;
 
@@ -175,12 +165,6 @@ TEST_F(SpindleLoad, CuttingRaisesTheLoadAndAPauseSettlesIt)
     EXPECT_LT(state.machineStatus().machineLoad(), peak);
 }
 
-}  // namespace
-}  // namespace dorvilex::milling
-
-namespace dorvilex::milling {
-namespace {
-
 using TiltedTool = testing::RunnerFixture;
 
 TEST_F(TiltedTool, ATiltedPassIsALateralCutNotAGridCut)
@@ -192,9 +176,7 @@ TEST_F(TiltedTool, ATiltedPassIsALateralCutNotAGridCut)
     const Point3 g54 = state.workOffsets().active().vector;
     state.placement().setRotaryCenter(std::nullopt, std::nullopt, g54.x, g54.y, g54.z - 30);
     const Point3 o = state.workOffsets().active().vector;
-    state.toolManager().prepareTool(1);
-    state.toolManager().loadPendingTool();
-    state.spindle().startCW();
+    testing::spinTool(state, 1);
     state.axes().setAxes(std::nullopt, std::nullopt, std::nullopt, 0.0, 30.0);
     ASSERT_TRUE(state.isTilted());
     const int version = state.workpiece().heightMap().version();
@@ -211,12 +193,6 @@ TEST_F(TiltedTool, ATiltedPassIsALateralCutNotAGridCut)
     EXPECT_NEAR(runner.removedVolume(), 40 * 25, 1e-9);
     EXPECT_EQ(state.toolTraces().size(), 1u);
 }
-
-}  // namespace
-}  // namespace dorvilex::milling
-
-namespace dorvilex::milling {
-namespace {
 
 using StockTest = testing::RunnerFixture;
 

@@ -12,6 +12,34 @@
 namespace dorvilex::milling {
 namespace {
 
+// A mill on a manual clock with a D10 cutter (T1) in the table, its runner
+// attached.
+class StockPort : public ::testing::Test {
+protected:
+    core::ManualScheduler clock;
+    MillingState state{clock};
+    MillingProgramRunner runner{clock};
+
+    StockPort()
+    {
+        MillingTool mill;
+        mill.number = 1;
+        mill.diameter = 10;
+        state.toolManager().upsertTool(mill);
+        runner.attach(state);
+    }
+
+    // The runner cuts through a new `Stock` from now on.
+    template <typename Stock>
+    Stock& useStock()
+    {
+        auto owned = std::make_unique<Stock>();
+        Stock& stock = *owned;
+        runner.setStock(std::move(owned));
+        return stock;
+    }
+};
+
 // Stands in for the stock: records the pieces, refuses the one it is told to.
 class RecordingStock final : public MillingStockPort {
 public:
@@ -29,19 +57,9 @@ public:
     void restartCutMarks() override { ++restarts; }
 };
 
-TEST(StockPort, TheRunnerCutsThroughItsStockPortAndStopsOnItsAlarm)
+TEST_F(StockPort, TheRunnerCutsThroughItsStockPortAndStopsOnItsAlarm)
 {
-    core::ManualScheduler clock;
-    MillingState state{clock};
-    MillingTool mill;
-    mill.number = 1;
-    mill.diameter = 10;
-    state.toolManager().upsertTool(mill);
-    MillingProgramRunner runner{clock};
-    runner.attach(state);
-    auto owned = std::make_unique<RecordingStock>();
-    RecordingStock& stock = *owned;
-    runner.setStock(std::move(owned));
+    RecordingStock& stock = useStock<RecordingStock>();
     std::vector<std::string> alarms;
     runner.onAlarm = [&](const MillingAlarm& a, std::optional<int>) { alarms.push_back(a.code); };
 
@@ -105,19 +123,9 @@ public:
 // Moves run at once hand the stock each straight level feed whole; a plunge,
 // a ramp and an arc's chords go piece by piece. Pieces of 0.25 mm, by hand:
 // X10 → X40 is 120, Y0 → Y30 is 120, the 90° arc of R10 is cut in chords.
-TEST(StockPort, MovesRunAtOnceHandTheStockEachStraightLevelFeedWhole)
+TEST_F(StockPort, MovesRunAtOnceHandTheStockEachStraightLevelFeedWhole)
 {
-    core::ManualScheduler clock;
-    MillingState state{clock};
-    MillingTool mill;
-    mill.number = 1;
-    mill.diameter = 10;
-    state.toolManager().upsertTool(mill);
-    MillingProgramRunner runner{clock};
-    runner.attach(state);
-    auto owned = std::make_unique<RunTakingStock>();
-    RunTakingStock& stock = *owned;
-    runner.setStock(std::move(owned));
+    RunTakingStock& stock = useStock<RunTakingStock>();
     std::size_t segments = 0;
     runner.onSegments = [&](std::span<const MillingMotionSegment> pieces) { segments += pieces.size(); };
 

@@ -1,4 +1,5 @@
 #include "app/core/base/Scheduler.h"
+#include "app/milling/machine/testsupport/TestCutters.h"
 #include "app/milling/stock/MillingStockCutter.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +20,7 @@ protected:
     MillingState state{clock};
     MillingStockCutter stock{state};
 
-    StockCutter()
-    {
-        MillingTool mill;
-        mill.number = 1;
-        mill.type = MillingToolType::endMill;
-        mill.diameter = 10;
-        mill.length = 75;
-        mill.fluteLength = 25;
-        state.toolManager().upsertTool(mill);
-        state.toolManager().prepareTool(1);
-        state.toolManager().loadPendingTool();
-        state.spindle().startCW();
-    }
+    StockCutter() { testing::mountCutter(state, testing::testCutter(1, MillingToolType::endMill, 10)); }
 
     // A piece given in work coordinates.
     static StockPiece piece(bool rapid, Point3 from, Point3 to)
@@ -114,17 +103,7 @@ struct Mill {
     MillingStockCutter stock{state};
     explicit Mill(MillingToolType type, double diameter, double corner)
     {
-        MillingTool t;
-        t.number = 1;
-        t.type = type;
-        t.diameter = diameter;
-        t.cornerRadius = corner;
-        t.length = 75;
-        t.fluteLength = 25;
-        state.toolManager().upsertTool(t);
-        state.toolManager().prepareTool(1);
-        state.toolManager().loadPendingTool();
-        state.spindle().startCW();
+        testing::mountCutter(state, testing::testCutter(1, type, diameter, corner));
         for (int k = 0; k < 8; ++k)
             stock.cutPiece({{230.0 + k, 190, 89}, {231.0 + k, 190, 89}, true, false});
     }

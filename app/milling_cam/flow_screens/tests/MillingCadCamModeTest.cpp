@@ -125,12 +125,8 @@ struct MillCadCam : milling_cam::ServicedViewerFixture {
     // The mill from its route, then its view switch to the CAD/CAM mode.
     void open()
     {
-        milling::MillingSimulatorEnv env;
-        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-        route = milling::installMillingSimulator(services, env);
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
+        route = installMill();
+        auto* layout = edgeToEdgeWindow(window);
         QWidget* page = route->createPage(std::nullopt);
         screen = static_cast<milling::MillingSimulatorPage*>(page)->screen();
         layout->addWidget(route->wrapInModelScope(page));

@@ -57,12 +57,8 @@ struct MillToCam : milling_cam::ServicedViewerFixture {
                 return core::Result<std::string>(s.programNumber + "\nG90 G21\nM30\n");
             });
         ui::setAssetRoot(dorvilex::testing::sourceAssets());
-        milling::MillingSimulatorEnv env;
-        env.viewerContext = [this]() -> viewer::ViewerContext& { return context; };
-        route = milling::installMillingSimulator(services, env);
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
+        route = installMill();
+        auto* layout = edgeToEdgeWindow(window);
         nav = new ui::Navigator(QStringLiteral("test"), window.get());
         layout->addWidget(nav);
         QWidget* p = route->wrapInModelScope(

@@ -9,6 +9,7 @@
 #include "app/printer/view_sync/PrinterPageActions.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
+#include "tests/support/FrameTargets.h"
 #include "tests/support/Pump.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ void pause(int ms)
     waitUntil([] { return false; }, ms);
 }
 
-bool frameTargets() { return qEnvironmentVariableIntValue("DORVILEX_FRAME_TARGETS") == 1; }
+using dorvilex::testing::frameTargets;
+using dorvilex::testing::measureMs;
 
 // One layer of a cup 60 mm across as the runner records it: two perimeters
 // of 72 pieces and 40 infill lines, tool 0, 1.1 wide, 0.3 high.
@@ -156,11 +158,11 @@ TEST_F(PrinterPage, StaysFluidWhilePrintingThreeHundredLayers)
     // Figures for comparison: an empty page (what the web view and the
     // software renderer cost here), then the machine alone.
     auto measure = [&](const char* what) {
-        pause(1000);
+        pause(measureMs(1000));
         const int before = stats().value("frames").toInt();
         QElapsedTimer e;
         e.start();
-        pause(3000);
+        pause(measureMs(3000));
         std::printf("[frame] printer page, %s: %.1f fps\n", what,
                     (stats().value("frames").toInt() - before) * 1000.0 / double(e.elapsed()));
     };
@@ -177,14 +179,14 @@ TEST_F(PrinterPage, StaysFluidWhilePrintingThreeHundredLayers)
     send(QStringLiteral("window.__showPart(false)"));
     measure("290 layers hidden");
     send(QStringLiteral("window.__showPart(true)"));
-    pause(500);
+    pause(measureMs(500));
     // The last ten layers while the nozzle moves every 33 ms.
     const int framesBefore = stats().value("frames").toInt();
     QElapsedTimer t;
     t.start();
     int layer = 290;
     int step = 0;
-    while (t.elapsed() < 6000) {
+    while (t.elapsed() < measureMs(6000)) {
         const double a = step++ * 0.05;
         send(QStringLiteral("window.setAxisPosition && window.setAxisPosition(%1, %2, %3)")
                  .arg(400 + 30 * std::cos(a), 0, 'f', 3)

@@ -5,6 +5,7 @@
 #include "app/viewer/web/HostedWebView.h"
 #include "app/viewer/web/ViewerViews.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
+#include "tests/support/FrameTargets.h"
 #include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 
@@ -355,7 +356,7 @@ TEST_F(HostedFixture, TheWorkPagesGoToTheHostUnlessAskedToStayHere)
 // there at least nine in ten of what it draws here (or thirty a second).
 TEST_F(HostedFixture, ThePicturesKeepUpWithTheWorkPagesAtTheirWindowSizes)
 {
-    const bool targets = qEnvironmentVariableIntValue("DORVILEX_FRAME_TARGETS") == 1;
+    const bool targets = dorvilex::testing::frameTargets();
     // Unasked, only the lathe at the smaller size: a figure for the log, in a minute less.
     const QList<QSize> sizes
         = targets ? QList<QSize>{QSize(878, 478), QSize(1198, 658)} : QList{QSize(878, 478)};

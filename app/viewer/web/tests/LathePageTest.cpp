@@ -11,6 +11,7 @@
 #include "app/viewer/web/ViewerWebView.h"
 #include "app/viewer/web/tests/LiveViewerContext.h"
 #include "app/viewer/web/tests/PageInterfaceTable.h"
+#include "tests/support/FrameTargets.h"
 #include "tests/support/Pump.h"
 #include "tests/support/SourcePaths.h"
 
@@ -46,8 +47,8 @@ const PageInterfaceTable& table()
     return t;
 }
 
-// Frame-rate and load-time targets apply only when asked for: they need a machine to themselves.
-bool frameTargets() { return qEnvironmentVariableIntValue("DORVILEX_FRAME_TARGETS") == 1; }
+using dorvilex::testing::frameTargets;
+using dorvilex::testing::measureMs;
 
 // Texts as the application writes them (fixed decimals).
 QString f(double v, int decimals) { return QString::number(v, 'f', decimals); }
@@ -140,9 +141,9 @@ struct LathePageFixture : ::testing::Test, viewer::testing::LiveViewerContext {
     double fps(const QString& level)
     {
         send(QStringLiteral("window.setRenderQuality && window.setRenderQuality('%1')").arg(level));
-        pause(1500);
+        pause(measureMs(1500));
         send(QStringLiteral("window.__resetFrameStats()"));
-        pause(4000);
+        pause(measureMs(4000));
         const QJsonObject s = QJsonDocument::fromJson(
                                   askText(QStringLiteral("JSON.stringify(window.__frameStats())")).toUtf8())
                                   .object();

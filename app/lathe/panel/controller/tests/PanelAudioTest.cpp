@@ -1,39 +1,15 @@
 #include "app/lathe/panel/controller/PanelAudio.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-
-#include "app/core/audio/tests/RecordingAudioPlayer.h"
+#include "app/core/audio/tests/RecordedAudio.h"
 #include "app/lathe/panel/controller/tests/PanelFixture.h"
 
 namespace dorvilex::lathe::panel::testing {
 namespace {
 
-using core::testing::Recorder;
-using core::testing::RecordingPlayer;
-
 // The panel over the application's audio service with recording players:
 // p0 plays the effects, p1 the spindle, p2 the cutting.
-class PanelAudioTest : public PanelTest {
+class PanelAudioTest : public PanelTest, protected core::testing::RecordedAudio {
 protected:
-    PanelAudioTest()
-        : store(dir.filePath("prefs.json"), core::defaultScheduler()),
-          audio(
-              store, [this] { return std::make_unique<RecordingPlayer>(rec, made++); },
-              dir.filePath("cnc_sounds"))
-    {
-    }
-
-    bool ready()
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!audio.isInitialised() && t.elapsed() < 10'000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return audio.isInitialised();
-    }
-
     // The files the effects player was asked to play since the last call.
     std::vector<std::string> played()
     {
@@ -44,12 +20,6 @@ protected:
         rec.calls.clear();
         return out;
     }
-
-    QTemporaryDir dir;
-    core::PreferencesStore store;
-    Recorder rec;
-    int made = 0;
-    core::AudioService audio;
 };
 
 TEST_F(PanelAudioTest, KeysAreSilentUntilTheSoundsAreReady)
@@ -57,7 +27,7 @@ TEST_F(PanelAudioTest, KeysAreSilentUntilTheSoundsAreReady)
     connectPanelAudio(*panel, audio);
     panel->reset();
     EXPECT_TRUE(played().empty());
-    ASSERT_TRUE(ready());
+    ASSERT_TRUE(audioReady());
     panel->reset();
     EXPECT_EQ(played(), std::vector<std::string>{"click.wav"});
 }
@@ -65,7 +35,7 @@ TEST_F(PanelAudioTest, KeysAreSilentUntilTheSoundsAreReady)
 TEST_F(PanelAudioTest, EachKeyPlaysTheSoundOfItsFace)
 {
     connectPanelAudio(*panel, audio);
-    ASSERT_TRUE(ready());
+    ASSERT_TRUE(audioReady());
     struct Row {
         const char* key;
         std::function<void()> press;
@@ -100,7 +70,7 @@ TEST_F(PanelAudioTest, EachKeyPlaysTheSoundOfItsFace)
 TEST_F(PanelAudioTest, StoppingTheSpindleStopsTheSpindlePlayer)
 {
     connectPanelAudio(*panel, audio);
-    ASSERT_TRUE(ready());
+    ASSERT_TRUE(audioReady());
     state.spindle.toggleRotation();
     state.notifyOrDefer();
     rec.calls.clear();

@@ -33,11 +33,11 @@ TEST(ProjectInfoLine, TheMaterialAndTheTwinSpindleAreInTheUsersLanguage)
     SavedProjectView project;
     project.diameter = 50.0;
     project.length = 120.0;
-    project.material = WorkpieceMaterialType::stainless;
-    project.bothChannels = true;
+    project.materialType = WorkpieceMaterialType::stainless;
+    project.twoChannels = true;
     SavedProjectView plain = project;
-    plain.material = WorkpieceMaterialType::plasticBlue;
-    plain.bothChannels = false;
+    plain.materialType = WorkpieceMaterialType::plasticBlue;
+    plain.twoChannels = false;
     struct Case {
         const char* language;
         const char* twin;

@@ -3,6 +3,7 @@
 #include "app/core/base/Scheduler.h"
 #include "app/lathe/machine/LatheState.h"
 #include "app/lathe/runner/ProgramRunner.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempHome.h"
 
@@ -149,11 +150,8 @@ TEST(ExampleLoading, ATwoChannelTextFillsBothEditors)
     testing::TempHome home;
     // An asset folder of our own holding a two-channel text under an example's name.
     const QString root = home.root() + QStringLiteral("/assets");
-    QDir().mkpath(root + QStringLiteral("/gcode_examples"));
-    QFile f(root + QStringLiteral("/gcode_examples/foratura1.nc"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("($1)\nG0 X10\nM30\n($2)\nG0 X20\nM30\n");
-    f.close();
+    ASSERT_TRUE(dorvilex::testing::writeFileBytes(root + QStringLiteral("/gcode_examples/foratura1.nc"),
+                                                  "($1)\nG0 X10\nM30\n($2)\nG0 X20\nM30\n"));
     Editors editors;
     const PanelMessage message
         = loadExampleProgram(editors.view(), root, QStringLiteral("foratura1.nc"), nullptr, nullptr);

@@ -263,12 +263,12 @@ TEST_F(DialogHost, SavedProjectCardsShowHostileNamesAsPlainTextAndCancelKeepsThe
     hostile.modified = QDateTime(QDate(2025, 3, 5), QTime(9, 7));
     hostile.diameter = 50.0;
     hostile.length = 120.0;
-    hostile.material = WorkpieceMaterialType::plasticBlue;
+    hostile.materialType = WorkpieceMaterialType::plasticBlue;
     SavedProjectView full = hostile;
     full.name = QStringLiteral("Flangia");
     full.description = QStringLiteral("Cliente\nseconda riga");
     full.toolCount = 6;
-    full.bothChannels = true;
+    full.twoChannels = true;
     QStringList removed;
     auto* list = new SavedProjectsDialog(
         palette, {hostile, full},

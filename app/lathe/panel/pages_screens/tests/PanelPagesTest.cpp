@@ -40,7 +40,8 @@ protected:
         in.readProgram2 = [this] { return editor2.toPlainText().toStdString(); };
         controller.start(in);
         panelWidget = std::make_unique<LatheControlPanel>(controller);
-        pages = new PanelPages(*panelWidget, LatheText{}, PanelPages::Host{{&editor1, &editor2}, {}, {}, {}});
+        pages
+            = new PanelPages(*panelWidget, LatheText{}, PanelPages::Host{{{&editor1, &editor2}, {}, {}}, {}});
         panelWidget->resize(400, 900);
         panelWidget->show();
         QApplication::processEvents();
