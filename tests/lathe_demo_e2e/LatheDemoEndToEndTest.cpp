@@ -17,8 +17,6 @@
 
 namespace {
 
-using dorvilex::testing::AppRun;
-using dorvilex::testing::walkedToTheEnd;
 using EndToEnd = dorvilex::testing::DrivenWalk<660'000>;
 
 std::size_t count(const std::string& text, const std::string& part)
@@ -33,8 +31,7 @@ std::size_t count(const std::string& text, const std::string& part)
 
 TEST_F(EndToEnd, FromTheFirstStartThroughSignInToTheEndOfTheGuidedDemo)
 {
-    const AppRun app = run();
-    ASSERT_TRUE(walkedToTheEnd(app));
+    ASSERT_TRUE(walk());
     const nlohmann::json& report = app.report;
     EXPECT_EQ(app.exitCode, 0) << report.dump(2) << "\n" << app.tail();
     EXPECT_EQ(report.value("consentsAccepted", 0), 2) << "disclaimer and privacy policy";
@@ -66,8 +63,7 @@ TEST_F(EndToEnd, WithoutOpenGlTheHomeAndTheLatheOpen)
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     extra.insert(QStringLiteral("DORVILEX_E2E_LAST_STEP"), QStringLiteral("demo_loaded"));
-    const AppRun app = run(extra);
-    ASSERT_TRUE(walkedToTheEnd(app));
+    ASSERT_TRUE(walk(extra));
     EXPECT_EQ(app.exitCode, 0);
     // Once in each process that draws pages: the viewer host, each time it
     // ran; the application itself draws none and never starts its web engine.
@@ -86,8 +82,7 @@ TEST_F(EndToEnd, TheHomeAndTheLatheOpenWithTheir3DPagesInTheViewerHost)
         QFileInfo(QFileInfo(exe).absolutePath() + QStringLiteral("/dorvilex-viewer-host")).isExecutable());
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("DORVILEX_E2E_LAST_STEP"), QStringLiteral("demo_loaded"));
-    const AppRun app = run(extra);
-    ASSERT_TRUE(walkedToTheEnd(app));
+    ASSERT_TRUE(walk(extra));
     EXPECT_EQ(app.exitCode, 0);
     EXPECT_EQ(app.report["viewerPages"].value("lathe3d", ""), "host") << app.report.dump(2);
     EXPECT_NE(app.report.value("viewerHostPid", 0), 0);

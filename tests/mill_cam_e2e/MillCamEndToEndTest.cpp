@@ -11,13 +11,11 @@
 
 #include <string>
 
-using dorvilex::testing::AppRun;
 using EndToEnd = dorvilex::testing::DrivenWalk<1'500'000>;
 
 TEST_F(EndToEnd, ADrawingFromTheCadCamModeIsConfirmedHandedToTheMillAndCut)
 {
-    const AppRun app = run();
-    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
+    ASSERT_TRUE(walk());
     const nlohmann::json& r = app.report;
     EXPECT_EQ(app.exitCode, 0);
     EXPECT_EQ(r["viewerPages"].value("milling3d", ""), "host") << r.dump(2);
@@ -83,8 +81,7 @@ TEST_F(EndToEnd, ForAHeidenhainControlTheDrawingReachesTheMillInKlartextAndIsCut
 {
     QProcessEnvironment env;
     env.insert(QStringLiteral("DORVILEX_MFLOW_CONTROL"), QStringLiteral("HEIDENHAIN|TNC 640"));
-    const AppRun app = run(env);
-    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
+    ASSERT_TRUE(walk(env));
     const nlohmann::json& r = app.report;
     const std::string program = r["program"];
     EXPECT_EQ(program.rfind("0 BEGIN PGM", 0), 0u) << program;

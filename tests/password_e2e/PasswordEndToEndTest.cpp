@@ -13,8 +13,7 @@ using EndToEnd = dorvilex::testing::DrivenWalk<420'000>;
 
 TEST_F(EndToEnd, AProviderAccountSetsItsPasswordAfterSigningInAndThenSignsInWithIt)
 {
-    const dorvilex::testing::AppRun app = run();
-    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
+    ASSERT_TRUE(walk());
     const nlohmann::json& report = app.report;
     EXPECT_EQ(app.exitCode, 0);
 

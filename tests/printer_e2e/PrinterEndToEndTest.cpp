@@ -16,13 +16,11 @@
 #include <iostream>
 #include <vector>
 
-using dorvilex::testing::AppRun;
 using EndToEnd = dorvilex::testing::DrivenWalk<>;
 
 TEST_F(EndToEnd, FromHomeThroughSignInToAGrowingPrint)
 {
-    const AppRun app = run();
-    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
+    ASSERT_TRUE(walk());
     const nlohmann::json& report = app.report;
     EXPECT_EQ(app.exitCode, 0);
     EXPECT_EQ(report.value("signedIn", false), true) << "the printer is behind the sign-in gate";

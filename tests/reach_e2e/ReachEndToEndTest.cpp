@@ -9,13 +9,11 @@
 #include <iostream>
 #include <string>
 
-using dorvilex::testing::AppRun;
 using EndToEnd = dorvilex::testing::DrivenWalk<>;
 
 TEST_F(EndToEnd, TheHeaderAndTheMenuBarReachEveryPageAndNothingOpensBeforeConsent)
 {
-    const AppRun app = run();
-    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
+    ASSERT_TRUE(walk());
     const nlohmann::json& report = app.report;
     EXPECT_EQ(app.exitCode, 0);
 

@@ -215,6 +215,16 @@ inline ::testing::AssertionResult walkedToTheEnd(const AppRun& app)
 template <int TimeoutMs = 600'000>
 struct DrivenWalk : EndToEndFixture {
     DrivenWalk() : EndToEndFixture(QStringLiteral(E2E_APP_LIBRARY), TimeoutMs) {}
+
+    // One run into `app`, as far as walkedToTheEnd: ASSERT_TRUE(walk()) stops
+    // the test there; the exit code and the report are the test's to check.
+    ::testing::AssertionResult walk(const QProcessEnvironment& extra = {})
+    {
+        app = run(extra);
+        return walkedToTheEnd(app);
+    }
+
+    AppRun app;
 };
 #endif
 

@@ -12,7 +12,6 @@
 
 #include <string>
 
-using dorvilex::testing::AppRun;
 using EndToEnd = dorvilex::testing::DrivenWalk<>;
 
 // Each switch reaches the mill at once, both ways: the top bar, its model
@@ -21,8 +20,7 @@ using EndToEnd = dorvilex::testing::DrivenWalk<>;
 // keeps its dark cards with a dark check box rather than the platform's white one.
 TEST_F(EndToEnd, EverySwitchOfTheThemeReachesTheMillsTopBarPanelAndSettingsAtOnce)
 {
-    const AppRun app = run();
-    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
+    ASSERT_TRUE(walk());
     const nlohmann::json& r = app.report;
     ASSERT_EQ(r["looks"].size(), 3u) << r.dump(2);
     for (const auto& look : r["looks"]) {
@@ -47,8 +45,7 @@ TEST_F(EndToEnd, EverySwitchOfTheThemeReachesTheMillsTopBarPanelAndSettingsAtOnc
 // themes (they were the platform's white boxes on the dark page).
 TEST_F(EndToEnd, TheCalculatorsComboBoxesReadOnTheThemesSurfaceInBothThemes)
 {
-    const AppRun app = run();
-    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
+    ASSERT_TRUE(walk());
     const nlohmann::json& r = app.report;
     for (const char* page : {"tolerances", "threads"})
         for (const char* look : {"light", "dark"}) {
@@ -76,8 +73,7 @@ TEST_F(EndToEnd, TheCalculatorsComboBoxesReadOnTheThemesSurfaceInBothThemes)
 // follows a switch while open, its text and buttons reading on its ground.
 TEST_F(EndToEnd, TheBackupCardsRestoreQuestionTakesTheThemeAndFollowsASwitch)
 {
-    const AppRun app = run();
-    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
+    ASSERT_TRUE(walk());
     const nlohmann::json& r = app.report;
     for (const char* look : {"dark", "light"}) {
         SCOPED_TRACE(look);

@@ -14,8 +14,7 @@ using EndToEnd = dorvilex::testing::DrivenWalk<>;
 
 TEST_F(EndToEnd, ATutorialShowsItsCaptionsInTheLanguageShownAndFollowsASwitch)
 {
-    const dorvilex::testing::AppRun app = run();
-    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
+    ASSERT_TRUE(walk());
     const nlohmann::json& r = app.report;
     EXPECT_EQ(r.value("menuItem", ""), "Video tutorials");
     EXPECT_EQ(r.value("firstVideo", ""), "dvx-lathe-first-program");

@@ -10,13 +10,11 @@
 
 #include <string>
 
-using dorvilex::testing::AppRun;
 using EndToEnd = dorvilex::testing::DrivenWalk<480'000>;
 
 TEST_F(EndToEnd, FromHomeThroughABrandsLatheControlTheWizardOpensTheLatheWithItsProgram)
 {
-    const AppRun app = run();
-    ASSERT_TRUE(dorvilex::testing::walkedToTheEnd(app));
+    ASSERT_TRUE(walk());
     const nlohmann::json& report = app.report;
     EXPECT_EQ(app.exitCode, 0);
     EXPECT_EQ(report["reached"],

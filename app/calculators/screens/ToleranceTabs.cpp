@@ -45,6 +45,29 @@ QComboBox* choiceList(const QStringList& labels, const QStringList& values, cons
     return box;
 }
 
+// Two choice buttons side by side, as the tab's two kinds or modes: the
+// first chosen when `firstChosen`, each named and running its own choice.
+QHBoxLayout* choicePair(const std::array<QString, 2>& labels, bool firstChosen, const QColor& accent,
+                        const std::array<const char*, 2>& names,
+                        const std::array<std::function<void()>, 2>& chosen, QWidget* context, QWidget* parent)
+{
+    auto* pair = new QHBoxLayout;
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto* button = choiceButton(labels[i], (i == 0) == firstChosen, accent, parent);
+        button->setObjectName(QLatin1String(names[i]));
+        QObject::connect(button, &QPushButton::clicked, context, chosen[i]);
+        pair->addWidget(button, 1);
+    }
+    return pair;
+}
+
+// A result's rows of label (a translation key) and value on `card`.
+void addResultRows(Card* card, std::initializer_list<std::pair<const char*, QString>> rows)
+{
+    for (const auto& [label, value] : rows)
+        card->column()->addWidget(new ToleranceResultRow(toleranceText(label), value, card));
+}
+
 }  // namespace
 
 QString deviationText(double value)
@@ -100,6 +123,34 @@ void ToleranceTabBase::showResult()
 
 QString ToleranceTabBase::missMessage() const { return m_miss ? missText(*m_miss) : QString(); }
 
+void ToleranceTabBase::recalculateResult()
+{
+    recalculate();
+    showResult();
+}
+
+void ToleranceTabBase::recalculateAll()
+{
+    recalculate();
+    rebuild();
+}
+
+Card* ToleranceTabBase::numberCard(const QString& title, const QString& text, const QString& hint,
+                                   const char* name, const QString& unit,
+                                   std::function<void(const QString&)> edited, QWidget* host)
+{
+    auto* card = new Card(host);
+    card->column()->addWidget(heading(title, card));
+    auto* row = new QHBoxLayout;
+    auto* field = numberField(text, hint, card);
+    field->setObjectName(QLatin1String(name));
+    connect(field, &QLineEdit::textEdited, this, std::move(edited));
+    row->addWidget(field, 1);
+    row->addWidget(textLabel(unit, 13, false, mutedColor(this), card));
+    card->column()->addLayout(row);
+    return card;
+}
+
 QLineEdit* ToleranceTabBase::numberField(const QString& text, const QString& hint, QWidget* parent)
 {
     auto* field = new QLineEdit(text, parent);
@@ -112,81 +163,59 @@ QLineEdit* ToleranceTabBase::numberField(const QString& text, const QString& hin
 // ISO 286
 
 Iso286Tab::Iso286Tab(const ToleranceCalculator& calculator, QWidget* parent)
-    : ToleranceTabBase(parent), m_calc(calculator)
+    : ToleranceTab(parent), m_calc(calculator)
 {
-    recalculate();
-    rebuild();
+    recalculateAll();
 }
 
 void Iso286Tab::setKind(const QString& kind)
 {
     m_kind = kind;
     m_letter = kind == QLatin1String("shaft") ? QStringLiteral("h") : QStringLiteral("H");
-    recalculate();
-    rebuild();
+    recalculateAll();
 }
 
 void Iso286Tab::setLetter(const QString& letter)
 {
     m_letter = letter;
-    recalculate();
-    showResult();
+    recalculateResult();
 }
 
 void Iso286Tab::setGrade(int grade)
 {
     m_grade = grade;
-    recalculate();
-    showResult();
+    recalculateResult();
 }
 
 void Iso286Tab::setNominalText(const QString& text)
 {
     m_nominal = text;
-    recalculate();
-    showResult();
+    recalculateResult();
 }
 
 void Iso286Tab::recalculate()
 {
-    m_miss.reset();
-    m_result.reset();
+    forgetResult();
     const auto nominal = positiveNumber(m_nominal);
     if (!nominal)
         return;
     const auto r
         = m_calc.calculate(m_kind == QLatin1String("shaft"), m_grade, m_letter.toStdString(), *nominal);
-    if (r)
-        m_result = r.value();
-    else
-        m_miss = r.error();
+    takeResult(r);
 }
 
 void Iso286Tab::buildInputs(QVBoxLayout* column)
 {
     QWidget* host = column->parentWidget();
     const QColor accent = accentColor(this);
-    auto* kinds = new QHBoxLayout;
-    auto* hole = choiceButton(toleranceText("hole"), m_kind == QLatin1String("hole"), accent, host);
-    auto* shaft = choiceButton(toleranceText("shaft"), m_kind == QLatin1String("shaft"), accent, host);
-    hole->setObjectName(QStringLiteral("tol_hole"));
-    shaft->setObjectName(QStringLiteral("tol_shaft"));
-    connect(hole, &QPushButton::clicked, this, [this] { setKind(QStringLiteral("hole")); });
-    connect(shaft, &QPushButton::clicked, this, [this] { setKind(QStringLiteral("shaft")); });
-    kinds->addWidget(hole, 1);
-    kinds->addWidget(shaft, 1);
-    column->addLayout(kinds);
-
-    auto* sizeCard = new Card(host);
-    sizeCard->column()->addWidget(heading(toleranceText("nominalDimension"), sizeCard));
-    auto* sizeRow = new QHBoxLayout;
-    auto* field = numberField(m_nominal, QStringLiteral("10"), sizeCard);
-    field->setObjectName(QStringLiteral("tol_nominal"));
-    connect(field, &QLineEdit::textEdited, this, [this](const QString& t) { setNominalText(t); });
-    sizeRow->addWidget(field, 1);
-    sizeRow->addWidget(textLabel(QStringLiteral("mm"), 13, false, mutedColor(this), sizeCard));
-    sizeCard->column()->addLayout(sizeRow);
-    column->addWidget(sizeCard);
+    column->addLayout(choicePair(
+        {toleranceText("hole"), toleranceText("shaft")}, m_kind == QLatin1String("hole"), accent,
+        {"tol_hole", "tol_shaft"},
+        {[this] { setKind(QStringLiteral("hole")); }, [this] { setKind(QStringLiteral("shaft")); }}, this,
+        host));
+    column->addWidget(numberCard(
+        toleranceText("nominalDimension"), m_nominal, QStringLiteral("10"), "tol_nominal",
+        QStringLiteral("mm"), [this](const QString& t) { setNominalText(t); }, host));
 
     auto* pick = new Card(host);
     auto* row = new QHBoxLayout;
@@ -254,59 +283,48 @@ void Iso286Tab::buildResult(QVBoxLayout* column)
     column->addWidget(card);
 
     auto* details = new Card(host);
-    details->column()->addWidget(
-        new ToleranceResultRow(toleranceText("maxValue"), mm(m_result->max), details));
-    details->column()->addWidget(
-        new ToleranceResultRow(toleranceText("minValue"), mm(m_result->min), details));
-    details->column()->addWidget(
-        new ToleranceResultRow(toleranceText("totalTolerance"), mm(m_result->total), details));
+    addResultRows(details, {{"maxValue", mm(m_result->max)},
+                            {"minValue", mm(m_result->min)},
+                            {"totalTolerance", mm(m_result->total)}});
     column->addWidget(details);
 }
 
 // ISO 2768
 
 Iso2768Tab::Iso2768Tab(const GeneralToleranceCalculator& calculator, QWidget* parent)
-    : ToleranceTabBase(parent), m_calc(calculator)
+    : ToleranceTab(parent), m_calc(calculator)
 {
-    recalculate();
-    rebuild();
+    recalculateAll();
 }
 
 void Iso2768Tab::setMode(const QString& mode)
 {
     m_mode = mode;
-    recalculate();
-    rebuild();
+    recalculateAll();
 }
 
 void Iso2768Tab::setClass(const QString& id)
 {
     m_class = id;
-    recalculate();
-    showResult();
+    recalculateResult();
 }
 
 void Iso2768Tab::setValueText(const QString& text)
 {
     (m_mode == QLatin1String("linear") ? m_nominal : m_side) = text;
-    recalculate();
-    showResult();
+    recalculateResult();
 }
 
 void Iso2768Tab::recalculate()
 {
-    m_miss.reset();
-    m_result.reset();
+    forgetResult();
     const bool linear = m_mode == QLatin1String("linear");
     const auto value = positiveNumber(linear ? m_nominal : m_side);
     if (!value)
         return;
     const std::string id = m_class.toStdString();
     const auto r = linear ? m_calc.linear(id, *value) : m_calc.angular(id, *value);
-    if (r)
-        m_result = r.value();
-    else
-        m_miss = r.error();
+    takeResult(r);
 }
 
 void Iso2768Tab::buildInputs(QVBoxLayout* column)
@@ -314,16 +332,10 @@ void Iso2768Tab::buildInputs(QVBoxLayout* column)
     QWidget* host = column->parentWidget();
     const QColor accent = accentColor(this);
     const bool linear = m_mode == QLatin1String("linear");
-    auto* modes = new QHBoxLayout;
-    auto* lin = choiceButton(toleranceText("linear"), linear, accent, host);
-    auto* ang = choiceButton(toleranceText("angular"), !linear, accent, host);
-    lin->setObjectName(QStringLiteral("tol_linear"));
-    ang->setObjectName(QStringLiteral("tol_angular"));
-    connect(lin, &QPushButton::clicked, this, [this] { setMode(QStringLiteral("linear")); });
-    connect(ang, &QPushButton::clicked, this, [this] { setMode(QStringLiteral("angular")); });
-    modes->addWidget(lin, 1);
-    modes->addWidget(ang, 1);
-    column->addLayout(modes);
+    column->addLayout(choicePair(
+        {toleranceText("linear"), toleranceText("angular")}, linear, accent, {"tol_linear", "tol_angular"},
+        {[this] { setMode(QStringLiteral("linear")); }, [this] { setMode(QStringLiteral("angular")); }}, this,
+        host));
 
     auto* classCard = new Card(host);
     classCard->column()->addWidget(heading(toleranceText("generalToleranceClass"), classCard));
@@ -337,17 +349,10 @@ void Iso2768Tab::buildInputs(QVBoxLayout* column)
     classCard->column()->addWidget(box);
     column->addWidget(classCard);
 
-    auto* inputCard = new Card(host);
-    inputCard->column()->addWidget(
-        heading(toleranceText(linear ? "nominalDimension" : "shorterSide"), inputCard));
-    auto* row = new QHBoxLayout;
-    auto* field = numberField(linear ? m_nominal : m_side,
-                              linear ? QStringLiteral("50") : QStringLiteral("100"), inputCard);
-    field->setObjectName(QStringLiteral("tol_value"));
-    connect(field, &QLineEdit::textEdited, this, [this](const QString& t) { setValueText(t); });
-    row->addWidget(field, 1);
-    row->addWidget(textLabel(QStringLiteral("mm"), 13, false, mutedColor(this), inputCard));
-    inputCard->column()->addLayout(row);
+    auto* inputCard = numberCard(
+        toleranceText(linear ? "nominalDimension" : "shorterSide"), linear ? m_nominal : m_side,
+        linear ? QStringLiteral("50") : QStringLiteral("100"), "tol_value", QStringLiteral("mm"),
+        [this](const QString& t) { setValueText(t); }, host);
     if (!linear)
         inputCard->column()->addWidget(
             textLabel(toleranceText("angularToleranceNote"), 12, false, mutedColor(this), inputCard));
@@ -392,66 +397,54 @@ void Iso2768Tab::buildResult(QVBoxLayout* column)
 
     auto text = [linear](double v) { return linear ? mm(v) : fixed(v, 2) + QChar(0x00B0); };
     auto* details = new Card(host);
-    details->column()->addWidget(
-        new ToleranceResultRow(toleranceText("maxValue"), text(m_result->max), details));
-    details->column()->addWidget(
-        new ToleranceResultRow(toleranceText("minValue"), text(m_result->min), details));
-    details->column()->addWidget(
-        new ToleranceResultRow(toleranceText("totalTolerance"), text(m_result->total), details));
+    addResultRows(details, {{"maxValue", text(m_result->max)},
+                            {"minValue", text(m_result->min)},
+                            {"totalTolerance", text(m_result->total)}});
     column->addWidget(details);
 }
 
 // JIS B 0401
 
 JisFitsTab::JisFitsTab(const ToleranceCalculator& calculator, QWidget* parent)
-    : ToleranceTabBase(parent), m_calc(calculator)
+    : ToleranceTab(parent), m_calc(calculator)
 {
-    recalculate();
-    rebuild();
+    recalculateAll();
 }
 
 void JisFitsTab::setType(const QString& type)
 {
     m_type = type;
     m_letter = type == QLatin1String("shaft") ? QStringLiteral("h") : QStringLiteral("H");
-    recalculate();
-    rebuild();
+    recalculateAll();
 }
 
 void JisFitsTab::setLetter(const QString& letter)
 {
     m_letter = letter;
-    recalculate();
-    showResult();
+    recalculateResult();
 }
 
 void JisFitsTab::setGrade(const QString& grade)
 {
     m_grade = grade;
-    recalculate();
-    showResult();
+    recalculateResult();
 }
 
 void JisFitsTab::setNominalText(const QString& text)
 {
     m_nominal = text;
-    recalculate();
-    showResult();
+    recalculateResult();
 }
 
 void JisFitsTab::recalculate()
 {
-    m_miss.reset();
-    m_result.reset();
+    forgetResult();
     const auto nominal = positiveNumber(m_nominal);
     if (!nominal)
         return;
     const auto r = JisToleranceCalculator::calculate(m_calc, m_grade.toStdString(), m_letter.toStdString(),
                                                      m_type.toStdString(), *nominal);
-    if (r)
-        m_result = r.value();
-    else
-        m_miss = r.error();
+    takeResult(r);
 }
 
 void JisFitsTab::buildInputs(QVBoxLayout* column)
@@ -461,28 +454,15 @@ void JisFitsTab::buildInputs(QVBoxLayout* column)
     const QColor orange(0xF5, 0x7C, 0x00);
     auto* typeCard = new Card(host);
     typeCard->column()->addWidget(heading(toleranceText("jisType"), typeCard));
-    auto* types = new QHBoxLayout;
-    auto* hole = choiceButton(toleranceText("hole"), m_type == QLatin1String("hole"), orange, typeCard);
-    auto* shaft = choiceButton(toleranceText("shaft"), m_type == QLatin1String("shaft"), orange, typeCard);
-    hole->setObjectName(QStringLiteral("jis_hole"));
-    shaft->setObjectName(QStringLiteral("jis_shaft"));
-    connect(hole, &QPushButton::clicked, this, [this] { setType(QStringLiteral("hole")); });
-    connect(shaft, &QPushButton::clicked, this, [this] { setType(QStringLiteral("shaft")); });
-    types->addWidget(hole, 1);
-    types->addWidget(shaft, 1);
-    typeCard->column()->addLayout(types);
+    typeCard->column()->addLayout(choicePair(
+        {toleranceText("hole"), toleranceText("shaft")}, m_type == QLatin1String("hole"), orange,
+        {"jis_hole", "jis_shaft"},
+        {[this] { setType(QStringLiteral("hole")); }, [this] { setType(QStringLiteral("shaft")); }}, this,
+        typeCard));
     column->addWidget(typeCard);
-
-    auto* sizeCard = new Card(host);
-    sizeCard->column()->addWidget(heading(toleranceText("jisNominalSize"), sizeCard));
-    auto* row = new QHBoxLayout;
-    auto* field = numberField(m_nominal, QStringLiteral("50"), sizeCard);
-    field->setObjectName(QStringLiteral("jis_nominal"));
-    connect(field, &QLineEdit::textEdited, this, [this](const QString& t) { setNominalText(t); });
-    row->addWidget(field, 1);
-    row->addWidget(textLabel(QStringLiteral("mm"), 13, false, mutedColor(this), sizeCard));
-    sizeCard->column()->addLayout(row);
-    column->addWidget(sizeCard);
+    column->addWidget(numberCard(
+        toleranceText("jisNominalSize"), m_nominal, QStringLiteral("50"), "jis_nominal", QStringLiteral("mm"),
+        [this](const QString& t) { setNominalText(t); }, host));
 
     auto* pick = new Card(host);
     auto* pickRow = new QHBoxLayout;
@@ -543,15 +523,11 @@ void JisFitsTab::buildResult(QVBoxLayout* column)
     column->addWidget(card);
 
     auto* details = new Card(host);
-    details->column()->addWidget(
-        new ToleranceResultRow(toleranceText("jisResultMaxSize"), mm(m_result->maxSize), details));
-    details->column()->addWidget(
-        new ToleranceResultRow(toleranceText("jisResultMinSize"), mm(m_result->minSize), details));
-    details->column()->addWidget(
-        new ToleranceResultRow(toleranceText("jisResultTolerance"), mm(m_result->tolerance), details));
+    addResultRows(details, {{"jisResultMaxSize", mm(m_result->maxSize)},
+                            {"jisResultMinSize", mm(m_result->minSize)},
+                            {"jisResultTolerance", mm(m_result->tolerance)}});
     if (m_result->fundamentalDeviation != 0)
-        details->column()->addWidget(new ToleranceResultRow(toleranceText("jisResultFundamentalDeviation"),
-                                                            mm(m_result->fundamentalDeviation), details));
+        addResultRows(details, {{"jisResultFundamentalDeviation", mm(m_result->fundamentalDeviation)}});
     column->addWidget(details);
 }
 
@@ -595,18 +571,13 @@ QString ansiDescription(const QString& fitClass)
 
 }  // namespace
 
-AnsiFitsTab::AnsiFitsTab(QWidget* parent) : ToleranceTabBase(parent)
-{
-    recalculate();
-    rebuild();
-}
+AnsiFitsTab::AnsiFitsTab(QWidget* parent) : ToleranceTab(parent) { recalculateAll(); }
 
 void AnsiFitsTab::setFitClass(const QString& fitClass)
 {
     m_class = fitClass;
-    recalculate();
     // The chips show the family of the class.
-    rebuild();
+    recalculateAll();
 }
 
 void AnsiFitsTab::setFamily(const QString& code) { setFitClass(code + QStringLiteral("1")); }
@@ -614,8 +585,7 @@ void AnsiFitsTab::setFamily(const QString& code) { setFitClass(code + QStringLit
 void AnsiFitsTab::setNominalText(const QString& text)
 {
     m_nominal = text;
-    recalculate();
-    showResult();
+    recalculateResult();
 }
 
 QString AnsiFitsTab::missMessage() const
@@ -628,16 +598,12 @@ QString AnsiFitsTab::missMessage() const
 
 void AnsiFitsTab::recalculate()
 {
-    m_miss.reset();
-    m_result.reset();
+    forgetResult();
     const auto nominal = positiveNumber(m_nominal);
     if (!nominal)
         return;
     const auto r = AnsiToleranceCalculator::calculate(m_class.toStdString(), *nominal);
-    if (r)
-        m_result = r.value();
-    else
-        m_miss = r.error();
+    takeResult(r);
 }
 
 void AnsiFitsTab::buildInputs(QVBoxLayout* column)
@@ -647,16 +613,9 @@ void AnsiFitsTab::buildInputs(QVBoxLayout* column)
     subtitle->setAlignment(Qt::AlignCenter);
     column->addWidget(subtitle);
 
-    auto* sizeCard = new Card(host);
-    sizeCard->column()->addWidget(heading(QStringLiteral("📏 ") + toleranceText("ansiNominalSize"), sizeCard));
-    auto* row = new QHBoxLayout;
-    auto* field = numberField(m_nominal, QStringLiteral("1.000"), sizeCard);
-    field->setObjectName(QStringLiteral("ansi_nominal"));
-    connect(field, &QLineEdit::textEdited, this, [this](const QString& t) { setNominalText(t); });
-    row->addWidget(field, 1);
-    row->addWidget(textLabel(QStringLiteral("in"), 13, false, mutedColor(this), sizeCard));
-    sizeCard->column()->addLayout(row);
-    column->addWidget(sizeCard);
+    column->addWidget(numberCard(
+        QStringLiteral("📏 ") + toleranceText("ansiNominalSize"), m_nominal, QStringLiteral("1.000"),
+        "ansi_nominal", QStringLiteral("in"), [this](const QString& t) { setNominalText(t); }, host));
 
     auto* classCard = new Card(host);
     classCard->column()->addWidget(heading(QStringLiteral("⚙ ") + toleranceText("ansiFitClass"), classCard));

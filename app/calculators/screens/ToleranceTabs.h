@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -16,6 +17,8 @@ class QLineEdit;
 class QVBoxLayout;
 
 namespace dorvilex::calculators::screens {
+
+class Card;
 
 // What the tabs share: a column of inputs built once (and again on a change
 // of language), and a result area rebuilt after every recalculation, so the
@@ -33,7 +36,16 @@ protected:
     virtual void buildResult(QVBoxLayout* column) = 0;
     virtual void recalculate() = 0;
     void showResult();
+
+    // After a change of one input: the result again, the inputs kept.
+    void recalculateResult();
+    // After a change that alters the inputs shown: both again.
+    void recalculateAll();
     QLineEdit* numberField(const QString& text, const QString& hint, QWidget* parent);
+    // A card with a title, a number field named `name` and its unit; every
+    // edit goes to `edited`.
+    Card* numberCard(const QString& title, const QString& text, const QString& hint, const char* name,
+                     const QString& unit, std::function<void(const QString&)> edited, QWidget* host);
 
     std::optional<ToleranceMiss> m_miss;
 
@@ -43,7 +55,35 @@ private:
     QVBoxLayout* m_column;
 };
 
-class Iso286Tab : public ToleranceTabBase {
+// A tab with the answer of its standard's table: a result, or in `m_miss`
+// why there is none.
+template <typename Result>
+class ToleranceTab : public ToleranceTabBase {
+public:
+    using ToleranceTabBase::ToleranceTabBase;
+    const std::optional<Result>& result() const { return m_result; }
+
+protected:
+    // Forgets the last answer, before the inputs are read again.
+    void forgetResult()
+    {
+        m_miss.reset();
+        m_result.reset();
+    }
+    // `answer` is the table's core::Result of a Result and a ToleranceMiss.
+    template <typename Answer>
+    void takeResult(const Answer& answer)
+    {
+        if (answer)
+            m_result = answer.value();
+        else
+            m_miss = answer.error();
+    }
+
+    std::optional<Result> m_result;
+};
+
+class Iso286Tab : public ToleranceTab<ToleranceResult> {
 public:
     explicit Iso286Tab(const ToleranceCalculator& calculator, QWidget* parent = nullptr);
 
@@ -51,7 +91,6 @@ public:
     void setLetter(const QString& letter);
     void setGrade(int grade);
     void setNominalText(const QString& text);
-    const std::optional<ToleranceResult>& result() const { return m_result; }
     QString kind() const { return m_kind; }
     QString letter() const { return m_letter; }
 
@@ -66,17 +105,15 @@ private:
     QString m_letter = QStringLiteral("H");
     int m_grade = 8;
     QString m_nominal = QStringLiteral("10");
-    std::optional<ToleranceResult> m_result;
 };
 
-class Iso2768Tab : public ToleranceTabBase {
+class Iso2768Tab : public ToleranceTab<GeneralToleranceResult> {
 public:
     explicit Iso2768Tab(const GeneralToleranceCalculator& calculator, QWidget* parent = nullptr);
 
     void setMode(const QString& mode);  // "linear" or "angular"
     void setClass(const QString& id);
     void setValueText(const QString& text);  // the field the mode shows
-    const std::optional<GeneralToleranceResult>& result() const { return m_result; }
 
 protected:
     void buildInputs(QVBoxLayout* column) override;
@@ -89,10 +126,9 @@ private:
     QString m_class = QStringLiteral("m");
     QString m_nominal = QStringLiteral("50");
     QString m_side = QStringLiteral("100");
-    std::optional<GeneralToleranceResult> m_result;
 };
 
-class JisFitsTab : public ToleranceTabBase {
+class JisFitsTab : public ToleranceTab<JisToleranceResult> {
 public:
     explicit JisFitsTab(const ToleranceCalculator& calculator, QWidget* parent = nullptr);
 
@@ -100,7 +136,6 @@ public:
     void setLetter(const QString& letter);
     void setGrade(const QString& grade);
     void setNominalText(const QString& text);
-    const std::optional<JisToleranceResult>& result() const { return m_result; }
 
 protected:
     void buildInputs(QVBoxLayout* column) override;
@@ -113,10 +148,9 @@ private:
     QString m_letter = QStringLiteral("H");
     QString m_grade = QStringLiteral("IT7");
     QString m_nominal = QStringLiteral("50");
-    std::optional<JisToleranceResult> m_result;
 };
 
-class AnsiFitsTab : public ToleranceTabBase {
+class AnsiFitsTab : public ToleranceTab<AnsiToleranceResult> {
 public:
     explicit AnsiFitsTab(QWidget* parent = nullptr);
 
@@ -125,7 +159,6 @@ public:
     void setFamily(const QString& code);
     void setNominalText(const QString& text);
     QString fitClass() const { return m_class; }
-    const std::optional<AnsiToleranceResult>& result() const { return m_result; }
     QString missMessage() const override;
 
 protected:
@@ -136,7 +169,6 @@ protected:
 private:
     QString m_nominal = QStringLiteral("1.000");
     QString m_class = QStringLiteral("RC3");
-    std::optional<AnsiToleranceResult> m_result;
 };
 
 // "+0.021 mm", "-0.041 mm", "+0.000 mm".

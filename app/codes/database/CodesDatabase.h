@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 struct sqlite3;
@@ -170,6 +171,10 @@ public:
 
 private:
     core::Result<sqlite3*> openLocked();
+    // `work` on the open database, under the lock; the opening's failure, in
+    // the Result type `work` gives, otherwise.
+    template <typename Work>
+    std::invoke_result_t<Work&, sqlite3*> onOpenDatabase(Work work);
     bool hasUserCodeColumnLocked(sqlite3* db);
 
     std::optional<QString> m_filePath;

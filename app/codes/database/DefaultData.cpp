@@ -192,30 +192,31 @@ Status DefaultDataInitializer::addCode(const Code& code)
     return loadCodes(code.controlId);
 }
 
-Status DefaultDataInitializer::loadBrands()
+template <typename T>
+std::vector<T> DefaultDataInitializer::copyOf(const std::vector<T>& list) const
 {
-    auto rows = m_db.getAllBrands();
+    std::lock_guard lock(m_listsMutex);
+    return list;
+}
+
+template <typename T>
+Status DefaultDataInitializer::keep(core::Result<std::vector<T>> rows, std::vector<T>& list)
+{
     if (!rows)
         return Status::failure(rows.error());
     {
         std::lock_guard lock(m_listsMutex);
-        m_brands = std::move(rows).value();
+        list = std::move(rows).value();
     }
     changed();
     return Done{};
 }
 
+Status DefaultDataInitializer::loadBrands() { return keep(m_db.getAllBrands(), m_brands); }
+
 Status DefaultDataInitializer::loadControls(std::int64_t brandId)
 {
-    auto rows = m_db.getControlsByBrand(brandId);
-    if (!rows)
-        return Status::failure(rows.error());
-    {
-        std::lock_guard lock(m_listsMutex);
-        m_controls = std::move(rows).value();
-    }
-    changed();
-    return Done{};
+    return keep(m_db.getControlsByBrand(brandId), m_controls);
 }
 
 Status DefaultDataInitializer::loadCodes(std::int64_t controlId)
@@ -235,28 +236,12 @@ Status DefaultDataInitializer::loadCodes(std::int64_t controlId)
     return Done{};
 }
 
-std::vector<Brand> DefaultDataInitializer::brands() const
-{
-    std::lock_guard lock(m_listsMutex);
-    return m_brands;
-}
+std::vector<Brand> DefaultDataInitializer::brands() const { return copyOf(m_brands); }
 
-std::vector<Control> DefaultDataInitializer::controls() const
-{
-    std::lock_guard lock(m_listsMutex);
-    return m_controls;
-}
+std::vector<Control> DefaultDataInitializer::controls() const { return copyOf(m_controls); }
 
-std::vector<Code> DefaultDataInitializer::gCodes() const
-{
-    std::lock_guard lock(m_listsMutex);
-    return m_gCodes;
-}
+std::vector<Code> DefaultDataInitializer::gCodes() const { return copyOf(m_gCodes); }
 
-std::vector<Code> DefaultDataInitializer::mCodes() const
-{
-    std::lock_guard lock(m_listsMutex);
-    return m_mCodes;
-}
+std::vector<Code> DefaultDataInitializer::mCodes() const { return copyOf(m_mCodes); }
 
 }  // namespace dorvilex::codes

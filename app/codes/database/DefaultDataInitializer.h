@@ -80,6 +80,13 @@ public:
 
 private:
     void changed();
+    // The lists are read and replaced under m_listsMutex.
+    template <typename T>
+    std::vector<T> copyOf(const std::vector<T>& list) const;
+    // A list read from the database into `list`, then the listeners told;
+    // the read's failure leaves the list as it was.
+    template <typename T>
+    Status keep(core::Result<std::vector<T>> rows, std::vector<T>& list);
     Status initializeDefaultsRows();
     void startWorker(std::function<void()> work);
     void postHome(const QPointer<QObject>& guard, std::function<void()> call);

@@ -1,48 +1,41 @@
 #include "app/codes/database/InitializationTypes.h"
 
+#include "app/core/base/EnumTable.h"
+
+#include <utility>
+
 namespace dorvilex::codes {
+
+namespace {
+
+constexpr core::EnumName<InitializationMode> kModeNames[] = {{InitializationMode::minimal, "minimal"},
+                                                             {InitializationMode::debug, "debug"},
+                                                             {InitializationMode::fast, "fast"},
+                                                             {InitializationMode::smart, "smart"}};
+
+constexpr core::EnumName<StepStatus> kStepStatusNames[] = {
+    {StepStatus::running, "running"}, {StepStatus::completed, "completed"}, {StepStatus::failed, "failed"}};
+
+constexpr core::EnumName<HealthStatus> kHealthStatusNames[] = {{HealthStatus::unknown, "unknown"},
+                                                               {HealthStatus::healthy, "healthy"},
+                                                               {HealthStatus::warning, "warning"},
+                                                               {HealthStatus::critical, "critical"}};
+
+}  // namespace
 
 const char* modeName(InitializationMode mode)
 {
-    switch (mode) {
-    case InitializationMode::minimal:
-        return "minimal";
-    case InitializationMode::debug:
-        return "debug";
-    case InitializationMode::fast:
-        return "fast";
-    case InitializationMode::smart:
-        return "smart";
-    }
-    return "smart";
+    return core::orderedName<kModeNames>(mode, InitializationMode::smart);
 }
 
 const char* stepStatusName(StepStatus status)
 {
-    switch (status) {
-    case StepStatus::running:
-        return "running";
-    case StepStatus::completed:
-        return "completed";
-    case StepStatus::failed:
-        return "failed";
-    }
-    return "running";
+    return core::orderedName<kStepStatusNames>(status, StepStatus::running);
 }
 
 const char* healthStatusName(HealthStatus status)
 {
-    switch (status) {
-    case HealthStatus::unknown:
-        return "unknown";
-    case HealthStatus::healthy:
-        return "healthy";
-    case HealthStatus::warning:
-        return "warning";
-    case HealthStatus::critical:
-        return "critical";
-    }
-    return "unknown";
+    return core::orderedName<kHealthStatusNames>(status, HealthStatus::unknown);
 }
 
 InitializationStep InitializationStep::copyWith(std::optional<std::string> newError,
@@ -57,36 +50,32 @@ InitializationStep InitializationStep::copyWith(std::optional<std::string> newEr
     return copy;
 }
 
+namespace {
+
+// Each brand's key and its flag in a result.
+constexpr std::pair<const char*, bool InitializationResult::*> kBrandFlags[] = {
+    {"fanuc", &InitializationResult::fanuc},     {"haas", &InitializationResult::haas},
+    {"mazak", &InitializationResult::mazak},     {"heidenhain", &InitializationResult::heidenhain},
+    {"siemens", &InitializationResult::siemens}, {"okuma", &InitializationResult::okuma},
+    {"pal", &InitializationResult::pal},         {"mitsubishi", &InitializationResult::mitsubishi},
+    {"dmgmori", &InitializationResult::dmgmori}, {"vexmor", &InitializationResult::vexmor},
+};
+
+}  // namespace
+
 bool* InitializationResult::brandDone(const std::string& key)
 {
-    if (key == "fanuc")
-        return &fanuc;
-    if (key == "haas")
-        return &haas;
-    if (key == "mazak")
-        return &mazak;
-    if (key == "heidenhain")
-        return &heidenhain;
-    if (key == "siemens")
-        return &siemens;
-    if (key == "okuma")
-        return &okuma;
-    if (key == "pal")
-        return &pal;
-    if (key == "mitsubishi")
-        return &mitsubishi;
-    if (key == "dmgmori")
-        return &dmgmori;
-    if (key == "vexmor")
-        return &vexmor;
+    for (const auto& [brand, flag] : kBrandFlags)
+        if (key == brand)
+            return &(this->*flag);
     return nullptr;
 }
 
 int InitializationResult::brandsDoneCount() const
 {
     int count = 0;
-    for (bool done : {fanuc, haas, mazak, heidenhain, siemens, okuma, pal, mitsubishi, dmgmori, vexmor})
-        count += done ? 1 : 0;
+    for (const auto& brand : kBrandFlags)
+        count += this->*brand.second ? 1 : 0;
     return count;
 }
 

@@ -53,34 +53,4 @@ void ChangeNotifier::notifyEach()
     }
 }
 
-Subscription::Subscription(ChangeNotifier& notifier, ChangeNotifier::Listener listener)
-    : m_notifier(&notifier), m_id(notifier.addListener(std::move(listener)))
-{
-}
-
-Subscription::~Subscription() { reset(); }
-
-Subscription::Subscription(Subscription&& other) noexcept : m_notifier(other.m_notifier), m_id(other.m_id)
-{
-    other.m_notifier = nullptr;
-}
-
-Subscription& Subscription::operator=(Subscription&& other) noexcept
-{
-    if (this != &other) {
-        reset();
-        m_notifier = other.m_notifier;
-        m_id = other.m_id;
-        other.m_notifier = nullptr;
-    }
-    return *this;
-}
-
-void Subscription::reset()
-{
-    if (m_notifier)
-        m_notifier->removeListener(m_id);
-    m_notifier = nullptr;
-}
-
 }  // namespace dorvilex::core

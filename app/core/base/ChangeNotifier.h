@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/base/HeldId.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,21 +49,16 @@ private:
 };
 
 // Removes its listener when destroyed; the notifier must outlive it.
-class Subscription {
+class Subscription
+    : public HeldId<ChangeNotifier, ChangeNotifier::ListenerId, &ChangeNotifier::removeListener> {
 public:
     Subscription() = default;
-    Subscription(ChangeNotifier& notifier, ChangeNotifier::Listener listener);
-    ~Subscription();
-    Subscription(Subscription&& other) noexcept;
-    Subscription& operator=(Subscription&& other) noexcept;
-    Subscription(const Subscription&) = delete;
-    Subscription& operator=(const Subscription&) = delete;
+    Subscription(ChangeNotifier& notifier, ChangeNotifier::Listener listener)
+        : HeldId(notifier, notifier.addListener(std::move(listener)))
+    {
+    }
 
-    void reset();
-
-private:
-    ChangeNotifier* m_notifier = nullptr;
-    ChangeNotifier::ListenerId m_id = 0;
+    void reset() { drop(); }
 };
 
 }  // namespace dorvilex::core

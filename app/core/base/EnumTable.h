@@ -32,6 +32,15 @@ constexpr const char* nameIn(const EnumName<Enum> (&rows)[N], Enum value, Enum f
     return rows[index < N ? index : static_cast<std::size_t>(fallback)].name;
 }
 
+// nameIn for a table known at compile time, which checks there that its rows
+// stand in enum order: orderedName<kRows>(value, fallback).
+template <const auto& Rows, typename Enum>
+constexpr const char* orderedName(Enum value, Enum fallback)
+{
+    static_assert(rowsInEnumOrder(Rows, &EnumName<Enum>::value), "the rows stand in enum order");
+    return nameIn(Rows, value, fallback);
+}
+
 // The value `rows` call `name` (compared exactly, as `Text == const char*`
 // does); none when no row has that name.
 template <typename Enum, std::size_t N, typename Text>

@@ -159,24 +159,6 @@ void ManualScheduler::advance(Milliseconds by)
 
 void ManualScheduler::setWallTime(const QDateTime& wall) { m_wallStart = wall.addMSecs(-m_nowMs); }
 
-ScopedTimer& ScopedTimer::operator=(ScopedTimer&& o) noexcept
-{
-    if (this != &o) {
-        cancel();
-        m_scheduler = o.m_scheduler;
-        m_id = o.m_id;
-        o.m_scheduler = nullptr;
-    }
-    return *this;
-}
-
-void ScopedTimer::cancel()
-{
-    if (m_scheduler)
-        m_scheduler->cancel(m_id);
-    m_scheduler = nullptr;
-}
-
 Scheduler& defaultScheduler()
 {
     static QtScheduler scheduler;

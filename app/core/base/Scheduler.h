@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/base/HeldId.h"
+
 #include <QDateTime>
 
 #include <chrono>
@@ -86,25 +88,12 @@ private:
 };
 
 // Cancels its timer when it goes away.
-class ScopedTimer {
+class ScopedTimer : public HeldId<Scheduler, Scheduler::TimerId, &Scheduler::cancel> {
 public:
-    ScopedTimer() = default;
-    ScopedTimer(Scheduler& scheduler, Scheduler::TimerId id) : m_scheduler(&scheduler), m_id(id) {}
-    ~ScopedTimer() { cancel(); }
-    ScopedTimer(ScopedTimer&& o) noexcept : m_scheduler(o.m_scheduler), m_id(o.m_id)
-    {
-        o.m_scheduler = nullptr;
-    }
-    ScopedTimer& operator=(ScopedTimer&& o) noexcept;
-    ScopedTimer(const ScopedTimer&) = delete;
-    ScopedTimer& operator=(const ScopedTimer&) = delete;
+    using HeldId::HeldId;
 
-    void cancel();
-    bool isActive() const { return m_scheduler && m_scheduler->isActive(m_id); }
-
-private:
-    Scheduler* m_scheduler = nullptr;
-    Scheduler::TimerId m_id = 0;
+    void cancel() { drop(); }
+    bool isActive() const { return owner() && owner()->isActive(id()); }
 };
 
 // The application's scheduler (Qt timers), created on first use.

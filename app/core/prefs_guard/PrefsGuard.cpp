@@ -17,13 +17,12 @@ namespace {
 constexpr EnumName<PrefsFileVerdict> kVerdictNames[] = {{PrefsFileVerdict::ok, "ok"},
                                                         {PrefsFileVerdict::corruptNul, "corruptNul"},
                                                         {PrefsFileVerdict::corruptNotJson, "corruptNotJson"}};
-static_assert(rowsInEnumOrder(kVerdictNames, &EnumName<PrefsFileVerdict>::value));
 
 }  // namespace
 
 const char* prefsFileVerdictName(PrefsFileVerdict verdict)
 {
-    return nameIn(kVerdictNames, verdict, PrefsFileVerdict::ok);
+    return orderedName<kVerdictNames>(verdict, PrefsFileVerdict::ok);
 }
 
 QString PrefsGuardResult::text() const

@@ -15,7 +15,6 @@ constexpr EnumName<PushPermission> kPermissionNames[] = {{PushPermission::author
                                                          {PushPermission::provisional, "provisional"},
                                                          {PushPermission::denied, "denied"},
                                                          {PushPermission::notDetermined, "notDetermined"}};
-static_assert(rowsInEnumOrder(kPermissionNames, &EnumName<PushPermission>::value));
 
 std::string describe(std::exception_ptr e)
 {
@@ -37,7 +36,7 @@ QString localIso(const QDateTime& t)
 
 const char* permissionName(PushPermission p)
 {
-    return nameIn(kPermissionNames, p, PushPermission::notDetermined);
+    return orderedName<kPermissionNames>(p, PushPermission::notDetermined);
 }
 
 FcmService::FcmService(PushService& push, PreferencesStore& store, HttpClient& http)

@@ -1,5 +1,6 @@
 #include "app/dialects/tokenizers/DinPlusTokenizer.h"
 
+#include "app/dialects/tokenizers/PlainScan.h"
 #include "app/dialects/tokenizers/TokenizerText.h"
 
 #include <QRegularExpression>
@@ -18,12 +19,6 @@ struct DinPlusPatterns {
     QRegularExpression token{QStringLiteral("^(NS|NE|[A-Z])(.*)$")};
     QRegularExpression value{QStringLiteral("^([+-]?(\\d+\\.?\\d*|\\.\\d+)|#__?\\w+|\\[.*\\])$")};
 };
-
-const DinPlusPatterns& patterns()
-{
-    static const DinPlusPatterns instance;
-    return instance;
-}
 
 bool isAsciiLetter(QChar ch) { return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z'); }
 
@@ -110,7 +105,7 @@ std::optional<DinPlusSection> sectionOf(const QString& upper)
 
 void readBlock(const QString& text, DinPlusBlock& block)
 {
-    const DinPlusPatterns& p = patterns();
+    const auto& p = compiledPatterns<DinPlusPatterns>();
     DinPlusBlock read = block;
     for (const QString& token : splitOutsideBrackets(text)) {
         const auto m = p.token.match(token);
@@ -144,6 +139,20 @@ const char* dinPlusKindName(DinPlusKind kind)
     return names[static_cast<int>(kind)];
 }
 
+void DinPlusBlock::clear()
+{
+    text.clear();
+    kind = DinPlusKind::empty;
+    section.reset();
+    blockNumber.reset();
+    gCodes.clear();
+    mCodes.clear();
+    words.clear();
+    name.reset();
+    value.reset();
+    condition.reset();
+}
+
 std::string DinPlusBlock::toString() const
 {
     std::string out = std::string("DinPlusBlock(") + dinPlusKindName(kind)
@@ -155,31 +164,10 @@ std::string DinPlusBlock::toString() const
 
 namespace {
 
-bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
-
 // "[+-]?(\d+\.?\d*|\.\d+)" as a whole.
 bool isSignedNumber(std::string_view s)
 {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    if (i < s.size() && isDigitChar(s[i])) {
-        while (i < s.size() && isDigitChar(s[i]))
-            ++i;
-        if (i < s.size() && s[i] == '.')
-            ++i;
-        while (i < s.size() && isDigitChar(s[i]))
-            ++i;
-        return i == s.size();
-    }
-    if (i + 1 < s.size() && s[i] == '.' && isDigitChar(s[i + 1])) {
-        ++i;
-        while (i < s.size() && isDigitChar(s[i]))
-            ++i;
-        return i == s.size();
-    }
-    return false;
+    return unsignedNumberEnd(s, !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0) == s.size();
 }
 
 // "[+-]?digits" read as an int, none past nine digits.
@@ -190,15 +178,10 @@ std::optional<int> wholeNumber(std::string_view s)
         negative = s.front() == '-';
         s.remove_prefix(1);
     }
-    if (s.empty() || s.size() > 9)
+    const auto value = digitsValue(s);
+    if (!value)
         return std::nullopt;
-    int value = 0;
-    for (char c : s) {
-        if (!isDigitChar(c))
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return negative ? -value : value;
+    return negative ? -*value : *value;
 }
 
 // A plain block (upper-case address words with plain numbers, G and M with
@@ -206,12 +189,7 @@ std::optional<int> wholeNumber(std::string_view s)
 // anything else.
 bool plainDinPlusBlock(std::string_view line, DinPlusBlock& block)
 {
-    std::size_t begin = 0;
-    std::size_t end = line.size();
-    while (begin < end && isBlankChar(line[begin]))
-        ++begin;
-    while (end > begin && isBlankChar(line[end - 1]))
-        --end;
+    const auto [begin, end] = blankTrimmed(line);
     if (begin == end)
         return false;
     // Words are split at blanks only; any other white space inside goes the
@@ -221,27 +199,11 @@ bool plainDinPlusBlock(std::string_view line, DinPlusBlock& block)
         if (!((c >= 'A' && c <= 'Z') || isDigitChar(c) || c == '.' || c == '+' || c == '-' || c == ' '))
             return false;
 
+    block.clear();
     block.text.assign(line);
-    block.kind = DinPlusKind::empty;
-    block.section.reset();
-    block.blockNumber.reset();
-    block.gCodes.clear();
-    block.mCodes.clear();
-    block.words.clear();
-    block.name.reset();
-    block.value.reset();
-    block.condition.reset();
     std::size_t at = 0;
-    const auto tokenAt = [&](std::size_t& from) {
-        while (from < text.size() && isBlankChar(text[from]))
-            ++from;
-        std::size_t to = from;
-        while (to < text.size() && !isBlankChar(text[to]))
-            ++to;
-        return text.substr(from, to - from);
-    };
     std::size_t first = 0;
-    const std::string_view head = tokenAt(first);
+    const std::string_view head = blankToken(text, first);
     if (head.size() > 1 && head[0] == 'N' && isDigitChar(head[1])) {
         const auto number = wholeNumber(head.substr(1));
         if (!number || head[1] == '+' || head[1] == '-')
@@ -249,12 +211,12 @@ bool plainDinPlusBlock(std::string_view line, DinPlusBlock& block)
         block.blockNumber = number;
         at = first + head.size();
         std::size_t rest = at;
-        if (tokenAt(rest).empty())
+        if (blankToken(text, rest).empty())
             return false;
     }
     while (true) {
         std::size_t from = at;
-        const std::string_view token = tokenAt(from);
+        const std::string_view token = blankToken(text, from);
         if (token.empty())
             break;
         at = from + token.size();
@@ -292,7 +254,7 @@ void DinPlusTokenizer::tokenize(std::string_view line, DinPlusBlock& block) cons
 
 DinPlusBlock DinPlusTokenizer::tokenizeByPatterns(std::string_view line) const
 {
-    const DinPlusPatterns& p = patterns();
+    const auto& p = compiledPatterns<DinPlusPatterns>();
     DinPlusBlock block;
     block.text = std::string(line);
     const QString trimmed = toQ(line).trimmed();

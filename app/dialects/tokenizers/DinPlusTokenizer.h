@@ -42,6 +42,9 @@ struct DinPlusBlock {
     std::optional<std::string> value;
     std::optional<std::string> condition;  // of a WHILE
 
+    // Empties the block and keeps the storage of its text and lists.
+    void clear();
+
     // "DinPlusBlock(kind, n=number, G[0, 1], {X: 100, Z: 5})".
     std::string toString() const;
 };

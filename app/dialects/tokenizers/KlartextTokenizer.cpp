@@ -18,12 +18,6 @@ struct KlartextPatterns {
                                 QRegularExpression::CaseInsensitiveOption};
 };
 
-const KlartextPatterns& patterns()
-{
-    static const KlartextPatterns instance;
-    return instance;
-}
-
 // "^(I?[XYZABC])([+-].*)$" on the token as written: the pattern is
 // case-sensitive for the letters, so only upper-case X..C and I qualify.
 std::optional<std::pair<QString, QString>> coordinateWord(const QString& token)
@@ -42,7 +36,7 @@ std::optional<std::pair<QString, QString>> coordinateWord(const QString& token)
 // unknown.
 bool readMotionWords(const QStringList& tokens, qsizetype from, KlartextBlock& block)
 {
-    const KlartextPatterns& p = patterns();
+    const auto& p = compiledPatterns<KlartextPatterns>();
     bool allKnown = true;
     for (qsizetype index = from; index < tokens.size(); ++index) {
         const QString& token = tokens.at(index);
@@ -90,7 +84,7 @@ std::string KlartextBlock::toString() const
 
 KlartextBlock KlartextTokenizer::tokenize(std::string_view line) const
 {
-    const KlartextPatterns& p = patterns();
+    const auto& p = compiledPatterns<KlartextPatterns>();
     KlartextBlock block;
     block.text = std::string(line);
     const QString text = toQ(line.substr(0, line.find(';'))).trimmed();

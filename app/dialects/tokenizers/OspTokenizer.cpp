@@ -1,6 +1,7 @@
 #include "app/dialects/tokenizers/OspTokenizer.h"
 
 #include "app/dialects/iso/ParenComments.h"
+#include "app/dialects/tokenizers/PlainScan.h"
 #include "app/dialects/tokenizers/TokenizerText.h"
 
 #include <QRegularExpression>
@@ -50,12 +51,6 @@ struct OspPatterns {
     QRegularExpression shape{QStringLiteral("^N[A-Z][A-Z0-9]*$")};
     QRegularExpression expressionWord{QStringLiteral("^([A-Z])=(.+)$")};
 };
-
-const OspPatterns& patterns()
-{
-    static const OspPatterns instance;
-    return instance;
-}
 
 void setWord(OspBlock& block, char letter, std::string_view value)
 {
@@ -118,7 +113,7 @@ std::vector<QString> callWords(const QString& text)
 // passed; what reads as neither goes to the block's unknown words.
 OspCall readCall(std::string program, const QString& rest, OspBlock& block)
 {
-    const OspPatterns& p = patterns();
+    const auto& p = compiledPatterns<OspPatterns>();
     OspCall call{std::move(program), 1, {}};
     bool repeatRead = false;
     const std::vector<QString> words = callWords(rest);
@@ -158,44 +153,12 @@ bool OspBlock::isEmpty() const
 
 namespace {
 
-bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
-
 // "-?(?:\d+\.?\d*|\.\d+)" at pos: its end, or npos.
 std::size_t plainNumberEnd(std::string_view s, std::size_t pos)
 {
     if (pos < s.size() && s[pos] == '-')
         ++pos;
-    if (pos < s.size() && isDigitChar(s[pos])) {
-        while (pos < s.size() && isDigitChar(s[pos]))
-            ++pos;
-        if (pos < s.size() && s[pos] == '.') {
-            ++pos;
-            while (pos < s.size() && isDigitChar(s[pos]))
-                ++pos;
-        }
-        return pos;
-    }
-    if (pos + 1 < s.size() && s[pos] == '.' && isDigitChar(s[pos + 1])) {
-        ++pos;
-        while (pos < s.size() && isDigitChar(s[pos]))
-            ++pos;
-        return pos;
-    }
-    return std::string_view::npos;
-}
-
-std::optional<int> digitsValue(std::string_view digits)
-{
-    if (digits.empty() || digits.size() > 9)
-        return std::nullopt;
-    int value = 0;
-    for (char c : digits) {
-        if (!isDigitChar(c))
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return unsignedNumberEnd(s, pos);
 }
 
 // A plain line (address words with plain numbers, G and M with whole
@@ -207,37 +170,18 @@ bool plainOspBlock(std::string_view line, OspBlock& block)
     // The upper-case line is written straight into the block's text, which
     // then loses its blanks and N number.
     std::string& text = block.text;
-    text.resize(line.size());
-    char* const dst = text.data();  // a local: stores through it would reload the string
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-        const char up = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        if (!((up >= 'A' && up <= 'Z') || isDigitChar(up) || up == '.' || up == '-' || isBlankChar(up)))
-            return false;
-        dst[i] = up;
-    }
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlankChar(text[begin]))
-        ++begin;
-    while (end > begin && isBlankChar(text[end - 1]))
-        --end;
+    const bool plain = upperInto(line, text, [](char up) {
+        return (up >= 'A' && up <= 'Z') || isDigitChar(up) || up == '.' || up == '-' || isBlankChar(up);
+    });
+    if (!plain)
+        return false;
+    auto [begin, end] = blankTrimmed(text);
     if (begin == end || text[begin] == 'O')
         return false;
-    const auto tokenAt = [](std::string_view all, std::size_t& from) {
-        while (from < all.size() && isBlankChar(all[from]))
-            ++from;
-        std::size_t to = from;
-        while (to < all.size() && !isBlankChar(all[to]))
-            ++to;
-        return all.substr(from, to - from);
-    };
     {
         const std::string_view all(text.data() + begin, end - begin);
         std::size_t at = 0;
-        const std::string_view token = tokenAt(all, at);
+        const std::string_view token = blankToken(all, at);
         if (token[0] == 'N') {
             // A sequence name, N and a letter, goes the general way.
             const auto number = token.size() > 1 ? digitsValue(token.substr(1)) : std::nullopt;
@@ -259,7 +203,7 @@ bool plainOspBlock(std::string_view line, OspBlock& block)
         return false;
     std::size_t from = 0;
     while (true) {
-        const std::string_view token = tokenAt(body, from);
+        const std::string_view token = blankToken(body, from);
         if (token.empty())
             break;
         from += token.size();
@@ -342,7 +286,7 @@ void OspTokenizer::tokenize(std::string_view line, OspBlock& block) const
 
 OspBlock OspTokenizer::tokenizeByPatterns(std::string_view line) const
 {
-    const OspPatterns& p = patterns();
+    const auto& p = compiledPatterns<OspPatterns>();
     OspBlock block;
     QString text = toQ(stripParenComments(line)).trimmed().toUpper();
     // Lines with the block-skip slash are always skipped.

@@ -2,6 +2,7 @@
 
 #include "app/core/base/NumberText.h"
 #include "app/dialects/iso/DecimalText.h"
+#include "app/dialects/tokenizers/PlainScan.h"
 #include "app/dialects/tokenizers/TokenizerText.h"
 
 #include <algorithm>
@@ -182,7 +183,6 @@ std::string PalBlock::toString() const
 namespace {
 
 bool isBlankByte(char c) { return c == ' ' || c == '\t'; }
-bool isSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // For each first letter, the second letters that make a two-letter address
 // with it: a plain line looks up its addresses in one test.
@@ -233,19 +233,13 @@ NumberRead readNumberBytes(std::string_view text, std::size_t pos)
 // skip, errors), the block then half written.
 bool plainPalBlock(std::string_view line, PalBlock& block)
 {
-    std::size_t begin = 0;
-    std::size_t end = line.size();
-    while (begin < end && isSpaceByte(line[begin]))
-        ++begin;
-    while (end > begin && isSpaceByte(line[end - 1]))
-        --end;
+    const auto [begin, end] = blankTrimmed(line);
     if (begin == end)
         return false;
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
     // Letters are read in upper case where they stand; numbers have none.
     const std::string_view text = line.substr(begin, end - begin);
     for (const char raw : text) {
-        const char c = upper(raw);
+        const char c = upperAscii(raw);
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '+' || c == '-'
               || isBlankByte(c)))
             return false;
@@ -258,7 +252,7 @@ bool plainPalBlock(std::string_view line, PalBlock& block)
     block.error.reset();
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const char ch = upper(text[pos]);
+        const char ch = upperAscii(text[pos]);
         if (isBlankByte(ch)) {
             ++pos;
             continue;
@@ -268,7 +262,7 @@ bool plainPalBlock(std::string_view line, PalBlock& block)
         char address[2] = {ch, 0};
         std::size_t length = 1;
         if (pos + 1 < text.size()) {
-            const char second = upper(text[pos + 1]);
+            const char second = upperAscii(text[pos + 1]);
             if (second >= 'A' && second <= 'Z' && isTwoLetterAddress(ch, second)) {
                 address[1] = second;
                 length = 2;

@@ -1,5 +1,6 @@
 #include "app/dialects/tokenizers/SinumerikTokenizer.h"
 
+#include "app/dialects/tokenizers/PlainScan.h"
 #include "app/dialects/tokenizers/TokenizerText.h"
 
 #include <QRegularExpression>
@@ -28,12 +29,6 @@ struct SinumerikPatterns {
     QRegularExpression addressing{QStringLiteral("^(IC|AC)\\((.*)\\)$")};
     QRegularExpression plainWord{QStringLiteral("^([XYZUWCABIJKFSTDPQ])(-?(?:\\d+\\.?\\d*|\\.\\d+))$")};
 };
-
-const SinumerikPatterns& patterns()
-{
-    static const SinumerikPatterns instance;
-    return instance;
-}
 
 const std::array<const char*, 42> kKeywords
     = {"DIAMON", "DIAMOF",  "DIAM90",   "STOPRE",   "SUPA",   "RET",      "ENDPROC",    "SETMS",     "FFWON",
@@ -321,45 +316,10 @@ bool isSequenceWord(const QString& name)
 
 namespace {
 
-bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-// Digits only, at most nine (they read as an int).
-std::optional<int> smallNumber(std::string_view digits)
-{
-    if (digits.empty() || digits.size() > 9)
-        return std::nullopt;
-    int value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 // "-?(?:\d+\.?\d*|\.\d+)" as a whole.
 bool isPlainNumber(std::string_view s)
 {
-    std::size_t i = 0;
-    if (i < s.size() && s[i] == '-')
-        ++i;
-    const auto digit = [&](std::size_t at) { return at < s.size() && s[at] >= '0' && s[at] <= '9'; };
-    if (digit(i)) {
-        while (digit(i))
-            ++i;
-        if (i < s.size() && s[i] == '.')
-            ++i;
-        while (digit(i))
-            ++i;
-        return i == s.size();
-    }
-    if (i < s.size() && s[i] == '.' && digit(i + 1)) {
-        ++i;
-        while (digit(i))
-            ++i;
-        return i == s.size();
-    }
-    return false;
+    return unsignedNumberEnd(s, !s.empty() && s[0] == '-' ? 1 : 0) == s.size();
 }
 
 // A named word with a plain value; a name written twice keeps its first
@@ -384,42 +344,22 @@ bool plainBlock(std::string_view line, SinumerikBlock& block)
     // The upper-case line is written straight into the block's text, which
     // then loses its blanks and N number.
     std::string& text = block.text;
-    text.resize(code.size());
-    char* const dst = text.data();  // a local: stores through it would reload the string
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80)
-            return false;
-        const char up = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        if (!((up >= 'A' && up <= 'Z') || (up >= '0' && up <= '9') || up == '.' || up == '-' || up == '='
-              || isBlankChar(up)))
-            return false;
-        dst[i] = up;
-    }
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlankChar(text[begin]))
-        ++begin;
-    while (end > begin && isBlankChar(text[end - 1]))
-        --end;
+    const bool plain = upperInto(code, text, [](char up) {
+        return (up >= 'A' && up <= 'Z') || isDigitChar(up) || up == '.' || up == '-' || up == '='
+               || isBlankChar(up);
+    });
+    if (!plain)
+        return false;
+    auto [begin, end] = blankTrimmed(text);
     if (begin == end)
         return false;
 
-    const auto nextToken = [](std::string_view all, std::size_t& from) {
-        while (from < all.size() && isBlankChar(all[from]))
-            ++from;
-        std::size_t to = from;
-        while (to < all.size() && !isBlankChar(all[to]))
-            ++to;
-        return all.substr(from, to - from);
-    };
     {
         const std::string_view all(text.data() + begin, end - begin);
         std::size_t first = 0;
-        const std::string_view token = nextToken(all, first);
+        const std::string_view token = blankToken(all, first);
         if (token.size() > 1 && token[0] == 'N') {
-            if (const auto number = smallNumber(token.substr(1))) {
+            if (const auto number = digitsValue(token.substr(1))) {
                 block.sequenceNumber = number;
                 std::size_t at = first + token.size();
                 while (at < all.size() && isBlankChar(all[at]))
@@ -437,7 +377,7 @@ bool plainBlock(std::string_view line, SinumerikBlock& block)
     std::size_t at = 0;
     while (true) {
         std::size_t from = at;
-        const std::string_view token = nextToken(all, from);
+        const std::string_view token = blankToken(all, from);
         if (token.empty())
             break;
         at = from + token.size();
@@ -457,7 +397,7 @@ bool plainBlock(std::string_view line, SinumerikBlock& block)
         const char letter = token[0];
         const std::string_view rest = token.substr(1);
         if (letter == 'G' || letter == 'M') {
-            const auto number = smallNumber(rest);
+            const auto number = digitsValue(rest);
             if (!number)
                 return false;
             if (letter == 'G')
@@ -496,7 +436,7 @@ void SinumerikTokenizer::tokenize(std::string_view line, SinumerikBlock& block) 
 
 SinumerikBlock SinumerikTokenizer::tokenizeByPatterns(std::string_view line) const
 {
-    const SinumerikPatterns& p = patterns();
+    const auto& p = compiledPatterns<SinumerikPatterns>();
     SinumerikBlock block;
     const std::string_view code = line.substr(0, line.find(';'));
     QString text = toQ(code).trimmed().toUpper();

@@ -94,6 +94,15 @@ Block tokenizeOnce(const Tokenizer& tokenizer, std::string_view line)
     return block;
 }
 
+// A tokenizer's regular expressions, compiled once on first use: `Patterns` is
+// the record of them.
+template <typename Patterns>
+const Patterns& compiledPatterns()
+{
+    static const Patterns instance;
+    return instance;
+}
+
 // A whole text read as a real, locale-independently.
 std::optional<double> readReal(const QString& text);
 

@@ -15,21 +15,13 @@ using dialects::GCodeCommand;
 
 namespace {
 
-using RealWord = std::optional<double> GCodeCommand::*;
-
 // A block is its kind, then one entry per word in this order: a tag byte
 // (the word's id, and for a real how its value is written), then the value.
 // A real whose decimal digits give it exactly is those digits as one varint
 // (with its sign in the lowest bit) over 10^decimals, the division the
 // parser makes; any other real is its eight bytes. Integers are zig-zag
 // varints, texts an offset and a length in m_text.
-constexpr std::array<RealWord, 21> kWords
-    = {&GCodeCommand::x,           &GCodeCommand::y, &GCodeCommand::z, &GCodeCommand::u,
-       &GCodeCommand::v,           &GCodeCommand::w, &GCodeCommand::a, &GCodeCommand::b,
-       &GCodeCommand::c,           &GCodeCommand::f, &GCodeCommand::s, &GCodeCommand::n,
-       &GCodeCommand::p,           &GCodeCommand::q, &GCodeCommand::r, &GCodeCommand::d,
-       &GCodeCommand::i,           &GCodeCommand::j, &GCodeCommand::k, &GCodeCommand::cornerChamfer,
-       &GCodeCommand::cornerRadius};
+constexpr const auto& kWords = dialects::kRealWords;
 constexpr unsigned kL = 21;
 constexpr unsigned kTool = 22;
 constexpr unsigned kGCode = 23;

@@ -260,11 +260,13 @@ struct CloudProjectService::Call {
     const char* operation;  // "getProjects", ... for the log line
     QByteArray method;
     QString path;  // under the backend's base address
-    QByteArray body;
-    QByteArray contentType;
     int timeoutMs = kListTimeoutMs;
-    // Called once with the answer, or with the failure text (network_error / not_authenticated).
-    std::function<void(const core::HttpResponse*, const QString& failure)> finish;
+    // The rest have initialisers, so that a call without a body names only the above.
+    QByteArray body{};
+    QByteArray contentType{};
+    // Called once with the answer, or with the failure text (network_error /
+    // not_authenticated); `ask` sets it.
+    std::function<void(const core::HttpResponse*, const QString& failure)> finish{};
 };
 
 CloudProjectService::CloudProjectService(core::HttpClient& http, account::AuthService& auth,
@@ -339,8 +341,7 @@ QString CloudProjectService::errorMessage(const core::Services& services, const 
 
 std::optional<QString> CloudProjectService::refusal(const core::Services& services,
                                                     const core::HttpResponse* response,
-                                                    const QString& failure,
-                                                    std::initializer_list<int> accepted)
+                                                    const QString& failure, const std::vector<int>& accepted)
 {
     if (!response)
         return failure;
@@ -349,49 +350,49 @@ std::optional<QString> CloudProjectService::refusal(const core::Services& servic
     return std::nullopt;
 }
 
+template <typename T, typename Read>
+void CloudProjectService::ask(Call call, std::vector<int> accepted, Done<T> done, Read read) const
+{
+    const core::Services* services = &m_services;
+    call.finish = [services, accepted = std::move(accepted), done = std::move(done),
+                   read = std::move(read)](const core::HttpResponse* r, const QString& failure) {
+        if (const auto why = refusal(*services, r, failure, accepted))
+            return done(CloudResult<T>::failed(*why));
+        done(read(*services, *r));
+    };
+    send(std::move(call));
+}
+
 void CloudProjectService::getProjects(const std::optional<QString>& machineType,
                                       Done<CloudProjectList> done) const
 {
     QString path = kCloudBase + QStringLiteral("/projects");
     if (machineType)
         path += QStringLiteral("?machine_type=") + QString::fromLatin1(QUrl::toPercentEncoding(*machineType));
-    const core::Services* services = &m_services;
-    send({"getProjects",
-          "GET",
-          path,
-          {},
-          {},
-          kListTimeoutMs,
-          [services, done = std::move(done)](const core::HttpResponse* r, const QString& failure) {
-              using Result = CloudResult<CloudProjectList>;
-              if (const auto why = refusal(*services, r, failure))
-                  return done(Result::failed(*why));
-              const Json answer = core::decodeJsonMap(*r, services->crashReporter).value_or(Json::object());
-              std::string why;
-              auto list = CloudProjectList::fromJson(answer, &why);
-              if (!list) {
-                  services->debugLog("CloudProjectService.getProjects error: " + why);
-                  return done(Result::failed(QStringLiteral("network_error")));
-              }
-              done(Result::ok(std::move(*list)));
-          }});
+    ask<CloudProjectList>(
+        {.operation = "getProjects", .method = "GET", .path = path, .timeoutMs = kListTimeoutMs}, {200},
+        std::move(done), [](const core::Services& services, const core::HttpResponse& r) {
+            using Result = CloudResult<CloudProjectList>;
+            const Json answer = core::decodeJsonMap(r, services.crashReporter).value_or(Json::object());
+            std::string why;
+            auto list = CloudProjectList::fromJson(answer, &why);
+            if (!list) {
+                services.debugLog("CloudProjectService.getProjects error: " + why);
+                return Result::failed(QStringLiteral("network_error"));
+            }
+            return Result::ok(std::move(*list));
+        });
 }
 
 void CloudProjectService::downloadGcode(qint64 id, Done<QString> done) const
 {
-    const core::Services* services = &m_services;
-    send({"downloadGcode",
-          "GET",
-          kCloudBase + QStringLiteral("/projects/%1/gcode").arg(id),
-          {},
-          {},
-          kTransferTimeoutMs,
-          [services, done = std::move(done)](const core::HttpResponse* r, const QString& failure) {
-              using Result = CloudResult<QString>;
-              if (const auto why = refusal(*services, r, failure))
-                  return done(Result::failed(*why));
-              done(Result::ok(bodyAsText(*r)));
-          }});
+    ask<QString>({.operation = "downloadGcode",
+                  .method = "GET",
+                  .path = kCloudBase + QStringLiteral("/projects/%1/gcode").arg(id),
+                  .timeoutMs = kTransferTimeoutMs},
+                 {200}, std::move(done), [](const core::Services&, const core::HttpResponse& r) {
+                     return CloudResult<QString>::ok(bodyAsText(r));
+                 });
 }
 
 QString CloudProjectService::uploadFileName(const QString& name, const QString& kind,
@@ -423,7 +424,6 @@ void CloudProjectService::createProject(const QString& name, const QString& desc
         form.field("brand", *brand);
     form.file("gcode", uploadFileName(name, kind, machineType), "text/plain; charset=utf-8",
               content.toUtf8());
-    const core::Services* services = &m_services;
     // What was sent stands for the item when the server's answer does not.
     CloudProject sent;
     sent.name = name;
@@ -432,42 +432,38 @@ void CloudProjectService::createProject(const QString& name, const QString& desc
     sent.kind = kind;
     sent.brand = brand && !brand->isEmpty() ? brand : std::nullopt;
     sent.createdAt = sent.updatedAt = m_services.scheduler.now();
-    send({"createProject", "POST", kCloudBase + QStringLiteral("/projects"), form.body(), form.contentType(),
-          kTransferTimeoutMs,
-          [services, sent = std::move(sent), done = std::move(done)](const core::HttpResponse* r,
-                                                                     const QString& failure) {
-              using Result = CloudResult<CloudProject>;
-              if (const auto why = refusal(*services, r, failure, {200, 201}))
-                  return done(Result::failed(*why));
-              const Json answer = core::decodeJsonMap(*r, services->crashReporter).value_or(Json::object());
-              const auto data = answer.find("data");
-              const Json& item = data != answer.end() && data->is_object() ? *data : answer;
-              std::string why;
-              auto project = CloudProject::fromJson(item, &why);
-              if (!project) {
-                  services->debugLog("CloudProjectService.createProject: caricato, risposta incompleta: "
-                                     + why);
-                  return done(Result::accepted(sent, QStringLiteral("answer_incomplete")));
-              }
-              done(Result::ok(std::move(*project)));
-          }});
+    ask<CloudProject>(
+        {.operation = "createProject",
+         .method = "POST",
+         .path = kCloudBase + QStringLiteral("/projects"),
+         .timeoutMs = kTransferTimeoutMs,
+         .body = form.body(),
+         .contentType = form.contentType()},
+        {200, 201}, std::move(done),
+        [sent = std::move(sent)](const core::Services& services, const core::HttpResponse& r) {
+            using Result = CloudResult<CloudProject>;
+            const Json answer = core::decodeJsonMap(r, services.crashReporter).value_or(Json::object());
+            const auto data = answer.find("data");
+            const Json& item = data != answer.end() && data->is_object() ? *data : answer;
+            std::string why;
+            auto project = CloudProject::fromJson(item, &why);
+            if (!project) {
+                services.debugLog("CloudProjectService.createProject: caricato, risposta incompleta: " + why);
+                return Result::accepted(sent, QStringLiteral("answer_incomplete"));
+            }
+            return Result::ok(std::move(*project));
+        });
 }
 
 void CloudProjectService::deleteProject(qint64 id, Done<CloudNothing> done) const
 {
-    const core::Services* services = &m_services;
-    send({"deleteProject",
-          "DELETE",
-          kCloudBase + QStringLiteral("/projects/%1").arg(id),
-          {},
-          {},
-          kListTimeoutMs,
-          [services, done = std::move(done)](const core::HttpResponse* r, const QString& failure) {
-              using Result = CloudResult<CloudNothing>;
-              if (const auto why = refusal(*services, r, failure, {200, 204}))
-                  return done(Result::failed(*why));
-              done(Result::ok({}));
-          }});
+    ask<CloudNothing>({.operation = "deleteProject",
+                       .method = "DELETE",
+                       .path = kCloudBase + QStringLiteral("/projects/%1").arg(id),
+                       .timeoutMs = kListTimeoutMs},
+                      {200, 204}, std::move(done), [](const core::Services&, const core::HttpResponse&) {
+                          return CloudResult<CloudNothing>::ok({});
+                      });
 }
 
 }  // namespace dorvilex::projects

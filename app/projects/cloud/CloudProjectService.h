@@ -118,9 +118,13 @@ private:
     // or its status is not one of `accepted` (the server's message); none
     // when it is one to read.
     static std::optional<QString> refusal(const core::Services& services, const core::HttpResponse* response,
-                                          const QString& failure,
-                                          std::initializer_list<int> accepted = {200});
+                                          const QString& failure, const std::vector<int>& accepted);
     void send(Call call) const;
+    // Sends `call`; an answer with one of the `accepted` statuses goes to
+    // `read` (the services and the answer, giving the CloudResult<T>),
+    // anything else reaches `done` as its refusal.
+    template <typename T, typename Read>
+    void ask(Call call, std::vector<int> accepted, Done<T> done, Read read) const;
 
     core::HttpClient& m_http;
     account::AuthService& m_auth;

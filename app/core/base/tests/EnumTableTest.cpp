@@ -29,6 +29,9 @@ TEST(EnumTable, NamesAValueByItsRowAndAStrayValueByTheFallback)
     EXPECT_STREQ(nameIn(kFinishNames, Finish::rough, Finish::semi), "rough");
     EXPECT_STREQ(nameIn(kFinishNames, Finish::fine, Finish::semi), "fine");
     EXPECT_STREQ(nameIn(kFinishNames, static_cast<Finish>(7), Finish::semi), "semi");
+    // The checked form names alike.
+    EXPECT_STREQ(orderedName<kFinishNames>(Finish::fine, Finish::semi), "fine");
+    EXPECT_STREQ(orderedName<kFinishNames>(static_cast<Finish>(7), Finish::semi), "semi");
 }
 
 TEST(EnumTable, FindsAValueOnlyByItsExactName)

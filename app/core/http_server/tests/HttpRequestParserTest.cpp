@@ -1,5 +1,7 @@
 #include "app/core/http_server/HttpRequestParser.h"
 
+#include "app/core/base/EnumTable.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,35 +10,24 @@ using namespace dorvilex::core;
 
 namespace {
 
-const char* name(HeadParse p)
-{
-    switch (p) {
-    case HeadParse::incomplete:
-        return "incomplete";
-    case HeadParse::complete:
-        return "complete";
-    case HeadParse::bad:
-        return "bad";
-    case HeadParse::tooLarge:
-        return "tooLarge";
-    }
-    return "?";
-}
+constexpr EnumName<HeadParse> kHeadVerdicts[] = {{HeadParse::incomplete, "incomplete"},
+                                                 {HeadParse::complete, "complete"},
+                                                 {HeadParse::bad, "bad"},
+                                                 {HeadParse::tooLarge, "tooLarge"}};
 
-const char* name(RequestParse p)
+constexpr EnumName<RequestParse> kRequestVerdicts[] = {{RequestParse::incomplete, "incomplete"},
+                                                       {RequestParse::complete, "complete"},
+                                                       {RequestParse::bad, "bad"},
+                                                       {RequestParse::headTooLarge, "headTooLarge"},
+                                                       {RequestParse::bodyTooLarge, "bodyTooLarge"}};
+
+// A verdict's name in `rows`; "?" for a value no row has.
+template <typename Enum, std::size_t N>
+const char* name(const EnumName<Enum> (&rows)[N], Enum verdict)
 {
-    switch (p) {
-    case RequestParse::incomplete:
-        return "incomplete";
-    case RequestParse::complete:
-        return "complete";
-    case RequestParse::bad:
-        return "bad";
-    case RequestParse::headTooLarge:
-        return "headTooLarge";
-    case RequestParse::bodyTooLarge:
-        return "bodyTooLarge";
-    }
+    for (const EnumName<Enum>& row : rows)
+        if (row.value == verdict)
+            return row.name;
     return "?";
 }
 
@@ -70,7 +61,8 @@ TEST(HttpRequestHead, ReadsTheRequestLineAndFieldsOrRefusesWhatIsNotOne)
     };
     for (const Case& c : cases) {
         HttpRequestHead head;
-        EXPECT_STREQ(name(parseHttpRequestHead(QByteArray(c.input), 1024, head)), c.verdict) << c.input;
+        EXPECT_STREQ(name(kHeadVerdicts, parseHttpRequestHead(QByteArray(c.input), 1024, head)), c.verdict)
+            << c.input;
     }
 }
 
@@ -129,7 +121,7 @@ TEST(HttpRequest, FramesBodiesByContentLengthAndLeavesTheNextRequestInTheBuffer)
         HttpRequestHead head;
         QByteArray body;
         const RequestParse verdict = takeHttpRequest(buffer, {40, 10}, head, body);
-        EXPECT_STREQ(name(verdict), c.verdict) << c.input;
+        EXPECT_STREQ(name(kRequestVerdicts, verdict), c.verdict) << c.input;
         if (verdict == RequestParse::complete) {
             EXPECT_EQ(body, c.body) << c.input;
             EXPECT_EQ(buffer, c.left) << c.input;

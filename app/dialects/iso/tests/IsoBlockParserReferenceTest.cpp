@@ -163,7 +163,7 @@ std::string bitsOf(const std::optional<double>& value)
     return value ? std::to_string(std::bit_cast<std::uint64_t>(*value)) : std::string("none");
 }
 
-// The words both machines' blocks hold besides the real ones.
+// The words both machines' blocks hold.
 template <typename Command>
 void expectSameWords(const Command& fast, const Command& scanned)
 {
@@ -175,6 +175,8 @@ void expectSameWords(const Command& fast, const Command& scanned)
     EXPECT_EQ(fast.tool, scanned.tool);
     EXPECT_EQ(fast.l, scanned.l);
     EXPECT_EQ(fast.unreadableWord, scanned.unreadableWord);
+    for (std::size_t i = 0; i < kRealWords.size(); ++i)
+        EXPECT_EQ(bitsOf(fast.*kRealWords[i]), bitsOf(scanned.*kRealWords[i])) << "word " << i;
 }
 
 void expectScannedForm(std::string_view line)
@@ -185,15 +187,6 @@ void expectScannedForm(std::string_view line)
     detail::scanLatheBlock(line, scanned);
     EXPECT_EQ(fast.type, scanned.type);
     expectSameWords(fast, scanned);
-    const std::optional<double> GCodeCommand::*fields[]
-        = {&GCodeCommand::x,           &GCodeCommand::y, &GCodeCommand::z, &GCodeCommand::u,
-           &GCodeCommand::v,           &GCodeCommand::w, &GCodeCommand::a, &GCodeCommand::b,
-           &GCodeCommand::c,           &GCodeCommand::f, &GCodeCommand::s, &GCodeCommand::n,
-           &GCodeCommand::p,           &GCodeCommand::q, &GCodeCommand::r, &GCodeCommand::d,
-           &GCodeCommand::i,           &GCodeCommand::j, &GCodeCommand::k, &GCodeCommand::cornerChamfer,
-           &GCodeCommand::cornerRadius};
-    for (std::size_t i = 0; i < std::size(fields); ++i)
-        EXPECT_EQ(bitsOf(fast.*fields[i]), bitsOf(scanned.*fields[i])) << "word " << i;
 }
 
 // The mill's plain lines take the same faster reader, with its H word.
@@ -204,14 +197,7 @@ void expectMillingScannedForm(std::string_view line)
     MillingGCodeCommand scanned;
     detail::scanMillingBlock(line, scanned);
     expectSameWords(fast, scanned);
-    using M = MillingGCodeCommand;
-    const std::optional<double> M::*fields[]
-        = {&M::x,           &M::y, &M::z, &M::u, &M::v, &M::w, &M::a,
-           &M::b,           &M::c, &M::f, &M::s, &M::n, &M::p, &M::q,
-           &M::r,           &M::d, &M::h, &M::i, &M::j, &M::k, &M::cornerChamfer,
-           &M::cornerRadius};
-    for (std::size_t i = 0; i < std::size(fields); ++i)
-        EXPECT_EQ(bitsOf(fast.*fields[i]), bitsOf(scanned.*fields[i])) << "word " << i;
+    EXPECT_EQ(bitsOf(fast.h), bitsOf(scanned.h)) << "the H word";
 }
 
 // Plain lines take a faster reader than the scanner; on every line, plain
