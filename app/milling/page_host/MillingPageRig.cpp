@@ -2,29 +2,13 @@
 
 #include "app/milling/view_sync/MillingPageActions.h"
 #include "app/viewer/server/ViewerPageServer.h"
+#include "tests/support/Pump.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 namespace dorvilex::milling {
 
-bool waitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        // Asleep until something arrives (or 5 ms went by): a wait that never
-        // slept would take a whole core from the page's renderer it waits for.
-        QTimer wake;
-        wake.setSingleShot(true);
-        wake.start(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
+bool waitUntil(const std::function<bool()>& done, int ms) { return testing::waitUntil(done, ms); }
 
 MillingPageRig::MillingPageRig(core::Scheduler& clock, core::PreferencesStore& prefs, Options options)
     : m_clock(clock),
